@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumo {
+
+// Converte UTF-8 em bytes Windows-1252; caracteres fora da página (e sequências
+// UTF-8 inválidas) viram '?'.
+std::string Utf8ParaWin1252(std::string_view utf8);
+
+// Converte bytes Windows-1252 em UTF-8. Os cinco bytes sem caractere na página
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) viram os controles C1 de mesmo número, como no Windows.
+std::string Win1252ParaUtf8(std::string_view bytes);
+
+// Só os dígitos 0-9 do texto, na ordem.
+std::string SomenteNumeros(std::string_view texto);
+
+// Verdadeiro quando o texto não é vazio e só tem dígitos 0-9.
+bool SaoDigitos(std::string_view texto);
+
+// Completa à esquerda com `preenchimento` até `tamanho` caracteres; texto maior fica como está.
+std::string PreencherEsquerda(std::string_view texto, std::size_t tamanho, char preenchimento = '0');
+
+// Maiúsculas e comparação sem caixa só para ASCII: códigos e nomes do leiaute.
+std::string MaiusculasAscii(std::string_view texto);
+bool IgualSemCaixa(std::string_view a, std::string_view b);
+
+}  // namespace lumo

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Debian packages needed to build and test the project.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+  cmake ninja-build g++ pkg-config \
+  libgtest-dev libgmock-dev libbenchmark-dev
