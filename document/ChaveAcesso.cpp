@@ -1,0 +1,136 @@
+#include "document/ChaveAcesso.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <mutex>
+#include <random>
+
+#include "core/Documentos.h"
+#include "core/Texto.h"
+#include "document/UF.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr std::array<int, 20> kCodigosProibidos = {
+    0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666,
+    77777777, 88888888, 99999999, 12345678, 23456789, 34567890, 45678901,
+    56789012, 67890123, 78901234, 89012345, 90123456, 1234567,
+};
+
+// Texto decimal com `largura` dígitos: zeros à esquerda, ou os da esquerda se sobrar.
+std::string Campo(std::string_view digitos, std::size_t largura) {
+    return PreencherEsquerda(digitos.substr(0, largura), largura);
+}
+
+std::string Campo(long long valor, std::size_t largura) {
+    return Campo(std::to_string(valor), largura);
+}
+
+// Trecho da chave (posições contadas de 1) como número; 0 quando não é numérico.
+int Parte(std::string_view chave, std::size_t posicao, std::size_t tamanho) {
+    const std::string digitos = SomenteNumeros(chave);
+    if (digitos.size() < posicao - 1 + tamanho) return 0;
+    return std::stoi(digitos.substr(posicao - 1, tamanho));
+}
+
+bool EntreSeries(int serie, int minima, int maxima) { return serie >= minima && serie <= maxima; }
+
+// Onde está o documento do emitente, pela regra de cada modelo.
+bool EmitentePorCPF(const std::string& digitos) {
+    const int modelo = std::stoi(digitos.substr(20, 2));
+    const int serie = std::stoi(digitos.substr(22, 3));
+    const int tipoEmissao = digitos[34] - '0';
+    switch (modelo) {
+        case kModeloMDFe:
+            return EntreSeries(serie, 920, 969);
+        case 57:
+            return tipoEmissao == 3;
+        case 55:
+        case 65:
+            return tipoEmissao == 3 ? digitos[29] == '2' : EntreSeries(serie, 910, 969);
+        default:
+            return false;
+    }
+}
+
+class TSorteio {
+public:
+    TSorteio()
+        : FGerador(static_cast<std::mt19937::result_type>(
+              std::chrono::system_clock::now().time_since_epoch().count())) {}
+
+    int Sortear(int minimo, int maximo) {
+        std::lock_guard trava(FTrava);
+        return std::uniform_int_distribution<int>(minimo, maximo)(FGerador);
+    }
+
+private:
+    std::mutex FTrava;
+    std::mt19937 FGerador;
+};
+
+TSorteio& Sorteio() {
+    static TSorteio sorteio;
+    return sorteio;
+}
+
+}  // namespace
+
+std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string_view CNPJCPF,
+                              int modelo, int serie, int numero, int tipoEmissao,
+                              int codigoNumerico) {
+    if (codigoNumerico == 0 || codigoNumerico == -1) codigoNumerico = SortearCodigoNumerico(numero);
+    const auto data = dataEmissao.Decodificar();
+    std::string chave = Campo(cUF, 2) + Campo(data.ano % 100, 2) + Campo(data.mes, 2) +
+                        Campo(SomenteNumeros(CNPJCPF), 14) + Campo(modelo, 2) + Campo(serie, 3) +
+                        Campo(numero, 9) + Campo(tipoEmissao, 1) + Campo(codigoNumerico, 8);
+    bool ok;
+    chave += std::to_string(DigitoChaveAcesso(chave, ok));
+    return chave;
+}
+
+int SortearCodigoNumerico(int numero) {
+    for (;;) {
+        const int codigo = Sorteio().Sortear(0, 99'999'998);
+        if (codigo != numero &&
+            std::find(kCodigosProibidos.begin(), kCodigosProibidos.end(), codigo) ==
+                kCodigosProibidos.end())
+            return codigo;
+    }
+}
+
+int DigitoChaveAcesso(std::string_view digitos43, bool& ok) {
+    ok = digitos43.size() == 43 && SaoDigitos(digitos43);
+    return ok ? DigitoModulo11(digitos43) : 0;
+}
+
+bool ChaveAcessoValida(std::string_view chave) {
+    const std::string digitos = SomenteNumeros(chave);
+    if (digitos.size() != 44) return false;
+    bool ok;
+    if (DigitoChaveAcesso(std::string_view(digitos).substr(0, 43), ok) != digitos[43] - '0' || !ok)
+        return false;
+    if (!CUFValido(std::stoi(digitos.substr(0, 2)))) return false;
+    const int mes = std::stoi(digitos.substr(4, 2));
+    if (mes < 1 || mes > 12) return false;
+    return EmitentePorCPF(digitos) ? ValidarCPF(digitos.substr(9, 11))
+                                   : ValidarCNPJ(digitos.substr(6, 14));
+}
+
+int ExtrairUFChaveAcesso(std::string_view chave) { return Parte(chave, 1, 2); }
+int ExtrairModeloChaveAcesso(std::string_view chave) { return Parte(chave, 21, 2); }
+int ExtrairSerieChaveAcesso(std::string_view chave) { return Parte(chave, 23, 3); }
+int ExtrairTipoEmissaoChaveAcesso(std::string_view chave) { return Parte(chave, 35, 1); }
+int ExtrairCodigoChaveAcesso(std::string_view chave) { return Parte(chave, 36, 8); }
+int ExtrairDigitoChaveAcesso(std::string_view chave) { return Parte(chave, 44, 1); }
+
+std::string ExtrairCNPJCPFChaveAcesso(std::string_view chave) {
+    const std::string digitos = SomenteNumeros(chave);
+    if (digitos.size() < 44) return {};
+    return EmitentePorCPF(digitos) ? digitos.substr(9, 11) : digitos.substr(6, 14);
+}
+
+}  // namespace lumo
