@@ -1,6 +1,7 @@
 #include "core/DataHora.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "core/Excecoes.h"
@@ -111,6 +112,14 @@ int TDataHora::DiaDaSemana() const {
     // 1970-01-01 foi uma quinta-feira (4).
     const std::int64_t d = Dias() + kDiaZero;
     return static_cast<int>(((d % 7) + 7 + 4) % 7);
+}
+
+std::string TDataHora::TextoXML() const {
+    const Partes p = Decodificar();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", p.ano, p.mes, p.dia, p.hora,
+                  p.minuto, p.segundo);
+    return buf;
 }
 
 TDataHora TDataHora::SomenteData() const { return TDataHora(Dias() * kMsPorDia); }

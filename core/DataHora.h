@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace lumo {
 
@@ -35,6 +36,9 @@ public:
     int Dia() const { return Decodificar().dia; }
     // 0 = domingo ... 6 = sábado
     int DiaDaSemana() const;
+
+    // AAAA-MM-DDThh:mm:ss, sem fuso.
+    std::string TextoXML() const;
 
     TDataHora SomenteData() const;
     TDataHora SomarDias(int dias) const;

@@ -18,6 +18,10 @@ constexpr std::array<char32_t, 32> kFaixa80 = {
 
 constexpr char kSubstituto = '?';
 
+// Transliteração de 0xC0-0xFF do Windows-1252 (À ... ÿ).
+constexpr std::string_view kSemAcento =
+    "AAAAAAACEEEEIIIIDNOOOOOx0UUUUYbBaaaaaaaceeeeiiiionooooo/0uuuuyby";
+
 int ByteWin1252(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
     const auto it = std::find(kFaixa80.begin(), kFaixa80.end(), cp);
@@ -91,6 +95,11 @@ std::string Win1252ParaUtf8(std::string_view bytes) {
     return saida;
 }
 
+char SemAcentoWin1252(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0xC0 ? kSemAcento[b - 0xC0] : byte;
+}
+
 std::string SomenteNumeros(std::string_view texto) {
     std::string saida;
     for (const char c : texto)
@@ -108,6 +117,19 @@ std::string PreencherEsquerda(std::string_view texto, std::size_t tamanho, char 
     if (texto.size() < tamanho) saida.assign(tamanho - texto.size(), preenchimento);
     saida += texto;
     return saida;
+}
+
+std::string Aparar(std::string_view texto) {
+    const auto branco = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!texto.empty() && branco(texto.front())) texto.remove_prefix(1);
+    while (!texto.empty() && branco(texto.back())) texto.remove_suffix(1);
+    return std::string(texto);
+}
+
+std::size_t TamanhoTexto(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string MaiusculasAscii(std::string_view texto) {

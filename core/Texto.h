@@ -13,6 +13,9 @@ std::string Utf8ParaWin1252(std::string_view utf8);
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) viram os controles C1 de mesmo número, como no Windows.
 std::string Win1252ParaUtf8(std::string_view bytes);
 
+// Letra sem acento de um byte Windows-1252 de 0xC0 a 0xFF (À-ÿ); demais bytes voltam iguais.
+char SemAcentoWin1252(char byte);
+
 // Só os dígitos 0-9 do texto, na ordem.
 std::string SomenteNumeros(std::string_view texto);
 
@@ -21,6 +24,12 @@ bool SaoDigitos(std::string_view texto);
 
 // Completa à esquerda com `preenchimento` até `tamanho` caracteres; texto maior fica como está.
 std::string PreencherEsquerda(std::string_view texto, std::size_t tamanho, char preenchimento = '0');
+
+// Tira das pontas todo caractere de código até 32 (espaços e controles).
+std::string Aparar(std::string_view texto);
+
+// Número de caracteres (pontos de código) de um texto UTF-8.
+std::size_t TamanhoTexto(std::string_view utf8);
 
 // Maiúsculas e comparação sem caixa só para ASCII: códigos e nomes do leiaute.
 std::string MaiusculasAscii(std::string_view texto);

@@ -8,6 +8,7 @@
 
 #include "core/DataHora.h"
 #include "core/ListaObjetos.h"
+#include "document/Gerador.h"
 #include "document/TiposDFe.h"
 #include "document/TiposMDFe.h"
 
@@ -485,13 +486,16 @@ struct TProcMDFe {
 
 // Bloco XML-DSig do documento, com os textos Base64 como estão no XML.
 struct TSignature {
+    TGerador Gerador;
     std::string URI;  // "#MDFe" + chave de acesso
     std::string DigestValue;
     std::string SignatureValue;
     std::string X509Certificate;
 
-    void Clear() { *this = TSignature{}; }
-    void Assign(const TSignature& origem) { *this = origem; }
+    void Clear();
+    void Assign(const TSignature& origem);
+    // Escreve o modelo da assinatura em Gerador; verdadeiro quando não houve alerta.
+    bool GerarXML();
 };
 
 struct TMDFe {

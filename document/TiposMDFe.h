@@ -10,6 +10,9 @@
 
 namespace lumo {
 
+// Namespace de destino dos schemas do MDF-e; namespace padrão de todo documento do leiaute.
+inline constexpr const char* kNameSpaceMDFe = "http://www.portalfiscal.inf.br/mdfe";
+
 enum class TTpEmitenteMDFe { teTransportadora, teTranspCargaPropria, teTranspCTeGlobalizado };
 enum class TTransportadorMDFe { ttNenhum, ttETC, ttTAC, ttCTC };
 enum class TModalMDFe { moRodoviario, moAereo, moAquaviario, moFerroviario };

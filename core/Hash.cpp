@@ -1,0 +1,26 @@
+#include "core/Hash.h"
+
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
+namespace lumo {
+
+std::string Sha1(std::string_view bytes) {
+    unsigned char resumo[EVP_MAX_MD_SIZE];
+    unsigned int tamanho = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), resumo, &tamanho, EVP_sha1(), nullptr) != 1)
+        throw std::runtime_error("Falha ao calcular SHA-1");
+    return std::string(reinterpret_cast<const char*>(resumo), tamanho);
+}
+
+std::string CodificarBase64(std::string_view bytes) {
+    std::string saida(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  static_cast<int>(bytes.size()));
+    saida.resize(static_cast<std::size_t>(n));
+    return saida;
+}
+
+}  // namespace lumo

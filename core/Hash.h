@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumo {
+
+// Resumo SHA-1 dos bytes (20 bytes binários).
+std::string Sha1(std::string_view bytes);
+
+// Base64 padrão (RFC 4648), sem quebras de linha.
+std::string CodificarBase64(std::string_view bytes);
+
+}  // namespace lumo

@@ -1,0 +1,28 @@
+#pragma once
+
+// Data-hora com o deslocamento UTC da UF do emitente.
+
+#include <string>
+
+#include "core/DataHora.h"
+
+namespace lumo {
+
+enum class TTimeZoneModoDeteccao { tzSistema, tzKMR, tzManual };
+
+struct TTimeZoneConf {
+    TTimeZoneModoDeteccao Modo = TTimeZoneModoDeteccao::tzSistema;
+    std::string TimeZoneStr;  // deslocamento do modo manual, como "-03:00"
+};
+
+// Verdadeiro quando a data cai no horário de verão brasileiro (extinto a partir de 2019).
+bool HorarioDeVerao(const TDataHora& data);
+
+// Deslocamento da UF pela tabela do sistema (modo tzKMR), horário de verão incluído.
+std::string FusoDaUF(const std::string& UF, const TDataHora& data);
+
+// AAAA-MM-DDThh:mm:ss seguido do deslocamento (25 caracteres). Códigos 90, 91 e
+// códigos desconhecidos contam como DF.
+std::string DataHoraComFuso(int cUF, const TDataHora& data, const TTimeZoneConf& fuso);
+
+}  // namespace lumo

@@ -1,0 +1,419 @@
+#include "document/Gerador.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Documentos.h"
+#include "core/Texto.h"
+
+namespace lumo {
+
+namespace {
+
+using enum TkmrTipoCampo;
+
+std::string TextoDoValor(const TValorCampo& valor);
+
+struct ConversorTexto {
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(long long n) const { return std::to_string(n); }
+    std::string operator()(double d) const {
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d);
+        return std::string(buf, r.ptr);
+    }
+    std::string operator()(const TDataHora& dh) const {
+        const auto p = dh.Decodificar();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora,
+                      p.minuto, p.segundo);
+        return buf;
+    }
+    std::string operator()(bool b) const { return b ? "True" : "False"; }
+};
+
+std::string TextoDoValor(const TValorCampo& valor) { return std::visit(ConversorTexto{}, valor); }
+
+long long InteiroDoValor(const TValorCampo& valor) {
+    if (const auto* n = std::get_if<long long>(&valor)) return *n;
+    if (const auto* d = std::get_if<double>(&valor)) return std::llround(*d);
+    if (const auto* b = std::get_if<bool>(&valor)) return *b ? 1 : 0;
+    if (const auto* s = std::get_if<std::string>(&valor)) {
+        const std::string t = Aparar(*s);
+        long long n = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return n;
+    }
+    return 0;
+}
+
+double NumeroDoValor(const TValorCampo& valor) {
+    if (const auto* d = std::get_if<double>(&valor)) return *d;
+    if (const auto* n = std::get_if<long long>(&valor)) return static_cast<double>(*n);
+    if (const auto* s = std::get_if<std::string>(&valor)) {
+        const std::string t = Aparar(*s);
+        double d = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return d;
+    }
+    return 0;
+}
+
+TDataHora DataDoValor(const TValorCampo& valor) {
+    const auto* dh = std::get_if<TDataHora>(&valor);
+    return dh ? *dh : TDataHora();
+}
+
+int CasasDecimais(TkmrTipoCampo tipo) {
+    switch (tipo) {
+        case tcDe1: return 1;
+        case tcDe2: return 2;
+        case tcDe3: return 3;
+        case tcDe4: return 4;
+        case tcDe5: return 5;
+        case tcDe6: return 6;
+        case tcDe7: return 7;
+        case tcDe8: return 8;
+        case tcDe10: return 10;
+        default: return -1;
+    }
+}
+
+std::string FormatarDataCampo(TkmrTipoCampo tipo, const TDataHora& dh) {
+    const auto p = dh.Decodificar();
+    char buf[64];
+    switch (tipo) {
+        case tcDat:
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.ano, p.mes, p.dia);
+            break;
+        case tcDatCFe:
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d", p.ano, p.mes, p.dia);
+            break;
+        case tcDatHor:
+            return dh.TextoXML();
+        case tcDatHorCFe:
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", p.ano, p.mes, p.dia, p.hora,
+                          p.minuto, p.segundo);
+            break;
+        case tcHor:
+            std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.hora, p.minuto, p.segundo);
+            break;
+        case tcHorCFe:
+            std::snprintf(buf, sizeof buf, "%02d%02d%02d", p.hora, p.minuto, p.segundo);
+            break;
+        default:  // tcDatVcto, tcDatBol
+            std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", p.dia, p.mes, p.ano);
+            break;
+    }
+    return buf;
+}
+
+std::string Substituir(std::string texto, std::string_view de, std::string_view para) {
+    for (std::size_t pos = texto.find(de); pos != std::string::npos;
+         pos = texto.find(de, pos + para.size()))
+        texto.replace(pos, de.size(), para);
+    return texto;
+}
+
+// Texto do campo pelo tipo e se ele conta como vazio; pode mudar os limites de tamanho.
+struct CampoFormatado {
+    std::string texto;
+    bool vazio = false;
+};
+
+}  // namespace
+
+std::string FormatarDecimal(double valor, int casas, char separador) {
+    // Arredonda sobre a representação decimal mais curta do double, como o usuário
+    // digitou o número: 1.005 com 2 casas dá 1.01, não 1.00.
+    if (!std::isfinite(valor)) valor = 0;
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(valor), std::chars_format::fixed);
+    std::string digitos(buf, r.ptr);
+    const auto ponto = digitos.find('.');
+    std::string inteira = digitos.substr(0, ponto);
+    std::string fracao = ponto == std::string::npos ? "" : digitos.substr(ponto + 1);
+    const bool sobe = fracao.size() > static_cast<std::size_t>(casas) && fracao[casas] >= '5';
+    fracao.resize(casas, '0');
+    std::string numero = inteira + fracao;
+    if (sobe) {
+        int i = static_cast<int>(numero.size()) - 1;
+        for (; i >= 0 && numero[i] == '9'; --i) numero[i] = '0';
+        if (i < 0)
+            numero.insert(0, "1");
+        else
+            ++numero[i];
+    }
+    inteira = numero.substr(0, numero.size() - casas);
+    fracao = numero.substr(numero.size() - casas);
+    const bool zero = numero.find_first_not_of('0') == std::string::npos;
+    std::string saida = (valor < 0 && !zero) ? "-" : "";
+    saida += inteira;
+    if (casas > 0) {
+        saida += separador;
+        saida += fracao;
+    }
+    return saida;
+}
+
+namespace {
+
+// Texto do campo pelo seu tipo. Nos decimais o separador conta no tamanho, por isso
+// os limites podem crescer.
+CampoFormatado FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool obrigatorio,
+                             const TGeradorOpcoes& opcoes, int& minimo, int& maximo) {
+    CampoFormatado campo;
+    const auto preencher = [&](const std::string& texto) {
+        return PreencherEsquerda(texto, static_cast<std::size_t>(std::max(minimo, 0)));
+    };
+    const int casas = CasasDecimais(tipo);
+    if (casas >= 0) {
+        if (!opcoes.SuprimirDecimais) ++minimo, ++maximo;
+        const double numero = NumeroDoValor(valor);
+        if (opcoes.SuprimirDecimais && numero == std::trunc(numero))
+            campo.texto = FormatarDecimal(numero, 0);
+        else
+            campo.texto = FormatarDecimal(numero, casas, opcoes.DecimalChar);
+        campo.vazio = numero == 0 && !obrigatorio;
+        campo.texto = preencher(campo.texto);
+    } else {
+        switch (tipo) {
+            case tcInt:
+            case tcInt64:
+                campo.texto = std::to_string(InteiroDoValor(valor));
+                campo.vazio = campo.texto == "0" && !obrigatorio;
+                campo.texto = preencher(campo.texto);
+                break;
+            case tcNumStr:
+                campo.texto = Aparar(TextoDoValor(valor));
+                campo.vazio = campo.texto.empty();
+                campo.texto = preencher(campo.texto);
+                break;
+            case tcDat:
+            case tcDatCFe:
+            case tcDatVcto:
+            case tcDatBol:
+            case tcDatHor:
+            case tcDatHorCFe: {
+                const TDataHora dh = DataDoValor(valor);
+                campo.vazio = dh.DataVazia();
+                if (!campo.vazio) campo.texto = FormatarDataCampo(tipo, dh);
+                break;
+            }
+            case tcHor:
+            case tcHorCFe: {
+                const TDataHora dh = DataDoValor(valor);
+                const auto p = dh.Decodificar();
+                campo.vazio = p.hora == 0 && p.minuto == 0 && p.segundo == 0;
+                if (!campo.vazio) campo.texto = FormatarDataCampo(tipo, dh);
+                break;
+            }
+            case tcEsp:
+                campo.texto = Aparar(TextoDoValor(valor));
+                campo.vazio = campo.texto.empty();
+                break;
+            case tcBoolStr:
+                campo.texto = std::holds_alternative<bool>(valor) && std::get<bool>(valor) ? "true" : "false";
+                break;
+            case tcStrOrig:
+                campo.texto = TextoDoValor(valor);
+                campo.vazio = campo.texto.empty();
+                break;
+            default:  // tcStr
+                campo.texto = Aparar(TextoDoValor(valor));
+                campo.vazio = campo.texto.empty();
+                break;
+        }
+    }
+    if (campo.vazio && !obrigatorio) campo.texto.clear();
+    return campo;
+}
+
+}  // namespace
+
+std::string ParseTextoXML(std::string_view texto, const TGeradorOpcoes& opcoes) {
+    std::string bytes = Utf8ParaWin1252(texto);
+    if (opcoes.RetirarAcentos) {
+        for (char& c : bytes) {
+            c = SemAcentoWin1252(c);
+            const auto t = static_cast<unsigned char>(c);
+            if (!(t == 8 || t == 10 || t == 13 || (t >= 32 && t <= 126))) c = ' ';
+        }
+    }
+    std::string escapado;
+    escapado.reserve(bytes.size() + 16);
+    for (const char c : bytes) {
+        switch (c) {
+            case '&': escapado += "&amp;"; break;
+            case '<': escapado += "&lt;"; break;
+            case '>': escapado += "&gt;"; break;
+            case '"': escapado += "&quot;"; break;
+            case '\'': escapado += "&#39;"; break;
+            default: escapado += c;
+        }
+    }
+    if (opcoes.RetirarEspacos) {
+        std::string unico;
+        unico.reserve(escapado.size());
+        for (const char c : escapado)
+            if (!(c == ' ' && !unico.empty() && unico.back() == ' ')) unico += c;
+        escapado = std::move(unico);
+    }
+    if (!Aparar(escapado).empty()) {
+        escapado = Substituir(Substituir(std::move(escapado), "\r\n", "\n"), "\r", "\n");
+        if (opcoes.QuebraLinha != "\n") escapado = Substituir(std::move(escapado), "\n", opcoes.QuebraLinha);
+    }
+    return Win1252ParaUtf8(Aparar(escapado));
+}
+
+void TGerador::Limpar() {
+    ArquivoFormatoXML.clear();
+    ListaDeAlertas.clear();
+}
+
+bool TGerador::ComecaPorItem(std::string_view tag, std::string_view lista) const {
+    std::size_t inicio = 0;
+    while (inicio < lista.size()) {
+        std::size_t fim = lista.find('|', inicio);
+        if (fim == std::string_view::npos) fim = lista.size();
+        const std::string_view item = lista.substr(inicio, fim - inicio);
+        if (!item.empty() && tag.substr(0, item.size()) == item) return true;
+        inicio = fim + 1;
+    }
+    return false;
+}
+
+void TGerador::EscreverLinha(std::string_view conteudo) {
+    if (Opcoes.IdentarXML && Opcoes.NivelIdentacao > 0)
+        ArquivoFormatoXML.append(
+            static_cast<std::size_t>(Opcoes.NivelIdentacao * Opcoes.TamanhoIdentacao), ' ');
+    ArquivoFormatoXML += conteudo;
+    if (Opcoes.IdentarXML) ArquivoFormatoXML += "\r\n";
+}
+
+void TGerador::AtualizarTagNivel(std::string_view tag) {
+    if (tag.empty() || tag.front() != '/') {
+        TagNivel += '<';
+        TagNivel += tag;
+        TagNivel += '>';
+        return;
+    }
+    const std::string_view nome = tag.substr(1);
+    if (nome.substr(0, 3) == "det") {
+        const auto pos = TagNivel.find("<det");
+        if (pos != std::string::npos) TagNivel.erase(pos);
+        return;
+    }
+    const std::string marca = "<" + std::string(nome) + ">";
+    const auto pos = TagNivel.find(marca);
+    if (pos != std::string::npos) TagNivel.erase(pos, marca.size());
+}
+
+void TGerador::wGrupo(std::string_view tag, std::string_view /*id*/, bool identar) {
+    const bool fechamento = !tag.empty() && tag.front() == '/';
+    const std::string completa =
+        fechamento ? "/" + Prefixo + std::string(tag.substr(1)) : Prefixo + std::string(tag);
+    if (!ComecaPorItem(tag, IgnorarTagNivel)) AtualizarTagNivel(completa);
+    if (fechamento && identar) --Opcoes.NivelIdentacao;
+    if (ComecaPorItem(tag, IgnorarTagIdentacao)) --Opcoes.NivelIdentacao;
+    if (!Opcoes.SomenteValidar) EscreverLinha("<" + completa + ">");
+    // Grupo auto-fechado também sobe o nível, como a lista IgnorarTagIdentacao espera.
+    if (!fechamento && identar) ++Opcoes.NivelIdentacao;
+}
+
+void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view tag, int minimo,
+                      int maximo, int ocorrencias, const TValorCampo& valor,
+                      std::string_view descricao, bool parseTextoXML, std::string_view atributo) {
+    if (ocorrencias < 0) return;
+    const std::string idCampo = Aparar(id);
+    const std::string nome = Prefixo + Aparar(tag);
+    const std::string atributos = Aparar(atributo);
+    const bool obrigatorio = ocorrencias == 1;
+
+    const CampoFormatado campo = FormatarCampo(tipo, valor, obrigatorio, Opcoes, minimo, maximo);
+    if (tipo == tcEsp && !SaoDigitos(campo.texto))
+        wAlerta(idCampo, nome, descricao, kMsgConteudoInvalido);
+
+    std::string mensagem;
+    const auto tamanho = static_cast<int>(TamanhoTexto(campo.texto));
+    if (obrigatorio && campo.vazio && minimo > 0)
+        mensagem = kMsgNenhumValor;
+    else if (tamanho > maximo)
+        mensagem = kMsgMaiorQueMaximo;
+    else if (!campo.vazio && tamanho < minimo)
+        mensagem = kMsgMenorQueMinimo;
+    if (!mensagem.empty() && mensagem != kMsgNenhumValor && !campo.vazio)
+        mensagem += " [" + TextoDoValor(valor) + "]";
+    wAlerta(idCampo, nome, descricao, mensagem);
+
+    if (Opcoes.SomenteValidar || (campo.vazio && !obrigatorio)) return;
+    const std::string abertura = atributos.empty() ? nome : nome + " " + atributos;
+    if (campo.vazio) {
+        EscreverLinha(Opcoes.TagVaziaNoFormatoResumido ? "<" + abertura + "/>"
+                                                       : "<" + abertura + "></" + nome + ">");
+        return;
+    }
+    EscreverLinha("<" + abertura + ">" +
+                  (parseTextoXML ? ParseTextoXML(campo.texto, Opcoes) : campo.texto) + "</" + nome +
+                  ">");
+}
+
+void TGerador::wCampoCNPJCPF(std::string_view id1, std::string_view id2, std::string_view CNPJCPF,
+                             bool obrigatorio, bool preencheZeros) {
+    std::string digitos = SomenteNumeros(Aparar(CNPJCPF));
+    const int ocorrencia = obrigatorio ? 1 : 0;
+    if (!digitos.empty() && digitos.size() <= 11) {
+        if (preencheZeros) digitos = PreencherEsquerda(digitos, 11);
+        wCampo(tcStr, id2, "CPF", 0, 11, ocorrencia, digitos);
+        if (!ValidarCPF(digitos)) wAlerta(id2, "CPF", "CPF", kMsgConteudoInvalido);
+    } else {
+        if (preencheZeros && (obrigatorio || !digitos.empty())) digitos = PreencherEsquerda(digitos, 14);
+        wCampo(tcStr, id1, "CNPJ", 0, 14, ocorrencia, digitos);
+        if (!digitos.empty() && !ValidarCNPJ(digitos)) wAlerta(id1, "CNPJ", "CNPJ", kMsgConteudoInvalido);
+    }
+    const std::size_t n = digitos.size();
+    if (n != 0 && n != 11 && n != 14)
+        wAlerta(std::string(id1) + "-" + std::string(id2), "CNPJ-CPF", "CNPJ/CPF", kMsgConteudoInvalido);
+}
+
+void TGerador::wCampoCNPJ(std::string_view id, std::string_view CNPJ, int cPais, bool obrigatorio) {
+    if (cPais != 1058) {
+        wCampo(tcStr, id, "CNPJ", 0, 0, 1, std::string());
+        return;
+    }
+    const std::string digitos = SomenteNumeros(Aparar(CNPJ));
+    wCampo(tcEsp, id, "CNPJ", 14, 14, obrigatorio ? 1 : 0, digitos, "CNPJ(MF)");
+    if (!ValidarCNPJ(digitos)) wAlerta(id, "CNPJ", "CNPJ(MF)", kMsgConteudoInvalido);
+}
+
+void TGerador::wAlerta(std::string_view id, std::string_view tag, std::string_view descricao,
+                       std::string_view alerta) {
+    if (Aparar(alerta).empty()) return;
+    const std::string desc = Aparar(descricao);
+    const std::pair<std::string_view, std::string_view> campos[] = {
+        {"%TAGNIVEL%", TagNivel}, {"%TAG%", tag}, {"%ID%", id}, {"%MSG%", alerta},
+        {"%DESCRICAO%", desc}};
+    // Uma passada só: o texto posto no lugar de um marcador não é lido de novo.
+    const std::string_view modelo = Opcoes.FormatoAlerta;
+    std::string linha;
+    for (std::size_t i = 0; i < modelo.size();) {
+        bool trocou = false;
+        for (const auto& [marcador, texto] : campos) {
+            if (modelo.substr(i, marcador.size()) == marcador) {
+                linha += texto;
+                i += marcador.size();
+                trocou = true;
+                break;
+            }
+        }
+        if (!trocou) linha += modelo[i++];
+    }
+    ListaDeAlertas.push_back(std::move(linha));
+}
+
+void TGerador::wTexto(std::string_view texto) {
+    if (!Opcoes.SomenteValidar) ArquivoFormatoXML += texto;
+}
+
+}  // namespace lumo

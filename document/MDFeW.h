@@ -1,0 +1,100 @@
+#pragma once
+
+// Escrita do XML do MDF-e (leiautes 3.00 e 1.00) a partir do modelo: calcula a
+// chave, escreve cada grupo na ordem do leiaute e, quando autorizado, envolve o
+// documento em mdfeProc com o protocolo. Dados ruins viram alertas, nunca exceções.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "document/Fuso.h"
+#include "document/Gerador.h"
+#include "document/MDFe.h"
+#include "document/Municipios.h"
+
+namespace lumo {
+
+namespace mdfew {
+
+// Opções do escritor (distintas das opções do gerador).
+struct TGeradorOpcoes {
+    bool NormatizarMunicipios = false;
+    TkmrTagAssinatura GerarTagAssinatura = TkmrTagAssinatura::taSomenteSeAssinada;
+    std::string PathArquivoMunicipios;
+    bool ValidarInscricoes = false;
+    bool ValidarListaServicos = false;
+};
+
+}  // namespace mdfew
+
+inline constexpr const char* kMsgMaximoOcorrencias =
+    "Número de ocorrências maior que o máximo permitido - Máximo ";
+
+class TMDFeW {
+public:
+    explicit TMDFeW(TMDFe& mdfe);
+
+    // Gera Gerador.ArquivoFormatoXML; verdadeiro quando não houve alerta.
+    bool GerarXml();
+
+    TGerador Gerador;
+    mdfew::TGeradorOpcoes Opcoes;
+    TMDFe& MDFe;
+    TVersaoMDFe VersaoDF = TVersaoMDFe::ve300;
+    std::string ModeloDF = "58";
+    TkmrTipoAmbiente tpAmb = TkmrTipoAmbiente::taProducao;
+    TkmrTipoEmissao tpEmis = TkmrTipoEmissao::teNormal;
+    int IdCSRT = 0;
+    std::string CSRT;
+    TTimeZoneConf FusoHorario;
+
+private:
+    bool V3() const { return VersaoDF == TVersaoMDFe::ve300; }
+    void AlertarMaximo(int quantidade, int maximo, std::string_view id, std::string_view tag,
+                       std::string_view descricao = "");
+    void CampoDataHora(std::string_view id, std::string_view tag, const TDataHora& valor,
+                       int ocorrencias, std::string_view descricao);
+    void AlertarUF(std::string_view id, std::string_view tag, std::string_view UF);
+    void AlertarChave(std::string_view id, std::string_view tag, std::string_view chave,
+                      std::string_view descricao);
+
+    void GerarIde();
+    void GerarEmit();
+    TMunicipio MunicipioDoEmitente();
+    void GerarInfModal();
+    void GerarInfDoc();
+    void GerarInfUnidTransp(const TinfUnidTranspCTeCollection& unidades);
+    void GerarPeri(const TPeriCTeCollection& perigosos, std::string_view idMaximo);
+    void GerarSeg();
+    void GerarProdPred();
+    void GerarTot();
+    void GerarLacres();
+    void GerarAutXML();
+    void GerarInfAdic();
+    void GerarInfRespTec();
+    void GerarInfMDFeSupl();
+    bool DeveGerarAssinatura() const;
+    std::string TextoProtocolo(const std::string& atributoVersao) const;
+
+    // Modais (arquivo próprio).
+    void GerarRodo();
+    void GerarInfANTT();
+    void GerarValePed();
+    void GerarInfContratante();
+    void GerarInfPag();
+    void GerarVeicTracao();
+    void GerarVeicReboque();
+    void GerarProp(const Tprop& prop, bool reboque);
+    void GerarIE(std::string_view id, std::string_view IE, std::string_view UF);
+    void GerarAereo();
+    void GerarAquav();
+    void GerarFerrov();
+
+    std::string FChave;
+    std::optional<TTabelaMunicipios> FMunicipios;
+    std::string FPastaMunicipios;
+};
+
+}  // namespace lumo

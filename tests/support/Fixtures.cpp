@@ -1,0 +1,23 @@
+#include "support/Fixtures.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace lumo::teste {
+
+std::filesystem::path PastaShared() { return std::filesystem::path(MDFE_SHARED_DIR); }
+
+std::filesystem::path Fixture(const std::string& relativo) {
+    return PastaShared() / "fixtures" / relativo;
+}
+
+std::string LerArquivo(const std::filesystem::path& caminho) {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    if (!arquivo) throw std::runtime_error("não abriu " + caminho.string());
+    std::ostringstream conteudo;
+    conteudo << arquivo.rdbuf();
+    return conteudo.str();
+}
+
+}  // namespace lumo::teste

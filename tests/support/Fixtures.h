@@ -1,0 +1,22 @@
+#pragma once
+
+// Acesso dos testes à pasta compartilhada (schemas, amostras e certificados oficiais).
+
+#include <filesystem>
+#include <string>
+
+namespace lumo::teste {
+
+std::filesystem::path PastaShared();
+// Caminho de um arquivo em fixtures/ (relativo a ela).
+std::filesystem::path Fixture(const std::string& relativo);
+std::string LerArquivo(const std::filesystem::path& caminho);
+
+}  // namespace lumo::teste
+
+// Pula o teste, com o caminho, quando a fixture não existe nesta máquina.
+#define EXIGIR_FIXTURE(caminho)                                                  \
+    do {                                                                         \
+        if (!std::filesystem::exists(caminho))                                   \
+            GTEST_SKIP() << "fixture ausente: " << std::string((caminho).string()); \
+    } while (0)
