@@ -1,34 +1,33 @@
 #include "core/Documentos.h"
 
 #include <algorithm>
-#include <string>
-
-#include "core/Texto.h"
+#include <array>
 
 namespace lumo {
 
 namespace {
 
-// Dígitos sem a máscara; vazio quando há caractere estranho ou o tamanho não confere.
-std::string DigitosDaInscricao(std::string_view texto, std::size_t tamanho) {
-    std::string digitos;
+// Dígitos sem a máscara num buffer fixo; falso quando há caractere estranho, o
+// tamanho não confere ou os dígitos são todos iguais.
+template <std::size_t N>
+bool DigitosDaInscricao(std::string_view texto, std::array<char, N>& digitos) {
+    std::size_t n = 0;
     for (const char c : texto) {
-        if (c >= '0' && c <= '9')
-            digitos += c;
-        else if (c != '.' && c != '-' && c != '/' && c != ' ')
-            return {};
+        if (c >= '0' && c <= '9') {
+            if (n == N) return false;
+            digitos[n++] = c;
+        } else if (c != '.' && c != '-' && c != '/' && c != ' ') {
+            return false;
+        }
     }
-    if (digitos.size() != tamanho) return {};
-    if (std::all_of(digitos.begin(), digitos.end(), [&](char c) { return c == digitos[0]; }))
-        return {};
-    return digitos;
+    return n == N && std::any_of(digitos.begin(), digitos.end(), [&](char c) { return c != digitos[0]; });
 }
 
-bool ConferirDoisDigitos(const std::string& digitos, int pesoMaximo) {
-    const std::size_t n = digitos.size();
-    const int d1 = DigitoModulo11(std::string_view(digitos).substr(0, n - 2), pesoMaximo);
-    const int d2 = DigitoModulo11(std::string_view(digitos).substr(0, n - 1), pesoMaximo);
-    return d1 == digitos[n - 2] - '0' && d2 == digitos[n - 1] - '0';
+template <std::size_t N>
+bool ConferirDoisDigitos(const std::array<char, N>& digitos, int pesoMaximo) {
+    const std::string_view todos(digitos.data(), N);
+    return DigitoModulo11(todos.substr(0, N - 2), pesoMaximo) == digitos[N - 2] - '0' &&
+           DigitoModulo11(todos.substr(0, N - 1), pesoMaximo) == digitos[N - 1] - '0';
 }
 
 }  // namespace
@@ -38,20 +37,20 @@ int DigitoModulo11(std::string_view digitos, int pesoMaximo) {
     int peso = 2;
     for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
         soma += (*it - '0') * peso;
-        peso = peso == pesoMaximo ? 2 : peso + 1;
+        peso = peso == pesoMaximo ? 2 : peso + 1;  // o compilador tira o desvio
     }
     const int resto = soma % 11;
     return resto < 2 ? 0 : 11 - resto;
 }
 
 bool ValidarCPF(std::string_view cpf) {
-    const std::string digitos = DigitosDaInscricao(cpf, 11);
-    return !digitos.empty() && ConferirDoisDigitos(digitos, 11);
+    std::array<char, 11> digitos;
+    return DigitosDaInscricao(cpf, digitos) && ConferirDoisDigitos(digitos, 11);
 }
 
 bool ValidarCNPJ(std::string_view cnpj) {
-    const std::string digitos = DigitosDaInscricao(cnpj, 14);
-    return !digitos.empty() && ConferirDoisDigitos(digitos, 9);
+    std::array<char, 14> digitos;
+    return DigitosDaInscricao(cnpj, digitos) && ConferirDoisDigitos(digitos, 9);
 }
 
 }  // namespace lumo

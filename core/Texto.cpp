@@ -72,9 +72,15 @@ std::int32_t ProximoCodigo(std::string_view s, std::size_t& i) {
 
 char MaiusculaAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+bool SoAscii(std::string_view texto) {
+    return std::all_of(texto.begin(), texto.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string Utf8ParaWin1252(std::string_view utf8) {
+    if (SoAscii(utf8)) return std::string(utf8);
     std::string saida;
     saida.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
@@ -86,6 +92,7 @@ std::string Utf8ParaWin1252(std::string_view utf8) {
 }
 
 std::string Win1252ParaUtf8(std::string_view bytes) {
+    if (SoAscii(bytes)) return std::string(bytes);
     std::string saida;
     saida.reserve(bytes.size() + bytes.size() / 8);
     for (const char c : bytes) {
@@ -101,15 +108,18 @@ char SemAcentoWin1252(char byte) {
 }
 
 std::string SomenteNumeros(std::string_view texto) {
-    std::string saida;
+    std::string saida(texto.size(), '\0');
+    std::size_t n = 0;
     for (const char c : texto)
-        if (c >= '0' && c <= '9') saida += c;
+        if (c >= '0' && c <= '9') saida[n++] = c;
+    saida.resize(n);
     return saida;
 }
 
 bool SaoDigitos(std::string_view texto) {
-    return !texto.empty() &&
-           std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+    unsigned fora = 0;
+    for (const char c : texto) fora |= static_cast<unsigned char>(c - '0') > 9 ? 1u : 0u;
+    return !texto.empty() && fora == 0;
 }
 
 std::string PreencherEsquerda(std::string_view texto, std::size_t tamanho, char preenchimento) {
@@ -119,12 +129,14 @@ std::string PreencherEsquerda(std::string_view texto, std::size_t tamanho, char 
     return saida;
 }
 
-std::string Aparar(std::string_view texto) {
+std::string_view ApararVista(std::string_view texto) {
     const auto branco = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     while (!texto.empty() && branco(texto.front())) texto.remove_prefix(1);
     while (!texto.empty() && branco(texto.back())) texto.remove_suffix(1);
-    return std::string(texto);
+    return texto;
 }
+
+std::string Aparar(std::string_view texto) { return std::string(ApararVista(texto)); }
 
 std::size_t TamanhoTexto(std::string_view utf8) {
     return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {

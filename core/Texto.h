@@ -27,6 +27,8 @@ std::string PreencherEsquerda(std::string_view texto, std::size_t tamanho, char 
 
 // Tira das pontas todo caractere de código até 32 (espaços e controles).
 std::string Aparar(std::string_view texto);
+// O mesmo, como vista sobre o texto recebido (que deve viver mais que ela).
+std::string_view ApararVista(std::string_view texto);
 
 // Número de caracteres (pontos de código) de um texto UTF-8.
 std::size_t TamanhoTexto(std::string_view utf8);

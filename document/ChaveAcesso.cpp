@@ -29,21 +29,27 @@ std::string Campo(long long valor, std::size_t largura) {
     return Campo(std::to_string(valor), largura);
 }
 
-// Trecho da chave (posições contadas de 1) como número; 0 quando não é numérico.
+// Número formado pelos dígitos de `inicio` (contado de 0) com `tamanho` dígitos.
+int Numero(std::string_view digitos, std::size_t inicio, std::size_t tamanho) {
+    int n = 0;
+    for (const char c : digitos.substr(inicio, tamanho)) n = n * 10 + (c - '0');
+    return n;
+}
+
+// Trecho da chave (posições contadas de 1) como número; 0 quando não há dígitos bastantes.
 int Parte(std::string_view chave, std::size_t posicao, std::size_t tamanho) {
     const std::string digitos = SomenteNumeros(chave);
     if (digitos.size() < posicao - 1 + tamanho) return 0;
-    return std::stoi(digitos.substr(posicao - 1, tamanho));
+    return Numero(digitos, posicao - 1, tamanho);
 }
 
 bool EntreSeries(int serie, int minima, int maxima) { return serie >= minima && serie <= maxima; }
 
-// Onde está o documento do emitente, pela regra de cada modelo.
-bool EmitentePorCPF(const std::string& digitos) {
-    const int modelo = std::stoi(digitos.substr(20, 2));
-    const int serie = std::stoi(digitos.substr(22, 3));
+// Onde está o documento do emitente, pela regra de cada modelo (44 dígitos).
+bool EmitentePorCPF(std::string_view digitos) {
+    const int serie = Numero(digitos, 22, 3);
     const int tipoEmissao = digitos[34] - '0';
-    switch (modelo) {
+    switch (Numero(digitos, 20, 2)) {
         case kModeloMDFe:
             return EntreSeries(serie, 920, 969);
         case 57:
@@ -108,13 +114,13 @@ int DigitoChaveAcesso(std::string_view digitos43, bool& ok) {
 }
 
 bool ChaveAcessoValida(std::string_view chave) {
-    const std::string digitos = SomenteNumeros(chave);
-    if (digitos.size() != 44) return false;
-    bool ok;
-    if (DigitoChaveAcesso(std::string_view(digitos).substr(0, 43), ok) != digitos[43] - '0' || !ok)
-        return false;
-    if (!CUFValido(std::stoi(digitos.substr(0, 2)))) return false;
-    const int mes = std::stoi(digitos.substr(4, 2));
+    // Chave já limpa (o caso comum) é lida sem cópia.
+    const std::string limpa = SaoDigitos(chave) ? std::string() : SomenteNumeros(chave);
+    const std::string_view digitos = limpa.empty() ? chave : std::string_view(limpa);
+    if (digitos.size() != 44 || !SaoDigitos(digitos)) return false;
+    if (DigitoModulo11(digitos.substr(0, 43)) != digitos[43] - '0') return false;
+    if (!CUFValido(Numero(digitos, 0, 2))) return false;
+    const int mes = Numero(digitos, 4, 2);
     if (mes < 1 || mes > 12) return false;
     return EmitentePorCPF(digitos) ? ValidarCPF(digitos.substr(9, 11))
                                    : ValidarCNPJ(digitos.substr(6, 14));
@@ -129,7 +135,7 @@ int ExtrairDigitoChaveAcesso(std::string_view chave) { return Parte(chave, 44, 1
 
 std::string ExtrairCNPJCPFChaveAcesso(std::string_view chave) {
     const std::string digitos = SomenteNumeros(chave);
-    if (digitos.size() < 44) return {};
+    if (digitos.size() != 44) return {};
     return EmitentePorCPF(digitos) ? digitos.substr(9, 11) : digitos.substr(6, 14);
 }
 

@@ -1,5 +1,6 @@
 #include "document/Gerador.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -117,9 +118,20 @@ std::string Substituir(std::string texto, std::string_view de, std::string_view 
 }
 
 // Texto do campo pelo tipo e se ele conta como vazio; pode mudar os limites de tamanho.
+// `texto` aponta para `dono` ou, quando o valor já é texto, para o próprio valor.
 struct CampoFormatado {
-    std::string texto;
+    std::string dono;
+    std::string_view texto;
     bool vazio = false;
+
+    CampoFormatado() = default;
+    CampoFormatado(const CampoFormatado&) = delete;
+    CampoFormatado& operator=(const CampoFormatado&) = delete;
+
+    void Definir(std::string novo) {
+        dono = std::move(novo);
+        texto = dono;
+    }
 };
 
 }  // namespace
@@ -161,10 +173,17 @@ namespace {
 
 // Texto do campo pelo seu tipo. Nos decimais o separador conta no tamanho, por isso
 // os limites podem crescer.
-CampoFormatado FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool obrigatorio,
-                             const TGeradorOpcoes& opcoes, int& minimo, int& maximo) {
-    CampoFormatado campo;
-    const auto preencher = [&](const std::string& texto) {
+void DefinirAparado(CampoFormatado& campo, const TValorCampo& valor) {
+    if (const auto* s = std::get_if<std::string>(&valor))
+        campo.texto = ApararVista(*s);
+    else
+        campo.Definir(Aparar(TextoDoValor(valor)));
+    campo.vazio = campo.texto.empty();
+}
+
+void FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool obrigatorio,
+                   const TGeradorOpcoes& opcoes, int& minimo, int& maximo, CampoFormatado& campo) {
+    const auto preencher = [&](std::string_view texto) {
         return PreencherEsquerda(texto, static_cast<std::size_t>(std::max(minimo, 0)));
     };
     const int casas = CasasDecimais(tipo);
@@ -172,23 +191,22 @@ CampoFormatado FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool 
         if (!opcoes.SuprimirDecimais) ++minimo, ++maximo;
         const double numero = NumeroDoValor(valor);
         if (opcoes.SuprimirDecimais && numero == std::trunc(numero))
-            campo.texto = FormatarDecimal(numero, 0);
+            campo.Definir(FormatarDecimal(numero, 0));
         else
-            campo.texto = FormatarDecimal(numero, casas, opcoes.DecimalChar);
+            campo.Definir(FormatarDecimal(numero, casas, opcoes.DecimalChar));
         campo.vazio = numero == 0 && !obrigatorio;
-        campo.texto = preencher(campo.texto);
+        campo.Definir(preencher(campo.texto));
     } else {
         switch (tipo) {
             case tcInt:
             case tcInt64:
-                campo.texto = std::to_string(InteiroDoValor(valor));
+                campo.Definir(std::to_string(InteiroDoValor(valor)));
                 campo.vazio = campo.texto == "0" && !obrigatorio;
-                campo.texto = preencher(campo.texto);
+                campo.Definir(preencher(campo.texto));
                 break;
             case tcNumStr:
-                campo.texto = Aparar(TextoDoValor(valor));
-                campo.vazio = campo.texto.empty();
-                campo.texto = preencher(campo.texto);
+                DefinirAparado(campo, valor);
+                campo.Definir(preencher(campo.texto));
                 break;
             case tcDat:
             case tcDatCFe:
@@ -198,7 +216,7 @@ CampoFormatado FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool 
             case tcDatHorCFe: {
                 const TDataHora dh = DataDoValor(valor);
                 campo.vazio = dh.DataVazia();
-                if (!campo.vazio) campo.texto = FormatarDataCampo(tipo, dh);
+                if (!campo.vazio) campo.Definir(FormatarDataCampo(tipo, dh));
                 break;
             }
             case tcHor:
@@ -206,33 +224,56 @@ CampoFormatado FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool 
                 const TDataHora dh = DataDoValor(valor);
                 const auto p = dh.Decodificar();
                 campo.vazio = p.hora == 0 && p.minuto == 0 && p.segundo == 0;
-                if (!campo.vazio) campo.texto = FormatarDataCampo(tipo, dh);
+                if (!campo.vazio) campo.Definir(FormatarDataCampo(tipo, dh));
                 break;
             }
             case tcEsp:
-                campo.texto = Aparar(TextoDoValor(valor));
-                campo.vazio = campo.texto.empty();
+                DefinirAparado(campo, valor);
                 break;
             case tcBoolStr:
-                campo.texto = std::holds_alternative<bool>(valor) && std::get<bool>(valor) ? "true" : "false";
+                campo.Definir(std::holds_alternative<bool>(valor) && std::get<bool>(valor) ? "true" : "false");
                 break;
             case tcStrOrig:
-                campo.texto = TextoDoValor(valor);
+                campo.Definir(TextoDoValor(valor));
                 campo.vazio = campo.texto.empty();
                 break;
             default:  // tcStr
-                campo.texto = Aparar(TextoDoValor(valor));
-                campo.vazio = campo.texto.empty();
+                DefinirAparado(campo, valor);
                 break;
         }
     }
-    if (campo.vazio && !obrigatorio) campo.texto.clear();
-    return campo;
+    if (campo.vazio && !obrigatorio) campo.texto = {};
+}
+
+}  // namespace
+
+namespace {
+
+// Texto que a limpeza devolveria igual: ASCII imprimível, sem caractere a escapar,
+// sem aparas e, quando se retiram espaços, sem espaços seguidos.
+constexpr auto kSeguros = [] {
+    std::array<bool, 256> t{};
+    for (int c = 33; c <= 126; ++c) t[c] = true;
+    for (const unsigned char c : {'&', '<', '>', '"', '\''}) t[c] = false;
+    return t;
+}();
+
+bool JaLimpo(std::string_view texto, const TGeradorOpcoes& opcoes) {
+    if (texto.empty() || texto.front() == ' ' || texto.back() == ' ') return false;
+    bool espacoAntes = false;
+    for (const char c : texto) {
+        const bool espaco = c == ' ';
+        if (!espaco && !kSeguros[static_cast<unsigned char>(c)]) return false;
+        if (espaco && espacoAntes && opcoes.RetirarEspacos) return false;
+        espacoAntes = espaco;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::string ParseTextoXML(std::string_view texto, const TGeradorOpcoes& opcoes) {
+    if (JaLimpo(texto, opcoes)) return std::string(texto);
     std::string bytes = Utf8ParaWin1252(texto);
     if (opcoes.RetirarAcentos) {
         for (char& c : bytes) {
@@ -267,6 +308,13 @@ std::string ParseTextoXML(std::string_view texto, const TGeradorOpcoes& opcoes) 
     return Win1252ParaUtf8(Aparar(escapado));
 }
 
+void AnexarTextoXML(std::string& destino, std::string_view texto, const TGeradorOpcoes& opcoes) {
+    if (JaLimpo(texto, opcoes))
+        destino.append(texto);
+    else
+        destino += ParseTextoXML(texto, opcoes);
+}
+
 void TGerador::Limpar() {
     ArquivoFormatoXML.clear();
     ListaDeAlertas.clear();
@@ -284,11 +332,13 @@ bool TGerador::ComecaPorItem(std::string_view tag, std::string_view lista) const
     return false;
 }
 
-void TGerador::EscreverLinha(std::string_view conteudo) {
+void TGerador::IniciarLinha() {
     if (Opcoes.IdentarXML && Opcoes.NivelIdentacao > 0)
         ArquivoFormatoXML.append(
             static_cast<std::size_t>(Opcoes.NivelIdentacao * Opcoes.TamanhoIdentacao), ' ');
-    ArquivoFormatoXML += conteudo;
+}
+
+void TGerador::TerminarLinha() {
     if (Opcoes.IdentarXML) ArquivoFormatoXML += "\r\n";
 }
 
@@ -305,19 +355,32 @@ void TGerador::AtualizarTagNivel(std::string_view tag) {
         if (pos != std::string::npos) TagNivel.erase(pos);
         return;
     }
-    const std::string marca = "<" + std::string(nome) + ">";
-    const auto pos = TagNivel.find(marca);
-    if (pos != std::string::npos) TagNivel.erase(pos, marca.size());
+    // Primeira ocorrência de "<nome>".
+    for (auto pos = TagNivel.find(nome); pos != std::string::npos; pos = TagNivel.find(nome, pos + 1)) {
+        const auto fim = pos + nome.size();
+        if (pos > 0 && TagNivel[pos - 1] == '<' && fim < TagNivel.size() && TagNivel[fim] == '>') {
+            TagNivel.erase(pos - 1, nome.size() + 2);
+            return;
+        }
+    }
 }
 
 void TGerador::wGrupo(std::string_view tag, std::string_view /*id*/, bool identar) {
     const bool fechamento = !tag.empty() && tag.front() == '/';
-    const std::string completa =
-        fechamento ? "/" + Prefixo + std::string(tag.substr(1)) : Prefixo + std::string(tag);
+    std::string comPrefixo;
+    if (!Prefixo.empty())
+        comPrefixo = fechamento ? "/" + Prefixo + std::string(tag.substr(1)) : Prefixo + std::string(tag);
+    const std::string_view completa = Prefixo.empty() ? tag : std::string_view(comPrefixo);
     if (!ComecaPorItem(tag, IgnorarTagNivel)) AtualizarTagNivel(completa);
     if (fechamento && identar) --Opcoes.NivelIdentacao;
     if (ComecaPorItem(tag, IgnorarTagIdentacao)) --Opcoes.NivelIdentacao;
-    if (!Opcoes.SomenteValidar) EscreverLinha("<" + completa + ">");
+    if (!Opcoes.SomenteValidar) {
+        IniciarLinha();
+        ArquivoFormatoXML += '<';
+        ArquivoFormatoXML += completa;
+        ArquivoFormatoXML += '>';
+        TerminarLinha();
+    }
     // Grupo auto-fechado também sobe o nível, como a lista IgnorarTagIdentacao espera.
     if (!fechamento && identar) ++Opcoes.NivelIdentacao;
 }
@@ -326,12 +389,14 @@ void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view 
                       int maximo, int ocorrencias, const TValorCampo& valor,
                       std::string_view descricao, bool parseTextoXML, std::string_view atributo) {
     if (ocorrencias < 0) return;
-    const std::string idCampo = Aparar(id);
-    const std::string nome = Prefixo + Aparar(tag);
-    const std::string atributos = Aparar(atributo);
+    const std::string_view idCampo = ApararVista(id);
+    const std::string comPrefixo = Prefixo.empty() ? std::string() : Prefixo + Aparar(tag);
+    const std::string_view nome = Prefixo.empty() ? ApararVista(tag) : std::string_view(comPrefixo);
+    const std::string_view atributos = ApararVista(atributo);
     const bool obrigatorio = ocorrencias == 1;
 
-    const CampoFormatado campo = FormatarCampo(tipo, valor, obrigatorio, Opcoes, minimo, maximo);
+    CampoFormatado campo;
+    FormatarCampo(tipo, valor, obrigatorio, Opcoes, minimo, maximo, campo);
     if (tipo == tcEsp && !SaoDigitos(campo.texto))
         wAlerta(idCampo, nome, descricao, kMsgConteudoInvalido);
 
@@ -345,18 +410,30 @@ void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view 
         mensagem = kMsgMenorQueMinimo;
     if (!mensagem.empty() && mensagem != kMsgNenhumValor && !campo.vazio)
         mensagem += " [" + TextoDoValor(valor) + "]";
-    wAlerta(idCampo, nome, descricao, mensagem);
+    if (!mensagem.empty()) wAlerta(idCampo, nome, descricao, mensagem);
 
     if (Opcoes.SomenteValidar || (campo.vazio && !obrigatorio)) return;
-    const std::string abertura = atributos.empty() ? nome : nome + " " + atributos;
-    if (campo.vazio) {
-        EscreverLinha(Opcoes.TagVaziaNoFormatoResumido ? "<" + abertura + "/>"
-                                                       : "<" + abertura + "></" + nome + ">");
-        return;
+    std::string& saida = ArquivoFormatoXML;
+    IniciarLinha();
+    saida += '<';
+    saida += nome;
+    if (!atributos.empty()) {
+        saida += ' ';
+        saida += atributos;
     }
-    EscreverLinha("<" + abertura + ">" +
-                  (parseTextoXML ? ParseTextoXML(campo.texto, Opcoes) : campo.texto) + "</" + nome +
-                  ">");
+    if (campo.vazio && Opcoes.TagVaziaNoFormatoResumido) {
+        saida += "/>";
+    } else {
+        saida += '>';
+        if (parseTextoXML)
+            AnexarTextoXML(saida, campo.texto, Opcoes);
+        else
+            saida += campo.texto;
+        saida += "</";
+        saida += nome;
+        saida += '>';
+    }
+    TerminarLinha();
 }
 
 void TGerador::wCampoCNPJCPF(std::string_view id1, std::string_view id2, std::string_view CNPJCPF,

@@ -74,7 +74,8 @@ public:
     void wTexto(std::string_view texto);
 
 private:
-    void EscreverLinha(std::string_view conteudo);
+    void IniciarLinha();
+    void TerminarLinha();
     void AtualizarTagNivel(std::string_view tag);
     bool ComecaPorItem(std::string_view tag, std::string_view lista) const;
 };
@@ -82,6 +83,8 @@ private:
 // Limpeza do conteúdo de um elemento: acentos, página Windows-1252, escape, espaços,
 // quebras de linha e aparas.
 std::string ParseTextoXML(std::string_view texto, const TGeradorOpcoes& opcoes);
+// Anexa o texto limpo ao destino, sem cópia quando já está limpo.
+void AnexarTextoXML(std::string& destino, std::string_view texto, const TGeradorOpcoes& opcoes);
 
 // Decimal com `casas` casas, arredondado para longe do zero, sem separador de milhar.
 std::string FormatarDecimal(double valor, int casas, char separador = '.');

@@ -45,14 +45,30 @@ void TMDFeW::AlertarUF(std::string_view id, std::string_view tag, std::string_vi
     if (!UFValida(UF)) Gerador.wAlerta(id, tag, "Sigla da UF", kMsgConteudoInvalido);
 }
 
-void TMDFeW::AlertarChave(std::string_view id, std::string_view tag, std::string_view chave,
-                          std::string_view descricao) {
-    if (!SomenteNumeros(chave).empty() && !ChaveAcessoValida(chave))
+void TMDFeW::CampoChave(std::string_view id, std::string_view tag, std::string_view chave,
+                        std::string_view descricao) {
+    const TValorCampo valor(SomenteNumeros(chave));
+    Gerador.wCampo(tcEsp, id, tag, 44, 44, 1, valor, descricao);
+    const auto& digitos = std::get<std::string>(valor);
+    if (!digitos.empty() && !ChaveAcessoValida(digitos))
         Gerador.wAlerta(id, tag, descricao, kMsgConteudoInvalido);
+}
+
+// Tamanho aproximado do texto, para reservar a saída de uma vez: realocar um
+// manifesto de milhares de documentos custa mais que escrevê-lo.
+std::size_t TMDFeW::TamanhoEstimado() const {
+    std::size_t documentos = 0;
+    for (const auto& mun : MDFe.infDoc.infMunDescarga)
+        documentos += static_cast<std::size_t>(mun.infCTe.Count() + mun.infCT.Count() +
+                                               mun.infNFe.Count() + mun.infNF.Count() +
+                                               mun.infMDFeTransp.Count());
+    return 8192 + 256 * static_cast<std::size_t>(MDFe.infDoc.infMunDescarga.Count()) +
+           96 * documentos;
 }
 
 bool TMDFeW::GerarXml() {
     Gerador.Limpar();
+    Gerador.ArquivoFormatoXML.reserve(TamanhoEstimado());
     MDFe.infMDFe.versao = VersaoMDFeParaNumero(VersaoDF);
     const std::string atributoVersao = "versao=\"" + VersaoMDFeParaTexto(VersaoDF) + "\"";
 
@@ -234,9 +250,7 @@ void TMDFeW::GerarInfDoc() {
         if (transportadora) {
             for (const auto& cte : mun.infCTe) {
                 Gerador.wGrupo("infCTe", "#048");
-                Gerador.wCampo(tcEsp, "#049", "chCTe", 44, 44, 1, SomenteNumeros(cte.chCTe),
-                               "Chave de acesso do CT-e referenciado");
-                AlertarChave("#049", "chCTe", cte.chCTe, "Chave de acesso do CT-e referenciado");
+                CampoChave("#049", "chCTe", cte.chCTe, "Chave de acesso do CT-e referenciado");
                 Gerador.wCampo(tcStr, "#050", "SegCodBarra", 36, 36, 0, cte.SegCodBarra,
                                "Segundo código de barras");
                 if (V3())
@@ -273,9 +287,7 @@ void TMDFeW::GerarInfDoc() {
         } else {
             for (const auto& nfe : mun.infNFe) {
                 Gerador.wGrupo("infNFe", "#057");
-                Gerador.wCampo(tcEsp, "#058", "chNFe", 44, 44, 1, SomenteNumeros(nfe.chNFe),
-                               "Chave de acesso das NF-e referenciadas");
-                AlertarChave("#058", "chNFe", nfe.chNFe, "Chave de acesso das NF-e referenciadas");
+                CampoChave("#058", "chNFe", nfe.chNFe, "Chave de acesso das NF-e referenciadas");
                 Gerador.wCampo(tcStr, "#059", "SegCodBarra", 36, 36, 0, nfe.SegCodBarra,
                                "Segundo código de barras");
                 if (V3())
@@ -304,10 +316,7 @@ void TMDFeW::GerarInfDoc() {
         if (MDFe.Ide.modal == TModalMDFe::moAquaviario) {
             for (const auto& transp : mun.infMDFeTransp) {
                 Gerador.wGrupo("infMDFeTransp", "#057");
-                Gerador.wCampo(tcEsp, "#058", "chMDFe", 44, 44, 1, SomenteNumeros(transp.chMDFe),
-                               "Chave de acesso das NF-e referenciadas");
-                AlertarChave("#058", "chMDFe", transp.chMDFe,
-                             "Chave de acesso das NF-e referenciadas");
+                CampoChave("#058", "chMDFe", transp.chMDFe, "Chave de acesso das NF-e referenciadas");
                 if (V3())
                     Gerador.wCampo(tcStr, "#050", "indReentrega", 1, 1, 0, transp.indReentrega,
                                    "Indicador de reentrega");

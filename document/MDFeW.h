@@ -52,13 +52,15 @@ public:
 
 private:
     bool V3() const { return VersaoDF == TVersaoMDFe::ve300; }
+    std::size_t TamanhoEstimado() const;
     void AlertarMaximo(int quantidade, int maximo, std::string_view id, std::string_view tag,
                        std::string_view descricao = "");
     void CampoDataHora(std::string_view id, std::string_view tag, const TDataHora& valor,
                        int ocorrencias, std::string_view descricao);
     void AlertarUF(std::string_view id, std::string_view tag, std::string_view UF);
-    void AlertarChave(std::string_view id, std::string_view tag, std::string_view chave,
-                      std::string_view descricao);
+    // Chave de acesso (só os dígitos), com a conferência da chave.
+    void CampoChave(std::string_view id, std::string_view tag, std::string_view chave,
+                    std::string_view descricao);
 
     void GerarIde();
     void GerarEmit();

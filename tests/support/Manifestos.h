@@ -1,0 +1,23 @@
+#pragma once
+
+// Manifestos de teste montados no modelo: um completo (todo grupo opcional
+// preenchido) e um mínimo para cada modal.
+
+#include "document/MDFe.h"
+
+namespace lumo::teste {
+
+inline constexpr const char* kCNPJEmitente = "12345678000195";
+inline constexpr const char* kCPFValido = "52998224725";
+inline constexpr int kCuritiba = 4106902;
+inline constexpr int kSaoPaulo = 3550308;
+
+// Chave válida de outro documento (CT-e 57, NF-e 55, MDF-e 58) emitido pelo mesmo CNPJ.
+std::string ChaveDeTeste(int modelo, int numero);
+
+// Identificação, emitente, um município de carga e um de descarga, totais.
+void PreencherBasico(TMDFe& mdfe, TModalMDFe modal);
+void PreencherCompleto(TMDFe& mdfe, TModalMDFe modal);
+void PreencherMinimo(TMDFe& mdfe, TModalMDFe modal);
+
+}  // namespace lumo::teste
