@@ -1,0 +1,84 @@
+#pragma once
+
+// Leitor por busca de tags: localiza grupos e campos procurando no texto suas tags
+// de abertura e fechamento, nível a nível, sem montar árvore. Todos os leitores de
+// documentos e de retornos usam a mesma leitura.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/DataHora.h"
+#include "document/Gerador.h"
+#include "document/TiposDFe.h"
+
+namespace lumo {
+
+class TLeitor {
+public:
+    static constexpr int kNiveis = 11;
+
+    const std::string& Arquivo() const { return FArquivo; }
+    void SetArquivo(std::string texto);
+    // Linhas do arquivo unidas por CR LF.
+    bool CarregarArquivo(const std::string& caminho);
+
+    // Texto em que rCampo, rCampoCNPJCPF e rAtributo procuram; rExtrai o define.
+    std::string Grupo;
+    bool FloatIsIntString = false;
+
+    // O item-ésimo (a partir de 1) grupo TagInicio dentro do grupo do nível - 1, da tag
+    // de abertura até o fechamento de TagFim (vazio: TagInicio). Vazio quando não há.
+    std::string rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = "",
+                        int item = 1);
+
+    // Conteúdo do primeiro elemento TAG em Grupo (tags sem distinção de caixa),
+    // convertido pelo tipo. tagParada: elemento antes do qual o campo deve começar.
+    TValorCampo rCampo(TkmrTipoCampo tipo, std::string_view tag, std::string_view tagParada = "");
+    std::string rTexto(std::string_view tag, std::string_view tagParada = "");
+    long long rInteiro(std::string_view tag, std::string_view tagParada = "");
+    double rDecimal(TkmrTipoCampo tipo, std::string_view tag, std::string_view tagParada = "");
+    TDataHora rData(TkmrTipoCampo tipo, std::string_view tag, std::string_view tagParada = "");
+
+    // CNPJ, ou CPF quando o CNPJ está vazio.
+    std::string rCampoCNPJCPF(std::string_view tagParada = "");
+    // Valor do atributo em Grupo, a partir da primeira ocorrência de `tag`.
+    std::string rAtributo(std::string_view atributo, std::string_view tag = "");
+
+    // Texto guardado no nível (0: o arquivo inteiro).
+    const std::string& Nivel(int nivel) const {
+        return nivel == 0 ? FArquivo : FNiveis.at(static_cast<std::size_t>(nivel));
+    }
+
+private:
+    // Onde terminou o último item extraído em cada nível, para a lista seguir dali.
+    struct Continuacao {
+        std::uint64_t geracaoPai = 0;
+        std::string tagInicio, tagFim;
+        int item = 0;
+        std::size_t posicao = 0;
+    };
+
+    void DefinirNivel(int nivel, std::string texto);
+    std::string_view ConteudoCampo(std::string_view tag, std::string_view tagParada) const;
+
+    std::string FArquivo;
+    std::array<std::string, kNiveis> FNiveis;
+    std::array<std::uint64_t, kNiveis> FGeracoes{};
+    std::array<Continuacao, kNiveis> FContinuacoes;
+    std::uint64_t FProximaGeracao = 1;
+};
+
+// Regra dos decimais: "." e "," separam; sobrando mais de um, vale o último.
+// Texto vazio ou que não é número dá o padrão.
+double LerDecimal(std::string_view texto, double padrao = 0);
+
+// Decodificação de texto: CDATA sem marcas, ou referências de entidade decodificadas
+// numa passada só (as "&#x..;" como bytes Windows-1252); por fim apara.
+std::string DecodificarTextoXML(std::string_view texto);
+
+// Posição (a partir de 1) da última ocorrência; 0 quando não há.
+std::size_t PosLast(std::string_view subStr, std::string_view s);
+
+}  // namespace lumo
