@@ -1,10 +1,12 @@
-// Escrita de um manifesto rodoviário grande comparada ao parse do mesmo texto pela libxml2.
+// Escrita e leitura de um manifesto rodoviário grande comparadas ao parse do mesmo
+// texto pela libxml2.
 //
 //   ./bench_escrita_mdfe --benchmark_counters_tabular=true
 //
 // Escrita/N: N municípios de descarga com 200 NF-e cada. Contadores: bytes da saída,
 // pico de memória alocada durante a escrita (heap) e sua razão sobre a saída.
-// Parse/N: xmlReadMemory do texto produzido para o mesmo N.
+// Leitura/N: TMDFeR sobre o texto produzido para o mesmo N (modelo novo a cada vez).
+// Parse/N: xmlReadMemory do mesmo texto.
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -16,6 +18,7 @@
 
 #include <malloc.h>
 
+#include "document/MDFeR.h"
 #include "document/MDFeW.h"
 #include "support/Manifestos.h"
 
@@ -119,6 +122,18 @@ void Memoria(benchmark::State& estado) {
     estado.counters["pico_sobre_saida"] = static_cast<double>(pico) / static_cast<double>(saida);
 }
 
+void Leitura(benchmark::State& estado) {
+    const std::string xml = Texto(static_cast<int>(estado.range(0)));
+    for (auto _ : estado) {
+        TMDFe mdfe;
+        TMDFeR leitor(mdfe);
+        leitor.Leitor.SetArquivo(xml);
+        leitor.LerXml();
+        benchmark::DoNotOptimize(mdfe.infDoc.infMunDescarga.Count());
+    }
+    estado.SetBytesProcessed(static_cast<std::int64_t>(xml.size()) * estado.iterations());
+}
+
 void Parse(benchmark::State& estado) {
     const std::string xml = Texto(static_cast<int>(estado.range(0)));
     for (auto _ : estado) {
@@ -131,6 +146,7 @@ void Parse(benchmark::State& estado) {
 }
 
 BENCHMARK(Escrita)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(Leitura)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Parse)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Memoria)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

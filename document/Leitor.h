@@ -24,14 +24,19 @@ public:
     // Linhas do arquivo unidas por CR LF.
     bool CarregarArquivo(const std::string& caminho);
 
-    // Texto em que rCampo, rCampoCNPJCPF e rAtributo procuram; rExtrai o define.
-    std::string Grupo;
+    // Texto em que rCampo, rCampoCNPJCPF e rAtributo procuram; rExtrai o define (sem
+    // cópia: é uma vista do nível extraído), SetGrupo o define com texto próprio e
+    // GrupoDoNivel volta a um nível já extraído (0: o arquivo inteiro).
+    std::string_view Grupo() const { return FGrupo; }
+    void SetGrupo(std::string texto);
+    void GrupoDoNivel(int nivel) { FGrupo = Nivel(nivel); }
     bool FloatIsIntString = false;
 
     // O item-ésimo (a partir de 1) grupo TagInicio dentro do grupo do nível - 1, da tag
     // de abertura até o fechamento de TagFim (vazio: TagInicio). Vazio quando não há.
-    std::string rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = "",
-                        int item = 1);
+    // O texto devolvido vale até a próxima extração no mesmo nível.
+    std::string_view rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = "",
+                             int item = 1);
 
     // Conteúdo do primeiro elemento TAG em Grupo (tags sem distinção de caixa),
     // convertido pelo tipo. tagParada: elemento antes do qual o campo deve começar.
@@ -64,6 +69,8 @@ private:
     std::string_view ConteudoCampo(std::string_view tag, std::string_view tagParada) const;
 
     std::string FArquivo;
+    std::string FGrupoProprio;
+    std::string_view FGrupo;
     std::array<std::string, kNiveis> FNiveis;
     std::array<std::uint64_t, kNiveis> FGeracoes{};
     std::array<Continuacao, kNiveis> FContinuacoes;

@@ -17,7 +17,7 @@ TIndicador IndicadorSim(const std::string& conteudo) {
 
 bool TMDFeR::LerXml() {
     auto& L = Leitor;
-    L.Grupo = L.Arquivo();
+    L.GrupoDoNivel(0);
     const std::string id = L.rAtributo("Id=", "infMDFe");
     if (SomenteNumeros(id).empty()) throw ELumoDFeException("Não encontrei o atributo: Id");
     const double versao = LerDecimal(L.rAtributo("versao=", "infMDFe"), -1);
@@ -185,12 +185,12 @@ void TMDFeR::LerInfPag(TinfPagCollectionItem& pag) {
 }
 
 std::string TMDFeR::UFDoVeiculo(const std::string& atual) {
-    const std::string& grupo = Leitor.Grupo;
-    if (grupo.find("<prop>") == std::string::npos) return Leitor.rTexto("UF");
+    const std::string_view grupo = Leitor.Grupo();
+    if (grupo.find("<prop>") == std::string_view::npos) return Leitor.rTexto("UF");
     // Com proprietário, só a UF colada ao fim de tpCar é a do veículo.
     const auto pos = grupo.find("</tpCar>");
-    if (pos == std::string::npos || grupo.compare(pos + 8, 4, "<UF>") != 0) return atual;
-    return grupo.substr(pos + 12, 2);
+    if (pos == std::string_view::npos || grupo.substr(pos + 8, 4) != "<UF>") return atual;
+    return std::string(grupo.substr(pos + 12, 2));
 }
 
 void TMDFeR::LerVeiculo(int nivel, TveicTracao* tracao, TveicReboqueCollectionItem* reboque) {
@@ -456,7 +456,7 @@ void TMDFeR::LerDemais() {
         resp.idCSRT = Inteiro("idCSRT");
         resp.hashCSRT = L.rTexto("hashCSRT");
     }
-    Voltar(0);
+    L.GrupoDoNivel(0);
     auto& sig = MDFe.signature;
     sig.URI = L.rAtributo("URI", "Reference");
     sig.DigestValue = L.rTexto("DigestValue");

@@ -33,7 +33,6 @@ private:
         return DeCodigo<E>(Leitor.rTexto(tag));
     }
     int Inteiro(std::string_view tag) { return static_cast<int>(Leitor.rInteiro(tag)); }
-    void Voltar(int nivel) { Leitor.Grupo = Leitor.Nivel(nivel); }
 
     void LerIde();
     void LerEmit();

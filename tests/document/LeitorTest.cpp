@@ -12,7 +12,7 @@ using enum TkmrTipoCampo;
 TLeitor ComGrupo(const std::string& texto) {
     TLeitor l;
     l.SetArquivo(texto);
-    l.Grupo = texto;
+    l.SetGrupo(texto);
     return l;
 }
 
@@ -22,10 +22,10 @@ TEST(Leitor, ExtraiItensEmOrdemPelasTagsDeFechamento) {
     ASSERT_EQ(l.rExtrai(1, "a"), l.Arquivo());
     EXPECT_EQ(l.rExtrai(2, "b", "", 1), "<b><c>1</c></b>");
     EXPECT_EQ(l.rExtrai(2, "b", "", 2), "<b x=\"2\"><c>2</c></b>");
-    EXPECT_EQ(l.Grupo, "<b x=\"2\"><c>2</c></b>");
+    EXPECT_EQ(l.Grupo(), "<b x=\"2\"><c>2</c></b>");
     EXPECT_EQ(l.rExtrai(3, "c"), "<c>2</c>");  // dentro do nível 2 atual
     EXPECT_EQ(l.rExtrai(2, "b", "", 3), "");
-    EXPECT_EQ(l.Grupo, "");
+    EXPECT_EQ(l.Grupo(), "");
     EXPECT_EQ(l.rExtrai(2, "b", "", 1), "<b><c>1</c></b>");  // voltar ao início da lista
     EXPECT_EQ(l.rExtrai(2, "B"), "");                         // extração distingue caixa
     EXPECT_EQ(l.rExtrai(2, "c", "", 3), "<c>fora</c>");
@@ -92,13 +92,13 @@ TEST(Leitor, CamposPorTipo) {
 TEST(Leitor, CamposAusentesEParada) {
     TLeitor l = ComGrupo("<rodo><infANTT><RNTRC>1</RNTRC></infANTT><prop><RNTRC>2</RNTRC></prop></rodo>");
     EXPECT_EQ(l.rTexto("RNTRC", "prop"), "1");
-    l.Grupo = "<rodo><prop><RNTRC>2</RNTRC></prop></rodo>";
+    l.SetGrupo("<rodo><prop><RNTRC>2</RNTRC></prop></rodo>");
     EXPECT_EQ(l.rTexto("RNTRC", "prop"), "");  // só depois da parada
     EXPECT_EQ(l.rTexto("RNTRC", "inexistente"), "2");
     EXPECT_EQ(l.rTexto("nada"), "");
     EXPECT_EQ(l.rInteiro("nada"), 0);
     EXPECT_EQ(l.rData(tcDatHor, "nada"), TDataHora());
-    l.Grupo = "<a>1</a>";
+    l.SetGrupo("<a>1</a>");
     EXPECT_EQ(l.rTexto("a", "b"), "1");  // parada ausente: vale o próprio campo
 }
 
@@ -124,7 +124,7 @@ TEST(Leitor, DecimaisComoInteiros) {
 TEST(Leitor, CNPJouCPF) {
     TLeitor l = ComGrupo("<CNPJ> </CNPJ><CPF>52998224725</CPF>");
     EXPECT_EQ(l.rCampoCNPJCPF(), "52998224725");
-    l.Grupo = "<CNPJ>12345678000195</CNPJ><CPF>1</CPF>";
+    l.SetGrupo("<CNPJ>12345678000195</CNPJ><CPF>1</CPF>");
     EXPECT_EQ(l.rCampoCNPJCPF(), "12345678000195");
 }
 
@@ -138,7 +138,7 @@ TEST(Leitor, Atributos) {
     EXPECT_EQ(l.rAtributo("x", "infMDFe"), "a & b");
     EXPECT_EQ(l.rAtributo("nada"), "");
     EXPECT_EQ(l.rAtributo(""), "");
-    l.Grupo = "<a b=>";
+    l.SetGrupo("<a b=>");
     EXPECT_EQ(l.rAtributo("b"), "");
 }
 
