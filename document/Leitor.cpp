@@ -178,19 +178,6 @@ TDataHora LerDataHora(TkmrTipoCampo tipo, std::string_view c) {
     }
 }
 
-int CasasDecimais(TkmrTipoCampo tipo) {
-    switch (tipo) {
-        case tcDe2: return 2;
-        case tcDe3: return 3;
-        case tcDe4: return 4;
-        case tcDe5: return 5;
-        case tcDe6: return 6;
-        case tcDe7: return 7;
-        case tcDe8: return 8;
-        case tcDe10: return 10;
-        default: return -1;
-    }
-}
 
 long long LerInteiro(std::string_view conteudo) {
     const std::string digitos = SomenteNumeros(conteudo);
@@ -227,6 +214,12 @@ double LerDecimal(std::string_view texto, double padrao) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), valor);
     if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return padrao;
     return valor;
+}
+
+double LerDecimalImplicito(std::string_view texto, int casas) {
+    std::string digitos = PreencherEsquerda(SomenteNumeros(texto), static_cast<std::size_t>(casas));
+    digitos.insert(digitos.size() - static_cast<std::size_t>(casas), ".");
+    return LerDecimal(digitos);
 }
 
 std::string DecodificarTextoXML(std::string_view texto) {
@@ -424,10 +417,7 @@ TValorCampo TLeitor::rCampo(TkmrTipoCampo tipo, std::string_view tag, std::strin
     }
     const int casas = CasasDecimais(tipo);
     if (casas < 0) return LerDataHora(tipo, conteudo);
-    if (!FloatIsIntString) return LerDecimal(conteudo);
-    std::string digitos = PreencherEsquerda(SomenteNumeros(conteudo), static_cast<std::size_t>(casas));
-    digitos.insert(digitos.size() - static_cast<std::size_t>(casas), ".");
-    return LerDecimal(digitos);
+    return FloatIsIntString ? LerDecimalImplicito(conteudo, casas) : LerDecimal(conteudo);
 }
 
 std::string TLeitor::rTexto(std::string_view tag, std::string_view tagParada) {

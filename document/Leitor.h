@@ -81,6 +81,9 @@ private:
 // Texto vazio ou que não é número dá o padrão.
 double LerDecimal(std::string_view texto, double padrao = 0);
 
+// Dígitos com `casas` decimais implícitas ("12345" com 2 casas: 123.45).
+double LerDecimalImplicito(std::string_view texto, int casas);
+
 // Decodificação de texto: CDATA sem marcas, ou referências de entidade decodificadas
 // numa passada só (as "&#x..;" como bytes Windows-1252); por fim apara.
 std::string DecodificarTextoXML(std::string_view texto);

@@ -41,6 +41,23 @@ enum class TkmrTipoCampo {
 };
 enum class TkmrTamanhoPapel { tpA4, tpA4_2vias, tpA5 };
 
+// Casas decimais de um tipo de campo decimal (tcDe1 ... tcDe10); -1 para os demais.
+constexpr int CasasDecimais(TkmrTipoCampo tipo) {
+    using enum TkmrTipoCampo;
+    switch (tipo) {
+        case tcDe1: return 1;
+        case tcDe2: return 2;
+        case tcDe3: return 3;
+        case tcDe4: return 4;
+        case tcDe5: return 5;
+        case tcDe6: return 6;
+        case tcDe7: return 7;
+        case tcDe8: return 8;
+        case tcDe10: return 10;
+        default: return -1;
+    }
+}
+
 template <>
 struct TabelaCodigos<TkmrTipoAmbiente> {
     using enum TkmrTipoAmbiente;
