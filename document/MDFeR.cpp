@@ -4,6 +4,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "document/InfPag.h"
 
 namespace lumo {
 
@@ -132,7 +133,7 @@ void TMDFeR::LerInfANTT() {
         c.infContrato.NroContrato = L.rTexto("NroContrato");
         c.infContrato.vContratoGlobal = L.rDecimal(tcDe2, "vContratoGlobal");
     });
-    LerLista(4, "infPag", antt.infPag, [&](auto& pag) { LerInfPag(pag); });
+    LerLista(4, "infPag", antt.infPag, [&](auto& pag) { LerInfPag(L, 5, pag, true); });
 }
 
 void TMDFeR::LerValePed(int nivel, TvalePed& vale) {
@@ -147,41 +148,6 @@ void TMDFeR::LerValePed(int nivel, TvalePed& vale) {
         disp.vValePed = L.rDecimal(tcDe2, "vValePed");
         disp.tpValePed = Codigo<TtpValePed>("tpValePed");
     });
-}
-
-void TMDFeR::LerInfPag(TinfPagCollectionItem& pag) {
-    auto& L = Leitor;
-    pag.xNome = L.rTexto("xNome");
-    pag.idEstrangeiro = L.rTexto("idEstrangeiro");
-    if (pag.idEstrangeiro.empty()) pag.CNPJCPF = L.rCampoCNPJCPF();
-    pag.vContrato = L.rDecimal(tcDe2, "vContrato");
-    bool ok;
-    pag.indAltoDesemp = CodigoParaIndAltoDesemp(L.rTexto("indAltoDesemp"), ok);
-    pag.indPag = Codigo<TIndPag>("indPag");
-    pag.vAdiant = L.rDecimal(tcDe2, "vAdiant");
-    if (const std::string antecipa = L.rTexto("indAntecipaAdiant"); !antecipa.empty())
-        pag.indAntecipaAdiant = IndicadorSim(antecipa);
-    pag.tpAntecip = Codigo<TtpAntecip>("tpAntecip");
-    LerLista(5, "Comp", pag.Comp, [&](auto& comp) {
-        comp.tpComp = Codigo<TComp>("tpComp");
-        comp.vComp = L.rDecimal(tcDe2, "vComp");
-        comp.xComp = L.rTexto("xComp");
-    });
-    if (pag.indPag == TIndPag::ipPrazo) {
-        LerLista(5, "infPrazo", pag.infPrazo, [&](auto& prazo) {
-            prazo.nParcela = Inteiro("nParcela");
-            prazo.dVenc = L.rData(tcDat, "dVenc");
-            prazo.vParcela = L.rDecimal(tcDe2, "vParcela");
-        });
-    }
-    if (L.rExtrai(5, "infBanc").empty()) return;
-    auto& banco = pag.infBanc;
-    banco.PIX = L.rTexto("PIX");
-    if (!banco.PIX.empty()) return;
-    banco.CNPJIPEF = L.rTexto("CNPJIPEF");
-    if (!banco.CNPJIPEF.empty()) return;
-    banco.codBanco = L.rTexto("codBanco");
-    banco.codAgencia = L.rTexto("codAgencia");
 }
 
 std::string TMDFeR::UFDoVeiculo(const std::string& atual) {

@@ -39,7 +39,6 @@ private:
     void LerRodo();
     void LerInfANTT();
     void LerValePed(int nivel, TvalePed& vale);
-    void LerInfPag(TinfPagCollectionItem& pag);
     void LerVeiculo(int nivel, TveicTracao* tracao, TveicReboqueCollectionItem* reboque);
     void LerProp(int nivel, Tprop& prop);
     std::string UFDoVeiculo(const std::string& atual);

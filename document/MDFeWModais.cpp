@@ -1,6 +1,7 @@
 // Grupos dos modais (rodo, aereo, aquav, ferrov) do escritor do MDF-e.
 
 #include "core/Texto.h"
+#include "document/InfPag.h"
 #include "document/MDFeW.h"
 #include "document/UF.h"
 
@@ -111,60 +112,7 @@ void TMDFeW::GerarInfContratante() {
 
 void TMDFeW::GerarInfPag() {
     const auto& pagamentos = MDFe.rodo.infANTT.infPag;
-    for (const auto& pag : pagamentos) {
-        Gerador.wGrupo("infPag", "#");
-        Gerador.wCampo(tcStr, "#", "xNome", 2, 60, 0, pag.xNome, "Razão social ou Nome");
-        if (!pag.idEstrangeiro.empty())
-            Gerador.wCampo(tcStr, "#", "idEstrangeiro", 2, 20, 0, pag.idEstrangeiro,
-                           "Identificação do Estrangeiro");
-        else
-            Gerador.wCampoCNPJCPF("#", "#", pag.CNPJCPF);
-        for (const auto& comp : pag.Comp) {
-            Gerador.wGrupo("Comp", "#");
-            Gerador.wCampo(tcStr, "#", "tpComp", 2, 2, 1, ParaCodigo(comp.tpComp),
-                           "Tipo de Componente de Pagamento do Frete");
-            Gerador.wCampo(tcDe2, "#", "vComp", 1, 15, 1, comp.vComp,
-                           "Valor do Componente de Pagamento do Frete");
-            Gerador.wCampo(tcStr, "#", "xComp", 2, 60, 0, comp.xComp,
-                           "Descrição do Componente de Pagamento do Frete (Outros)");
-            Gerador.wGrupo("/Comp");
-        }
-        AlertarMaximo(pag.Comp.Count(), 990, "#", "Comp");
-        Gerador.wCampo(tcDe2, "#", "vContrato", 1, 15, 1, pag.vContrato, "Valor do Contrato");
-        Gerador.wCampo(tcStr, "#", "indAltoDesemp", 1, 1, 0, IndAltoDesempParaCodigo(pag.indAltoDesemp));
-        Gerador.wCampo(tcStr, "#", "indPag", 1, 1, 1, ParaCodigo(pag.indPag),
-                       "Indicador da forma de pagamento");
-        Gerador.wCampo(tcDe2, "#", "vAdiant", 1, 15, 0, pag.vAdiant, "Valor do Adiantamento");
-        if (pag.indAntecipaAdiant == TIndicador::tiSim)
-            Gerador.wCampo(tcStr, "#", "indAntecipaAdiant", 1, 1, 1, "1");
-        if (pag.indPag == TIndPag::ipPrazo) {
-            for (const auto& prazo : pag.infPrazo) {
-                Gerador.wGrupo("infPrazo", "#");
-                Gerador.wCampo(tcStr, "#", "nParcela", 3, 3, 1,
-                               PreencherEsquerda(std::to_string(prazo.nParcela), 3),
-                               "Numero da Parcela");
-                Gerador.wCampo(tcDat, "#", "dVenc", 10, 10, 1, prazo.dVenc, "Data de vencimento");
-                Gerador.wCampo(tcDe2, "#", "vParcela", 1, 15, 1, prazo.vParcela, "Valor da Parcela");
-                Gerador.wGrupo("/infPrazo");
-            }
-            AlertarMaximo(pag.infPrazo.Count(), 990, "#", "infPrazo");
-        }
-        Gerador.wCampo(tcStr, "#", "tpAntecip", 1, 1, 0, ParaCodigo(pag.tpAntecip),
-                       "Tipo de Permissão de Antecipação das parcelas");
-        const auto& banco = pag.infBanc;
-        Gerador.wGrupo("infBanc", "#");
-        if (!banco.PIX.empty()) {
-            Gerador.wCampo(tcStr, "#", "PIX", 2, 60, 1, banco.PIX, "Chave PIX");
-        } else if (!banco.CNPJIPEF.empty()) {
-            Gerador.wCampo(tcStr, "#", "CNPJIPEF", 14, 14, 1, banco.CNPJIPEF,
-                           "CNPJ da Instituição de pagamento Eletrônico do Frete");
-        } else {
-            Gerador.wCampo(tcStr, "#", "codBanco", 3, 5, 1, banco.codBanco, "Código do Banco");
-            Gerador.wCampo(tcStr, "#", "codAgencia", 1, 10, 1, banco.codAgencia, "Código da Agência");
-        }
-        Gerador.wGrupo("/infBanc");
-        Gerador.wGrupo("/infPag");
-    }
+    for (const auto& pag : pagamentos) lumo::GerarInfPag(Gerador, pag, {});
     AlertarMaximo(pagamentos.Count(), 990, "#", "infPag");
 }
 
