@@ -466,6 +466,10 @@ struct TinfMDFeSupl {
 
 // Protocolo de autorização; nProt preenchido marca o documento como autorizado.
 struct TProcMDFe {
+    // mdfeProc com XML_MDFe (o manifesto assinado) e XML_Prot (o protMDFe como veio).
+    bool GerarXML();
+
+    TGerador Gerador;
     std::string PathMDFe;
     std::string PathRetConsReciMDFe;
     std::string PathRetConsSitMDFe;
