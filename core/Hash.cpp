@@ -23,4 +23,21 @@ std::string CodificarBase64(std::string_view bytes) {
     return saida;
 }
 
+std::string DecodificarBase64(std::string_view texto) {
+    std::string limpo;
+    for (const char c : texto)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') limpo += c;
+    if (limpo.empty() || limpo.size() % 4 != 0) return {};
+    std::string saida(limpo.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
+                                  reinterpret_cast<const unsigned char*>(limpo.data()),
+                                  static_cast<int>(limpo.size()));
+    if (n < 0) return {};
+    std::size_t tamanho = static_cast<std::size_t>(n);
+    if (limpo.back() == '=') --tamanho;
+    if (limpo[limpo.size() - 2] == '=') --tamanho;
+    saida.resize(tamanho);
+    return saida;
+}
+
 }  // namespace lumo

@@ -10,5 +10,7 @@ std::string Sha1(std::string_view bytes);
 
 // Base64 padrão (RFC 4648), sem quebras de linha.
 std::string CodificarBase64(std::string_view bytes);
+// Ignora brancos e quebras de linha; vazio quando o texto não é Base64.
+std::string DecodificarBase64(std::string_view texto);
 
 }  // namespace lumo

@@ -1,0 +1,55 @@
+#pragma once
+
+// Base dos provedores de certificado e criptografia da fachada. Sem provedor
+// (cryNone), cada operação responde com seu nome, "não suportado" e o nome da classe.
+
+#include <string>
+
+#include "security/DadosCertificado.h"
+#include "security/TiposSSL.h"
+
+namespace lumo {
+
+class TDFeSSL;
+
+class TDFeSSLCryptClass {
+public:
+    explicit TDFeSSLCryptClass(TDFeSSL& ssl) : FSSL(ssl) {}
+    virtual ~TDFeSSLCryptClass() = default;
+    TDFeSSLCryptClass(const TDFeSSLCryptClass&) = delete;
+    TDFeSSLCryptClass& operator=(const TDFeSSLCryptClass&) = delete;
+
+    virtual std::string NomeClasse() const { return "TDFeSSLCryptClass"; }
+
+    // Descarrega, limpa e carrega da primeira fonte configurada (URL, dados PFX,
+    // arquivo PFX, número de série); depois lê os dados do certificado.
+    void CarregarCertificado();
+    virtual void DescarregarCertificado();
+    virtual std::string SelecionarCertificado();
+    virtual void LerCertificadosStore();
+    // Certificado só público, do DER em Base64; verdadeiro quando o titular foi lido.
+    virtual bool CarregarCertificadoPublico(const std::string& dadosX509Base64);
+    // Resumo (ou, com assina, a assinatura RSA do resumo) dos bytes, em binário.
+    virtual std::string CalcHash(const std::string& dados, TSSLDgst digest, bool assina);
+    virtual bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash,
+                             bool assinado);
+    // Bytes PFX do certificado carregado.
+    virtual std::string CertPFXData() const;
+
+    void Clear();
+    TDadosCertificado DadosCertificado;
+    TListaCertificados ListaCertificados;
+    bool CertificadoLido = false;
+
+protected:
+    virtual void CarregarCertificadoDoArquivo();
+    virtual void CarregarCertificadoDaURL();
+    virtual void CarregarCertificadoDeDadosPFX();
+    virtual void CarregarCertificadoDeNumeroSerie();
+    virtual void LerDadosCertificado() {}
+
+    [[noreturn]] void NaoSuportado(const char* operacao) const;
+    TDFeSSL& FSSL;
+};
+
+}  // namespace lumo

@@ -1,0 +1,253 @@
+#include "security/DFeSSL.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/Documentos.h"
+#include "core/Excecoes.h"
+#include "core/Hash.h"
+#include "core/Texto.h"
+#include "security/OpenSSLCrypt.h"
+#include "security/XmlSignLibXml2.h"
+#include "security/XmlSignXmlSec.h"
+
+namespace lumo {
+
+namespace {
+
+std::string Hexa(const std::string& bytes) {
+    static constexpr char kDigitos[] = "0123456789ABCDEF";
+    std::string saida;
+    for (const char c : bytes) {
+        saida += kDigitos[static_cast<unsigned char>(c) >> 4];
+        saida += kDigitos[static_cast<unsigned char>(c) & 0xF];
+    }
+    return saida;
+}
+
+std::string LerArquivo(const std::string& caminho) {
+    std::ifstream entrada(caminho, std::ios::binary);
+    if (!entrada) throw ELumoDFeException("Arquivo: " + caminho + " não encontrado");
+    std::ostringstream conteudo;
+    conteudo << entrada.rdbuf();
+    return conteudo.str();
+}
+
+}  // namespace
+
+TDFeSSL::TDFeSSL() { Clear(); }
+
+TDFeSSL::~TDFeSSL() {
+    if (FCrypt) FCrypt->DescarregarCertificado();
+}
+
+void TDFeSSL::Clear() {
+    if (FCrypt) FCrypt->DescarregarCertificado();
+    FSSLCryptLib = TSSLCryptLib::cryNone;
+    FSSLHttpLib = TSSLHttpLib::httpNone;
+    FSSLXmlSignLib = TSSLXmlSignLib::xsNone;
+    SSLType = TSSLType::LT_TLSv1_2;
+    SSLDgst = TSSLDgst::dgstSHA1;
+    StoreLocation = TSSLStoreLocation::slCurrentUser;
+    StoreName = "My";
+    FArquivoPFX.clear();
+    FDadosPFX.clear();
+    FURLPFX.clear();
+    FNumeroSerie.clear();
+    FSenha.Definir("");
+    ProxyHost.clear();
+    ProxyPort.clear();
+    ProxyUser.clear();
+    ProxyPass.clear();
+    TimeOut = 5000;
+    TimeOutPorThread = false;
+    NameSpaceURI.clear();
+    UseCertificateHTTP = true;
+    AntesDeAssinar = nullptr;
+    FCrypt = std::make_unique<TDFeSSLCryptClass>(*this);
+    FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this);
+}
+
+void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor) {
+    if (valor == FSSLCryptLib) return;
+    FCrypt->DescarregarCertificado();
+    // Sem repositório de certificados do sistema, as escolhas do Windows caem no
+    // provedor OpenSSL de PFX; as operações de repositório respondem "não suportado".
+    if (valor == TSSLCryptLib::cryNone)
+        FCrypt = std::make_unique<TDFeSSLCryptClass>(*this);
+    else
+        FCrypt = std::make_unique<TDFeOpenSSL>(*this);
+    FSSLCryptLib = valor;
+}
+
+void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib valor) {
+    if (valor == FSSLXmlSignLib) return;
+    switch (valor) {
+        case TSSLXmlSignLib::xsLibXml2: FXmlSign = std::make_unique<TDFeSSLXmlSignLibXml2>(*this); break;
+        case TSSLXmlSignLib::xsXmlSec: FXmlSign = std::make_unique<TDFeSSLXmlSignXmlSec>(*this); break;
+        default: FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this); break;  // MSXML: só no Windows
+    }
+    FSSLXmlSignLib = valor;
+}
+
+void TDFeSSL::SetArquivoPFX(const std::string& valor) {
+    if (valor == FArquivoPFX) return;
+    FArquivoPFX = valor;
+    if (valor.empty()) return;
+    FNumeroSerie.clear();
+    FDadosPFX.clear();
+    DescarregarCertificado();
+}
+
+void TDFeSSL::SetDadosPFX(const std::string& valor) {
+    if (valor == FDadosPFX) return;
+    FDadosPFX = valor;
+    if (valor.empty()) return;
+    FArquivoPFX.clear();
+    FURLPFX.clear();
+    FNumeroSerie.clear();
+    DescarregarCertificado();
+}
+
+void TDFeSSL::SetURLPFX(const std::string& valor) {
+    if (valor == FURLPFX) return;
+    FURLPFX = valor;
+    if (valor.empty()) return;
+    FNumeroSerie.clear();
+    FDadosPFX.clear();
+    DescarregarCertificado();
+}
+
+void TDFeSSL::SetNumeroSerie(const std::string& valor) {
+    std::string serie;
+    for (const char c : valor)
+        if (c != ' ') serie += c;
+    serie = MaiusculasAscii(Aparar(serie));
+    if (serie == FNumeroSerie) return;
+    FNumeroSerie = serie;
+    if (serie.empty()) return;
+    FArquivoPFX.clear();
+    FDadosPFX.clear();
+    FURLPFX.clear();
+    DescarregarCertificado();
+}
+
+void TDFeSSL::SetSenha(const std::string& valor) {
+    if (FSenha.Definir(valor)) DescarregarCertificado();
+}
+
+std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docElement,
+                             const std::string& infElement, const std::string& signatureNode,
+                             const std::string& selectionNamespaces, const std::string& idSignature,
+                             const std::string& idAttr, const std::string& idSignatureValue) {
+    const std::string declaracao = assinatura::DeclaracaoUtf8(xml);
+    std::string resultado;
+    std::string copia = xml;
+    if (AntesDeAssinar) AntesDeAssinar(copia, docElement, infElement);
+    if (AntesDeAssinar && copia != xml) return copia;
+    resultado = FXmlSign->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces,
+                                  idSignature, idAttr, idSignatureValue);
+    if (declaracao.empty()) return resultado;
+    const std::string atual = assinatura::DeclaracaoUtf8(resultado);
+    if (atual == declaracao) return resultado;
+    return declaracao + assinatura::SemDeclaracao(resultado);
+}
+
+bool TDFeSSL::VerificarAssinatura(const std::string& xml, std::string& msgErro,
+                                  const std::string& infElement, const std::string& signatureNode,
+                                  const std::string& selectionNamespaces, const std::string& idSignature,
+                                  const std::string& idAttr) {
+    msgErro.clear();
+    return FXmlSign->VerificarAssinatura(xml, msgErro, infElement, signatureNode, selectionNamespaces,
+                                         idSignature, idAttr);
+}
+
+bool TDFeSSL::Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro) {
+    if (arqSchema.empty()) throw ELumoDFeException("Arquivo de Schema não especificado");
+    if (!std::filesystem::exists(arqSchema))
+        throw ELumoDFeException("Arquivo \r\n" + arqSchema + "\r\nNão encontrado");
+    msgErro.clear();
+    return FXmlSign->Validar(xml, arqSchema, msgErro);
+}
+
+std::string TDFeSSL::CalcHash(const std::string& dados, TSSLDgst digest, TSSLHashOutput saida, bool assina) {
+    if (dados.empty()) throw ELumoDFeException("Stream vazio");
+    const std::string bytes = FCrypt->CalcHash(dados, digest, assina);
+    switch (saida) {
+        case TSSLHashOutput::outHexa: return Hexa(bytes);
+        case TSSLHashOutput::outBase64: return CodificarBase64(bytes);
+        case TSSLHashOutput::outBinary: break;
+    }
+    return bytes;
+}
+
+std::string TDFeSSL::CalcHashArquivo(const std::string& arquivo, TSSLDgst digest, TSSLHashOutput saida,
+                                     bool assina) {
+    return CalcHash(LerArquivo(arquivo), digest, saida, assina);
+}
+
+bool TDFeSSL::ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash, bool assinado) {
+    if (dados.empty()) throw ELumoDFeException("Stream vazio");
+    if (hash.empty()) throw ELumoDFeException("Hash vazio");
+    return FCrypt->ValidarHash(dados, digest, hash, assinado);
+}
+
+std::string TDFeSSL::CalcHMAC(const std::string& dados, const std::string& chave, TSSLDgst digest) {
+    constexpr std::size_t kBloco = 64;
+    std::string k = chave.size() > kBloco ? FCrypt->CalcHash(chave, digest, false) : chave;
+    k.resize(kBloco, '\0');
+    std::string interno(kBloco, '\0'), externo(kBloco, '\0');
+    for (std::size_t i = 0; i < kBloco; ++i) {
+        interno[i] = static_cast<char>(k[i] ^ 0x36);
+        externo[i] = static_cast<char>(k[i] ^ 0x5C);
+    }
+    return FCrypt->CalcHash(externo + FCrypt->CalcHash(interno + dados, digest, false), digest, false);
+}
+
+void TDFeSSL::CarregarCertificado() { FCrypt->CarregarCertificado(); }
+
+void TDFeSSL::CarregarCertificadoSeNecessario() {
+    if (!FCrypt->CertificadoLido) CarregarCertificado();
+}
+
+void TDFeSSL::DescarregarCertificado() { FCrypt->DescarregarCertificado(); }
+
+std::string TDFeSSL::SelecionarCertificado() {
+    const std::string serie = FCrypt->SelecionarCertificado();
+    if (!serie.empty()) {
+        SetNumeroSerie(serie);
+        CarregarCertificado();
+    }
+    return serie;
+}
+
+bool TDFeSSL::CarregarCertificadoPublico(const std::string& dadosX509Base64) {
+    return FCrypt->CarregarCertificadoPublico(dadosX509Base64);
+}
+
+void TDFeSSL::ValidarCNPJCertificado(const std::string& CNPJDocumento) {
+    const std::string documento = SomenteNumeros(CNPJDocumento);
+    if (documento.size() != 14) return;
+    const std::string certificado = SomenteNumeros(CertCNPJ());
+    if (certificado.size() != 14) return;
+    if (!ValidarCNPJ(documento)) throw ELumoDFeException("Erro CNPJ Documento: CNPJ inválido: " + documento);
+    if (documento.substr(0, 8) != certificado.substr(0, 8))
+        throw ELumoDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+}
+
+const TDadosCertificado& TDFeSSL::DadosCarregados() {
+    if (FCrypt->DadosCertificado.NumeroSerie.empty()) CarregarCertificado();
+    return FCrypt->DadosCertificado;
+}
+
+std::string TDFeSSL::CertNumeroSerie() { return DadosCarregados().NumeroSerie; }
+TDataHora TDFeSSL::CertDataVenc() { return DadosCarregados().DataVenc; }
+std::string TDFeSSL::CertCertificadora() { return DadosCarregados().Certificadora; }
+std::string TDFeSSL::CertIssuerName() { return DadosCarregados().IssuerName(); }
+std::string TDFeSSL::CertSubjectName() { return DadosCarregados().SubjectName(); }
+std::string TDFeSSL::CertRazaoSocial() { return DadosCarregados().RazaoSocial; }
+std::string TDFeSSL::CertCNPJ() { return DadosCarregados().CNPJ; }
+TSSLTipoCertificado TDFeSSL::CertTipo() { return DadosCarregados().Tipo; }
+
+}  // namespace lumo

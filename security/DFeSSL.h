@@ -1,0 +1,122 @@
+#pragma once
+
+// Fachada de segurança: todo certificado, assinatura, validação de schema e resumo
+// passa por aqui, e a fachada encaminha ao provedor escolhido por seus seletores.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "security/CryptClass.h"
+#include "security/SenhaProtegida.h"
+#include "security/TiposSSL.h"
+#include "security/XmlSignClass.h"
+
+namespace lumo {
+
+// Recebe o texto a assinar; quando o devolve alterado, ele é o documento assinado.
+using TDFeSSLAntesDeAssinar = std::function<void(std::string& xml, const std::string& docElement,
+                                                 const std::string& infElement)>;
+
+class TDFeSSL {
+public:
+    TDFeSSL();
+    ~TDFeSSL();
+    TDFeSSL(const TDFeSSL&) = delete;
+    TDFeSSL& operator=(const TDFeSSL&) = delete;
+
+    // Volta todos os padrões e os provedores-base.
+    void Clear();
+
+    TSSLCryptLib SSLCryptLib() const { return FSSLCryptLib; }
+    void SetSSLCryptLib(TSSLCryptLib valor);
+    TSSLHttpLib SSLHttpLib() const { return FSSLHttpLib; }
+    void SetSSLHttpLib(TSSLHttpLib valor) { FSSLHttpLib = valor; }
+    TSSLXmlSignLib SSLXmlSignLib() const { return FSSLXmlSignLib; }
+    void SetSSLXmlSignLib(TSSLXmlSignLib valor);
+
+    TSSLType SSLType = TSSLType::LT_TLSv1_2;
+    TSSLDgst SSLDgst = TSSLDgst::dgstSHA1;
+    TSSLStoreLocation StoreLocation = TSSLStoreLocation::slCurrentUser;
+    std::string StoreName = "My";
+    std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
+    int TimeOut = 5000;
+    bool TimeOutPorThread = false;
+    std::string NameSpaceURI;
+    bool UseCertificateHTTP = true;
+    TDFeSSLAntesDeAssinar AntesDeAssinar;
+
+    // Fontes do certificado: definir uma com valor limpa as concorrentes e descarrega.
+    const std::string& ArquivoPFX() const { return FArquivoPFX; }
+    void SetArquivoPFX(const std::string& valor);
+    const std::string& DadosPFX() const { return FDadosPFX; }
+    void SetDadosPFX(const std::string& valor);
+    const std::string& URLPFX() const { return FURLPFX; }
+    void SetURLPFX(const std::string& valor);
+    const std::string& NumeroSerie() const { return FNumeroSerie; }
+    void SetNumeroSerie(const std::string& valor);
+    // Guardada embaralhada; trocar a senha descarrega o certificado.
+    std::string Senha() const { return FSenha.Ler(); }
+    void SetSenha(const std::string& valor);
+
+    std::string Assinar(const std::string& xml, const std::string& docElement,
+                        const std::string& infElement, const std::string& signatureNode = "",
+                        const std::string& selectionNamespaces = "", const std::string& idSignature = "",
+                        const std::string& idAttr = "", const std::string& idSignatureValue = "");
+    bool VerificarAssinatura(const std::string& xml, std::string& msgErro,
+                             const std::string& infElement, const std::string& signatureNode = "",
+                             const std::string& selectionNamespaces = "",
+                             const std::string& idSignature = "", const std::string& idAttr = "");
+    bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro);
+
+    std::string CalcHash(const std::string& dados, TSSLDgst digest, TSSLHashOutput saida,
+                         bool assina = false);
+    std::string CalcHashArquivo(const std::string& arquivo, TSSLDgst digest, TSSLHashOutput saida,
+                                bool assina = false);
+    bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash,
+                     bool assinado = false);
+    // HMAC (RFC 2104, blocos de 64 bytes), binário.
+    std::string CalcHMAC(const std::string& dados, const std::string& chave, TSSLDgst digest);
+
+    void CarregarCertificado();
+    void CarregarCertificadoSeNecessario();
+    void DescarregarCertificado();
+    void LerCertificadosStore() { FCrypt->LerCertificadosStore(); }
+    std::string SelecionarCertificado();
+    bool CarregarCertificadoPublico(const std::string& dadosX509Base64);
+    // Mesma raiz (8 primeiros dígitos) entre o CNPJ do documento e o do certificado.
+    void ValidarCNPJCertificado(const std::string& CNPJDocumento);
+
+    bool CertificadoLido() const { return FCrypt->CertificadoLido; }
+    const TDadosCertificado& DadosCertificado() const { return FCrypt->DadosCertificado; }
+    const TListaCertificados& ListaCertificados() const { return FCrypt->ListaCertificados; }
+    // Estes carregam o certificado antes, quando ainda não há dados.
+    std::string CertNumeroSerie();
+    TDataHora CertDataVenc();
+    std::string CertCertificadora();
+    std::string CertIssuerName();
+    std::string CertSubjectName();
+    std::string CertRazaoSocial();
+    std::string CertCNPJ();
+    TSSLTipoCertificado CertTipo();
+
+    TDFeSSLCryptClass& SSLCryptClass() const { return *FCrypt; }
+    TDFeSSLXmlSignClass& SSLXmlSignClass() const { return *FXmlSign; }
+    // Trava dos envios HTTPS desta fachada.
+    std::mutex& TravaEnvio() { return FTravaEnvio; }
+
+private:
+    const TDadosCertificado& DadosCarregados();
+
+    TSSLCryptLib FSSLCryptLib = TSSLCryptLib::cryNone;
+    TSSLHttpLib FSSLHttpLib = TSSLHttpLib::httpNone;
+    TSSLXmlSignLib FSSLXmlSignLib = TSSLXmlSignLib::xsNone;
+    std::string FArquivoPFX, FDadosPFX, FURLPFX, FNumeroSerie;
+    TSenhaProtegida FSenha;
+    std::unique_ptr<TDFeSSLCryptClass> FCrypt;
+    std::unique_ptr<TDFeSSLXmlSignClass> FXmlSign;
+    std::mutex FTravaEnvio;
+};
+
+}  // namespace lumo

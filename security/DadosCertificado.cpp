@@ -1,0 +1,54 @@
+#include "security/DadosCertificado.h"
+
+#include "core/Documentos.h"
+#include "core/Texto.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// Texto depois de "CN=" até o primeiro dos delimitadores que aparecer (em ordem de preferência).
+std::string_view DepoisDeCN(std::string_view nome, std::initializer_list<std::string_view> fins) {
+    const auto cn = nome.find("CN=");
+    if (cn == npos) return {};
+    const std::string_view resto = nome.substr(cn + 3);
+    for (const auto fim : fins)
+        if (const auto pos = resto.find(fim); pos != npos) return resto.substr(0, pos);
+    return resto;
+}
+
+}  // namespace
+
+std::string TDadosCertificado::GetRazaoSocialFromSubjectName(std::string_view subject) {
+    return std::string(DepoisDeCN(subject, {":", ","}));
+}
+
+std::string TDadosCertificado::GetCNPJFromSubjectName(std::string_view subject) {
+    const auto cn = subject.find("CN=");
+    if (cn == npos) return {};
+    const auto doisPontos = subject.find(':', cn);
+    if (doisPontos == npos) return {};
+    const std::string digitos = SomenteNumeros(subject.substr(doisPontos + 1, 14));
+    if (ValidarCNPJ(digitos)) return digitos;
+    if (ValidarCPF(digitos)) return digitos;
+    return {};
+}
+
+std::string TDadosCertificado::GetCertificadoraFromIssuerName(std::string_view issuer) {
+    return Aparar(DepoisDeCN(issuer, {"RFB", ","}));
+}
+
+void TDadosCertificado::SetSubjectName(const std::string& nome) {
+    FSubjectName = nome;
+    RazaoSocial = GetRazaoSocialFromSubjectName(nome);
+    CNPJ = GetCNPJFromSubjectName(nome);
+}
+
+void TDadosCertificado::SetIssuerName(const std::string& nome) {
+    FIssuerName = nome;
+    Certificadora = GetCertificadoraFromIssuerName(nome);
+}
+
+}  // namespace lumo

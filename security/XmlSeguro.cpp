@@ -1,0 +1,132 @@
+#include "security/XmlSeguro.h"
+
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+#include <libxml/xmlerror.h>
+
+#include <mutex>
+
+#include "core/Texto.h"
+
+namespace lumo::xml {
+
+namespace {
+
+void Silencio(void*, const char*, ...) noexcept {}
+
+bool Dentro(xmlNode* alvo, xmlNode* no) {
+    for (; no; no = no->parent)
+        if (no == alvo) return true;
+    return false;
+}
+
+int Visivel(void* alvo, xmlNodePtr no, xmlNodePtr pai) noexcept {
+    // Nós de namespace chegam com o elemento dono em `pai`.
+    xmlNode* referencia = no->type == XML_NAMESPACE_DECL ? pai : no;
+    return Dentro(static_cast<xmlNode*>(alvo), referencia) ? 1 : 0;
+}
+
+bool NomeConfere(xmlNode* no, std::string_view nome) {
+    return no->type == XML_ELEMENT_NODE && NomeLocal(reinterpret_cast<const char*>(no->name)) == nome;
+}
+
+bool EhAssinatura(xmlNode* no, std::string_view nome, std::string_view ns) {
+    return no && NomeConfere(no, nome) && no->ns && no->ns->href &&
+           std::string_view(reinterpret_cast<const char*>(no->ns->href)) == ns;
+}
+
+}  // namespace
+
+void IniciarLibXml() {
+    static std::once_flag vez;
+    std::call_once(vez, [] {
+        xmlInitParser();
+        xmlSetGenericErrorFunc(nullptr, Silencio);
+    });
+}
+
+std::string_view NomeLocal(std::string_view nome) {
+    const auto doisPontos = nome.find(':');
+    return doisPontos == std::string_view::npos ? nome : nome.substr(doisPontos + 1);
+}
+
+Doc Ler(std::string_view texto) {
+    IniciarLibXml();
+    LimparUltimoErro();
+    return Doc(xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr,
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+}
+
+void LimparUltimoErro() { xmlResetLastError(); }
+
+std::string DetalheUltimoErro() {
+    const xmlError* erro = xmlGetLastError();
+    if (!erro || erro->code == 0) return {};
+    return " --> " + std::to_string(erro->code) + " - " + Aparar(erro->message ? erro->message : "");
+}
+
+std::string Canonizar(xmlDoc* doc, xmlNode* no) {
+    xmlOutputBuffer* saida = xmlAllocOutputBuffer(nullptr);
+    if (!saida) return {};
+    const bool inteiro = !no || no == xmlDocGetRootElement(doc);
+    const int r = xmlC14NExecute(doc, inteiro ? nullptr : Visivel, inteiro ? nullptr : no,
+                                 XML_C14N_1_0, nullptr, 0, saida);
+    std::string texto;
+    if (r >= 0)
+        texto.assign(reinterpret_cast<const char*>(xmlOutputBufferGetContent(saida)),
+                     xmlOutputBufferGetSize(saida));
+    xmlOutputBufferClose(saida);
+    return r < 0 ? std::string() : texto;
+}
+
+xmlNode* BuscarElemento(xmlNode* no, std::string_view nomeLocal) {
+    for (; no; no = no->next) {
+        if (NomeConfere(no, nomeLocal)) return no;
+        if (xmlNode* achado = BuscarElemento(no->children, nomeLocal)) return achado;
+    }
+    return nullptr;
+}
+
+int ContarElementos(xmlNode* no, std::string_view nomeLocal) {
+    int n = 0;
+    for (; no; no = no->next) n += (NomeConfere(no, nomeLocal) ? 1 : 0) + ContarElementos(no->children, nomeLocal);
+    return n;
+}
+
+xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_view nome,
+                          std::string_view ns) {
+    xmlNode* raiz = xmlDocGetRootElement(doc);
+    xmlNode* inf = BuscarElemento(raiz, NomeLocal(infElement));
+    if (inf && inf->parent) {
+        for (xmlNode* no = inf->parent->last; no && no != inf; no = no->prev)
+            if (EhAssinatura(no, nome, ns)) return no;
+        for (xmlNode* no = inf->next; no; no = no->next)
+            if (EhAssinatura(no, nome, ns)) return no;
+    }
+    return raiz && EhAssinatura(raiz->last, nome, ns) ? raiz->last : nullptr;
+}
+
+std::string Conteudo(xmlNode* no) {
+    Texto t(xmlNodeGetContent(no));
+    return t ? reinterpret_cast<const char*>(t.get()) : std::string();
+}
+
+std::string Atributo(xmlNode* no, const char* nome) {
+    Texto t(xmlGetProp(no, reinterpret_cast<const xmlChar*>(nome)));
+    return t ? reinterpret_cast<const char*>(t.get()) : std::string();
+}
+
+std::string Serializar(xmlDoc* doc) {
+    // Elementos vazios como par de tags, como o documento assinado sempre saiu.
+    xmlBuffer* buffer = xmlBufferCreate();
+    xmlSaveCtxt* ctx = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_EMPTY);
+    xmlSaveDoc(ctx, doc);
+    xmlSaveClose(ctx);
+    std::string texto(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                      static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return texto;
+}
+
+}  // namespace lumo::xml

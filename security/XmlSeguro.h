@@ -1,0 +1,61 @@
+#pragma once
+
+// libxml2 para documentos vindos de fora: leitura sem rede, sem entidades externas nem
+// DTD externo; canonização C14N 1.0; buscas de elementos usadas pelos assinadores.
+
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lumo::xml {
+
+template <auto Liberar>
+struct Liberador {
+    template <class T>
+    void operator()(T* p) const noexcept {
+        Liberar(p);
+    }
+};
+
+using Doc = std::unique_ptr<xmlDoc, Liberador<xmlFreeDoc>>;
+using Texto = std::unique_ptr<xmlChar, Liberador<+[](xmlChar* t) { xmlFree(t); }>>;
+using ContextoSchema = std::unique_ptr<xmlSchemaParserCtxt, Liberador<xmlSchemaFreeParserCtxt>>;
+using Schema = std::unique_ptr<xmlSchema, Liberador<xmlSchemaFree>>;
+using ContextoValidacao = std::unique_ptr<xmlSchemaValidCtxt, Liberador<xmlSchemaFreeValidCtxt>>;
+
+// Inicia a libxml2 uma vez por processo, sob trava.
+void IniciarLibXml();
+
+// Nulo quando o texto não é XML bem formado. A DTD interna (que marca o atributo Id)
+// é aceita; entidades externas e DTD externo nunca são carregados.
+Doc Ler(std::string_view texto);
+
+// " --> " + código + " - " + mensagem do último erro da libxml2; vazio sem erro.
+std::string DetalheUltimoErro();
+void LimparUltimoErro();
+
+// C14N 1.0 inclusiva, sem comentários: do documento inteiro quando `no` é a raiz (ou
+// nulo), senão da subárvore de `no` com os namespaces em escopo.
+std::string Canonizar(xmlDoc* doc, xmlNode* no);
+
+// Primeiro elemento com o nome local, em profundidade a partir de `no` (inclusive).
+xmlNode* BuscarElemento(xmlNode* no, std::string_view nomeLocal);
+// Quantos elementos têm o nome local.
+int ContarElementos(xmlNode* no, std::string_view nomeLocal);
+
+// Elemento de assinatura já existente: entre os irmãos de infElement (do último para trás,
+// depois os seguintes) ou como último filho da raiz.
+xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_view nome,
+                          std::string_view ns);
+
+std::string Conteudo(xmlNode* no);
+std::string Atributo(xmlNode* no, const char* nome);
+std::string Serializar(xmlDoc* doc);
+
+// Nome local: a parte depois de ":".
+std::string_view NomeLocal(std::string_view nome);
+
+}  // namespace lumo::xml

@@ -1,0 +1,101 @@
+#include "security/XmlSignClass.h"
+
+#include <algorithm>
+
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+
+namespace lumo {
+
+std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::string&, const std::string&,
+                                         const std::string&, const std::string&) {
+    throw ELumoDFeException(NomeClasse() + ".Assinar, não implementado");
+}
+
+bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&, const std::string&,
+                                              const std::string&, const std::string&,
+                                              const std::string&, const std::string&) {
+    throw ELumoDFeException("\"ValidarAssinatura\" não suportado em: " + NomeClasse());
+}
+
+bool TDFeSSLXmlSignClass::Validar(const std::string&, const std::string&, std::string&) {
+    throw ELumoDFeException("\"Validar\" não suportado em: " + NomeClasse());
+}
+
+namespace assinatura {
+
+std::string MetodoAssinatura(TSSLDgst digest) {
+    switch (digest) {
+        case TSSLDgst::dgstSHA256: return "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
+        case TSSLDgst::dgstSHA512: return "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512";
+        default: return std::string(kNsDSig) + "rsa-sha1";
+    }
+}
+
+std::string MetodoResumo(TSSLDgst digest) {
+    switch (digest) {
+        case TSSLDgst::dgstSHA256: return "http://www.w3.org/2001/04/xmlenc#sha256";
+        case TSSLDgst::dgstSHA512: return "http://www.w3.org/2001/04/xmlenc#sha512";
+        default: return std::string(kNsDSig) + "sha1";
+    }
+}
+
+std::string Identificador(const std::string& xml, const std::string& docElement, const std::string& idAttr) {
+    std::size_t inicio = 0;
+    if (!docElement.empty()) {
+        inicio = xml.find("<" + docElement);
+        if (inicio == std::string::npos) return {};
+    }
+    const auto atributo = xml.find((idAttr.empty() ? "Id" : idAttr) + "=", inicio);
+    if (atributo == std::string::npos) return {};
+    const auto aspa = xml.find('"', atributo);
+    if (aspa == std::string::npos) throw ELumoDFeException("Não encontrei inicio do URI: aspas inicial");
+    const auto fecha = xml.find('"', aspa + 1);
+    if (fecha == std::string::npos) throw ELumoDFeException("Não encontrei inicio do URI: aspas final");
+    return xml.substr(aspa + 1, fecha - aspa - 1);
+}
+
+std::string Modelo(TSSLDgst digest, const std::string& uri, const std::string& idSignature,
+                   const std::string& idSignatureValue) {
+    const std::string c14n(kC14N);
+    return std::string("<Signature xmlns=\"") + kNsDSig + "\"" + idSignature + ">" +
+           "<SignedInfo><CanonicalizationMethod Algorithm=\"" + c14n + "\" />" +
+           "<SignatureMethod Algorithm=\"" + MetodoAssinatura(digest) + "\" />" +
+           "<Reference URI=\"" + (uri.empty() ? "" : "#" + uri) + "\">" +
+           "<Transforms><Transform Algorithm=\"" + kNsDSig + "enveloped-signature\" />" +
+           "<Transform Algorithm=\"" + c14n + "\" /></Transforms>" +
+           "<DigestMethod Algorithm=\"" + MetodoResumo(digest) + "\" /><DigestValue></DigestValue>" +
+           "</Reference></SignedInfo><SignatureValue" + idSignatureValue + "></SignatureValue>" +
+           "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>";
+}
+
+std::string DeclaracaoUtf8(const std::string& xml) {
+    const std::string inicio = MaiusculasAscii(xml.substr(0, 50));
+    const auto encoding = inicio.find("ENCODING");
+    if (encoding == std::string::npos || inicio.find("UTF-8", encoding) == std::string::npos) return {};
+    const auto abre = xml.find("<?");
+    const auto fecha = xml.find("?>", abre);
+    if (abre == std::string::npos || fecha == std::string::npos) return {};
+    return xml.substr(abre, fecha + 2 - abre);
+}
+
+std::string SemDeclaracao(const std::string& xml) {
+    const auto abre = xml.find("<?xml");
+    if (abre == std::string::npos) return xml;
+    const auto fecha = xml.find("?>", abre);
+    if (fecha == std::string::npos) return xml;
+    std::string resto = xml.substr(0, abre) + xml.substr(fecha + 2);
+    const auto inicio = resto.find_first_not_of("\r\n");
+    return inicio == std::string::npos ? std::string() : resto.substr(inicio);
+}
+
+std::string SemQuebrasDeLinha(std::string texto) {
+    texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                texto.end());
+    return texto;
+}
+
+}  // namespace assinatura
+
+}  // namespace lumo

@@ -1,0 +1,61 @@
+#pragma once
+
+// Base dos provedores de assinatura XML e validação de schema, e as peças comuns aos
+// dois assinadores (modelo da assinatura, identificador, ajuste da saída).
+
+#include <string>
+
+#include "security/TiposSSL.h"
+
+namespace lumo {
+
+class TDFeSSL;
+
+class TDFeSSLXmlSignClass {
+public:
+    explicit TDFeSSLXmlSignClass(TDFeSSL& ssl) : FSSL(ssl) {}
+    virtual ~TDFeSSLXmlSignClass() = default;
+    TDFeSSLXmlSignClass(const TDFeSSLXmlSignClass&) = delete;
+    TDFeSSLXmlSignClass& operator=(const TDFeSSLXmlSignClass&) = delete;
+
+    virtual std::string NomeClasse() const { return "TDFeSSLXmlSignClass"; }
+    virtual std::string Assinar(const std::string& xml, const std::string& docElement,
+                                const std::string& infElement, const std::string& signatureNode,
+                                const std::string& selectionNamespaces, const std::string& idSignature,
+                                const std::string& idAttr, const std::string& idSignatureValue);
+    virtual bool VerificarAssinatura(const std::string& xml, std::string& msgErro,
+                                     const std::string& infElement, const std::string& signatureNode,
+                                     const std::string& selectionNamespaces,
+                                     const std::string& idSignature, const std::string& idAttr);
+    virtual bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro);
+
+protected:
+    TDFeSSL& FSSL;
+};
+
+namespace assinatura {
+
+inline constexpr const char* kNsDSig = "http://www.w3.org/2000/09/xmldsig#";
+inline constexpr const char* kC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+
+// URIs de SignatureMethod e DigestMethod do resumo escolhido (SHA-1 salvo SHA-256/512).
+std::string MetodoAssinatura(TSSLDgst digest);
+std::string MetodoResumo(TSSLDgst digest);
+
+// Valor do identificador: depois de "<docElement", o primeiro `idAttr=` ("Id=") e o texto
+// entre as aspas seguintes. Vazio quando não há atributo; lança quando faltam aspas.
+std::string Identificador(const std::string& xml, const std::string& docElement,
+                          const std::string& idAttr);
+
+// Modelo de uma linha, sem espaços entre os elementos.
+std::string Modelo(TSSLDgst digest, const std::string& uri, const std::string& idSignature,
+                   const std::string& idSignatureValue);
+
+// A declaração UTF-8 do começo do texto ("" quando não há).
+std::string DeclaracaoUtf8(const std::string& xml);
+std::string SemDeclaracao(const std::string& xml);
+std::string SemQuebrasDeLinha(std::string texto);
+
+}  // namespace assinatura
+
+}  // namespace lumo

@@ -1,0 +1,173 @@
+#include "security/XmlSignLibXml2.h"
+
+#include <openssl/evp.h>
+
+#include "core/Excecoes.h"
+#include "core/Hash.h"
+#include "core/Texto.h"
+#include "security/DFeSSL.h"
+#include "security/Referencia.h"
+#include "security/XmlSeguro.h"
+
+namespace lumo {
+
+namespace {
+
+using namespace assinatura;
+
+[[noreturn]] void Falhar(const std::string& mensagem) {
+    throw ELumoDFeException(mensagem + xml::DetalheUltimoErro());
+}
+
+void DefinirConteudo(xmlNode* assinatura, const char* nome, const std::string& valor) {
+    xmlNode* no = xml::BuscarElemento(assinatura->children, nome);
+    if (!no) throw ELumoDFeException(std::string("Node ") + nome + " não encontrado");
+    xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(valor.c_str()));
+}
+
+// Acrescenta o modelo como último filho de docElement e devolve o elemento Signature.
+xmlNode* InserirModelo(xmlDoc* doc, const std::string& modelo, const std::string& docElement) {
+    xml::Doc envelope = xml::Ler("<a>" + modelo + "</a>");
+    if (!envelope) Falhar("Erro ao inserir o modelo da assinatura");
+    xmlNode* destino = xml::BuscarElemento(xmlDocGetRootElement(doc), xml::NomeLocal(docElement));
+    if (!destino) throw ELumoDFeException("Nenhum elemento encontrado");
+    xmlNode* copia = xmlDocCopyNode(xmlDocGetRootElement(envelope.get()), doc, 1);
+    xmlNode* assinatura = copia->children;
+    xmlUnlinkNode(assinatura);
+    xmlFreeNode(copia);
+    xmlAddChild(destino, assinatura);
+    return assinatura;
+}
+
+}  // namespace
+
+std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const std::string& docElement,
+                                           const std::string& infElement, const std::string&,
+                                           const std::string&, const std::string& idSignature,
+                                           const std::string& idAttr, const std::string& idSignatureValue) {
+    const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
+    const std::string texto = utf8 ? xmlEntrada
+                                   : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracao(xmlEntrada);
+    const std::string id = Identificador(texto, docElement, idAttr);
+    xml::Doc doc = xml::Ler(texto);
+    if (!doc) Falhar("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
+    xmlNode* raiz = xmlDocGetRootElement(doc.get());
+    if (!raiz) Falhar("Erro: Falha ao localizar o nó Raiz");
+    if (xmlNode* antiga = xml::BuscarAssinatura(doc.get(), infElement, "Signature", kNsDSig)) {
+        xmlUnlinkNode(antiga);
+        xmlFreeNode(antiga);
+    }
+    xmlNode* assinado = raiz;
+    if (!id.empty()) {
+        assinado = xml::BuscarElemento(raiz, xml::NomeLocal(infElement));
+        if (!assinado) Falhar("Erro: Falha ao localizar o nó de Assinatura");
+    }
+    const std::string canonico = xml::Canonizar(doc.get(), assinado);
+    if (canonico.empty()) Falhar("Erro ao aplicar transformação C14N");
+
+    xmlNode* assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue),
+                                        docElement);
+    DefinirConteudo(assinatura, "DigestValue",
+                    FSSL.CalcHash(canonico, FSSL.SSLDgst, TSSLHashOutput::outBase64));
+    xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
+    if (!signedInfo) throw ELumoDFeException("Node SignedInfo não encontrado");
+    DefinirConteudo(assinatura, "SignatureValue",
+                    FSSL.CalcHash(xml::Canonizar(doc.get(), signedInfo), FSSL.SSLDgst,
+                                  TSSLHashOutput::outBase64, true));
+    DefinirConteudo(assinatura, "X509Certificate", FSSL.DadosCertificado().DERBase64);
+
+    std::string saida = xml::Serializar(doc.get());
+    if (!utf8) saida = SemDeclaracao(saida);
+    return SemQuebrasDeLinha(std::move(saida));
+}
+
+bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,
+                                                const std::string& infElement, const std::string&,
+                                                const std::string&, const std::string&,
+                                                const std::string& idAttr) {
+    // O certificado embutido substitui o do emitente só durante a verificação.
+    struct Descarregar {
+        TDFeSSL& ssl;
+        ~Descarregar() { ssl.DescarregarCertificado(); }
+    } descarregar{FSSL};
+    xml::Doc doc = xml::Ler(xmlEntrada);
+    if (!doc) {
+        msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
+        return false;
+    }
+    xmlNode* raiz = xmlDocGetRootElement(doc.get());
+    if (!raiz) {
+        msgErro = "Erro: Falha ao localizar o nó Raiz";
+        return false;
+    }
+    xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, "Signature", kNsDSig);
+    if (!assinatura) {
+        msgErro = "Erro: Falha ao localizar o nó de Assinatura";
+        return false;
+    }
+    TDadosReferencia ref;
+    if (!LerReferencia(assinatura, ref, msgErro)) return false;
+
+    std::string canonico;
+    if (!ref.uri.empty()) {
+        xmlNode* assinado = ElementoReferenciado(raiz, infElement, idAttr, ref.uri, msgErro);
+        if (!assinado) return false;
+        canonico = xml::Canonizar(doc.get(), assinado);
+    } else {
+        // Sem URI, o documento inteiro sem a assinatura (transformação envelopada).
+        xmlNode* pai = assinatura->parent;
+        xmlUnlinkNode(assinatura);
+        canonico = xml::Canonizar(doc.get(), nullptr);
+        xmlAddChild(pai, assinatura);
+    }
+    if (!FSSL.ValidarHash(canonico, ref.digest, ref.digestValue)) {
+        msgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
+        return false;
+    }
+    xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
+    const std::string canonicoSignedInfo = signedInfo ? xml::Canonizar(doc.get(), signedInfo) : std::string();
+    msgErro = "Erro ao ler o certificado da assinatura";
+    for (const std::string& der : ref.certificados) {
+        if (!FSSL.CarregarCertificadoPublico(CodificarBase64(der))) continue;
+        if (!canonicoSignedInfo.empty() && !ref.signatureValue.empty() &&
+            FSSL.ValidarHash(canonicoSignedInfo, ref.digest, ref.signatureValue, true)) {
+            msgErro.clear();
+            return true;
+        }
+        msgErro = "Erro: Assinatura é inválida";
+    }
+    return false;
+}
+
+bool TDFeSSLXmlSignLibXml2::Validar(const std::string& xmlEntrada, const std::string& arqSchema,
+                                    std::string& msgErro) {
+    xml::Doc doc = xml::Ler(xmlEntrada);
+    if (!doc || !xmlDocGetRootElement(doc.get())) {
+        msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
+        return false;
+    }
+    xml::LimparUltimoErro();
+    xml::ContextoSchema contexto(xmlSchemaNewParserCtxt(arqSchema.c_str()));
+    if (!contexto) {
+        msgErro = "Erro: Não foi possivel criar um contexto para o Schema" + xml::DetalheUltimoErro();
+        return false;
+    }
+    xmlSchemaSetParserStructuredErrors(contexto.get(), nullptr, nullptr);
+    xml::Schema schema(xmlSchemaParse(contexto.get()));
+    if (!schema) {
+        msgErro = "Erro: Schema inválido" + xml::DetalheUltimoErro();
+        return false;
+    }
+    xml::ContextoValidacao validacao(xmlSchemaNewValidCtxt(schema.get()));
+    if (!validacao) {
+        msgErro = "Error: não foi possivel criar um contexto de validação para o Schema" + xml::DetalheUltimoErro();
+        return false;
+    }
+    xml::LimparUltimoErro();
+    if (xmlSchemaValidateDoc(validacao.get(), doc.get()) == 0) return true;
+    msgErro = xml::DetalheUltimoErro();
+    if (msgErro.empty()) msgErro = "Erro indefinido, ao validar o Documento com o Schema";
+    return false;
+}
+
+}  // namespace lumo

@@ -1,0 +1,256 @@
+#include "security/XmlSignXmlSec.h"
+
+#include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmlsec.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "core/Excecoes.h"
+#include "core/Hash.h"
+#include "core/Texto.h"
+#include "security/DFeSSL.h"
+#include "security/Posse.h"
+#include "security/Referencia.h"
+#include "security/XmlSeguro.h"
+
+namespace lumo {
+
+namespace {
+
+using namespace assinatura;
+
+struct LiberaContexto {
+    void operator()(xmlSecDSigCtx* c) const noexcept { xmlSecDSigCtxDestroy(c); }
+};
+struct LiberaGerenciador {
+    void operator()(xmlSecKeysMngr* m) const noexcept { xmlSecKeysMngrDestroy(m); }
+};
+struct LiberaChave {
+    void operator()(xmlSecKey* k) const noexcept { xmlSecKeyDestroy(k); }
+};
+using ContextoDSig = std::unique_ptr<xmlSecDSigCtx, LiberaContexto>;
+using Gerenciador = std::unique_ptr<xmlSecKeysMngr, LiberaGerenciador>;
+using Chave = std::unique_ptr<xmlSecKey, LiberaChave>;
+
+void IniciarXmlSec() {
+    static std::once_flag vez;
+    static std::string falha;
+    std::call_once(vez, [] {
+        xml::IniciarLibXml();
+        ossl::GarantirProvedores();
+        if (xmlSecInit() < 0) {
+            falha = "Falha ao inicializar Biblioteca XMLSec.";
+        } else if (xmlSecCheckVersionExt(1, 2, 20, xmlSecCheckVersionABICompatible) != 1) {
+            falha = "Essa versão da Biblioteca XMLSec não é compatível com o Lumo.";
+        } else if (xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0) {
+            falha = "Falha ao inicializar a Biblioteca de Criptografia do XMLSec [openssl]";
+        } else {
+            std::atexit([] {
+                xmlSecCryptoShutdown();
+                xmlSecCryptoAppShutdown();
+                xmlSecShutdown();
+            });
+        }
+    });
+    if (!falha.empty()) throw ELumoDFeException(falha);
+}
+
+// O DOCTYPE interno registra o atributo de identificação como ID para a referência "#Id".
+std::string ComDoctype(const std::string& texto, const std::string& infElement, const std::string& idAttr) {
+    if (infElement.empty()) return texto;
+    const auto fim = texto.find("?>");
+    const std::string doctype = "<!DOCTYPE test [<!ATTLIST " + infElement + " " +
+                                (idAttr.empty() ? "Id" : idAttr) + " ID #IMPLIED>]>";
+    return fim == std::string::npos ? doctype + texto : texto.substr(0, fim + 2) + doctype + texto.substr(fim + 2);
+}
+
+void RemoverDoctype(xmlDoc* doc) {
+    if (xmlDtd* dtd = doc->intSubset) {
+        xmlUnlinkNode(reinterpret_cast<xmlNode*>(dtd));
+        xmlFreeDtd(dtd);
+    }
+}
+
+std::string Entre(const std::string& texto, const std::string& aspas) {
+    const auto a = texto.find('"');
+    const auto b = a == std::string::npos ? a : texto.find('"', a + 1);
+    return b == std::string::npos ? aspas : texto.substr(a + 1, b - a - 1);
+}
+
+xmlSecSize Tamanho(const std::string& s) { return static_cast<xmlSecSize>(s.size()); }
+const xmlSecByte* Bytes(const std::string& s) { return reinterpret_cast<const xmlSecByte*>(s.data()); }
+
+}  // namespace
+
+std::string NormalizarAssinatura(std::string xml, const std::string& DERBase64) {
+    xml = SemQuebrasDeLinha(std::move(xml));
+    const std::string certificado = "<X509Certificate>" + DERBase64 + "</X509Certificate>";
+    auto substituirConteudo = [&](const std::string& abre, const std::string& fecha, const std::string& novo) {
+        const auto a = xml.find(abre);
+        const auto b = a == std::string::npos ? a : xml.find(fecha, a);
+        if (b == std::string::npos) return false;
+        xml.replace(a + abre.size(), b - a - abre.size(), novo);
+        return true;
+    };
+    if (!substituirConteudo("<X509Data>", "</X509Data>", certificado))
+        substituirConteudo("<KeyInfo>", "</KeyInfo>", "<X509Data>" + certificado + "</X509Data>");
+    const auto inicio = xml.find("<SignatureValue>");
+    const auto fim = inicio == std::string::npos ? inicio : xml.find("</KeyInfo>", inicio);
+    if (fim != std::string::npos) {
+        std::string trecho = xml.substr(inicio, fim - inicio);
+        std::erase_if(trecho, [](char c) { return c == ' ' || c == '\t'; });
+        xml.replace(inicio, fim - inicio, trecho);
+    }
+    return xml;
+}
+
+TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec(TDFeSSL& ssl) : TDFeSSLXmlSignClass(ssl) {}
+
+std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const std::string& docElement,
+                                          const std::string& infElement, const std::string& signatureNode,
+                                          const std::string& selectionNamespaces,
+                                          const std::string& idSignature, const std::string& idAttr,
+                                          const std::string& idSignatureValue) {
+    IniciarXmlSec();
+    FSSL.CarregarCertificadoSeNecessario();
+    ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
+    if (!ctx) throw ELumoDFeException("Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"");
+    const std::string pfx = FSSL.SSLCryptClass().CertPFXData();
+    if (pfx.empty()) throw ELumoDFeException("Erro: Falha ao ler DadosPFX");
+    std::string senha = FSSL.Senha();
+    ctx->signKey = xmlSecCryptoAppKeyLoadMemory(Bytes(pfx), Tamanho(pfx), xmlSecKeyDataFormatPkcs12,
+                                                senha.c_str(), nullptr, nullptr);
+    OPENSSL_cleanse(senha.data(), senha.size());
+    if (!ctx->signKey) throw ELumoDFeException("Erro: Falha ao ler a Chave Privada de DadosPFX");
+
+    const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
+    const std::string texto = utf8 ? xmlEntrada
+                                   : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracao(xmlEntrada);
+    const std::string id = Identificador(texto, docElement, idAttr);
+    xml::Doc doc = xml::Ler(ComDoctype(texto, infElement, idAttr));
+    if (!doc) throw ELumoDFeException("Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro());
+    const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
+    const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
+    xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
+    if (!assinatura) {
+        xml::Doc envelope = xml::Ler("<a>" + Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue) + "</a>");
+        xmlNode* destino = xml::BuscarElemento(xmlDocGetRootElement(doc.get()), xml::NomeLocal(docElement));
+        if (!envelope || !destino) throw ELumoDFeException("Nenhum elemento encontrado");
+        assinatura = xmlDocCopyNode(xmlDocGetRootElement(envelope.get())->children, doc.get(), 1);
+        xmlAddChild(destino, assinatura);
+    }
+    ctx->enabledReferenceUris = xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument;
+    if (const int r = xmlSecDSigCtxSign(ctx.get(), assinatura); r < 0)
+        throw ELumoDFeException("Erro " + std::to_string(r) + ": Falha ao assinar o Documento\r\n" +
+                                xml::DetalheUltimoErro());
+    RemoverDoctype(doc.get());
+    std::string saida = xml::Serializar(doc.get());
+    if (!utf8) saida = SemDeclaracao(saida);
+    return NormalizarAssinatura(std::move(saida), FSSL.DadosCertificado().DERBase64);
+}
+
+bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,
+                                               const std::string& infElement, const std::string& signatureNode,
+                                               const std::string& selectionNamespaces, const std::string&,
+                                               const std::string& idAttr) {
+    IniciarXmlSec();
+    xml::Doc doc = xml::Ler(ComDoctype(xmlEntrada, infElement, idAttr));
+    if (!doc) {
+        msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
+        return false;
+    }
+    const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
+    const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
+    xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
+    if (!assinatura) {
+        msgErro = "Erro: Falha ao localizar o nó de Assinatura";
+        return false;
+    }
+    TDadosReferencia ref;
+    if (!LerReferencia(assinatura, ref, msgErro)) return false;
+    if (!ref.uri.empty() && !ElementoReferenciado(xmlDocGetRootElement(doc.get()), infElement, idAttr, ref.uri, msgErro))
+        return false;
+    msgErro = "Erro: Falha ao ler informação do Certificado no Gerenciador de Chaves";
+    // A chave pública vem do certificado embutido; com a cadeia embutida, vale o que verificar.
+    for (const std::string& der : ref.certificados)
+        if (VerificarCom(der, assinatura, msgErro)) return true;
+    return false;
+}
+
+bool TDFeSSLXmlSignXmlSec::VerificarCom(const std::string& der, xmlNode* assinatura, std::string& msgErro) {
+    Gerenciador mngr(xmlSecKeysMngrCreate());
+    if (!mngr) {
+        msgErro = "Erro: Falha ao criar Gerenciador de Chaves \"xmlSecKeysMngrCreate\"";
+        return false;
+    }
+    if (xmlSecCryptoAppDefaultKeysMngrInit(mngr.get()) < 0) {
+        msgErro = "Erro: Falha ao inicializar o Gerenciador de Chaves \"xmlSecCryptoAppDefaultKeysMngrInit\"";
+        return false;
+    }
+    if (der.empty() || xmlSecCryptoAppKeysMngrCertLoadMemory(mngr.get(), Bytes(der), Tamanho(der),
+                                                             xmlSecKeyDataFormatDer, xmlSecKeyDataTypeTrusted) < 0) {
+        msgErro = "Erro: Falha ao ler informação do Certificado no Gerenciador de Chaves";
+        return false;
+    }
+    ContextoDSig ctx(xmlSecDSigCtxCreate(mngr.get()));
+    if (!ctx) {
+        msgErro = "Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"";
+        return false;
+    }
+    ctx->signKey = xmlSecCryptoAppKeyLoadMemory(Bytes(der), Tamanho(der), xmlSecKeyDataFormatCertDer,
+                                                nullptr, nullptr, nullptr);
+    if (!ctx->signKey) {
+        msgErro = "Erro: Falha ao ler a Chave Publica do Certificado";
+        return false;
+    }
+    ctx->enabledReferenceUris = xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument;
+    if (xmlSecDSigCtxVerify(ctx.get(), assinatura) < 0) {
+        msgErro = "Erro: Falha na verificação da Assinatura";
+        return false;
+    }
+    if (ctx->status != xmlSecDSigStatusSucceeded) {
+        msgErro = "Erro: Assinatura é inválida";
+        return false;
+    }
+    return true;
+}
+
+bool TDFeSSLXmlSignXmlSec::Validar(const std::string& xmlEntrada, const std::string& arqSchema,
+                                   std::string& msgErro) {
+    IniciarXmlSec();
+    xml::Doc doc = xml::Ler(xmlEntrada);
+    if (!doc || !xmlDocGetRootElement(doc.get())) {
+        msgErro = "Erro: unable to parse";
+        return false;
+    }
+    xml::Doc documentoSchema(xmlReadFile(arqSchema.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!documentoSchema) {
+        msgErro = "Erro: Schema não pode ser carregado ou está corrompido";
+        return false;
+    }
+    xml::ContextoSchema contexto(xmlSchemaNewDocParserCtxt(documentoSchema.get()));
+    if (!contexto) {
+        msgErro = "Erro: unable to create a parser context for the schema";
+        return false;
+    }
+    xml::Schema schema(xmlSchemaParse(contexto.get()));
+    if (!schema) {
+        msgErro = "Error: the schema itself is not valid";
+        return false;
+    }
+    xml::ContextoValidacao validacao(xmlSchemaNewValidCtxt(schema.get()));
+    if (!validacao) {
+        msgErro = "Error: unable to create a validation context for the schema";
+        return false;
+    }
+    xml::LimparUltimoErro();
+    if (xmlSchemaValidateDoc(validacao.get(), doc.get()) == 0) return true;
+    const xmlError* erro = xmlGetLastError();
+    msgErro = erro ? std::to_string(erro->code) + " - " + Aparar(erro->message ? erro->message : "") : "Erro indefinido";
+    return false;
+}
+
+}  // namespace lumo

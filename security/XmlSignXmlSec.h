@@ -1,0 +1,35 @@
+#pragma once
+
+// Assinatura e verificação com a xmlsec1 sobre OpenSSL (chave PKCS #12 em memória);
+// validação de schema XSD pela libxml2.
+
+#include "security/XmlSignClass.h"
+
+struct _xmlNode;
+
+namespace lumo {
+
+class TDFeSSLXmlSignXmlSec : public TDFeSSLXmlSignClass {
+public:
+    explicit TDFeSSLXmlSignXmlSec(TDFeSSL& ssl);
+
+    std::string NomeClasse() const override { return "TDFeSSLXmlSignXmlSec"; }
+    std::string Assinar(const std::string& xml, const std::string& docElement,
+                        const std::string& infElement, const std::string& signatureNode,
+                        const std::string& selectionNamespaces, const std::string& idSignature,
+                        const std::string& idAttr, const std::string& idSignatureValue) override;
+    bool VerificarAssinatura(const std::string& xml, std::string& msgErro,
+                             const std::string& infElement, const std::string& signatureNode,
+                             const std::string& selectionNamespaces, const std::string& idSignature,
+                             const std::string& idAttr) override;
+    bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro) override;
+
+private:
+    bool VerificarCom(const std::string& der, _xmlNode* assinatura, std::string& msgErro);
+};
+
+// Ajuste da saída dos assinadores de biblioteca: sem CR/LF, só o certificado do
+// assinante em X509Data e sem brancos entre SignatureValue e o fim de KeyInfo.
+std::string NormalizarAssinatura(std::string xml, const std::string& DERBase64);
+
+}  // namespace lumo

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include <unistd.h>
+
+#include "core/Excecoes.h"
+#include "document/EventoMDFe.h"
+#include "document/MDFeW.h"
+#include "security/Apoio.h"
+#include "security/XmlSignClass.h"
+#include "support/Manifestos.h"
+
+namespace lumo {
+namespace {
+
+using teste::Fachada;
+
+const std::string kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string ManifestoParaAssinar() {
+    TMDFe mdfe;
+    teste::PreencherCompleto(mdfe, TModalMDFe::moRodoviario);
+    TMDFeW w(mdfe);
+    w.FusoHorario = {TTimeZoneModoDeteccao::tzKMR, ""};
+    w.GerarXml();
+    mdfe.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=1";
+    w.GerarXml();
+    return kDeclaracao + w.Gerador.ArquivoFormatoXML;
+}
+
+std::string EventoParaAssinar() {
+    TEventoMDFe ev;
+    auto& e = ev.Evento.New().InfEvento;
+    e.chMDFe = "35240312345678000195580010000001231076543219";
+    e.CNPJCPF = "12345678000195";
+    e.tpEvento = TkmrTpEvento::teCancelamento;
+    e.nSeqEvento = 1;
+    e.dhEvento = TDataHora::Criar(2024, 3, 16, 8, 0);
+    e.detEvento.nProt = "935240000000001";
+    e.detEvento.xJust = "Erro de digitacao no manifesto";
+    ev.GerarXML();
+    return kDeclaracao + ev.Gerador.ArquivoFormatoXML;
+}
+
+std::string Campo(const std::string& xml, const std::string& tag) {
+    std::smatch m;
+    std::regex_search(xml, m, std::regex("<" + tag + ">([^<]*)</" + tag + ">"));
+    return m.size() > 1 ? m[1].str() : std::string();
+}
+
+std::size_t Contar(const std::string& texto, const std::string& trecho) {
+    std::size_t n = 0;
+    for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+    return n;
+}
+
+class ArquivoTemporario {
+public:
+    explicit ArquivoTemporario(const std::string& conteudo, const std::string& nome = "doc.xml")
+        : FCaminho(std::filesystem::temp_directory_path() /
+                   ("mdfe-" + std::to_string(::getpid()) + "-" + std::to_string(++FContador) + "-" + nome)) {
+        std::ofstream(FCaminho, std::ios::binary) << conteudo;
+    }
+    ~ArquivoTemporario() { std::filesystem::remove(FCaminho); }
+    std::string Caminho() const { return FCaminho.string(); }
+
+private:
+    static inline int FContador = 0;
+    std::filesystem::path FCaminho;
+};
+
+// A ferramenta xmlsec1 de linha de comando, independente do nosso código.
+bool FerramentaVerifica(const std::string& xml, const std::string& infElement) {
+    ArquivoTemporario arquivo(xml);
+    const std::string comando = "xmlsec1 --verify --id-attr:Id " + infElement +
+                                " --enabled-reference-uris same-doc --trusted-pem " +
+                                teste::Certificado("ca.crt").string() + " " + arquivo.Caminho() + " >/dev/null 2>&1";
+    return std::system(comando.c_str()) == 0;
+}
+
+class Assinadores : public ::testing::TestWithParam<TSSLXmlSignLib> {};
+
+TEST_P(Assinadores, ManifestoEEventoAceitosPelaFerramentaEPorNos) {
+    if (std::system("command -v xmlsec1 >/dev/null") != 0) GTEST_SKIP() << "xmlsec1 ausente";
+    auto ssl = Fachada(GetParam());
+    struct Caso {
+        std::string xml;
+        const char* doc;
+        const char* inf;
+    };
+    for (const auto& c : {Caso{ManifestoParaAssinar(), "MDFe", "infMDFe"}, Caso{EventoParaAssinar(), "eventoMDFe", "infEvento"}}) {
+        const std::string assinado = ssl->Assinar(c.xml, c.doc, c.inf);
+        EXPECT_EQ(assinado.rfind(kDeclaracao, 0), 0u);
+        EXPECT_EQ(assinado.find('\n'), std::string::npos);
+        EXPECT_EQ(assinado.find('\r'), std::string::npos);
+        EXPECT_EQ(Contar(assinado, "<Signature "), 1u);
+        EXPECT_NE(assinado.find(std::string(c.doc) == "MDFe" ? "</infMDFeSupl><Signature" : "</infEvento><Signature"),
+                  std::string::npos);
+        const std::string id = assinatura::Identificador(c.xml, c.doc, "");
+        EXPECT_NE(assinado.find("<Reference URI=\"#" + id + "\">"), std::string::npos);
+        EXPECT_EQ(Campo(assinado, "X509Certificate"), ssl->DadosCertificado().DERBase64);
+        EXPECT_TRUE(FerramentaVerifica(assinado, c.inf)) << assinado;
+        for (auto verificador : {TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec}) {
+            auto v = Fachada(verificador);
+            std::string msg;
+            EXPECT_TRUE(v->VerificarAssinatura(assinado, msg, c.inf)) << msg;
+        }
+    }
+}
+
+TEST_P(Assinadores, ReassinarDeixaUmaAssinaturaEMudarUmCaractereQuebra) {
+    auto ssl = Fachada(GetParam());
+    const std::string assinado = ssl->Assinar(ManifestoParaAssinar(), "MDFe", "infMDFe");
+    const std::string deNovo = ssl->Assinar(assinado, "MDFe", "infMDFe");
+    EXPECT_EQ(Contar(deNovo, "<Signature "), 1u);
+    std::string adulterado = assinado;
+    adulterado.replace(adulterado.find("<xNome>") + 7, 1, "Z");
+    std::string msg;
+    auto v = Fachada(TSSLXmlSignLib::xsLibXml2);
+    EXPECT_FALSE(v->VerificarAssinatura(adulterado, msg, "infMDFe"));
+    EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infMDFe\" foi alterado");
+    auto x = Fachada(TSSLXmlSignLib::xsXmlSec);
+    EXPECT_FALSE(x->VerificarAssinatura(adulterado, msg, "infMDFe"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bibliotecas, Assinadores,
+                         ::testing::Values(TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec),
+                         [](const auto& info) {
+                             return info.param == TSSLXmlSignLib::xsLibXml2 ? std::string("LibXml2") : std::string("XmlSec");
+                         });
+
+TEST(Assinatura, OsDoisAssinadoresDaoOMesmoResultado) {
+    const std::string xml = ManifestoParaAssinar();
+    const std::string a = Fachada(TSSLXmlSignLib::xsLibXml2)->Assinar(xml, "MDFe", "infMDFe");
+    const std::string b = Fachada(TSSLXmlSignLib::xsXmlSec)->Assinar(xml, "MDFe", "infMDFe");
+    EXPECT_EQ(Campo(a, "DigestValue"), Campo(b, "DigestValue"));
+    EXPECT_EQ(Campo(a, "SignatureValue"), Campo(b, "SignatureValue"));
+    EXPECT_FALSE(Campo(a, "SignatureValue").empty());
+}
+
+TEST(Assinatura, DocumentoAssinadoPelaFerramenta) {
+    if (std::system("command -v xmlsec1 >/dev/null") != 0) GTEST_SKIP() << "xmlsec1 ausente";
+    std::string xml = ManifestoParaAssinar();
+    const std::string id = assinatura::Identificador(xml, "MDFe", "");
+    xml.insert(xml.rfind("</MDFe>"), assinatura::Modelo(TSSLDgst::dgstSHA1, id, "", ""));
+    ArquivoTemporario entrada(xml);
+    ArquivoTemporario saida("", "saida.xml");
+    const std::string comando = "xmlsec1 --sign --pkcs12 " + teste::Certificado("empresa.pfx").string() +
+                                " --pwd senha123 --id-attr:Id infMDFe --output " + saida.Caminho() + " " +
+                                entrada.Caminho() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(comando.c_str()), 0);
+    const std::string assinado = teste::LerArquivo(saida.Caminho());
+    for (auto verificador : {TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec}) {
+        std::string msg;
+        EXPECT_TRUE(Fachada(verificador)->VerificarAssinatura(assinado, msg, "infMDFe")) << msg;
+    }
+}
+
+TEST(Assinatura, DeclaracaoESha256) {
+    auto ssl = Fachada(TSSLXmlSignLib::xsLibXml2);
+    const std::string semDeclaracao = assinatura::SemDeclaracao(ManifestoParaAssinar());
+    const std::string assinado = ssl->Assinar(semDeclaracao, "MDFe", "infMDFe");
+    EXPECT_EQ(assinado.rfind("<MDFe ", 0), 0u);
+    const std::string propria = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + semDeclaracao;
+    EXPECT_EQ(ssl->Assinar(propria, "MDFe", "infMDFe").rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><MDFe", 0), 0u);
+    ssl->SSLDgst = TSSLDgst::dgstSHA256;
+    const std::string sha256 = ssl->Assinar(semDeclaracao, "MDFe", "infMDFe");
+    EXPECT_NE(sha256.find("xmldsig-more#rsa-sha256"), std::string::npos);
+    EXPECT_NE(sha256.find("xmlenc#sha256"), std::string::npos);
+    EXPECT_EQ(Campo(sha256, "DigestValue").size(), 44u);  // 32 bytes em Base64
+    std::string msg;
+    EXPECT_TRUE(Fachada(TSSLXmlSignLib::xsLibXml2)->VerificarAssinatura(sha256, msg, "infMDFe")) << msg;
+}
+
+TEST(Assinatura, AmostrasReais) {
+    const auto intacta = teste::Fixture(
+        "samples/carbon8_mdfeProc_v300_signed_homolog_rejected611_31210323259427000104580260000000051876827167.xml");
+    EXIGIR_FIXTURE(intacta);
+    for (auto verificador : {TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec}) {
+        std::string msg;
+        EXPECT_TRUE(Fachada(verificador)->VerificarAssinatura(teste::LerArquivo(intacta), msg, "infMDFe")) << msg;
+    }
+    for (const char* editada : {"samples/spedda_MDFe_v300_signed_compact_43240186933033000100580010000045181240181540.xml",
+                                "samples/spedda_mdfeProc_v300_signed_prod_24210240783110000191580010000004731520374563.xml",
+                                "samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml"}) {
+        std::string msg;
+        EXPECT_FALSE(Fachada(TSSLXmlSignLib::xsLibXml2)->VerificarAssinatura(
+            teste::LerArquivo(teste::Fixture(editada)), msg, "infMDFe"));
+        EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infMDFe\" foi alterado") << editada;
+        EXPECT_FALSE(Fachada(TSSLXmlSignLib::xsXmlSec)->VerificarAssinatura(
+            teste::LerArquivo(teste::Fixture(editada)), msg, "infMDFe"));
+    }
+}
+
+TEST(Assinatura, DocumentosHostis) {
+    const std::string segredo = "SEGREDO-" + std::to_string(::getpid());
+    ArquivoTemporario arquivo(segredo, "segredo.txt");
+    const std::string assinado = Fachada(TSSLXmlSignLib::xsLibXml2)->Assinar(ManifestoParaAssinar(), "MDFe", "infMDFe");
+    std::string embrulhado = assinado;  // infMDFe assinado escondido, um falso no lugar
+    const auto inicio = embrulhado.find("<infMDFe ");
+    const auto fim = embrulhado.find("</infMDFe>") + 10;
+    std::string original = embrulhado.substr(inicio, fim - inicio);
+    std::string falso = original;
+    falso.replace(falso.find("<xNome>") + 7, 1, "Z");
+    embrulhado.replace(inicio, fim - inicio, falso);
+    embrulhado.insert(embrulhado.find("</Signature>"), "<Object>" + original + "</Object>");
+
+    const std::string bomba =
+        "<?xml version=\"1.0\"?><!DOCTYPE MDFe [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
+        "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+        "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+        "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+        "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">"
+        "<!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">]>"
+        "<MDFe><infMDFe Id=\"MDFe1\">&g;</infMDFe></MDFe>";
+    struct Caso {
+        const char* nome;
+        std::string xml;
+    };
+    for (const auto& c : {Caso{"entidade externa", "<?xml version=\"1.0\"?><!DOCTYPE MDFe [<!ENTITY x SYSTEM \"file://" +
+                                                       arquivo.Caminho() + "\">]><MDFe><infMDFe Id=\"MDFe1\">&x;</infMDFe></MDFe>"},
+                          Caso{"bomba de entidades", bomba},
+                          Caso{"DTD pela rede", "<?xml version=\"1.0\"?><!DOCTYPE MDFe SYSTEM \"http://127.0.0.1:9/m.dtd\">"
+                                                "<MDFe><infMDFe Id=\"MDFe1\"/></MDFe>"},
+                          Caso{"assinatura embrulhada", embrulhado}}) {
+        for (auto biblioteca : {TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec}) {
+            std::string msg;
+            EXPECT_FALSE(Fachada(biblioteca)->VerificarAssinatura(c.xml, msg, "infMDFe")) << c.nome;
+            try {
+                const std::string saida = Fachada(biblioteca)->Assinar(c.xml, "MDFe", "infMDFe");
+                EXPECT_EQ(saida.find(segredo), std::string::npos) << c.nome;
+                EXPECT_LT(saida.size(), 100'000u) << c.nome;
+            } catch (const ELumoDFeException&) {
+                // recusar também serve
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "core/Excecoes.h"
+#include "document/MDFeW.h"
+#include "security/Apoio.h"
+#include "support/Manifestos.h"
+
+namespace lumo {
+namespace {
+
+std::string Manifesto(const std::string& xNome) {
+    TMDFe mdfe;
+    teste::PreencherMinimo(mdfe, TModalMDFe::moRodoviario);
+    mdfe.emit.xNome = xNome;
+    TMDFeW w(mdfe);
+    w.Opcoes.GerarTagAssinatura = TkmrTagAssinatura::taSempre;
+    w.GerarXml();
+    mdfe.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=1";
+    w.GerarXml();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + w.Gerador.ArquivoFormatoXML;
+}
+
+class Validacao : public ::testing::TestWithParam<TSSLXmlSignLib> {};
+
+TEST_P(Validacao, MensagensDoValidador) {
+    const auto xsd = teste::Fixture("schemas/v3.00/mdfe_v3.00.xsd");
+    EXIGIR_FIXTURE(xsd);
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(GetParam());
+    std::string msg;
+    EXPECT_TRUE(ssl.Validar(Manifesto("Transportes Lumo"), xsd.string(), msg)) << msg;
+    EXPECT_EQ(msg, "");
+    EXPECT_FALSE(ssl.Validar(Manifesto(std::string(61, 'A')), xsd.string(), msg));
+    if (GetParam() == TSSLXmlSignLib::xsLibXml2) {
+        EXPECT_EQ(msg.rfind(" --> ", 0), 0u) << msg;
+        EXPECT_NE(msg.find("xNome"), std::string::npos) << msg;
+    } else {
+        EXPECT_NE(msg.find("xNome"), std::string::npos) << msg;
+    }
+    EXPECT_FALSE(ssl.Validar("<MDFe><sem-fim>", xsd.string(), msg));
+    if (GetParam() == TSSLXmlSignLib::xsLibXml2)
+        EXPECT_EQ(msg.rfind("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ", 0), 0u) << msg;
+    else
+        EXPECT_EQ(msg, "Erro: unable to parse");
+    // Um arquivo que existe mas não é schema.
+    const auto naoSchema = teste::Fixture("samples/nfelib_consReciMDFe_request.xml");
+    EXPECT_FALSE(ssl.Validar(Manifesto("X Ltda"), naoSchema.string(), msg));
+    if (GetParam() == TSSLXmlSignLib::xsLibXml2)
+        EXPECT_EQ(msg.rfind("Erro: Schema inválido", 0), 0u) << msg;
+    else
+        EXPECT_EQ(msg, "Error: the schema itself is not valid");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bibliotecas, Validacao,
+                         ::testing::Values(TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec),
+                         [](const auto& info) {
+                             return info.param == TSSLXmlSignLib::xsLibXml2 ? std::string("LibXml2") : std::string("XmlSec");
+                         });
+
+TEST(Validacao, CaminhoDoSchemaConferidoAntes) {
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    std::string msg = "antiga";
+    try {
+        ssl.Validar("<a/>", "", msg);
+        FAIL();
+    } catch (const ELumoDFeException& e) {
+        EXPECT_STREQ(e.what(), "Arquivo de Schema não especificado");
+    }
+    try {
+        ssl.Validar("<a/>", "/nao/existe.xsd", msg);
+        FAIL();
+    } catch (const ELumoDFeException& e) {
+        EXPECT_STREQ(e.what(), "Arquivo \r\n/nao/existe.xsd\r\nNão encontrado");
+    }
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Certificados de teste: uma AC e titulares com os otherNames do ICP-Brasil no SAN.
+#   empresa.pfx          CN "EMPRESA TESTE LTDA:12345678000195", 2.16.76.1.3.3 em OCTET STRING
+#   empresa-legacy.pfx   o mesmo, protegido com RC2/3DES (como o Windows exporta)
+#   outra.pfx            CN sem número; CNPJ 11222333000181 só no SAN, em PrintableString
+#   pessoa.pfx           CN sem número; 2.16.76.1.3.1 com nascimento + CPF 52998224725
+# Senha de todos: senha123. Uso: gerar-certificados.sh PASTA
+set -euo pipefail
+pasta=$1
+mkdir -p "$pasta"
+cd "$pasta"
+senha=pass:senha123
+
+openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 3650 \
+  -subj "/C=BR/O=ICP-Brasil/CN=AC TESTE RFB v5" 2>/dev/null
+
+emitir() {  # nome subject serial valor-do-SAN
+  local nome=$1 subject=$2 serial=$3 san=$4
+  openssl req -newkey rsa:2048 -nodes -keyout "$nome.key" -out "$nome.csr" -subj "$subject" 2>/dev/null
+  printf 'subjectAltName=%s\n' "$san" > "$nome.ext"
+  openssl x509 -req -in "$nome.csr" -CA ca.crt -CAkey ca.key -set_serial "$serial" -days 825 \
+    -extfile "$nome.ext" -out "$nome.crt" 2>/dev/null
+  openssl pkcs12 -export -in "$nome.crt" -inkey "$nome.key" -certfile ca.crt -out "$nome.pfx" -passout "$senha"
+}
+
+emitir empresa "/C=BR/O=ICP-Brasil/OU=Teste/CN=EMPRESA TESTE LTDA:12345678000195" 0x0A1B2C3D \
+  "otherName:2.16.76.1.3.3;OCTETSTRING:12345678000195"
+emitir outra "/C=BR/O=ICP-Brasil/CN=OUTRA EMPRESA SA" 0x01 \
+  "otherName:2.16.76.1.3.3;PRINTABLESTRING:11222333000181"
+emitir pessoa "/C=BR/O=ICP-Brasil/CN=JOAO DA SILVA" 0x02 \
+  "otherName:2.16.76.1.3.1;PRINTABLESTRING:0101198052998224725000000000000000000000000"
+openssl pkcs12 -export -legacy -in empresa.crt -inkey empresa.key -certfile ca.crt \
+  -out empresa-legacy.pfx -passout "$senha"
+openssl x509 -in empresa.crt -noout -enddate | cut -d= -f2 > empresa.vencimento
