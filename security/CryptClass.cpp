@@ -1,11 +1,14 @@
 #include "security/CryptClass.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/Excecoes.h"
 #include "security/DFeSSL.h"
+#include "security/HttpSimples.h"
 
 namespace lumo {
 
@@ -53,7 +56,55 @@ void TDFeSSLCryptClass::CarregarCertificadoDoArquivo() {
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
-    throw ELumoDFeException("\"CarregarCertificadoDaURL\" não implementado em: " + NomeClasse());
+    const std::string arquivo = FSSL.ArquivoPFX();
+    const std::string url = FSSL.URLPFX();
+    // Cópia local: serve com mais de 15 dias de validade, ou com menos quando já foi
+    // baixada hoje.
+    std::string cnpjLocal;
+    if (!arquivo.empty() && std::filesystem::exists(arquivo)) {
+        CarregarCertificadoDoArquivo();
+        LerDadosCertificado();
+        cnpjLocal = DadosCertificado.CNPJ;
+        const auto dias = (DadosCertificado.DataVenc.SomenteData().Milissegundos() -
+                           TDataHora::Agora().SomenteData().Milissegundos()) / 86'400'000;
+        const auto modificado = std::filesystem::last_write_time(arquivo);
+        const auto hoje = std::chrono::floor<std::chrono::days>(std::filesystem::file_time_type::clock::now());
+        if (dias > 15 || modificado >= hoje) return;
+    }
+    TRespostaHttp resposta;
+    {
+        // O certificado do cliente não vai no pedido que baixa o próprio certificado.
+        struct Restaurar {
+            TDFeSSL& ssl;
+            bool valor;
+            ~Restaurar() { ssl.UseCertificateHTTP = valor; }
+        } restaurar{FSSL, FSSL.UseCertificateHTTP};
+        FSSL.UseCertificateHTTP = false;
+        resposta = HttpGetSimples(FSSL, url);
+    }
+    char texto[512];
+    if (resposta.codigo < 200 || resposta.codigo > 202) {
+        std::snprintf(texto, sizeof texto, "Http erro %ld, baixando Certificado de %s", resposta.codigo, url.c_str());
+        throw ELumoDFeException(texto);
+    }
+    std::snprintf(texto, sizeof texto, "Certificado obtido de %s é inválido", url.c_str());
+    if (resposta.corpo.empty()) throw ELumoDFeException(texto);
+    FSSL.SetDadosPFX(resposta.corpo);
+    DescarregarCertificado();
+    try {
+        CarregarCertificadoDeDadosPFX();
+        LerDadosCertificado();
+    } catch (const ELumoDFeException&) {
+        throw ELumoDFeException(texto);
+    }
+    if (!cnpjLocal.empty() && DadosCertificado.CNPJ != cnpjLocal) {
+        std::snprintf(texto, sizeof texto, "CNPJ do Certificado obtido de %s é diferente do CNPJ atual", url.c_str());
+        throw ELumoDFeException(texto);
+    }
+    if (!arquivo.empty()) {
+        std::filesystem::remove(arquivo);
+        std::ofstream(arquivo, std::ios::binary) << resposta.corpo;
+    }
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX() {

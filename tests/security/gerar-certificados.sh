@@ -4,6 +4,7 @@
 #   empresa-legacy.pfx   o mesmo, protegido com RC2/3DES (como o Windows exporta)
 #   outra.pfx            CN sem número; CNPJ 11222333000181 só no SAN, em PrintableString
 #   pessoa.pfx           CN sem número; 2.16.76.1.3.1 com nascimento + CPF 52998224725
+#   curto.pfx            como empresa.pfx, mas vence em 10 dias
 # Senha de todos: senha123. Uso: gerar-certificados.sh PASTA
 set -euo pipefail
 pasta=$1
@@ -14,11 +15,11 @@ senha=pass:senha123
 openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 3650 \
   -subj "/C=BR/O=ICP-Brasil/CN=AC TESTE RFB v5" 2>/dev/null
 
-emitir() {  # nome subject serial valor-do-SAN
-  local nome=$1 subject=$2 serial=$3 san=$4
+emitir() {  # nome subject serial valor-do-SAN [dias]
+  local nome=$1 subject=$2 serial=$3 san=$4 dias=${5:-825}
   openssl req -newkey rsa:2048 -nodes -keyout "$nome.key" -out "$nome.csr" -subj "$subject" 2>/dev/null
   printf 'subjectAltName=%s\n' "$san" > "$nome.ext"
-  openssl x509 -req -in "$nome.csr" -CA ca.crt -CAkey ca.key -set_serial "$serial" -days 825 \
+  openssl x509 -req -in "$nome.csr" -CA ca.crt -CAkey ca.key -set_serial "$serial" -days "$dias" \
     -extfile "$nome.ext" -out "$nome.crt" 2>/dev/null
   openssl pkcs12 -export -in "$nome.crt" -inkey "$nome.key" -certfile ca.crt -out "$nome.pfx" -passout "$senha"
 }
@@ -29,6 +30,8 @@ emitir outra "/C=BR/O=ICP-Brasil/CN=OUTRA EMPRESA SA" 0x01 \
   "otherName:2.16.76.1.3.3;PRINTABLESTRING:11222333000181"
 emitir pessoa "/C=BR/O=ICP-Brasil/CN=JOAO DA SILVA" 0x02 \
   "otherName:2.16.76.1.3.1;PRINTABLESTRING:0101198052998224725000000000000000000000000"
+emitir curto "/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:12345678000195" 0x03 \
+  "otherName:2.16.76.1.3.3;OCTETSTRING:12345678000195" 10
 openssl pkcs12 -export -legacy -in empresa.crt -inkey empresa.key -certfile ca.crt \
   -out empresa-legacy.pfx -passout "$senha"
 openssl x509 -in empresa.crt -noout -enddate | cut -d= -f2 > empresa.vencimento
