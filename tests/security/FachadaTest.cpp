@@ -94,3 +94,21 @@ TEST(Fachada, AssinaturaDeResumoComOCertificado) {
 
 }  // namespace
 }  // namespace lumo
+
+namespace lumo {
+namespace {
+
+TEST(Fachada, AntesDeAssinarPodeAssinarNoLugar) {
+    auto ssl = teste::Fachada(TSSLXmlSignLib::xsLibXml2);
+    ssl->AntesDeAssinar = [](std::string& xml, const std::string& doc, const std::string& inf) {
+        xml = "<assinado-por-fora doc=\"" + doc + "\" inf=\"" + inf + "\"/>";
+    };
+    EXPECT_EQ(ssl->Assinar("<MDFe/>", "MDFe", "infMDFe"), "<assinado-por-fora doc=\"MDFe\" inf=\"infMDFe\"/>");
+    // Sem alterar o texto, o assinador da fachada assina.
+    ssl->AntesDeAssinar = [](std::string&, const std::string&, const std::string&) {};
+    const std::string xml = "<MDFe xmlns=\"urn:x\"><infMDFe Id=\"MDFe1\"><a>1</a></infMDFe></MDFe>";
+    EXPECT_NE(ssl->Assinar(xml, "MDFe", "infMDFe").find("<SignatureValue>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumo
