@@ -1,7 +1,6 @@
 #include "core/Ini.h"
 
 #include <charconv>
-#include <cstdio>
 #include <sstream>
 
 #include "core/Texto.h"
@@ -9,8 +8,6 @@
 namespace lumo {
 
 namespace {
-
-std::string Chave(std::string_view nome) { return MaiusculasAscii(ApararVista(nome)); }
 
 bool LerNumero(std::string_view t, int& n) {
     const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
@@ -21,28 +18,94 @@ bool LerNumero(std::string_view t, int& n) {
 
 TIniTexto::TIniTexto(std::string_view texto) {
     std::istringstream linhas{std::string(texto)};
-    std::map<std::string, std::string>* atual = nullptr;
+    std::string secao;
+    bool dentro = false;
     for (std::string linha; std::getline(linhas, linha);) {
         const std::string_view l = ApararVista(linha);
         if (l.empty() || l.front() == ';' || l.front() == '#') continue;
         if (l.front() == '[' && l.back() == ']') {
-            atual = &FSecoes[Chave(l.substr(1, l.size() - 2))];
+            secao = std::string(ApararVista(l.substr(1, l.size() - 2)));
+            if (!Buscar(secao)) FSecoes.push_back({secao, {}});
+            dentro = true;
             continue;
         }
         const auto igual = l.find('=');
-        if (!atual || igual == std::string_view::npos) continue;
-        (*atual)[Chave(l.substr(0, igual))] = std::string(ApararVista(l.substr(igual + 1)));
+        if (!dentro || igual == std::string_view::npos) continue;
+        EscreverTexto(secao, ApararVista(l.substr(0, igual)), ApararVista(l.substr(igual + 1)));
     }
 }
 
-const std::string* TIniTexto::Valor(std::string_view secao, std::string_view chave) const {
-    const auto s = FSecoes.find(Chave(secao));
-    if (s == FSecoes.end()) return nullptr;
-    const auto c = s->second.find(Chave(chave));
-    return c == s->second.end() ? nullptr : &c->second;
+TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) {
+    for (auto& s : FSecoes)
+        if (IgualSemCaixa(s.nome, secao)) return &s;
+    return nullptr;
 }
 
-bool TIniTexto::SecaoExiste(std::string_view secao) const { return FSecoes.count(Chave(secao)) > 0; }
+const TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) const {
+    return const_cast<TIniTexto*>(this)->Buscar(secao);
+}
+
+const std::string* TIniTexto::Valor(std::string_view secao, std::string_view chave) const {
+    const Secao* s = Buscar(secao);
+    if (!s) return nullptr;
+    for (const auto& [nome, valor] : s->chaves)
+        if (IgualSemCaixa(nome, chave)) return &valor;
+    return nullptr;
+}
+
+bool TIniTexto::SecaoExiste(std::string_view secao) const { return Buscar(secao) != nullptr; }
+
+bool TIniTexto::ChaveExiste(std::string_view secao, std::string_view chave) const {
+    return Valor(secao, chave) != nullptr;
+}
+
+std::vector<std::string> TIniTexto::Chaves(std::string_view secao) const {
+    std::vector<std::string> nomes;
+    if (const Secao* s = Buscar(secao))
+        for (const auto& par : s->chaves) nomes.push_back(par.first);
+    return nomes;
+}
+
+void TIniTexto::EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor) {
+    Secao* s = Buscar(secao);
+    if (!s) {
+        FSecoes.push_back({std::string(secao), {}});
+        s = &FSecoes.back();
+    }
+    for (auto& [nome, v] : s->chaves) {
+        if (IgualSemCaixa(nome, chave)) {
+            v = std::string(valor);
+            return;
+        }
+    }
+    s->chaves.emplace_back(std::string(chave), std::string(valor));
+}
+
+void TIniTexto::EscreverInteiro(std::string_view secao, std::string_view chave, long long valor) {
+    EscreverTexto(secao, chave, std::to_string(valor));
+}
+
+void TIniTexto::EscreverLogico(std::string_view secao, std::string_view chave, bool valor) {
+    EscreverTexto(secao, chave, valor ? "1" : "0");
+}
+
+bool TIniTexto::LerLogico(std::string_view secao, std::string_view chave, bool padrao) const {
+    const std::string* v = Valor(secao, chave);
+    if (!v) return padrao;
+    if (*v == "1" || IgualSemCaixa(*v, "true")) return true;
+    if (*v == "0" || IgualSemCaixa(*v, "false")) return false;
+    return padrao;
+}
+
+std::string TIniTexto::Texto() const {
+    std::string texto;
+    for (const auto& s : FSecoes) {
+        texto += "[" + s.nome + "]\n";
+        for (const auto& [nome, valor] : s.chaves) texto += nome + "=" + valor + "\n";
+        texto += "\n";
+    }
+    return texto;
+}
 
 std::string TIniTexto::LerTexto(std::string_view secao, std::string_view chave,
                                 std::string_view padrao) const {

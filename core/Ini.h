@@ -1,12 +1,13 @@
 #pragma once
 
-// Leitura de texto no formato INI: seções entre colchetes e linhas "chave=valor".
-// Nomes de seção e de chave sem distinção de caixa; ";" ou "#" no começo da linha
-// marcam comentário.
+// Texto no formato INI: seções entre colchetes e linhas "chave=valor". Nomes de seção
+// e de chave sem distinção de caixa (guardados como escritos da primeira vez); ";" ou
+// "#" no começo da linha marcam comentário.
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/DataHora.h"
 
@@ -14,9 +15,13 @@ namespace lumo {
 
 class TIniTexto {
 public:
+    TIniTexto() = default;
     explicit TIniTexto(std::string_view texto);
 
     bool SecaoExiste(std::string_view secao) const;
+    // Nomes das chaves da seção, como escritos.
+    std::vector<std::string> Chaves(std::string_view secao) const;
+    bool ChaveExiste(std::string_view secao, std::string_view chave) const;
     std::string LerTexto(std::string_view secao, std::string_view chave,
                          std::string_view padrao = "") const;
     long long LerInteiro(std::string_view secao, std::string_view chave, long long padrao = 0) const;
@@ -26,9 +31,22 @@ public:
     TDataHora LerDataHora(std::string_view secao, std::string_view chave,
                           TDataHora padrao = TDataHora()) const;
 
+    void EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor);
+    void EscreverInteiro(std::string_view secao, std::string_view chave, long long valor);
+    void EscreverLogico(std::string_view secao, std::string_view chave, bool valor);
+    bool LerLogico(std::string_view secao, std::string_view chave, bool padrao) const;
+    // O texto todo, seções e chaves na ordem em que entraram.
+    std::string Texto() const;
+
 private:
+    struct Secao {
+        std::string nome;
+        std::vector<std::pair<std::string, std::string>> chaves;  // nome como escrito, valor
+    };
     const std::string* Valor(std::string_view secao, std::string_view chave) const;
-    std::map<std::string, std::map<std::string, std::string>> FSecoes;  // chaves em maiúsculas
+    Secao* Buscar(std::string_view secao);
+    const Secao* Buscar(std::string_view secao) const;
+    std::vector<Secao> FSecoes;
 };
 
 }  // namespace lumo

@@ -3,7 +3,6 @@
 #include <openssl/err.h>
 #include <openssl/provider.h>
 
-#include <mutex>
 
 namespace lumo::ossl {
 
@@ -16,12 +15,16 @@ std::pair<unsigned long, std::string> UltimoErro() {
 }
 
 void GarantirProvedores() {
-    static std::once_flag vez;
-    std::call_once(vez, [] {
-        // Ficam carregados até o fim do processo.
-        OSSL_PROVIDER_load(nullptr, "default");
-        OSSL_PROVIDER_load(nullptr, "legacy");
-    });
+    // Carregados uma vez; descarregados no fim do processo.
+    struct Provedores {
+        OSSL_PROVIDER* padrao = OSSL_PROVIDER_load(nullptr, "default");
+        OSSL_PROVIDER* legado = OSSL_PROVIDER_load(nullptr, "legacy");
+        ~Provedores() {
+            if (legado) OSSL_PROVIDER_unload(legado);
+            if (padrao) OSSL_PROVIDER_unload(padrao);
+        }
+    };
+    static Provedores provedores;
 }
 
 }  // namespace lumo::ossl
