@@ -1,0 +1,218 @@
+#include "engine/LumoDFe.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+#include "document/UF.h"
+
+namespace lumo {
+
+namespace {
+constexpr const char* kSeparadorVersao = "_v";
+}  // namespace
+
+TLumoDFe::TLumoDFe() : TLumoDFe([](TLumoDFe* e) { return std::make_unique<TConfiguracoes>(e); }) {}
+
+TLumoDFe::TLumoDFe(std::function<std::unique_ptr<TConfiguracoes>(TLumoDFe*)> criarConfiguracoes)
+    : FSSL(std::make_unique<TDFeSSL>()) {
+    FConfiguracoes = criarConfiguracoes(this);
+    FConfiguracoes->EmpurrarParaSSL();
+}
+
+TLumoDFe::~TLumoDFe() = default;
+
+void TLumoDFe::FazerLog(const std::string& msg, bool& tratado) {
+    tratado = false;
+    if (!msg.empty() && OnGerarLog) OnGerarLog(msg, tratado);
+}
+
+void TLumoDFe::GerarException(const std::string& msg, const std::exception* causa) {
+    const std::string texto = causa ? msg + "\r\n" + causa->what() : msg;
+    bool tratado = false;
+    FazerLog("ERRO: " + texto, tratado);
+    if (!tratado) throw ELumoDFeException(texto);
+}
+
+std::string TLumoDFe::VersaoSchemaDeArquivo(const std::string& arquivo) {
+    const auto inicio = arquivo.find(kSeparadorVersao);
+    if (inicio == std::string::npos) return {};
+    const auto fim = arquivo.find(".xsd", inicio);
+    return arquivo.substr(inicio + 2, fim == std::string::npos ? std::string::npos : fim - inicio - 2);
+}
+
+std::string TLumoDFe::VersaoParaTexto(double versao) {
+    if (versao <= 0) return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", versao);
+    return buf;
+}
+
+double TLumoDFe::TextoParaVersao(const std::string& texto) {
+    double valor = 0;
+    const std::string t = Aparar(texto);
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), valor);
+    return (r.ec == std::errc() && r.ptr == t.data() + t.size()) ? valor : 0;
+}
+
+std::string TLumoDFe::LocalizarSchema(const std::string& nome, double& versao) {
+    const std::string pasta = FConfiguracoes->Arquivos().PathSchemas();
+    if (!FSchemasLidos || pasta != FPastaSchemas) {
+        FSchemas.clear();
+        std::error_code erro;
+        for (const auto& item : std::filesystem::directory_iterator(pasta, erro))
+            if (item.is_regular_file() && IgualSemCaixa(item.path().extension().string(), ".xsd"))
+                FSchemas.push_back(item.path().filename().string());
+        std::sort(FSchemas.begin(), FSchemas.end());
+        FPastaSchemas = pasta;
+        FSchemasLidos = true;
+    }
+    if (FSchemas.empty()) throw ELumoDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
+    const std::string procurado = versao > 0 ? nome + kSeparadorVersao + VersaoParaTexto(versao) + ".xsd" : nome + ".xsd";
+    for (const auto& arquivo : FSchemas)
+        if (IgualSemCaixa(arquivo, procurado)) return pasta + arquivo;
+    if (versao > 0) {
+        const std::string prefixo = nome + kSeparadorVersao;
+        std::string melhor;
+        double melhorVersao = 0;
+        for (const auto& arquivo : FSchemas) {
+            if (arquivo.rfind(prefixo, 0) != 0) continue;
+            const double v = TextoParaVersao(VersaoSchemaDeArquivo(arquivo));
+            if (v > 0 && v <= versao && v > melhorVersao) {
+                melhorVersao = v;
+                melhor = arquivo;
+            }
+        }
+        if (!melhor.empty()) {
+            versao = melhorVersao;
+            return pasta + melhor;
+        }
+    }
+    versao = 0;
+    return {};
+}
+
+void TLumoDFe::CarregarParams() {
+    if (FParamsCarregados) return;
+    auto& ws = FConfiguracoes->WebServices();
+    if (Aparar(ws.Params).empty()) ws.LerParams();
+    FParams = TIniTexto(ws.Params);
+    FParamsCarregados = true;
+}
+
+void TLumoDFe::LerServicoChaveDeParams(const std::string& sessao, const std::string& servico, double& versao,
+                                       std::string& url) {
+    CarregarParams();
+    url.clear();
+    if (!FParams.SecaoExiste(sessao)) return;
+    const double pedida = versao;
+    const std::string prefixo = MaiusculasAscii(servico + "_");
+    const std::string chave = prefixo + VersaoParaTexto(pedida);
+    std::string escolhida;
+    double encontrada = 0;
+    if (pedida > 0 && !FParams.LerTexto(sessao, chave).empty()) {
+        escolhida = chave;
+        encontrada = pedida;
+    } else {
+        for (const auto& nome : FParams.Chaves(sessao)) {
+            const std::string maiusculo = MaiusculasAscii(nome);
+            if (maiusculo.rfind(prefixo, 0) != 0) continue;
+            const double v = TextoParaVersao(maiusculo.substr(prefixo.size()));
+            if (v > encontrada && v <= pedida) {
+                encontrada = v;
+                escolhida = nome;
+            }
+        }
+    }
+    versao = encontrada;
+    url = FParams.LerTexto(sessao, encontrada > 0 ? escolhida : servico);
+}
+
+void TLumoDFe::LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                                  const std::string& servico, double& versao, std::string& url) {
+    if (modelo.empty()) throw ELumoDFeException("ModeloDFe não pode ser vazio");
+    if (UF.empty()) throw ELumoDFeException("UF não pode ser vazia");
+    const double pedida = versao;
+    std::string sessao = modelo + "_" + UF + "_" + (ambiente == TkmrTipoAmbiente::taProducao ? "P" : "H");
+    double versaoSecao = pedida;
+    LerServicoChaveDeParams(sessao, servico, versaoSecao, url);
+    const std::string& recurso = FConfiguracoes->WebServices().ResourceName;
+    std::string visitadas;
+    while (url.empty()) {
+        if (visitadas.find(sessao) != std::string::npos)
+            throw ELumoDFeException("Redirecionamento circular detectado: Sessão \"" + sessao + "\" no arquivo \"" +
+                                    recurso + "\"");
+        visitadas += ";" + sessao;
+        if (!FParams.SecaoExiste(sessao))
+            throw ELumoDFeException("Sessão \"" + sessao + "\", não encontrada no arquivo \"" + recurso + "\"");
+        const std::string usar = FParams.LerTexto(sessao, "Usar");
+        if (usar.empty())
+            throw ELumoDFeException("URL para o serviço \"" + servico + "\" não encontrada na sessão \"" + sessao +
+                                    "\" no arquivo \"" + recurso + "\"");
+        sessao = usar;
+        versaoSecao = pedida;
+        LerServicoChaveDeParams(sessao, servico, versaoSecao, url);
+    }
+    double versaoSchema = pedida;
+    if (LocalizarSchema(SchemaDoServico(servico), versaoSchema).empty()) versaoSchema = 0;
+    versao = versaoSchema > 0 ? versaoSchema : (versaoSecao > 0 ? versaoSecao : pedida);
+}
+
+double TLumoDFe::LerVersaoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                                   const std::string& servico, double versaoBase) {
+    std::string url;
+    LerServicoDeParams(modelo, UF, ambiente, servico, versaoBase, url);
+    return versaoBase;
+}
+
+std::string TLumoDFe::LerURLDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                                     const std::string& servico, double versaoBase) {
+    std::string url;
+    LerServicoDeParams(modelo, UF, ambiente, servico, versaoBase, url);
+    return url;
+}
+
+// ---- MDF-e ------------------------------------------------------------------------------
+
+TLumoMDFe::TLumoMDFe() : TLumoDFe([](TLumoDFe* e) { return std::make_unique<TConfiguracoesMDFe>(e); }) {}
+
+std::string TLumoMDFe::SchemaDoServico(const std::string& servico) const {
+    bool ok;
+    return SchemaMDFeParaTexto(LayOutParaSchema(ServicoParaLayOut(servico, ok)));
+}
+
+void TLumoMDFe::LerServicoDeParams(TLayOutMDFe layout, double& versao, std::string& url) {
+    const auto& cfg = Configuracoes();
+    versao = VersaoMDFeParaNumero(cfg.Geral().VersaoDF);
+    TLumoDFe::LerServicoDeParams(GetNomeModeloDFe(), cfg.WebServices().UF(), cfg.WebServices().Ambiente,
+                                 LayOutParaServico(layout), versao, url);
+}
+
+std::string TLumoMDFe::LerVersaoDeParams(TLayOutMDFe layout) {
+    double versao = 0;
+    std::string url;
+    LerServicoDeParams(layout, versao, url);
+    return VersaoParaTexto(versao);
+}
+
+std::string TLumoMDFe::GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
+                                    const std::string& chaveMDFe, double /*versao*/) {
+    std::string texto = LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-QRCode", 0);
+    if (texto.find('?') == std::string::npos) texto += '?';
+    const std::string chave = SomenteNumeros(chaveMDFe);
+    texto += "chMDFe=" + chave + "&tpAmb=" + ParaCodigo(ambiente);
+    if (emissao == TkmrTipoEmissao::teContingencia) {
+        SSL().CarregarCertificadoSeNecessario();
+        texto += "&sign=" + SSL().CalcHash(chave, TSSLDgst::dgstSHA1, TSSLHashOutput::outBase64, true);
+    }
+    return texto;
+}
+
+std::string TLumoMDFe::GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double /*versao*/) {
+    return LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-ConsultaMDFe", 0);
+}
+
+}  // namespace lumo

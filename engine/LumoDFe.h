@@ -1,0 +1,95 @@
+#pragma once
+
+// Motor: dono da configuração, da fachada de segurança e da tabela de endereços; resolve
+// endereços e versões dos serviços, localiza schemas e relata erros por um só caminho.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Ini.h"
+#include "document/TiposDFe.h"
+#include "document/TiposMDFe.h"
+#include "engine/Configuracoes.h"
+#include "security/DFeSSL.h"
+
+namespace lumo {
+
+// Recebe cada linha de log; marcar tratado evita a exceção que seguiria um erro.
+using TLumoGravarLog = std::function<void(const std::string& linha, bool& tratado)>;
+
+class TLumoDFe {
+public:
+    TLumoDFe();
+    virtual ~TLumoDFe();
+    TLumoDFe(const TLumoDFe&) = delete;
+    TLumoDFe& operator=(const TLumoDFe&) = delete;
+
+    TConfiguracoes& Configuracoes() const { return *FConfiguracoes; }
+    TDFeSSL& SSL() const { return *FSSL; }
+    TLumoGravarLog OnGerarLog;
+
+    void FazerLog(const std::string& msg, bool& tratado);
+    // Registra "ERRO: " + msg no log e lança ELumoDFeException, salvo se o log tratou.
+    void GerarException(const std::string& msg, const std::exception* causa = nullptr);
+
+    virtual std::string GetNomeModeloDFe() const { return {}; }
+    virtual std::string GetNameSpaceURI() const { return {}; }
+    // Nome do schema que acerta a versão do serviço.
+    virtual std::string SchemaDoServico(const std::string& /*servico*/) const { return {}; }
+
+    static std::string VersaoSchemaDeArquivo(const std::string& arquivo);
+    static std::string VersaoParaTexto(double versao);
+    static double TextoParaVersao(const std::string& texto);
+
+    // Arquivo de schema em PathSchemas (nome com versão, ou a maior versão até a pedida).
+    std::string LocalizarSchema(const std::string& nome, double& versao);
+
+    void CarregarParams();
+    void LerServicoChaveDeParams(const std::string& sessao, const std::string& servico, double& versao,
+                                 std::string& url);
+    void LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                            const std::string& servico, double& versao, std::string& url);
+    double LerVersaoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                             const std::string& servico, double versaoBase);
+    std::string LerURLDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                               const std::string& servico, double versaoBase);
+
+protected:
+    // O motor de cada modelo cria sua configuração.
+    explicit TLumoDFe(std::function<std::unique_ptr<TConfiguracoes>(TLumoDFe*)> criarConfiguracoes);
+
+private:
+    std::unique_ptr<TDFeSSL> FSSL;
+    std::unique_ptr<TConfiguracoes> FConfiguracoes;
+    TIniTexto FParams;
+    bool FParamsCarregados = false;
+    std::vector<std::string> FSchemas;
+    std::string FPastaSchemas;
+    bool FSchemasLidos = false;
+};
+
+class TLumoMDFe : public TLumoDFe {
+public:
+    TLumoMDFe();
+
+    TConfiguracoesMDFe& Configuracoes() const {
+        return static_cast<TConfiguracoesMDFe&>(TLumoDFe::Configuracoes());
+    }
+    std::string GetNomeModeloDFe() const override { return "MDFe"; }
+    std::string GetNameSpaceURI() const override { return kNameSpaceMDFe; }
+    std::string SchemaDoServico(const std::string& servico) const override;
+
+    using TLumoDFe::LerServicoDeParams;
+    using TLumoDFe::LerVersaoDeParams;
+    // Versão pedida de Geral.VersaoDF, UF e ambiente da configuração.
+    void LerServicoDeParams(TLayOutMDFe layout, double& versao, std::string& url);
+    std::string LerVersaoDeParams(TLayOutMDFe layout);
+    // Texto do QR Code do manifesto (em contingência com a assinatura da chave).
+    std::string GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
+                             const std::string& chaveMDFe, double versao = 0);
+    std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
+};
+
+}  // namespace lumo

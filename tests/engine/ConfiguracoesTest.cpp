@@ -1,0 +1,215 @@
+#include "engine/Configuracoes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "core/Excecoes.h"
+#include "engine/LumoDFe.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PastaTemporaria {
+public:
+    PastaTemporaria() : FCaminho(fs::temp_directory_path() / ("mdfe-cfg-" + std::to_string(::getpid()) + "-" + std::to_string(++FN))) {
+        fs::create_directories(FCaminho);
+    }
+    ~PastaTemporaria() { fs::remove_all(FCaminho); }
+    std::string Texto() const { return FCaminho.string(); }
+
+private:
+    static inline int FN = 0;
+    fs::path FCaminho;
+};
+
+TEST(Configuracoes, ValoresCoagidos) {
+    TLumoMDFe motor;
+    auto& ws = motor.Configuracoes().WebServices();
+    for (int t : {0, -3}) {
+        ws.SetTentativas(t);
+        EXPECT_EQ(ws.Tentativas(), 5);
+    }
+    ws.SetIntervaloTentativas(200);
+    EXPECT_EQ(ws.IntervaloTentativas(), 1000u);
+    ws.SetIntervaloTentativas(3000);
+    EXPECT_EQ(ws.IntervaloTentativas(), 3000u);
+    struct Caso {
+        const char* uf;
+        const char* sigla;
+        int codigo;
+    };
+    for (const auto& c : {Caso{"XX", "SP", 35}, Caso{"sp", "SP", 35}, Caso{"RS", "RS", 43}, Caso{"EX", "RS", 43}}) {
+        ws.SetUF(c.uf);
+        EXPECT_EQ(ws.UF(), c.sigla) << c.uf;
+        EXPECT_EQ(ws.UFCodigo(), c.codigo) << c.uf;
+    }
+    EXPECT_EQ(ws.AmbienteCodigo(), 2);
+    EXPECT_EQ(motor.Configuracoes().Geral().FormaEmissaoCodigo(), 1);
+    EXPECT_EQ(ws.ResourceName, "LumoMDFeServicos");
+    EXPECT_EQ(motor.Configuracoes().SessaoIni, "MDFe");
+    EXPECT_THROW(TConfiguracoes(nullptr), ELumoDFeException);
+}
+
+TEST(Configuracoes, FormatoDeAlerta) {
+    TLumoMDFe motor;
+    auto& g = motor.Configuracoes().Geral();
+    EXPECT_EQ(g.FormatoAlerta(), "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
+    g.SetFormatoAlerta("sem marcador");
+    EXPECT_EQ(g.FormatoAlerta(), "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
+    g.SetFormatoAlerta("%MSG%");
+    EXPECT_EQ(g.FormatoAlerta(), "%MSG%");
+}
+
+TEST(Configuracoes, TabelaDasBibliotecas) {
+    TLumoMDFe motor;
+    auto& g = motor.Configuracoes().Geral();
+    g.SetSSLLib(TSSLLib::libWinCrypt);
+    EXPECT_EQ(g.SSLCryptLib(), TSSLCryptLib::cryWinCrypt);
+    EXPECT_EQ(g.SSLHttpLib(), TSSLHttpLib::httpWinHttp);
+    EXPECT_EQ(g.SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);
+    EXPECT_EQ(motor.SSL().SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);  // empurrado
+    EXPECT_EQ(motor.SSL().SSLCryptLib(), TSSLCryptLib::cryWinCrypt);
+    g.SetSSLLib(TSSLLib::libOpenSSL);
+    EXPECT_EQ(g.SSLXmlSignLib(), TSSLXmlSignLib::xsXmlSec);
+    g.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
+    EXPECT_EQ(g.SSLLib(), TSSLLib::libCustom);
+    g.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    EXPECT_EQ(g.SSLLib(), TSSLLib::libOpenSSL);
+    g.SetSSLLib(TSSLLib::libCustom);
+    EXPECT_EQ(g.SSLCryptLib(), TSSLCryptLib::cryOpenSSL);
+    EXPECT_EQ(g.SSLLib(), TSSLLib::libCustom);
+}
+
+TEST(Configuracoes, ValoresEmpurradosParaAFachada) {
+    TLumoMDFe motor;
+    auto& cfg = motor.Configuracoes();
+    cfg.WebServices().SetProxyHost("proxy.local");
+    cfg.WebServices().SetTimeOut(9000);
+    cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_3);
+    cfg.Certificados().SetNumeroSerie(" ab cd ");
+    cfg.Certificados().SetSenha("segredo");
+    EXPECT_EQ(cfg.Certificados().NumeroSerie(), "ABCD");
+    EXPECT_EQ(motor.SSL().ProxyHost, "proxy.local");
+    EXPECT_EQ(motor.SSL().TimeOut, 9000);
+    EXPECT_EQ(motor.SSL().SSLType, TSSLType::LT_TLSv1_3);
+    EXPECT_EQ(motor.SSL().NumeroSerie(), "ABCD");
+    EXPECT_EQ(motor.SSL().Senha(), "segredo");
+    EXPECT_EQ(cfg.Certificados().Senha(), "segredo");
+}
+
+TEST(Configuracoes, PastasDoManifesto) {
+    PastaTemporaria raiz;
+    const std::string base = raiz.Texto() + "/mdfes";
+    const TDataHora data = TDataHora::Criar(2024, 3, 7);
+    const std::string cnpj = "12.345.678/0001-95";
+    struct Caso {
+        bool ano, mes, dia;
+        const char* esperado;
+    };
+    for (const auto& c : {Caso{false, true, false, "/12345678000195/202403/MDFe"},
+                          Caso{true, true, false, "/12345678000195/2024/03/MDFe"},
+                          Caso{false, false, true, "/12345678000195/202403/07/MDFe"}}) {
+        TLumoMDFe motor;
+        auto& a = motor.Configuracoes().Arquivos();
+        a.PathMDFe = base;
+        a.SepararPorCNPJ = true;
+        a.AdicionarLiteral = true;
+        a.SepararPorAno = c.ano;
+        a.SetSepararPorMes(c.mes);
+        a.SetSepararPorDia(c.dia);
+        const std::string pasta = a.GetPathMDFe(data, cnpj, "");
+        EXPECT_EQ(pasta, base + c.esperado);
+        EXPECT_TRUE(fs::is_directory(pasta));
+    }
+}
+
+TEST(Configuracoes, LiteralOrdemCongeladaEDatasAcopladas) {
+    PastaTemporaria raiz;
+    TLumoMDFe motor;
+    auto& a = motor.Configuracoes().Arquivos();
+    a.SetSepararPorDia(true);
+    EXPECT_TRUE(a.SepararPorMes());
+    a.SetSepararPorMes(false);
+    EXPECT_FALSE(a.SepararPorDia());
+    a.PathMDFe = raiz.Texto() + "/MDFe";
+    a.AdicionarLiteral = true;
+    EXPECT_EQ(a.GetPathMDFe(TDataHora(), "", ""), raiz.Texto() + "/MDFe");  // não duplica
+    a.SepararPorCNPJ = true;  // depois da primeira composição: a ordem já ficou
+    EXPECT_EQ(a.GetPathMDFe(TDataHora(), "12345678000195", ""), raiz.Texto() + "/MDFe");
+    a.OrdenacaoPath.clear();
+    EXPECT_EQ(a.GetPathMDFe(TDataHora(), "12345678000195", ""), raiz.Texto() + "/MDFe/12345678000195/MDFe");
+    a.PathEvento = raiz.Texto() + "/ev";
+    EXPECT_EQ(a.GetPathEvento(TkmrTpEvento::teCancelamento, "1", "", TDataHora()),
+              raiz.Texto() + "/ev/1/Evento/Cancelamento");
+}
+
+TEST(Configuracoes, CNPJDoCertificadoQuandoODocumentoNaoTem) {
+    const fs::path pfx = fs::path(MDFE_CERTS_DIR) / "empresa.pfx";
+    if (!fs::exists(pfx)) GTEST_SKIP() << "certificados de teste ausentes: " << pfx;
+    PastaTemporaria raiz;
+    TLumoMDFe motor;
+    auto& cfg = motor.Configuracoes();
+    cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+    cfg.Certificados().SetArquivoPFX(pfx.string());
+    cfg.Certificados().SetSenha("senha123");
+    motor.SSL().CarregarCertificado();
+    cfg.Arquivos().SepararPorCNPJ = true;
+    cfg.Arquivos().PathMDFe = raiz.Texto();
+    cfg.Arquivos().OrdenacaoPath.clear();
+    EXPECT_EQ(cfg.Arquivos().GetPathMDFe(TDataHora(), "", ""), raiz.Texto() + "/12345678000195");
+}
+
+TEST(Configuracoes, PersistenciaIniComSenhasProtegidas) {
+    TLumoMDFe origem;
+    auto& cfg = origem.Configuracoes();
+    cfg.ChaveCryptINI = "chave-secreta";
+    cfg.Geral().SetSSLLib(TSSLLib::libWinCrypt);
+    cfg.Geral().VersaoDF = TVersaoMDFe::ve100;
+    cfg.WebServices().SetUF("PR");
+    cfg.WebServices().Ambiente = TkmrTipoAmbiente::taProducao;
+    cfg.WebServices().SetTentativas(9);
+    cfg.WebServices().SetProxyHost("proxy");
+    cfg.WebServices().SetProxyPass("senhaProxy");
+    cfg.Certificados().SetArquivoPFX("/x/cert.pfx");
+    cfg.Certificados().SetSenha("senhaCert");
+    cfg.Arquivos().SetSepararPorDia(true);
+    cfg.Arquivos().PathMDFe = "/dados/mdfe";
+    cfg.RespTec().IdCSRT = 1;
+    cfg.RespTec().CSRT = "CSRT123";
+    TIniTexto ini;
+    cfg.GravarIni(ini);
+    const std::string texto = ini.Texto();
+    EXPECT_EQ(texto.find("senhaCert"), std::string::npos);
+    EXPECT_EQ(texto.find("senhaProxy"), std::string::npos);
+
+    TLumoMDFe destino;
+    auto& lido = destino.Configuracoes();
+    lido.ChaveCryptINI = "chave-secreta";
+    lido.LerIni(TIniTexto(texto));
+    EXPECT_EQ(lido.Geral().SSLLib(), TSSLLib::libWinCrypt);
+    EXPECT_EQ(lido.Geral().VersaoDF, TVersaoMDFe::ve100);
+    EXPECT_EQ(lido.WebServices().UF(), "PR");
+    EXPECT_EQ(lido.WebServices().Ambiente, TkmrTipoAmbiente::taProducao);
+    EXPECT_EQ(lido.WebServices().Tentativas(), 9);
+    EXPECT_EQ(lido.WebServices().ProxyPass(), "senhaProxy");
+    EXPECT_EQ(lido.Certificados().ArquivoPFX(), "/x/cert.pfx");
+    EXPECT_EQ(lido.Certificados().Senha(), "senhaCert");
+    EXPECT_TRUE(lido.Arquivos().SepararPorDia());
+    EXPECT_EQ(lido.Arquivos().PathMDFe, "/dados/mdfe");
+    EXPECT_EQ(lido.RespTec().CSRT, "CSRT123");
+
+    TLumoMDFe semChave;
+    semChave.Configuracoes().Certificados().SetSenha("senhaCert");
+    TIniTexto iniSemChave;
+    semChave.Configuracoes().GravarIni(iniSemChave);
+    EXPECT_FALSE(iniSemChave.ChaveExiste("DFe", "Senha"));
+    EXPECT_FALSE(iniSemChave.ChaveExiste("Proxy", "Senha"));
+}
+
+}  // namespace
+}  // namespace lumo
