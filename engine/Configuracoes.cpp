@@ -321,6 +321,32 @@ std::string TArquivosConf::ComPastaDoEvento(std::string caminho, TkmrTpEvento ti
     return caminho;
 }
 
+void TArquivosConf::CopiarDe(const TArquivosConf& de) {
+    FPathSalvar = de.FPathSalvar;
+    FPathSchemas = de.FPathSchemas;
+    FIniServicos = de.FIniServicos;
+    Salvar = de.Salvar;
+    AdicionarLiteral = de.AdicionarLiteral;
+    SepararPorCNPJ = de.SepararPorCNPJ;
+    SepararPorIE = de.SepararPorIE;
+    SepararPorModelo = de.SepararPorModelo;
+    SepararPorAno = de.SepararPorAno;
+    FSepararPorMes = de.FSepararPorMes;
+    FSepararPorDia = de.FSepararPorDia;
+    OrdenacaoPath = de.OrdenacaoPath;
+    DownloadDFe = de.DownloadDFe;
+}
+
+void TArquivosConfMDFe::CopiarDe(const TArquivosConfMDFe& de) {
+    TArquivosConf::CopiarDe(de);
+    EmissaoPathMDFe = de.EmissaoPathMDFe;
+    SalvarApenasMDFeProcessados = de.SalvarApenasMDFeProcessados;
+    NormatizarMunicipios = de.NormatizarMunicipios;
+    PathMDFe = de.PathMDFe;
+    PathEvento = de.PathEvento;
+    PathArquivoMunicipios = de.PathArquivoMunicipios;
+}
+
 std::string TArquivosConfMDFe::GetPathMDFe(const TDataHora& data, const std::string& CNPJ, const std::string& IE) {
     return GetPath(PathMDFe, "MDFe", CNPJ, IE, data, "MDFe");
 }
@@ -369,6 +395,67 @@ void TConfiguracoes::EmpurrarParaSSL() {
     ssl.SetURLPFX(FCertificados->URLPFX());
     ssl.SetArquivoPFX(FCertificados->ArquivoPFX());
     ssl.SetDadosPFX(FCertificados->DadosPFX());
+}
+
+void TConfiguracoes::Assign(const TConfiguracoes& de) {
+    if (&de == this) return;
+    auto& g = *FGeral;
+    const auto& dg = *de.FGeral;
+    g.SetSSLCryptLib(dg.SSLCryptLib());
+    g.SetSSLHttpLib(dg.SSLHttpLib());
+    g.SetSSLXmlSignLib(dg.SSLXmlSignLib());
+    g.FormaEmissao = dg.FormaEmissao;
+    g.Salvar = dg.Salvar;
+    g.ExibirErroSchema = dg.ExibirErroSchema;
+    g.SetFormatoAlerta(dg.FormatoAlerta());
+    g.RetirarAcentos = dg.RetirarAcentos;
+    g.RetirarEspacos = dg.RetirarEspacos;
+    g.IdentarXML = dg.IdentarXML;
+    g.ValidarDigest = dg.ValidarDigest;
+    auto* mdfe = dynamic_cast<TGeralConfMDFe*>(&g);
+    const auto* deMdfe = dynamic_cast<const TGeralConfMDFe*>(&dg);
+    if (mdfe && deMdfe) mdfe->VersaoDF = deMdfe->VersaoDF;
+
+    auto& w = *FWebServices;
+    const auto& dw = *de.FWebServices;
+    w.SetUF(dw.UF());
+    w.Ambiente = dw.Ambiente;
+    w.Visualizar = dw.Visualizar;
+    w.SetProxyHost(dw.ProxyHost());
+    w.SetProxyPort(dw.ProxyPort());
+    w.SetProxyUser(dw.ProxyUser());
+    w.SetProxyPass(dw.ProxyPass());
+    w.AguardarConsultaRet = dw.AguardarConsultaRet;
+    w.SetTentativas(dw.Tentativas());
+    w.SetIntervaloTentativas(dw.IntervaloTentativas());
+    w.AjustaAguardaConsultaRet = dw.AjustaAguardaConsultaRet;
+    w.Salvar = dw.Salvar;
+    w.Params = dw.Params;
+    w.SetTimeOut(dw.TimeOut());
+    w.SetTimeOutPorThread(dw.TimeOutPorThread());
+    w.QuebradeLinha = dw.QuebradeLinha;
+    w.TimeZoneConf = dw.TimeZoneConf;
+    w.SetSSLType(dw.SSLType());
+    w.ResourceName = dw.ResourceName;
+
+    auto& c = *FCertificados;
+    const auto& dc = *de.FCertificados;
+    c.SetURLPFX(dc.URLPFX());
+    c.SetArquivoPFX(dc.ArquivoPFX());
+    c.SetDadosPFX(dc.DadosPFX());
+    c.SetNumeroSerie(dc.NumeroSerie());
+    c.SetSenha(dc.Senha());
+    c.VerificarValidade = dc.VerificarValidade;
+
+    // Os grupos de arquivos só têm estado simples: copiados inteiros, com o dono próprio.
+    auto& a = *FArquivos;
+    const auto& da = *de.FArquivos;
+    if (auto* am = dynamic_cast<TArquivosConfMDFe*>(&a); am && dynamic_cast<const TArquivosConfMDFe*>(&da))
+        am->CopiarDe(static_cast<const TArquivosConfMDFe&>(da));
+    else
+        a.CopiarDe(da);
+    *FRespTec = *de.FRespTec;
+    ChaveCryptINI = de.ChaveCryptINI;
 }
 
 void TConfiguracoes::LerParams(const std::string& arquivo) {

@@ -182,6 +182,7 @@ public:
                                 const TDataHora& data);
     std::string GetPathDownloadEvento(TkmrTpEvento tipo, const std::string& xNome, const std::string& CNPJ,
                                       const std::string& IE, const TDataHora& data);
+    void CopiarDe(const TArquivosConf& de);
 
 protected:
     // Acrescenta a pasta do tipo de evento quando AdicionarLiteral está marcado.
@@ -207,6 +208,7 @@ public:
     std::string PathArquivoMunicipios;
 
     std::string GetPathMDFe(const TDataHora& data, const std::string& CNPJ, const std::string& IE);
+    void CopiarDe(const TArquivosConfMDFe& de);
     std::string GetPathEvento(TkmrTpEvento tipo, const std::string& CNPJ, const std::string& IE,
                               const TDataHora& data);
 };
@@ -234,6 +236,8 @@ public:
 
     // Empurra todos os valores de segurança para a fachada (o motor faz ao ser criado).
     void EmpurrarParaSSL();
+    // Copia todos os grupos pelos próprios setters (os valores chegam à fachada).
+    void Assign(const TConfiguracoes& de);
     void GravarIni(TIniTexto& ini) const;
     void LerIni(const TIniTexto& ini);
     // Params a partir de um arquivo; lança quando ele não existe.

@@ -203,6 +203,14 @@ TEST(Configuracoes, PersistenciaIniComSenhasProtegidas) {
     EXPECT_EQ(lido.Arquivos().PathMDFe, "/dados/mdfe");
     EXPECT_EQ(lido.RespTec().CSRT, "CSRT123");
 
+    TLumoMDFe copia;
+    copia.Configuracoes().Assign(cfg);
+    EXPECT_EQ(copia.Configuracoes().Certificados().Senha(), "senhaCert");
+    EXPECT_EQ(copia.SSL().Senha(), "senhaCert");
+    EXPECT_EQ(copia.SSL().SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);
+    EXPECT_EQ(copia.Configuracoes().Arquivos().PathMDFe, "/dados/mdfe");
+    EXPECT_EQ(copia.Configuracoes().Geral().VersaoDF, TVersaoMDFe::ve100);
+
     TLumoMDFe semChave;
     semChave.Configuracoes().Certificados().SetSenha("senhaCert");
     TIniTexto iniSemChave;
