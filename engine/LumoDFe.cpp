@@ -131,14 +131,36 @@ void TLumoDFe::LerServicoChaveDeParams(const std::string& sessao, const std::str
     url = FParams.LerTexto(sessao, encontrada > 0 ? escolhida : servico);
 }
 
+void TLumoDFe::LerDeParams(const std::string& sessao, const std::string& servico, double& versao,
+                           std::string& valor) {
+    LerServicoChaveDeParams(sessao, servico, versao, valor);
+}
+
 void TLumoDFe::LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
                                   const std::string& servico, double& versao, std::string& url) {
+    std::string servicoWsdl, soapAction;
+    LerServicoDeParams(modelo, UF, ambiente, servico, versao, url, servicoWsdl, soapAction);
+}
+
+void TLumoDFe::LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                                  const std::string& servico, double& versao, std::string& url,
+                                  std::string& servicoWsdl, std::string& soapAction) {
     if (modelo.empty()) throw ELumoDFeException("ModeloDFe não pode ser vazio");
     if (UF.empty()) throw ELumoDFeException("UF não pode ser vazia");
     const double pedida = versao;
     std::string sessao = modelo + "_" + UF + "_" + (ambiente == TkmrTipoAmbiente::taProducao ? "P" : "H");
     double versaoSecao = pedida;
-    LerServicoChaveDeParams(sessao, servico, versaoSecao, url);
+    const auto lerNaSecao = [&] {
+        versaoSecao = pedida;
+        LerServicoChaveDeParams(sessao, servico, versaoSecao, url);
+        for (auto [chave, destino] : {std::pair{"WSDL", &servicoWsdl}, std::pair{"SoapAction", &soapAction}}) {
+            double v = pedida;
+            destino->clear();
+            if (const std::string secao = FParams.LerTexto(sessao, chave); !secao.empty())
+                LerDeParams(secao, servico, v, *destino);
+        }
+    };
+    lerNaSecao();
     const std::string& recurso = FConfiguracoes->WebServices().ResourceName;
     std::string visitadas;
     while (url.empty()) {
@@ -153,8 +175,7 @@ void TLumoDFe::LerServicoDeParams(const std::string& modelo, const std::string& 
             throw ELumoDFeException("URL para o serviço \"" + servico + "\" não encontrada na sessão \"" + sessao +
                                     "\" no arquivo \"" + recurso + "\"");
         sessao = usar;
-        versaoSecao = pedida;
-        LerServicoChaveDeParams(sessao, servico, versaoSecao, url);
+        lerNaSecao();
     }
     double versaoSchema = pedida;
     if (LocalizarSchema(SchemaDoServico(servico), versaoSchema).empty()) versaoSchema = 0;

@@ -51,6 +51,13 @@ public:
                                  std::string& url);
     void LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
                             const std::string& servico, double& versao, std::string& url);
+    // Também o namespace (Servico) e a ação SOAP, pelas seções nomeadas em "WSDL" e
+    // "SoapAction" da seção do serviço.
+    void LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
+                            const std::string& servico, double& versao, std::string& url,
+                            std::string& servicoWsdl, std::string& soapAction);
+    // A mesma busca de LerServicoChaveDeParams, para as seções "WSDL" e "SoapAction".
+    void LerDeParams(const std::string& sessao, const std::string& servico, double& versao, std::string& valor);
     double LerVersaoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
                              const std::string& servico, double versaoBase);
     std::string LerURLDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,

@@ -154,6 +154,20 @@ TEST_F(Servicos, TabelaDeArquivoEDeParametro) {
     fs::remove(arquivo);
 }
 
+TEST_F(Servicos, NamespaceEAcaoPelasSecoesWsdlESoapAction) {
+    TLumoMDFe proprio;
+    proprio.Configuracoes().Arquivos().SetPathSchemas(schemas.string());
+    proprio.Configuracoes().WebServices().Params =
+        "[MDFe_SP_H]\nUsar=SVRS\n[SVRS]\nMDFeStatusServico_3.00=https://local/status\nWSDL=NS\nSoapAction=ACAO\n"
+        "[NS]\nMDFeStatusServico_3.00=urn:ns-status\n[ACAO]\nMDFeStatusServico=urn:acao-status\n";
+    double versao = 3.0;
+    std::string url, ns, acao;
+    proprio.LerServicoDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", versao, url, ns, acao);
+    EXPECT_EQ(url, "https://local/status");
+    EXPECT_EQ(ns, "urn:ns-status");
+    EXPECT_EQ(acao, "urn:acao-status");  // sem chave com versão: a chave sem versão
+}
+
 TEST(Motor, GerarExceptionPassaPeloLog) {
     TLumoMDFe motor;
     std::string linha;
