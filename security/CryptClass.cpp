@@ -8,7 +8,6 @@
 
 #include "core/Excecoes.h"
 #include "security/DFeSSL.h"
-#include "security/HttpSimples.h"
 
 namespace lumo {
 
@@ -71,7 +70,8 @@ void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
         const auto hoje = std::chrono::floor<std::chrono::days>(std::filesystem::file_time_type::clock::now());
         if (dias > 15 || modificado >= hoje) return;
     }
-    TRespostaHttp resposta;
+    std::string pfx;
+    int codigo = 0;
     {
         // O certificado do cliente não vai no pedido que baixa o próprio certificado.
         struct Restaurar {
@@ -80,16 +80,17 @@ void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
             ~Restaurar() { ssl.UseCertificateHTTP = valor; }
         } restaurar{FSSL, FSSL.UseCertificateHTTP};
         FSSL.UseCertificateHTTP = false;
-        resposta = HttpGetSimples(FSSL, url);
+        pfx = FSSL.HTTPGet(url);
+        codigo = FSSL.HTTPResultCode();
     }
     char texto[512];
-    if (resposta.codigo < 200 || resposta.codigo > 202) {
-        std::snprintf(texto, sizeof texto, "Http erro %ld, baixando Certificado de %s", resposta.codigo, url.c_str());
+    if (codigo < 200 || codigo > 202) {
+        std::snprintf(texto, sizeof texto, "Http erro %d, baixando Certificado de %s", codigo, url.c_str());
         throw ELumoDFeException(texto);
     }
     std::snprintf(texto, sizeof texto, "Certificado obtido de %s é inválido", url.c_str());
-    if (resposta.corpo.empty()) throw ELumoDFeException(texto);
-    FSSL.SetDadosPFX(resposta.corpo);
+    if (pfx.empty()) throw ELumoDFeException(texto);
+    FSSL.SetDadosPFX(pfx);
     DescarregarCertificado();
     try {
         CarregarCertificadoDeDadosPFX();
@@ -103,7 +104,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
     }
     if (!arquivo.empty()) {
         std::filesystem::remove(arquivo);
-        std::ofstream(arquivo, std::ios::binary) << resposta.corpo;
+        std::ofstream(arquivo, std::ios::binary) << pfx;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "security/DFeSSL.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
+#include "security/HttpCurl.h"
 #include "security/OpenSSLCrypt.h"
 #include "security/XmlSignLibXml2.h"
 #include "security/XmlSignXmlSec.h"
@@ -64,9 +66,11 @@ void TDFeSSL::Clear() {
     TimeOutPorThread = false;
     NameSpaceURI.clear();
     UseCertificateHTTP = true;
+    ArquivoCA.clear();
     AntesDeAssinar = nullptr;
     FCrypt = std::make_unique<TDFeSSLCryptClass>(*this);
     FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this);
+    FHttp = NovoPedidoHttp(FSSLHttpLib);
 }
 
 void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor) {
@@ -89,6 +93,77 @@ void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib valor) {
         default: FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this); break;  // MSXML: só no Windows
     }
     FSSLXmlSignLib = valor;
+}
+
+// Sem as pilhas HTTP do Windows, toda escolha de transporte usa a libcurl.
+std::unique_ptr<TDFeSSLHttpClass> TDFeSSL::NovoPedidoHttp(TSSLHttpLib lib) {
+    TFonteParametrosHttp fonte = [this] { return ParametrosHttp(); };
+    if (lib == TSSLHttpLib::httpNone) return std::make_unique<TDFeSSLHttpClass>(std::move(fonte));
+    return std::make_unique<TDFeHttpCurl>(std::move(fonte));
+}
+
+void TDFeSSL::SetSSLHttpLib(TSSLHttpLib valor) {
+    if (valor == FSSLHttpLib) return;
+    FHttp = NovoPedidoHttp(valor);
+    FSSLHttpLib = valor;
+}
+
+TParametrosHttp TDFeSSL::ParametrosHttp() const {
+    TParametrosHttp p{ProxyHost, ProxyPort, ProxyUser, ProxyPass, TimeOut, SSLType, ArquivoCA, {}, {}};
+    if (UseCertificateHTTP && FCrypt->CertificadoLido) {
+        p.CertificadoPFX = FCrypt->CertPFXData();
+        p.SenhaPFX = Senha();
+    }
+    return p;
+}
+
+std::string TDFeSSL::Enviar(const std::string& conteudoXML, const std::string& url, const std::string& soapAction,
+                            const std::string& mimeType, const std::string& authorizationHeader,
+                            bool validateReturnCode) {
+    if (UseCertificateHTTP) CarregarCertificadoSeNecessario();
+    TEnvioHttp envio{conteudoXML, url, soapAction, mimeType.empty() ? "application/soap+xml; charset=utf-8" : mimeType,
+                     authorizationHeader, validateReturnCode};
+    if (TimeOutPorThread) return EnviarPorThread(std::move(envio));
+    std::lock_guard<std::mutex> trava(FTravaEnvio);
+    return FHttp->Enviar(envio.ConteudoXML, envio.URL, envio.SoapAction, envio.MimeType, envio.AuthorizationHeader,
+                         envio.ValidateReturnCode);
+}
+
+std::string TDFeSSL::EnviarPorThread(TEnvioHttp envio) {
+    std::erase_if(FThreadsAbortadas, [](const auto& t) { return t->Terminada(); });
+    const TParametrosHttp parametros = ParametrosHttp();
+    auto thread = std::make_unique<TDFeSendThread>(FHttp->NovoPedido([parametros] { return parametros; }),
+                                                   FTravaEnvio, std::move(envio));
+    // Prazo em segundos inteiros, ao menos um.
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, TimeOut / 1000));
+    while (!thread->Concluido() && std::chrono::steady_clock::now() < prazo)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string resposta = thread->Response();
+    const std::string erro = thread->ExceptMessage();
+    if (thread->Concluido()) {
+        thread->Aguardar();
+        FHttp->HTTPResultCode = thread->Pedido().HTTPResultCode;
+        FHttp->InternalErrorCode = thread->Pedido().InternalErrorCode;
+    } else {
+        thread->Abortar();
+        FThreadsAbortadas.push_back(std::move(thread));
+    }
+    if (!erro.empty()) throw ELumoDFeException("Erro na thread de envio: " + erro);
+    if (resposta.empty()) throw ELumoDFeException("Timeout - Não foi possível obter a resposta do servidor");
+    return resposta;
+}
+
+std::string TDFeSSL::HTTPGet(const std::string& url) {
+    FHttp->Clear();
+    FHttp->HTTPMethod("GET", url);
+    return FHttp->DataResp;
+}
+
+std::string TDFeSSL::HTTPPost(const std::string& dados, const std::string& url) {
+    FHttp->Clear();
+    FHttp->DataReq = dados;
+    FHttp->HTTPMethod("POST", url);
+    return FHttp->DataResp;
 }
 
 void TDFeSSL::SetArquivoPFX(const std::string& valor) {

@@ -7,8 +7,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "security/CryptClass.h"
+#include "security/HttpClass.h"
+#include "security/SendThread.h"
 #include "security/SenhaProtegida.h"
 #include "security/TiposSSL.h"
 #include "security/XmlSignClass.h"
@@ -32,7 +35,7 @@ public:
     TSSLCryptLib SSLCryptLib() const { return FSSLCryptLib; }
     void SetSSLCryptLib(TSSLCryptLib valor);
     TSSLHttpLib SSLHttpLib() const { return FSSLHttpLib; }
-    void SetSSLHttpLib(TSSLHttpLib valor) { FSSLHttpLib = valor; }
+    void SetSSLHttpLib(TSSLHttpLib valor);
     TSSLXmlSignLib SSLXmlSignLib() const { return FSSLXmlSignLib; }
     void SetSSLXmlSignLib(TSSLXmlSignLib valor);
 
@@ -45,6 +48,8 @@ public:
     bool TimeOutPorThread = false;
     std::string NameSpaceURI;
     bool UseCertificateHTTP = true;
+    // Raízes confiáveis além das do sistema (instalações privadas, testes).
+    std::string ArquivoCA;
     TDFeSSLAntesDeAssinar AntesDeAssinar;
 
     // Fontes do certificado: definir uma com valor limpa as concorrentes e descarrega.
@@ -101,13 +106,27 @@ public:
     std::string CertCNPJ();
     TSSLTipoCertificado CertTipo();
 
+    // Envia pelo pedido da fachada (ou por uma thread, com TimeOutPorThread);
+    // mimeType vazio: SOAP 1.2 em UTF-8.
+    std::string Enviar(const std::string& conteudoXML, const std::string& url, const std::string& soapAction,
+                       const std::string& mimeType = "", const std::string& authorizationHeader = "",
+                       bool validateReturnCode = true);
+    void HTTPMethod(const std::string& metodo, const std::string& url) { FHttp->HTTPMethod(metodo, url); }
+    std::string HTTPGet(const std::string& url);
+    std::string HTTPPost(const std::string& dados, const std::string& url);
+    int HTTPResultCode() const { return FHttp->HTTPResultCode; }
+    int InternalErrorCode() const { return FHttp->InternalErrorCode; }
+    // Ajustes do transporte como estão agora.
+    TParametrosHttp ParametrosHttp() const;
+
     TDFeSSLCryptClass& SSLCryptClass() const { return *FCrypt; }
+    TDFeSSLHttpClass& SSLHttpClass() const { return *FHttp; }
     TDFeSSLXmlSignClass& SSLXmlSignClass() const { return *FXmlSign; }
-    // Trava dos envios HTTPS desta fachada.
-    std::mutex& TravaEnvio() { return FTravaEnvio; }
 
 private:
     const TDadosCertificado& DadosCarregados();
+    std::string EnviarPorThread(TEnvioHttp envio);
+    std::unique_ptr<TDFeSSLHttpClass> NovoPedidoHttp(TSSLHttpLib lib);
 
     TSSLCryptLib FSSLCryptLib = TSSLCryptLib::cryNone;
     TSSLHttpLib FSSLHttpLib = TSSLHttpLib::httpNone;
@@ -116,7 +135,11 @@ private:
     TSenhaProtegida FSenha;
     std::unique_ptr<TDFeSSLCryptClass> FCrypt;
     std::unique_ptr<TDFeSSLXmlSignClass> FXmlSign;
+    std::unique_ptr<TDFeSSLHttpClass> FHttp;
+    // Serializa os envios desta fachada, diretos ou por thread.
     std::mutex FTravaEnvio;
+    // Threads que passaram do prazo: abortadas, terminam sozinhas; a fachada as espera.
+    std::vector<std::unique_ptr<TDFeSendThread>> FThreadsAbortadas;
 };
 
 }  // namespace lumo

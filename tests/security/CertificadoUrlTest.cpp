@@ -33,6 +33,7 @@ protected:
     std::unique_ptr<TDFeSSL> Fachada(const std::string& url) {
         auto ssl = std::make_unique<TDFeSSL>();
         ssl->SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        ssl->SetSSLHttpLib(TSSLHttpLib::httpOpenSSL);
         ssl->SetSenha("senha123");
         ssl->SetArquivoPFX(local);
         ssl->SetURLPFX(url);

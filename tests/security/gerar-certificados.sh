@@ -5,6 +5,8 @@
 #   outra.pfx            CN sem número; CNPJ 11222333000181 só no SAN, em PrintableString
 #   pessoa.pfx           CN sem número; 2.16.76.1.3.1 com nascimento + CPF 52998224725
 #   curto.pfx            como empresa.pfx, mas vence em 10 dias
+#   servidor.crt/.key    certificado TLS de 127.0.0.1/localhost, pela mesma AC
+#   intruso.pfx          cliente emitido por outra AC (outra-ca.crt)
 # Senha de todos: senha123. Uso: gerar-certificados.sh PASTA
 set -euo pipefail
 pasta=$1
@@ -34,4 +36,14 @@ emitir curto "/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:12345678000195" 0x03 \
   "otherName:2.16.76.1.3.3;OCTETSTRING:12345678000195" 10
 openssl pkcs12 -export -legacy -in empresa.crt -inkey empresa.key -certfile ca.crt \
   -out empresa-legacy.pfx -passout "$senha"
+openssl req -newkey rsa:2048 -nodes -keyout servidor.key -out servidor.csr -subj "/CN=localhost" 2>/dev/null
+printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' > servidor.ext
+openssl x509 -req -in servidor.csr -CA ca.crt -CAkey ca.key -set_serial 0x10 -days 825 -extfile servidor.ext \
+  -out servidor.crt 2>/dev/null
+openssl req -x509 -newkey rsa:2048 -nodes -keyout outra-ca.key -out outra-ca.crt -days 3650 \
+  -subj "/C=BR/CN=OUTRA AC" 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -keyout intruso.key -out intruso.csr -subj "/CN=INTRUSO:11222333000181" 2>/dev/null
+openssl x509 -req -in intruso.csr -CA outra-ca.crt -CAkey outra-ca.key -set_serial 0x20 -days 825 \
+  -out intruso.crt 2>/dev/null
+openssl pkcs12 -export -in intruso.crt -inkey intruso.key -out intruso.pfx -passout "$senha"
 openssl x509 -in empresa.crt -noout -enddate | cut -d= -f2 > empresa.vencimento

@@ -1,0 +1,248 @@
+#include "security/HttpCurl.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include <mutex>
+
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr const char* kCharsets = "utf-8";
+
+struct LiberaCurl {
+    void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
+};
+struct LiberaLista {
+    void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); }
+};
+struct LiberaUrl {
+    void operator()(CURLU* u) const noexcept { curl_url_cleanup(u); }
+};
+struct LiberaTexto {
+    void operator()(char* t) const noexcept { curl_free(t); }
+};
+
+void IniciarCurl() {
+    static std::once_flag vez;
+    std::call_once(vez, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t Acumular(char* dados, std::size_t tamanho, std::size_t n, void* destino) noexcept {
+    static_cast<std::string*>(destino)->append(dados, tamanho * n);
+    return tamanho * n;
+}
+
+// Cada resposta (inclusive as intermediárias, como 100) recomeça a lista.
+std::size_t GuardarCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* destino) noexcept {
+    auto& lista = *static_cast<std::vector<std::string>*>(destino);
+    std::string linha(dados, tamanho * n);
+    while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.pop_back();
+    if (linha.rfind("HTTP/", 0) == 0) lista.clear();
+    if (!linha.empty()) lista.push_back(std::move(linha));
+    return tamanho * n;
+}
+
+int Progresso(void* abortado, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {
+    return static_cast<std::atomic<bool>*>(abortado)->load() ? 1 : 0;
+}
+
+// Acrescenta as raízes do arquivo às do sistema, já carregadas no contexto.
+CURLcode AcrescentarRaizes(CURL*, void* contexto, void* arquivo) noexcept {
+    X509_STORE* raizes = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(contexto));
+    return X509_STORE_load_file(raizes, static_cast<const char*>(arquivo)) == 1 ? CURLE_OK
+                                                                                : CURLE_SSL_CACERT_BADFILE;
+}
+
+bool RaizNaoConfiavel(long verificacao) {
+    return verificacao == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT ||
+           verificacao == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY ||
+           verificacao == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT ||
+           verificacao == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN;
+}
+
+// Códigos internos de falha; 0 quando a libcurl não tem equivalente.
+int CodigoInterno(CURLcode resultado, long verificacao) {
+    switch (resultado) {
+        case CURLE_OPERATION_TIMEDOUT: return 12002;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return 12007;
+        case CURLE_ABORTED_BY_CALLBACK: return 12017;
+        case CURLE_COULDNT_CONNECT: return 12029;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING: return 12030;
+        case CURLE_SSL_CONNECT_ERROR: return 12157;
+        case CURLE_PEER_FAILED_VERIFICATION: return RaizNaoConfiavel(verificacao) ? 12045 : 12175;
+        case CURLE_SSL_CERTPROBLEM: return 12186;
+        default: return 0;
+    }
+}
+
+const char* NomeTipo(TSSLType tipo) { return tipo == TSSLType::LT_SSLv2 ? "LT_SSLv2" : "LT_SSLv3"; }
+
+constexpr long Exata(long minima, long maxima) { return minima | maxima; }
+
+// Versão exata pedida; LT_all (e LT_SSHv2) deixam a negociação livre.
+long VersaoTls(TSSLType tipo) {
+    switch (tipo) {
+        case TSSLType::LT_TLSv1: return Exata(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
+        case TSSLType::LT_TLSv1_1: return Exata(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
+        case TSSLType::LT_TLSv1_2: return Exata(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
+        case TSSLType::LT_TLSv1_3: return CURL_SSLVERSION_TLSv1_3;
+        default: return CURL_SSLVERSION_DEFAULT;
+    }
+}
+
+bool Redirecionamento(int codigo) { return codigo == 301 || codigo == 302 || codigo == 303 || codigo == 307; }
+
+std::string Destino(const std::vector<std::string>& cabecalhos) {
+    for (const auto& linha : cabecalhos) {
+        const auto doisPontos = linha.find(':');
+        if (doisPontos == std::string::npos || !IgualSemCaixa(linha.substr(0, doisPontos), "Location"))
+            continue;
+        const std::string valor = linha.substr(doisPontos + 1);
+        return Aparar(valor.substr(0, valor.find(';')));
+    }
+    return {};
+}
+
+// Referência relativa resolvida sobre a URL atual (RFC 3986).
+std::string Resolver(const std::string& atual, const std::string& destino) {
+    if (destino.rfind("www.", 0) == 0) return destino;
+    std::unique_ptr<CURLU, LiberaUrl> url(curl_url());
+    char* bruto = nullptr;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, atual.c_str(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_URL, destino.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_URL, &bruto, 0) != CURLUE_OK)
+        return destino;
+    const std::unique_ptr<char, LiberaTexto> resolvida(bruto);
+    return resolvida.get();
+}
+
+}  // namespace
+
+struct TDFeHttpCurl::TTroca {
+    std::string url, metodo, corpo, mime;
+    std::vector<std::string> extras;
+};
+
+std::unique_ptr<TDFeSSLHttpClass> TDFeHttpCurl::NovoPedido(TFonteParametrosHttp fonte) const {
+    return std::make_unique<TDFeHttpCurl>(std::move(fonte));
+}
+
+void TDFeHttpCurl::Falhar(int codigo, const std::string& textoSistema) {
+    InternalErrorCode = codigo;
+    FTextoSistema = textoSistema;
+    throw ELumoDFeException(LastErrorDesc());
+}
+
+void TDFeHttpCurl::Execute() {
+    Configurar();
+    TTroca troca{URL, Method, DataReq, MimeType, HeaderReq};
+    for (int seguidos = 0;; ++seguidos) {
+        ExecutarUma(troca);
+        if (!Redirecionamento(HTTPResultCode) || seguidos >= kMaxRedirecionamentos) return;
+        const std::string destino = Destino(HeaderResp);
+        if (destino.empty()) return;
+        troca.url = URL = Resolver(troca.url, destino);
+        const bool viraGet = (troca.metodo != "GET" && HTTPResultCode == 303) ||
+                             (troca.metodo == "POST" && (HTTPResultCode == 301 || HTTPResultCode == 302));
+        if (viraGet) troca.metodo = "GET";
+        // Só o 307 mantém método e corpo.
+        if (troca.metodo == "GET") {
+            troca.corpo.clear();
+            troca.mime = "text/html";
+        }
+        troca.extras.clear();
+    }
+}
+
+void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
+    if (FAbortado) Falhar(12017, "");
+    const TParametrosHttp& p = Parametros();
+    if (p.SSLType == TSSLType::LT_SSLv2 || p.SSLType == TSSLType::LT_SSLv3)
+        Falhar(12157, std::string(curl_version()) + ", não suporta " + NomeTipo(p.SSLType));
+    IniciarCurl();
+    const std::unique_ptr<CURL, LiberaCurl> dono(curl_easy_init());
+    if (!dono) Falhar(0, "Falha ao iniciar a libcurl");
+    CURL* curl = dono.get();
+    DataResp.clear();
+    HeaderResp.clear();
+    char erro[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, troca.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Lumo MDF-e/1.0");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Acumular);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &DataResp);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, GuardarCabecalho);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &HeaderResp);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progresso);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &FAbortado);
+    if (p.TimeOut > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(p.TimeOut));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(p.TimeOut));
+    }
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, VersaoTls(p.SSLType));
+    if (!p.ArquivoCA.empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AcrescentarRaizes);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, p.ArquivoCA.c_str());
+    }
+    if (!p.CertificadoPFX.empty()) {
+        curl_blob pfx{const_cast<char*>(p.CertificadoPFX.data()), p.CertificadoPFX.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &pfx);
+        curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "P12");
+        curl_easy_setopt(curl, CURLOPT_KEYPASSWD, p.SenhaPFX.c_str());
+    }
+    if (!p.ProxyHost.empty()) {
+        const bool comPorta = !p.ProxyPort.empty() && std::atoi(p.ProxyPort.c_str()) != 0;
+        const std::string proxy = p.ProxyHost + (comPorta ? ":" + p.ProxyPort : "");
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+        if (!Aparar(p.ProxyUser).empty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, p.ProxyUser.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, p.ProxyPass.c_str());
+        }
+    }
+    std::unique_ptr<curl_slist, LiberaLista> cabecalhos;
+    const auto acrescentar = [&cabecalhos](const std::string& linha) {
+        curl_slist* nova = curl_slist_append(cabecalhos.get(), linha.c_str());
+        if (!nova) throw std::bad_alloc();
+        cabecalhos.release();
+        cabecalhos.reset(nova);
+    };
+    if (!troca.mime.empty()) acrescentar("Content-Type: " + troca.mime + "; charset=" + kCharsets);
+    acrescentar(std::string("Accept-Charset: ") + kCharsets);
+    if (!SoapAction.empty()) acrescentar("SOAPAction: \"" + SoapAction + "\"");
+    for (const auto& linha : troca.extras) acrescentar(linha);
+    acrescentar("Expect:");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
+    if (troca.metodo == "GET") {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (troca.metodo != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, troca.metodo.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, troca.corpo.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(troca.corpo.size()));
+    }
+    const CURLcode resultado = curl_easy_perform(curl);
+    long codigo = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
+    HTTPResultCode = static_cast<int>(codigo);
+    if (resultado == CURLE_OK) return;
+    long verificacao = 0;
+    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+    if (const int interno = CodigoInterno(resultado, verificacao); interno != 0) Falhar(interno, "");
+    Falhar(static_cast<int>(resultado), erro[0] ? erro : curl_easy_strerror(resultado));
+}
+
+}  // namespace lumo

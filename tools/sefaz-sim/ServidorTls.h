@@ -1,0 +1,79 @@
+#pragma once
+
+// Servidor HTTPS mínimo sobre OpenSSL em 127.0.0.1: exige certificado de cliente
+// emitido pela AC configurada e entrega cada pedido a um tratador. Base do simulador
+// da autoridade e dos testes de transporte.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+struct ssl_ctx_st;
+
+namespace lumo::sim {
+
+struct TPedidoHttp {
+    std::string metodo;
+    std::string caminho;
+    std::map<std::string, std::string> cabecalhos;  // nomes em minúsculas
+    std::string corpo;
+    std::string titularCliente;                      // subject do certificado do cliente
+};
+
+struct TRespostaHttp {
+    int codigo = 200;
+    std::string tipo = "application/soap+xml; charset=utf-8";
+    std::map<std::string, std::string> cabecalhos;
+    std::string corpo;
+    int atrasoMs = 0;        // espera antes de responder
+    bool derrubar = false;   // fecha a conexão sem responder
+};
+
+using TTratador = std::function<TRespostaHttp(const TPedidoHttp&)>;
+
+class TServidorTls {
+public:
+    // porta 0: uma porta livre. caCliente vazio: não pede certificado do cliente.
+    TServidorTls(const std::string& certificado, const std::string& chave, const std::string& caCliente,
+                 TTratador tratador, int porta = 0);
+    ~TServidorTls();
+    TServidorTls(const TServidorTls&) = delete;
+    TServidorTls& operator=(const TServidorTls&) = delete;
+
+    int Porta() const { return FPorta; }
+    std::string Url(const std::string& caminho = "/") const;
+    int Pedidos() const { return FPedidos.load(); }
+    // Conexões recusadas no aperto de mãos TLS (sem certificado ou de outra AC).
+    int Recusas() const { return FRecusas.load(); }
+    void Parar();
+
+private:
+    void Atender();
+    void AtenderConexao(int socket);
+
+    struct LiberaContexto {
+        void operator()(ssl_ctx_st* contexto) const noexcept;
+    };
+    // Descritor de arquivo fechado na destruição.
+    struct TDescritor {
+        int fd = -1;
+        explicit TDescritor(int f) : fd(f) {}
+        ~TDescritor();
+        TDescritor(const TDescritor&) = delete;
+        TDescritor& operator=(const TDescritor&) = delete;
+    };
+
+    std::unique_ptr<ssl_ctx_st, LiberaContexto> FContexto;
+    TDescritor FSocket;
+    int FPorta = 0;
+    TTratador FTratador;
+    std::atomic<int> FPedidos{0};
+    std::atomic<int> FRecusas{0};
+    std::atomic<bool> FParar{false};
+    std::thread FThread;
+};
+
+}  // namespace lumo::sim
