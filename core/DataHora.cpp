@@ -122,6 +122,29 @@ std::string TDataHora::TextoXML() const {
     return buf;
 }
 
+std::string TDataHora::Formatar(std::string_view modelo) const {
+    const Partes p = Decodificar();
+    const struct {
+        std::string_view marca;
+        int valor;
+    } campos[] = {{"yyyy", p.ano}, {"mm", p.mes}, {"dd", p.dia}, {"hh", p.hora}, {"nn", p.minuto}, {"ss", p.segundo}};
+    std::string saida;
+    for (std::size_t i = 0; i < modelo.size();) {
+        bool achou = false;
+        for (const auto& campo : campos) {
+            if (modelo.substr(i, campo.marca.size()) != campo.marca) continue;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%0*d", static_cast<int>(campo.marca.size()), campo.valor);
+            saida += buf;
+            i += campo.marca.size();
+            achou = true;
+            break;
+        }
+        if (!achou) saida += modelo[i++];
+    }
+    return saida;
+}
+
 TDataHora TDataHora::SomenteData() const { return TDataHora(Dias() * kMsPorDia); }
 
 TDataHora TDataHora::SomarDias(int dias) const {

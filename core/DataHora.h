@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lumo {
 
@@ -39,6 +40,8 @@ public:
 
     // AAAA-MM-DDThh:mm:ss, sem fuso.
     std::string TextoXML() const;
+    // Modelo com "yyyy", "mm" (mês), "dd", "hh", "nn" (minuto) e "ss"; o resto é copiado.
+    std::string Formatar(std::string_view modelo) const;
 
     TDataHora SomenteData() const;
     TDataHora SomarDias(int dias) const;

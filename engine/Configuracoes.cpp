@@ -188,6 +188,11 @@ void TCertificadosConf::SetArquivoPFX(const std::string& valor) {
     FDono.SSL().SetArquivoPFX(valor);
 }
 
+void TCertificadosConf::SetArquivoCA(const std::string& valor) {
+    FArquivoCA = valor;
+    FDono.SSL().ArquivoCA = valor;
+}
+
 void TCertificadosConf::SetDadosPFX(const std::string& valor) {
     if (valor == FDadosPFX) return;
     FDadosPFX = valor;
@@ -395,6 +400,7 @@ void TConfiguracoes::EmpurrarParaSSL() {
     ssl.SetURLPFX(FCertificados->URLPFX());
     ssl.SetArquivoPFX(FCertificados->ArquivoPFX());
     ssl.SetDadosPFX(FCertificados->DadosPFX());
+    ssl.ArquivoCA = FCertificados->ArquivoCA();
 }
 
 void TConfiguracoes::Assign(const TConfiguracoes& de) {
@@ -446,6 +452,7 @@ void TConfiguracoes::Assign(const TConfiguracoes& de) {
     c.SetNumeroSerie(dc.NumeroSerie());
     c.SetSenha(dc.Senha());
     c.VerificarValidade = dc.VerificarValidade;
+    c.SetArquivoCA(dc.ArquivoCA());
 
     // Os grupos de arquivos só têm estado simples: copiados inteiros, com o dono próprio.
     auto& a = *FArquivos;
@@ -479,6 +486,7 @@ void TConfiguracoes::GravarIni(TIniTexto& ini) const {
     ini.EscreverTexto("DFe", "TimeZone.Str", w.TimeZoneConf.TimeZoneStr);
     ini.EscreverTexto("DFe", "URLPFX", c.URLPFX());
     ini.EscreverTexto("DFe", "ArquivoPFX", c.ArquivoPFX());
+    ini.EscreverTexto("DFe", "ArquivoCA", c.ArquivoCA());
     ini.EscreverTexto("DFe", "DadosPFX", CodificarBase64(c.DadosPFX()));
     // Senhas só protegidas, e só com chave.
     if (!ChaveCryptINI.empty()) {
@@ -552,6 +560,7 @@ void TConfiguracoes::LerIni(const TIniTexto& ini) {
     w.TimeZoneConf.TimeZoneStr = ini.LerTexto("DFe", "TimeZone.Str", w.TimeZoneConf.TimeZoneStr);
     c.SetURLPFX(ini.LerTexto("DFe", "URLPFX", c.URLPFX()));
     c.SetArquivoPFX(ini.LerTexto("DFe", "ArquivoPFX", c.ArquivoPFX()));
+    c.SetArquivoCA(ini.LerTexto("DFe", "ArquivoCA", c.ArquivoCA()));
     if (ini.ChaveExiste("DFe", "DadosPFX")) c.SetDadosPFX(DecodificarBase64(ini.LerTexto("DFe", "DadosPFX")));
     if (ini.ChaveExiste("DFe", "Senha")) {
         const std::string senha = DecodificarBase64(ini.LerTexto("DFe", "Senha"));

@@ -135,10 +135,13 @@ public:
     std::string Senha() const { return FSenha.Ler(); }
     void SetSenha(const std::string& valor);
     bool VerificarValidade = true;
+    // Raízes confiáveis além das do sistema, para servidores de AC privada.
+    const std::string& ArquivoCA() const { return FArquivoCA; }
+    void SetArquivoCA(const std::string& valor);
 
 private:
     TLumoDFe& FDono;
-    std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie;
+    std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie, FArquivoCA;
     TSenhaProtegida FSenha;
 };
 

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/UF.h"
+#include "security/XmlSignClass.h"
 
 namespace lumo {
 
@@ -35,6 +37,29 @@ void TLumoDFe::GerarException(const std::string& msg, const std::exception* caus
     bool tratado = false;
     FazerLog("ERRO: " + texto, tratado);
     if (!tratado) throw ELumoDFeException(texto);
+}
+
+bool TLumoDFe::Gravar(const std::string& nomeArquivo, const std::string& conteudoXML, const std::string& aPath,
+                      bool /*conteudoEhUTF8: os textos já são UTF-8*/) {
+    namespace fs = std::filesystem;
+    try {
+        const fs::path nome(nomeArquivo);
+        if (nome.filename().empty()) throw ELumoDFeException("Nome de arquivo não informado");
+        fs::path pasta = nome.parent_path();
+        if (pasta.empty()) pasta = Aparar(aPath).empty() ? Configuracoes().Arquivos().PathSalvar() : aPath;
+        fs::create_directories(pasta);
+        std::string conteudo = conteudoXML;
+        for (std::size_t pos; (pos = conteudo.find("<-><->")) != std::string::npos;) conteudo.erase(pos, 6);
+        if (assinatura::DeclaracaoUtf8(conteudo).empty())
+            conteudo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinatura::SemDeclaracao(conteudo);
+        std::ofstream saida(pasta / nome.filename(), std::ios::binary | std::ios::trunc);
+        if (!(saida << conteudo) || !saida.flush())
+            throw ELumoDFeException("Falha ao gravar " + (pasta / nome.filename()).string());
+        return true;
+    } catch (const std::exception& e) {
+        GerarException("Erro ao salvar.", &e);
+        return false;
+    }
 }
 
 std::string TLumoDFe::VersaoSchemaDeArquivo(const std::string& arquivo) {
@@ -234,6 +259,12 @@ std::string TLumoMDFe::GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipo
 
 std::string TLumoMDFe::GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double /*versao*/) {
     return LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-ConsultaMDFe", 0);
+}
+
+void TLumoMDFe::SetStatus(TStatusLumoMDFe status) {
+    if (status == FStatus) return;
+    FStatus = status;
+    if (OnStatusChange) OnStatusChange(*this);
 }
 
 }  // namespace lumo

@@ -18,6 +18,17 @@ namespace lumo {
 
 // Recebe cada linha de log; marcar tratado evita a exceção que seguiria um erro.
 using TLumoGravarLog = std::function<void(const std::string& linha, bool& tratado)>;
+// Substitui o transporte: preenche a resposta e os códigos; erro interno não nulo é falha.
+using TLumoDFeOnTransmit =
+    std::function<void(const std::string& dados, const std::string& url, const std::string& soapAction,
+                       const std::string& mimeType, std::string& resposta, int& httpResultCode,
+                       int& internalErrorCode)>;
+// Falha de transporte: retentar repete o envio; tratado segue com resposta vazia.
+using TLumoDFeOnTransmitError =
+    std::function<void(int httpError, int internalError, const std::string& url, const std::string& dadosEnviados,
+                       const std::string& soapAction, bool& retentar, bool& tratado)>;
+// Mostra uma mensagem ao usuário (caixa de mensagem da aplicação).
+using TLumoExibirMensagem = std::function<void(const std::string& mensagem)>;
 
 class TLumoDFe {
 public:
@@ -29,10 +40,18 @@ public:
     TConfiguracoes& Configuracoes() const { return *FConfiguracoes; }
     TDFeSSL& SSL() const { return *FSSL; }
     TLumoGravarLog OnGerarLog;
+    TLumoDFeOnTransmit OnTransmit;
+    TLumoDFeOnTransmitError OnTransmitError;
+    TLumoExibirMensagem OnExibirMensagem;
 
     void FazerLog(const std::string& msg, bool& tratado);
     // Registra "ERRO: " + msg no log e lança ELumoDFeException, salvo se o log tratou.
     void GerarException(const std::string& msg, const std::exception* causa = nullptr);
+
+    // Grava o XML em UTF-8 com declaração; pasta: a do nome, senão aPath, senão PathSalvar.
+    // Falha passa por GerarException("Erro ao salvar.").
+    bool Gravar(const std::string& nomeArquivo, const std::string& conteudoXML, const std::string& aPath = "",
+                bool conteudoEhUTF8 = true);
 
     virtual std::string GetNomeModeloDFe() const { return {}; }
     virtual std::string GetNameSpaceURI() const { return {}; }
@@ -97,6 +116,14 @@ public:
     std::string GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
                              const std::string& chaveMDFe, double versao = 0);
     std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
+
+    TStatusLumoMDFe Status() const { return FStatus; }
+    // Dispara OnStatusChange só quando o valor muda.
+    void SetStatus(TStatusLumoMDFe status);
+    std::function<void(TLumoMDFe&)> OnStatusChange;
+
+private:
+    TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;
 };
 
 }  // namespace lumo

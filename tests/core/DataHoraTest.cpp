@@ -69,5 +69,11 @@ TEST(DataHora, AgoraEstaPertoDoRelogio) {
     EXPECT_GE(agora.Ano(), 2024);
 }
 
+TEST(DataHora, FormatarPorModelo) {
+    const TDataHora d = TDataHora::Criar(2026, 3, 7, 9, 5, 4);
+    EXPECT_EQ(d.Formatar("yyyymmddhhnnss"), "20260307090504");
+    EXPECT_EQ(d.Formatar("dd/mm/yyyy hh:nn:ss"), "07/03/2026 09:05:04");
+}
+
 }  // namespace
 }  // namespace lumo

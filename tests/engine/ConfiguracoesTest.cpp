@@ -176,6 +176,7 @@ TEST(Configuracoes, PersistenciaIniComSenhasProtegidas) {
     cfg.WebServices().SetProxyHost("proxy");
     cfg.WebServices().SetProxyPass("senhaProxy");
     cfg.Certificados().SetArquivoPFX("/x/cert.pfx");
+    cfg.Certificados().SetArquivoCA("/x/ac.crt");
     cfg.Certificados().SetSenha("senhaCert");
     cfg.Arquivos().SetSepararPorDia(true);
     cfg.Arquivos().PathMDFe = "/dados/mdfe";
@@ -198,6 +199,7 @@ TEST(Configuracoes, PersistenciaIniComSenhasProtegidas) {
     EXPECT_EQ(lido.WebServices().Tentativas(), 9);
     EXPECT_EQ(lido.WebServices().ProxyPass(), "senhaProxy");
     EXPECT_EQ(lido.Certificados().ArquivoPFX(), "/x/cert.pfx");
+    EXPECT_EQ(destino.SSL().ArquivoCA, "/x/ac.crt");
     EXPECT_EQ(lido.Certificados().Senha(), "senhaCert");
     EXPECT_TRUE(lido.Arquivos().SepararPorDia());
     EXPECT_EQ(lido.Arquivos().PathMDFe, "/dados/mdfe");

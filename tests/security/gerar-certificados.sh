@@ -7,6 +7,7 @@
 #   curto.pfx            como empresa.pfx, mas vence em 10 dias
 #   servidor.crt/.key    certificado TLS de 127.0.0.1/localhost, pela mesma AC
 #   intruso.pfx          cliente emitido por outra AC (outra-ca.crt)
+#   vencido.pfx          como empresa.pfx, mas venceu em 2021
 # Senha de todos: senha123. Uso: gerar-certificados.sh PASTA
 set -euo pipefail
 pasta=$1
@@ -46,4 +47,13 @@ openssl req -newkey rsa:2048 -nodes -keyout intruso.key -out intruso.csr -subj "
 openssl x509 -req -in intruso.csr -CA outra-ca.crt -CAkey outra-ca.key -set_serial 0x20 -days 825 \
   -out intruso.crt 2>/dev/null
 openssl pkcs12 -export -in intruso.crt -inkey intruso.key -out intruso.pfx -passout "$senha"
+# Datas no passado só pelo "openssl ca", que pede um cadastro mínimo.
+: > index.txt
+printf '[ca]\ndefault_ca=ac\n[ac]\ndatabase=index.txt\nnew_certs_dir=.\nserial=serial\ndefault_md=sha256\npolicy=livre\n[livre]\ncommonName=supplied\norganizationName=optional\ncountryName=optional\n' > ac.cnf
+echo 40 > serial
+openssl req -newkey rsa:2048 -nodes -keyout vencido.key -out vencido.csr \
+  -subj "/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:12345678000195" 2>/dev/null
+openssl ca -batch -config ac.cnf -cert ca.crt -keyfile ca.key -in vencido.csr -out vencido.crt -notext \
+  -startdate 20200101000000Z -enddate 20210315120000Z 2>/dev/null
+openssl pkcs12 -export -in vencido.crt -inkey vencido.key -certfile ca.crt -out vencido.pfx -passout "$senha"
 openssl x509 -in empresa.crt -noout -enddate | cut -d= -f2 > empresa.vencimento

@@ -1,0 +1,84 @@
+#include "Simulador.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "document/TiposMDFe.h"
+#include "engine/RespostaSoap.h"
+#include "security/DFeSSL.h"
+
+namespace lumo::sim {
+
+namespace {
+
+constexpr const char* kSoap = "http://www.w3.org/2003/05/soap-envelope";
+
+// Hora de Brasília, como os serviços respondem.
+std::string AgoraBrasilia() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) - 3 * 3600;
+    std::tm partes{};
+    gmtime_r(&t, &partes);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S-03:00", &partes);
+    return buf;
+}
+
+std::string Envelope(const std::string& corpo) {
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kSoap +
+           "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>" +
+           corpo + "</soap:Body></soap:Envelope>";
+}
+
+}  // namespace
+
+std::string FalhaSoap(const std::string& texto) {
+    return Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
+                    "<soap:Text xml:lang=\"pt-BR\">" + texto + "</soap:Text></soap:Reason></soap:Fault>");
+}
+
+TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) const {
+    TRespostaHttp resposta;
+    switch (FOpcoes.modo) {
+        case TModoSimulador::derrubar: resposta.derrubar = true; return resposta;
+        case TModoSimulador::falha500: return {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Falha simulada")};
+        case TModoSimulador::redirecionar: return {302, "text/html", {{"Location", FOpcoes.destino}}, ""};
+        default: break;
+    }
+    const std::string dados = ExtrairConteudoTag(pedido.corpo, "mdfeDadosMsg");
+    const std::string cUF = ExtrairConteudoTag(pedido.corpo, "cUF");
+    if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
+    else resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
+    if (FOpcoes.modo == TModoSimulador::lento) resposta.atrasoMs = FOpcoes.atrasoMs;
+    return resposta;
+}
+
+TRespostaHttp TSimuladorSefaz::Responder(const std::string& servico, const std::string& resultado,
+                                         const std::string& corpo) const {
+    return {200, "application/soap+xml; charset=utf-8", {},
+            Envelope("<" + resultado + " xmlns=\"" + kNameSpaceMDFe + "/wsdl/" + servico + "\">" + corpo + "</" +
+                     resultado + ">")};
+}
+
+std::string TSimuladorSefaz::Validar(const std::string& xml, const std::string& schema) const {
+    if (FOpcoes.pastaSchemas.empty()) return {};
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    std::string erro;
+    return ssl.Validar(xml, FOpcoes.pastaSchemas + "/" + schema, erro) ? std::string() : erro.empty() ? "inválido" : erro;
+}
+
+TRespostaHttp TSimuladorSefaz::StatusServico(const std::string& pedido, const std::string& cUF) const {
+    const std::string tpAmb = ExtrairConteudoTag(pedido, "tpAmb");
+    std::string ret = std::string("<retConsStatServMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\"><tpAmb>" +
+                      (tpAmb.empty() ? "2" : tpAmb) + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic>";
+    if (const std::string erro = Validar(pedido, "consStatServMDFe_v3.00.xsd"); !erro.empty())
+        ret += "<cStat>215</cStat><xMotivo>Rejeicao: Falha no schema XML</xMotivo>";
+    else
+        ret += "<cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo>";
+    ret += "<cUF>" + (cUF.empty() ? std::string("43") : cUF) + "</cUF><dhRecbto>" + AgoraBrasilia() +
+           "</dhRecbto><tMed>" + std::to_string(FOpcoes.tMed) + "</tMed></retConsStatServMDFe>";
+    return Responder("MDFeStatusServico", "mdfeStatusServicoMDFResult", ret);
+}
+
+}  // namespace lumo::sim

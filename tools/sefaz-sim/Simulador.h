@@ -1,0 +1,41 @@
+#pragma once
+
+// O serviço de autorização simulado: recebe o envelope SOAP 1.2, valida o pedido contra
+// os schemas oficiais (quando tem a pasta) e responde como o serviço real. Para os
+// testes do transporte pode também responder devagar, com falha SOAP 500, com
+// redirecionamento ou derrubando a conexão.
+
+#include <string>
+
+#include "ServidorTls.h"
+
+namespace lumo::sim {
+
+enum class TModoSimulador { normal, lento, falha500, redirecionar, derrubar };
+
+struct TOpcoesSimulador {
+    std::string pastaSchemas;  // vazio: não valida
+    int tMed = 1;
+    TModoSimulador modo = TModoSimulador::normal;
+    int atrasoMs = 0;        // modo lento
+    std::string destino;     // modo redirecionar
+};
+
+class TSimuladorSefaz {
+public:
+    explicit TSimuladorSefaz(TOpcoesSimulador opcoes) : FOpcoes(std::move(opcoes)) {}
+    TRespostaHttp Atender(const TPedidoHttp& pedido) const;
+
+private:
+    TRespostaHttp Responder(const std::string& servico, const std::string& resultado, const std::string& corpo) const;
+    // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
+    std::string Validar(const std::string& xml, const std::string& schema) const;
+    TRespostaHttp StatusServico(const std::string& pedido, const std::string& cUF) const;
+
+    TOpcoesSimulador FOpcoes;
+};
+
+// Falha SOAP 1.2 com o texto dado.
+std::string FalhaSoap(const std::string& texto);
+
+}  // namespace lumo::sim
