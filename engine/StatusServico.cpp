@@ -2,7 +2,6 @@
 
 #include "document/Codigos.h"
 #include "document/PedidosMDFe.h"
-#include "document/RetornosMDFe.h"
 #include "document/UF.h"
 
 namespace lumo {
@@ -24,17 +23,10 @@ void TMDFeStatusServico::Clear() {
     FArqEnv = "ped-sta";
     FArqResp = "sta";
     const auto& ws = Motor().Configuracoes().WebServices();
-    Fversao.clear();
-    FtpAmb = ws.Ambiente == TkmrTipoAmbiente::taProducao ? TLumoTipoAmbiente::taProducao
-                                                          : TLumoTipoAmbiente::taHomologacao;
-    FverAplic.clear();
-    FcStat = 0;
-    FxMotivo.clear();
-    FcUF = ws.UFCodigo();
-    FdhRecbto = {};
-    FTMed = 0;
-    FdhRetorno = {};
-    FxObs.clear();
+    FRetorno = TRetConsStatServ("MDFe");
+    FRetorno.tpAmb = ws.Ambiente == TkmrTipoAmbiente::taProducao ? TLumoTipoAmbiente::taProducao
+                                                                  : TLumoTipoAmbiente::taHomologacao;
+    FRetorno.cUF = ws.UFCodigo();
 }
 
 void TMDFeStatusServico::DefinirServicoEAction() {
@@ -51,31 +43,21 @@ void TMDFeStatusServico::DefinirDadosMsg() {
 
 bool TMDFeStatusServico::TratarResposta() {
     ExtrairRetWS("mdfeStatusServicoMDFResult");
-    TRetConsStatServ retorno("MDFe");
-    retorno.XmlRetorno = FRetWS;
-    retorno.LerXml();
-    Fversao = retorno.versao;
-    FtpAmb = retorno.tpAmb;
-    FverAplic = retorno.verAplic;
-    FcStat = retorno.cStat;
-    FxMotivo = retorno.xMotivo;
-    FcUF = retorno.cUF;
-    FdhRecbto = retorno.dhRecbto;
-    FTMed = retorno.tMed;
-    FdhRetorno = retorno.dhRetorno;
-    FxObs = retorno.xObs;
-    FMsg = FxMotivo + "\r\n" + FxObs;
+    FRetorno.XmlRetorno = FRetWS;
+    FRetorno.LerXml();
+    FMsg = FRetorno.xMotivo + "\r\n" + FRetorno.xObs;
     auto& ws = Motor().Configuracoes().WebServices();
-    if (ws.AjustaAguardaConsultaRet) ws.AguardarConsultaRet = static_cast<unsigned>(FTMed) * 1000u;
-    return FcStat == 107;
+    if (ws.AjustaAguardaConsultaRet) ws.AguardarConsultaRet = static_cast<unsigned>(FRetorno.tMed) * 1000u;
+    return FRetorno.cStat == 107;
 }
 
 std::string TMDFeStatusServico::MontarMsgLog() const {
-    return "Versão Layout: " + Fversao + " \r\nAmbiente: " + ParaCodigo(FtpAmb) + "\r\nVersão Aplicativo: " +
-           FverAplic + " \r\nStatus Código: " + std::to_string(FcStat) + "\r\nStatus Descrição: " + FxMotivo +
-           "\r\nUF: " + CUFParaUF(FcUF) + "\r\nRecebimento: " + DataHoraLog(FdhRecbto) +
-           "\r\nTempo Médio: " + std::to_string(FTMed) + "\r\nRetorno: " + DataHoraLog(FdhRetorno) +
-           "\r\nObservação: " + FxObs + "\r\n";
+    const TRetConsStatServ& r = FRetorno;
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + ParaCodigo(r.tpAmb) + "\r\nVersão Aplicativo: " +
+           r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) + "\r\nStatus Descrição: " + r.xMotivo +
+           "\r\nUF: " + CUFParaUF(r.cUF) + "\r\nRecebimento: " + DataHoraLog(r.dhRecbto) +
+           "\r\nTempo Médio: " + std::to_string(r.tMed) + "\r\nRetorno: " + DataHoraLog(r.dhRetorno) +
+           "\r\nObservação: " + r.xObs + "\r\n";
 }
 
 std::string TMDFeStatusServico::MontarMsgErro(const std::exception&) const {

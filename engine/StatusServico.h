@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/DataHora.h"
+#include "document/RetornosMDFe.h"
 #include "document/TiposDFe.h"
 #include "engine/WebService.h"
 
@@ -17,16 +18,16 @@ public:
 
     void Clear() override;
 
-    const std::string& versao() const { return Fversao; }
-    TLumoTipoAmbiente tpAmb() const { return FtpAmb; }
-    const std::string& verAplic() const { return FverAplic; }
-    int cStat() const { return FcStat; }
-    const std::string& xMotivo() const { return FxMotivo; }
-    int cUF() const { return FcUF; }
-    TDataHora dhRecbto() const { return FdhRecbto; }
-    int TMed() const { return FTMed; }
-    TDataHora dhRetorno() const { return FdhRetorno; }
-    const std::string& xObs() const { return FxObs; }
+    const std::string& versao() const { return FRetorno.versao; }
+    TLumoTipoAmbiente tpAmb() const { return FRetorno.tpAmb; }
+    const std::string& verAplic() const { return FRetorno.verAplic; }
+    int cStat() const { return FRetorno.cStat; }
+    const std::string& xMotivo() const { return FRetorno.xMotivo; }
+    int cUF() const { return FRetorno.cUF; }
+    TDataHora dhRecbto() const { return FRetorno.dhRecbto; }
+    int TMed() const { return FRetorno.tMed; }
+    TDataHora dhRetorno() const { return FRetorno.dhRetorno; }
+    const std::string& xObs() const { return FRetorno.xObs; }
 
 protected:
     std::string NomeClasse() const override { return "TMDFeStatusServico"; }
@@ -37,16 +38,7 @@ protected:
     std::string MontarMsgErro(const std::exception& erro) const override;
 
 private:
-    std::string Fversao;
-    TLumoTipoAmbiente FtpAmb{};
-    std::string FverAplic;
-    int FcStat = 0;
-    std::string FxMotivo;
-    int FcUF = 0;
-    TDataHora FdhRecbto;
-    int FTMed = 0;
-    TDataHora FdhRetorno;
-    std::string FxObs;
+    TRetConsStatServ FRetorno;
 };
 
 }  // namespace lumo
