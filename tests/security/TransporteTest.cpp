@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "core/Excecoes.h"
 #include "security/Apoio.h"
 #include "security/HttpClass.h"
+#include "security/ProxyConnect.h"
 
 namespace lumo {
 namespace {
@@ -58,6 +60,25 @@ TEST(Transporte, EnviaEnvelopeComCertificadoDoCliente) {
     EXPECT_EQ(visto.cabecalhos["soapaction"], "\"urn:acao\"");
     EXPECT_EQ(visto.cabecalhos["host"], "127.0.0.1:" + std::to_string(servidor->Porta()));
     EXPECT_NE(visto.titularCliente.find("EMPRESA TESTE LTDA"), std::string::npos);
+    const auto& cabecalhos = ssl->SSLHttpClass().HeaderResp;
+    EXPECT_EQ(cabecalhos.front(), "HTTP/1.1 200 OK");
+    EXPECT_NE(std::find(cabecalhos.begin(), cabecalhos.end(), "Content-Type: application/soap+xml"), cabecalhos.end());
+}
+
+TEST(Transporte, PassaPeloProxyComCredenciais) {
+    auto servidor = Servidor([](const TPedidoHttp&) { return TRespostaHttp{200, "text/plain", {}, "via proxy"}; });
+    teste::TProxyConnect proxy("usuario", "segredo");
+    auto ssl = Cliente();
+    ssl->ProxyHost = "127.0.0.1";
+    ssl->ProxyPort = std::to_string(proxy.Porta());
+    ssl->ProxyUser = "usuario";
+    ssl->ProxyPass = "errada";
+    EXPECT_NE(Erro(*ssl, servidor->Url()).find("Erro Interno: "), std::string::npos);
+    EXPECT_EQ(proxy.Recusas(), 1);
+    ssl->ProxyPass = "segredo";
+    EXPECT_EQ(ssl->Enviar("<x/>", servidor->Url(), ""), "via proxy");
+    EXPECT_EQ(proxy.Tuneis(), 1);
+    EXPECT_EQ(servidor->Pedidos(), 1);
 }
 
 TEST(Transporte, ServidorRecusaClienteSemCertificadoOuDeOutraAC) {
