@@ -157,6 +157,7 @@ TEST_F(StatusServico, ClienteDeOutraACRecebeOErroComposto) {
                                  servidor->Url("/ws/mdfestatusservico/MDFeStatusServico.asmx") +
                                  "\r\nErro: 12157 - Erro relacionado ao Canal Seguro"))
         << erro;
+    servidor->Parar();  // a recusa é contada depois do alerta que o cliente já recebeu
     EXPECT_EQ(servidor->Recusas(), 1);
     EXPECT_EQ(motor.Status(), TStatusLumoMDFe::stMDFeIdle);
     EXPECT_EQ(log.back(), "ERRO: " + erro);

@@ -92,6 +92,7 @@ TEST(Transporte, ServidorRecusaClienteSemCertificadoOuDeOutraAC) {
                                     "\r\nErro: 12157 - Erro relacionado ao Canal Seguro"))
             << erro;
     }
+    servidor->Parar();  // a recusa é contada depois do alerta que o cliente já recebeu
     EXPECT_EQ(servidor->Pedidos(), 0);
     EXPECT_EQ(servidor->Recusas(), 2);
 }
