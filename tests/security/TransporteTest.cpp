@@ -65,6 +65,23 @@ TEST(Transporte, EnviaEnvelopeComCertificadoDoCliente) {
     EXPECT_NE(std::find(cabecalhos.begin(), cabecalhos.end(), "Content-Type: application/soap+xml"), cabecalhos.end());
 }
 
+TEST(Transporte, VersaoDoTlsPeloSSLType) {
+    std::string versao;
+    auto servidor = Servidor([&](const TPedidoHttp& p) {
+        versao = p.versaoTls;
+        return TRespostaHttp{200, "text/plain", {}, "ok"};
+    });
+    auto ssl = Cliente();
+    for (const auto& [tipo, esperado] : {std::pair{TSSLType::LT_TLSv1_2, "TLSv1.2"}, {TSSLType::LT_TLSv1_3, "TLSv1.3"},
+                                         {TSSLType::LT_all, "TLSv1.3"}}) {
+        ssl->SSLType = tipo;
+        EXPECT_EQ(ssl->Enviar("<x/>", servidor->Url(), ""), "ok");
+        EXPECT_EQ(versao, esperado);
+    }
+    ssl->SSLType = TSSLType::LT_SSLv3;
+    EXPECT_NE(Erro(*ssl, servidor->Url()).find(", não suporta LT_SSLv3"), std::string::npos);
+}
+
 TEST(Transporte, PassaPeloProxyComCredenciais) {
     auto servidor = Servidor([](const TPedidoHttp&) { return TRespostaHttp{200, "text/plain", {}, "via proxy"}; });
     teste::TProxyConnect proxy("usuario", "segredo");

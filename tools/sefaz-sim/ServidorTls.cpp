@@ -144,6 +144,7 @@ void TServidorTls::AtenderConexao(int socket) {
         return;
     }
     TPedidoHttp pedido;
+    pedido.versaoTls = SSL_get_version(ssl);
     if (X509* cert = SSL_get1_peer_certificate(ssl)) {
         char nome[512];
         X509_NAME_oneline(X509_get_subject_name(cert), nome, sizeof nome);
