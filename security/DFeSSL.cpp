@@ -1,5 +1,6 @@
 #include "security/DFeSSL.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -138,10 +139,12 @@ std::string TDFeSSL::EnviarPorThread(TEnvioHttp envio) {
     const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, TimeOut / 1000));
     while (!thread->Concluido() && std::chrono::steady_clock::now() < prazo)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Os resultados são lidos antes de abortar: o erro do aborto não é o do envio.
+    const bool concluido = thread->Concluido();
+    if (concluido) thread->Aguardar();
     const std::string resposta = thread->Response();
     const std::string erro = thread->ExceptMessage();
-    if (thread->Concluido()) {
-        thread->Aguardar();
+    if (concluido) {
         FHttp->HTTPResultCode = thread->Pedido().HTTPResultCode;
         FHttp->InternalErrorCode = thread->Pedido().InternalErrorCode;
     } else {
