@@ -10,29 +10,22 @@ namespace lumo {
 
 namespace {
 
-std::string Minusculas(std::string_view texto) {
-    std::string saida(texto);
-    for (char& c : saida)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return saida;
-}
-
 bool Branco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::optional<std::string> Par(const std::string& texto, const std::string& minusculo, const std::string& nome) {
-    const std::string abre = "<" + Minusculas(nome);
-    const std::string fecha = "</" + Minusculas(nome) + ">";
+std::optional<std::string> Par(const std::string& texto, const std::string& maiusculo, const std::string& nome) {
+    const std::string abre = "<" + MaiusculasAscii(nome);
+    const std::string fecha = "</" + MaiusculasAscii(nome) + ">";
     std::size_t pos = 0;
     for (;; pos += abre.size()) {
-        pos = minusculo.find(abre, pos);
+        pos = maiusculo.find(abre, pos);
         if (pos == std::string::npos) return std::nullopt;
         const std::size_t depois = pos + abre.size();
-        if (depois < minusculo.size() && (minusculo[depois] == '>' || Branco(minusculo[depois]))) break;
+        if (depois < maiusculo.size() && (maiusculo[depois] == '>' || Branco(maiusculo[depois]))) break;
     }
-    std::size_t inicio = minusculo.find('>', pos);
+    std::size_t inicio = maiusculo.find('>', pos);
     if (inicio == std::string::npos) return std::nullopt;
     ++inicio;
-    const std::size_t fim = minusculo.find(fecha, inicio);
+    const std::size_t fim = maiusculo.find(fecha, inicio);
     if (fim == std::string::npos) return std::nullopt;
     return texto.substr(inicio, fim - inicio);
 }
@@ -59,14 +52,14 @@ constexpr std::pair<std::string_view, std::string_view> kEscapes[] = {
 }  // namespace
 
 std::string ExtrairConteudoTag(const std::string& texto, const std::string& nome) {
-    const std::string minusculo = Minusculas(texto);
-    if (auto achado = Par(texto, minusculo, nome)) return *achado;
-    const std::size_t pos = minusculo.find(":" + Minusculas(nome));
+    const std::string maiusculo = MaiusculasAscii(texto);
+    if (auto achado = Par(texto, maiusculo, nome)) return *achado;
+    const std::size_t pos = maiusculo.find(":" + MaiusculasAscii(nome));
     if (pos == std::string::npos) return {};
-    const std::size_t menor = minusculo.rfind('<', pos);
+    const std::size_t menor = maiusculo.rfind('<', pos);
     if (menor == std::string::npos) return {};
     const std::string prefixo = texto.substr(menor + 1, pos - menor - 1);
-    return Par(texto, minusculo, prefixo + ":" + nome).value_or("");
+    return Par(texto, maiusculo, prefixo + ":" + nome).value_or("");
 }
 
 std::string DecodificarEntidades(const std::string& texto) {
