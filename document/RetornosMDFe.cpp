@@ -9,8 +9,7 @@ namespace {
 using enum TkmrTipoCampo;
 
 // Os campos comuns do cabeçalho de todo retorno, lidos do grupo atual.
-template <class Retorno>
-void LerCabecalho(TLeitor& L, Retorno& r) {
+void LerCabecalho(TLeitor& L, TCabecalhoRetorno& r) {
     r.versao = L.rAtributo("versao");
     r.tpAmb = DeCodigo<TkmrTipoAmbiente>(L.rTexto("tpAmb"));
     r.verAplic = L.rTexto("verAplic");

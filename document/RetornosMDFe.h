@@ -34,15 +34,8 @@ private:
     std::string FGrupoMsg;
 };
 
-struct TInfREC {
-    std::string nRec;
-    TDataHora dhRecbto;
-    int tMed = 0;
-};
-
-struct TretEnvMDFe {
-    bool LerXml();
-
+// Cabeçalho comum dos retornos lidos pelo leitor de tags.
+struct TCabecalhoRetorno {
     TLeitor Leitor;
     std::string versao;
     TkmrTipoAmbiente tpAmb{};
@@ -50,6 +43,17 @@ struct TretEnvMDFe {
     int cStat = 0;
     std::string xMotivo;
     int cUF = 0;
+};
+
+struct TInfREC {
+    std::string nRec;
+    TDataHora dhRecbto;
+    int tMed = 0;
+};
+
+struct TretEnvMDFe : TCabecalhoRetorno {
+    bool LerXml();
+
     TInfREC infRec;
 };
 
@@ -69,19 +73,12 @@ struct TProtDFeCollectionItem {
 };
 using TProtDFeCollection = TLumoObjectList<TProtDFeCollectionItem>;
 
-class TRetConsReciDFe {
+class TRetConsReciDFe : public TCabecalhoRetorno {
 public:
     explicit TRetConsReciDFe(std::string grupoMsg = "MDFe") : FGrupoMsg(std::move(grupoMsg)) {}
     bool LerXML();
 
-    TLeitor Leitor;
-    std::string versao;
-    TkmrTipoAmbiente tpAmb{};
-    std::string verAplic;
     std::string nRec;
-    int cStat = 0;
-    std::string xMotivo;
-    int cUF = 0;
     int cMsg = 0;
     std::string xMsg;
     TProtDFeCollection ProtDFe;
@@ -100,16 +97,9 @@ struct TRetEventoMDFeCollectionItem {
 };
 using TRetEventoMDFeCollection = TLumoObjectList<TRetEventoMDFeCollectionItem>;
 
-struct TRetConsSitMDFe {
+struct TRetConsSitMDFe : TCabecalhoRetorno {
     bool LerXml();
 
-    TLeitor Leitor;
-    std::string versao;
-    TkmrTipoAmbiente tpAmb{};
-    std::string verAplic;
-    int cStat = 0;
-    std::string xMotivo;
-    int cUF = 0;
     std::string chMDFe;
     TProcMDFe protMDFe;
     TRetEventoMDFeCollection procEventoMDFe;
@@ -123,16 +113,9 @@ struct TRetInfMDFeCollectionItem {
 };
 using TRetInfMDFeCollection = TLumoObjectList<TRetInfMDFeCollectionItem>;
 
-struct TRetConsMDFeNaoEnc {
+struct TRetConsMDFeNaoEnc : TCabecalhoRetorno {
     bool LerXml();
 
-    TLeitor Leitor;
-    std::string versao;
-    TkmrTipoAmbiente tpAmb{};
-    std::string verAplic;
-    int cStat = 0;
-    std::string xMotivo;
-    int cUF = 0;
     TRetInfMDFeCollection InfMDFe;
 };
 
