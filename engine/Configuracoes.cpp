@@ -14,6 +14,7 @@
 #include "document/UF.h"
 #include "engine/LumoDFe.h"
 #include "engine/ServicosEmbutidos.h"
+#include "security/DFeSSL.h"
 
 namespace lumo {
 
@@ -200,10 +201,7 @@ void TCertificadosConf::SetDadosPFX(const std::string& valor) {
 }
 
 void TCertificadosConf::SetNumeroSerie(const std::string& valor) {
-    std::string serie;
-    for (const char c : valor)
-        if (c != ' ') serie += c;
-    serie = MaiusculasAscii(Aparar(serie));
+    const std::string serie = NormalizarNumeroSerie(valor);
     if (serie == FNumeroSerie) return;
     FNumeroSerie = serie;
     FDono.SSL().SetNumeroSerie(serie);

@@ -197,11 +197,15 @@ void TDFeSSL::SetURLPFX(const std::string& valor) {
     DescarregarCertificado();
 }
 
-void TDFeSSL::SetNumeroSerie(const std::string& valor) {
+std::string NormalizarNumeroSerie(const std::string& valor) {
     std::string serie;
     for (const char c : valor)
         if (c != ' ') serie += c;
-    serie = MaiusculasAscii(Aparar(serie));
+    return MaiusculasAscii(Aparar(serie));
+}
+
+void TDFeSSL::SetNumeroSerie(const std::string& valor) {
+    const std::string serie = NormalizarNumeroSerie(valor);
     if (serie == FNumeroSerie) return;
     FNumeroSerie = serie;
     if (serie.empty()) return;

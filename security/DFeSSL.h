@@ -22,6 +22,9 @@ namespace lumo {
 using TDFeSSLAntesDeAssinar = std::function<void(std::string& xml, const std::string& docElement,
                                                  const std::string& infElement)>;
 
+// Número de série como a fachada o guarda: sem espaços, aparado, em maiúsculas.
+std::string NormalizarNumeroSerie(const std::string& valor);
+
 class TDFeSSL {
 public:
     TDFeSSL();
