@@ -1,6 +1,7 @@
 #include "core/Ini.h"
 
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #include "core/Texto.h"
@@ -66,12 +67,13 @@ std::vector<std::string> TIniTexto::Chaves(std::string_view secao) const {
     return nomes;
 }
 
+void TIniTexto::CriarSecao(std::string_view secao) {
+    if (!Buscar(secao)) FSecoes.push_back({std::string(secao), {}});
+}
+
 void TIniTexto::EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor) {
+    CriarSecao(secao);
     Secao* s = Buscar(secao);
-    if (!s) {
-        FSecoes.push_back({std::string(secao), {}});
-        s = &FSecoes.back();
-    }
     for (auto& [nome, v] : s->chaves) {
         if (IgualSemCaixa(nome, chave)) {
             v = std::string(valor);
@@ -146,6 +148,16 @@ TDataHora TIniTexto::LerDataHora(std::string_view secao, std::string_view chave,
         return padrao;
     if (t.size() >= 19 && !LerNumero(t.substr(17, 2), s)) return padrao;
     return TDataHora::TentarCriar(ano, mes, dia, h, m, s).value_or(padrao);
+}
+
+std::string SecaoNumerada(std::string_view nome, std::initializer_list<int> indices) {
+    std::string secao(nome);
+    char buf[16];
+    for (const int i : indices) {
+        std::snprintf(buf, sizeof buf, "%03d", i);
+        secao += buf;
+    }
+    return secao;
 }
 
 }  // namespace lumo

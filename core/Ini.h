@@ -4,6 +4,7 @@
 // e de chave sem distinção de caixa (guardados como escritos da primeira vez); ";" ou
 // "#" no começo da linha marcam comentário.
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     TDataHora LerDataHora(std::string_view secao, std::string_view chave,
                           TDataHora padrao = TDataHora()) const;
 
+    // Cria a seção vazia quando ela ainda não existe.
+    void CriarSecao(std::string_view secao);
     void EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor);
     void EscreverInteiro(std::string_view secao, std::string_view chave, long long valor);
     void EscreverLogico(std::string_view secao, std::string_view chave, bool valor);
@@ -48,5 +51,8 @@ private:
     const Secao* Buscar(std::string_view secao) const;
     std::vector<Secao> FSecoes;
 };
+
+// Nome de seção de grupo repetido: o nome e cada índice com três dígitos ("infDoc001002").
+std::string SecaoNumerada(std::string_view nome, std::initializer_list<int> indices);
 
 }  // namespace lumo

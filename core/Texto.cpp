@@ -156,4 +156,14 @@ bool IgualSemCaixa(std::string_view a, std::string_view b) {
            });
 }
 
+bool ContemSemCaixa(std::string_view texto, std::string_view trecho) {
+    return MaiusculasAscii(texto).find(MaiusculasAscii(trecho)) != std::string::npos;
+}
+
+std::string ComBarra(std::string_view caminho) {
+    std::string resultado = Aparar(caminho);
+    if (!resultado.empty() && resultado.back() != '/') resultado += '/';
+    return resultado;
+}
+
 }  // namespace lumo

@@ -34,7 +34,11 @@ std::string_view ApararVista(std::string_view texto);
 std::size_t TamanhoTexto(std::string_view utf8);
 
 // Maiúsculas e comparação sem caixa só para ASCII: códigos e nomes do leiaute.
+// Caminho aparado com "/" no fim (vazio continua vazio).
+std::string ComBarra(std::string_view caminho);
+
 std::string MaiusculasAscii(std::string_view texto);
 bool IgualSemCaixa(std::string_view a, std::string_view b);
+bool ContemSemCaixa(std::string_view texto, std::string_view trecho);
 
 }  // namespace lumo

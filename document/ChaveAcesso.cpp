@@ -98,13 +98,15 @@ std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string
     return chave;
 }
 
+bool CodigoNumericoValido(int codigo, int numero) {
+    return codigo != numero &&
+           std::find(kCodigosProibidos.begin(), kCodigosProibidos.end(), codigo) == kCodigosProibidos.end();
+}
+
 int SortearCodigoNumerico(int numero) {
     for (;;) {
         const int codigo = Sorteio().Sortear(0, 99'999'998);
-        if (codigo != numero &&
-            std::find(kCodigosProibidos.begin(), kCodigosProibidos.end(), codigo) ==
-                kCodigosProibidos.end())
-            return codigo;
+        if (CodigoNumericoValido(codigo, numero)) return codigo;
     }
 }
 

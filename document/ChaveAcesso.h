@@ -19,6 +19,9 @@ std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string
                               int modelo, int serie, int numero, int tipoEmissao,
                               int codigoNumerico);
 
+// Código numérico aceito: diferente do número e fora dos 20 valores recusados (oito
+// dígitos repetidos ou em sequência crescente).
+bool CodigoNumericoValido(int codigo, int numero);
 // Código de 8 dígitos ao acaso, diferente do número do documento e dos códigos proibidos.
 int SortearCodigoNumerico(int numero);
 

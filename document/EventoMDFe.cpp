@@ -19,16 +19,6 @@ using enum TkmrTpEvento;
 
 constexpr const char* kDescProtocolo = "Número do Protocolo";
 
-std::string Numerada(std::string_view nome, std::initializer_list<int> indices) {
-    std::string secao(nome);
-    char buf[8];
-    for (const int i : indices) {
-        std::snprintf(buf, sizeof buf, "%03d", i);
-        secao += buf;
-    }
-    return secao;
-}
-
 }  // namespace
 
 bool TEventoMDFe::GerarXML() {
@@ -224,7 +214,7 @@ bool TEventoMDFe::LerFromIni(std::string_view texto) {
     idLote = ini.LerInteiro("EVENTO", "idLote", idLote);
     bool lido = false;
     for (int n = 1;; ++n) {
-        const std::string s = Numerada("EVENTO", {n});
+        const std::string s = SecaoNumerada("EVENTO", {n});
         if (!ini.SecaoExiste(s)) break;
         lido = true;
         TInfEvento& e = Evento.New().InfEvento;
@@ -251,15 +241,15 @@ bool TEventoMDFe::LerFromIni(std::string_view texto) {
         d.xMunCarrega = ini.LerTexto(s, "xMunCarrega");
         d.infViagens.qtdViagens = static_cast<int>(ini.LerInteiro(s, "qtdViagens"));
         d.infViagens.nroViagem = static_cast<int>(ini.LerInteiro(s, "nroViagem"));
-        for (int i = 1; ini.SecaoExiste(Numerada("infDoc", {n, i})); ++i) {
-            const std::string sd = Numerada("infDoc", {n, i});
+        for (int i = 1; ini.SecaoExiste(SecaoNumerada("infDoc", {n, i})); ++i) {
+            const std::string sd = SecaoNumerada("infDoc", {n, i});
             auto& doc = d.infDoc.New();
             doc.cMunDescarga = static_cast<int>(ini.LerInteiro(sd, "cMunDescarga"));
             doc.xMunDescarga = ini.LerTexto(sd, "xMunDescarga");
             doc.chNFe = ini.LerTexto(sd, "chNFe");
         }
-        for (int p = 1; ini.SecaoExiste(Numerada("infPag", {n, p})); ++p) {
-            const std::string sp = Numerada("infPag", {n, p});
+        for (int p = 1; ini.SecaoExiste(SecaoNumerada("infPag", {n, p})); ++p) {
+            const std::string sp = SecaoNumerada("infPag", {n, p});
             auto& pag = d.infPag.New();
             pag.xNome = ini.LerTexto(sp, "xNome");
             pag.idEstrangeiro = ini.LerTexto(sp, "idEstrangeiro");
@@ -273,15 +263,15 @@ bool TEventoMDFe::LerFromIni(std::string_view texto) {
             pag.infBanc.CNPJIPEF = ini.LerTexto(sp, "CNPJIPEF");
             pag.infBanc.codBanco = ini.LerTexto(sp, "codBanco");
             pag.infBanc.codAgencia = ini.LerTexto(sp, "codAgencia");
-            for (int c = 1; ini.SecaoExiste(Numerada("Comp", {n, p, c})); ++c) {
-                const std::string sc = Numerada("Comp", {n, p, c});
+            for (int c = 1; ini.SecaoExiste(SecaoNumerada("Comp", {n, p, c})); ++c) {
+                const std::string sc = SecaoNumerada("Comp", {n, p, c});
                 auto& comp = pag.Comp.New();
                 comp.tpComp = DeCodigo<TComp>(ini.LerTexto(sc, "tpComp"));
                 comp.vComp = ini.LerDecimal(sc, "vComp");
                 comp.xComp = ini.LerTexto(sc, "xComp");
             }
-            for (int q = 1; ini.SecaoExiste(Numerada("infPrazo", {n, p, q})); ++q) {
-                const std::string sq = Numerada("infPrazo", {n, p, q});
+            for (int q = 1; ini.SecaoExiste(SecaoNumerada("infPrazo", {n, p, q})); ++q) {
+                const std::string sq = SecaoNumerada("infPrazo", {n, p, q});
                 auto& prazo = pag.infPrazo.New();
                 prazo.nParcela = static_cast<int>(ini.LerInteiro(sq, "nParcela"));
                 prazo.dVenc = ini.LerDataHora(sq, "dVenc");

@@ -7,16 +7,6 @@
 
 namespace lumo {
 
-namespace {
-
-constexpr const char* kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-bool ContemSemCaixa(const std::string& texto, const std::string& trecho) {
-    return MaiusculasAscii(texto).find(MaiusculasAscii(trecho)) != std::string::npos;
-}
-
-}  // namespace
-
 TDFeWebService::TDFeWebService(TLumoDFe& dono) : FDono(dono) {
     FSoapEnvelopeAtributtes =
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
@@ -163,8 +153,8 @@ void TDFeWebService::TransmitirEnvelope() {
     FRetornoWS.clear();
     VerificarValidadeCertificado();
     if ((MimeType.empty() || ContemSemCaixa(MimeType, "xml")) && !FEnvelopeSoap.empty() &&
-        !ContemSemCaixa(FEnvelopeSoap, "<signature") && assinatura::DeclaracaoUtf8(FEnvelopeSoap).empty())
-        FEnvelopeSoap = kDeclaracaoUtf8 + FEnvelopeSoap;
+        !ContemSemCaixa(FEnvelopeSoap, "<signature"))
+        FEnvelopeSoap = assinatura::ComDeclaracaoUtf8(FEnvelopeSoap);
     for (bool retentar = true; retentar;) {
         retentar = false;
         FRetWS.clear();

@@ -90,6 +90,11 @@ std::string SemDeclaracao(const std::string& xml) {
     return inicio == std::string::npos ? std::string() : resto.substr(inicio);
 }
 
+std::string ComDeclaracaoUtf8(const std::string& xml) {
+    if (!DeclaracaoUtf8(xml).empty()) return xml;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracao(xml);
+}
+
 std::string SemQuebrasDeLinha(std::string texto) {
     texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == '\r' || c == '\n'; }),
                 texto.end());

@@ -46,8 +46,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
                                            const std::string&, const std::string& idSignature,
                                            const std::string& idAttr, const std::string& idSignatureValue) {
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
-    const std::string texto = utf8 ? xmlEntrada
-                                   : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracao(xmlEntrada);
+    const std::string texto = ComDeclaracaoUtf8(xmlEntrada);
     const std::string id = Identificador(texto, docElement, idAttr);
     xml::Doc doc = xml::Ler(texto);
     if (!doc) Falhar("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");

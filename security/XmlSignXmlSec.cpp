@@ -127,8 +127,7 @@ std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const s
     if (!ctx->signKey) throw ELumoDFeException("Erro: Falha ao ler a Chave Privada de DadosPFX");
 
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
-    const std::string texto = utf8 ? xmlEntrada
-                                   : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracao(xmlEntrada);
+    const std::string texto = ComDeclaracaoUtf8(xmlEntrada);
     const std::string id = Identificador(texto, docElement, idAttr);
     xml::Doc doc = xml::Ler(ComDoctype(texto, infElement, idAttr));
     if (!doc) throw ELumoDFeException("Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro());
