@@ -36,12 +36,6 @@ constexpr std::array<LinhaSSL, 5> kTabelaSSL = {{
     {TSSLLib::libWinCrypt, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpWinHttp, TSSLXmlSignLib::xsLibXml2},
 }};
 
-std::string ComBarra(std::string caminho) {
-    caminho = Aparar(caminho);
-    if (!caminho.empty() && caminho.back() != '/') caminho += '/';
-    return caminho;
-}
-
 void AcrescentarPasta(std::string& caminho, const std::string& pasta) {
     if (pasta.empty()) return;
     if (!caminho.empty() && caminho.back() != '/') caminho += '/';

@@ -9,6 +9,7 @@
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/UF.h"
+#include "engine/Correio.h"
 #include "security/XmlSignClass.h"
 
 namespace lumo {
@@ -25,7 +26,56 @@ TLumoDFe::TLumoDFe(std::function<std::unique_ptr<TConfiguracoes>(TLumoDFe*)> cri
     FConfiguracoes->EmpurrarParaSSL();
 }
 
-TLumoDFe::~TLumoDFe() = default;
+TLumoDFe::~TLumoDFe() { SetMAIL(nullptr); }
+
+TLumoMailBase::~TLumoMailBase() {
+    for (TLumoDFe* motor : std::vector<TLumoDFe*>(FMotores)) motor->SetMAIL(nullptr);
+}
+
+void TLumoDFe::SetMAIL(TLumoMailBase* mail) {
+    if (mail == FMAIL) return;
+    if (FMAIL) std::erase(FMAIL->FMotores, this);
+    FMAIL = mail;
+    if (FMAIL) FMAIL->FMotores.push_back(this);
+}
+
+namespace {
+
+// O texto sem as marcações: cada trecho de "<" a ">" some.
+std::string SemMarcacoes(const std::string& html) {
+    std::string texto;
+    bool dentro = false;
+    for (const char c : html) {
+        if (c == '<') dentro = true;
+        else if (c == '>' && dentro) dentro = false;
+        else if (!dentro) texto += c;
+    }
+    return texto;
+}
+
+}  // namespace
+
+void TLumoDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                           const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
+                           std::istream* streamNFe, const std::string& nomeArq,
+                           const std::vector<std::string>& sReplyTo, const std::vector<std::string>& sBCC) {
+    if (!FMAIL) throw ELumoDFeException("Componente LumoMail não associado");
+    TLumoMailBase& mail = *FMAIL;
+    mail.Clear();
+    mail.AddAddress(sPara);
+    mail.SetSubject(sAssunto);
+    if (!sMensagem.empty()) {
+        mail.SetBody(sMensagem);
+        mail.SetAltBody(SemMarcacoes(sMensagem));
+    }
+    mail.ClearAttachments();
+    if (streamNFe) mail.AddAttachment(*streamNFe, nomeArq);
+    for (const auto& anexo : anexos) mail.AddAttachment(anexo);
+    for (const auto& cc : sCC) mail.AddCC(cc);
+    for (const auto& bcc : sBCC) mail.AddBCC(bcc);
+    for (const auto& resposta : sReplyTo) mail.AddReplyTo(resposta);
+    mail.Send();
+}
 
 void TLumoDFe::FazerLog(const std::string& msg, bool& tratado) {
     tratado = false;
@@ -50,8 +100,7 @@ bool TLumoDFe::Gravar(const std::string& nomeArquivo, const std::string& conteud
         fs::create_directories(pasta);
         std::string conteudo = conteudoXML;
         for (std::size_t pos; (pos = conteudo.find("<-><->")) != std::string::npos;) conteudo.erase(pos, 6);
-        if (assinatura::DeclaracaoUtf8(conteudo).empty())
-            conteudo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + assinatura::SemDeclaracao(conteudo);
+        conteudo = assinatura::ComDeclaracaoUtf8(conteudo);
         std::ofstream saida(pasta / nome.filename(), std::ios::binary | std::ios::trunc);
         if (!(saida << conteudo) || !saida.flush())
             throw ELumoDFeException("Falha ao gravar " + (pasta / nome.filename()).string());
@@ -219,52 +268,6 @@ std::string TLumoDFe::LerURLDeParams(const std::string& modelo, const std::strin
     std::string url;
     LerServicoDeParams(modelo, UF, ambiente, servico, versaoBase, url);
     return url;
-}
-
-// ---- MDF-e ------------------------------------------------------------------------------
-
-TLumoMDFe::TLumoMDFe() : TLumoDFe([](TLumoDFe* e) { return std::make_unique<TConfiguracoesMDFe>(e); }) {}
-
-std::string TLumoMDFe::SchemaDoServico(const std::string& servico) const {
-    bool ok;
-    return SchemaMDFeParaTexto(LayOutParaSchema(ServicoParaLayOut(servico, ok)));
-}
-
-void TLumoMDFe::LerServicoDeParams(TLayOutMDFe layout, double& versao, std::string& url) {
-    const auto& cfg = Configuracoes();
-    versao = VersaoMDFeParaNumero(cfg.Geral().VersaoDF);
-    TLumoDFe::LerServicoDeParams(GetNomeModeloDFe(), cfg.WebServices().UF(), cfg.WebServices().Ambiente,
-                                 LayOutParaServico(layout), versao, url);
-}
-
-std::string TLumoMDFe::LerVersaoDeParams(TLayOutMDFe layout) {
-    double versao = 0;
-    std::string url;
-    LerServicoDeParams(layout, versao, url);
-    return VersaoParaTexto(versao);
-}
-
-std::string TLumoMDFe::GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
-                                    const std::string& chaveMDFe, double /*versao*/) {
-    std::string texto = LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-QRCode", 0);
-    if (texto.find('?') == std::string::npos) texto += '?';
-    const std::string chave = SomenteNumeros(chaveMDFe);
-    texto += "chMDFe=" + chave + "&tpAmb=" + ParaCodigo(ambiente);
-    if (emissao == TkmrTipoEmissao::teContingencia) {
-        SSL().CarregarCertificadoSeNecessario();
-        texto += "&sign=" + SSL().CalcHash(chave, TSSLDgst::dgstSHA1, TSSLHashOutput::outBase64, true);
-    }
-    return texto;
-}
-
-std::string TLumoMDFe::GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double /*versao*/) {
-    return LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-ConsultaMDFe", 0);
-}
-
-void TLumoMDFe::SetStatus(TStatusLumoMDFe status) {
-    if (status == FStatus) return;
-    FStatus = status;
-    if (OnStatusChange) OnStatusChange(*this);
 }
 
 }  // namespace lumo

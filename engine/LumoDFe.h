@@ -4,6 +4,7 @@
 // endereços e versões dos serviços, localiza schemas e relata erros por um só caminho.
 
 #include <functional>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ using TLumoDFeOnTransmitError =
 // Mostra uma mensagem ao usuário (caixa de mensagem da aplicação).
 using TLumoExibirMensagem = std::function<void(const std::string& mensagem)>;
 
+class TLumoMailBase;
+
 class TLumoDFe {
 public:
     TLumoDFe();
@@ -39,6 +42,11 @@ public:
 
     TConfiguracoes& Configuracoes() const { return *FConfiguracoes; }
     TDFeSSL& SSL() const { return *FSSL; }
+    // Componente de e-mail ligado; o vínculo some quando ele é destruído.
+    TLumoMailBase* MAIL() const { return FMAIL; }
+    void SetMAIL(TLumoMailBase* mail);
+    // Assinar sem conferir o CNPJ do certificado fica a cargo de quem define o gancho.
+    TDFeSSLAntesDeAssinar& OnAntesDeAssinar() const { return FSSL->AntesDeAssinar; }
     TLumoGravarLog OnGerarLog;
     TLumoDFeOnTransmit OnTransmit;
     TLumoDFeOnTransmitError OnTransmitError;
@@ -52,6 +60,12 @@ public:
     // Falha passa por GerarException("Erro ao salvar.").
     bool Gravar(const std::string& nomeArquivo, const std::string& conteudoXML, const std::string& aPath = "",
                 bool conteudoEhUTF8 = true);
+
+    // Monta a mensagem no componente de e-mail ligado e envia.
+    virtual void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                             const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
+                             std::istream* streamNFe, const std::string& nomeArq,
+                             const std::vector<std::string>& sReplyTo, const std::vector<std::string>& sBCC);
 
     virtual std::string GetNomeModeloDFe() const { return {}; }
     virtual std::string GetNameSpaceURI() const { return {}; }
@@ -87,6 +101,7 @@ protected:
     explicit TLumoDFe(std::function<std::unique_ptr<TConfiguracoes>(TLumoDFe*)> criarConfiguracoes);
 
 private:
+    TLumoMailBase* FMAIL = nullptr;
     std::unique_ptr<TDFeSSL> FSSL;
     std::unique_ptr<TConfiguracoes> FConfiguracoes;
     TIniTexto FParams;
@@ -94,36 +109,6 @@ private:
     std::vector<std::string> FSchemas;
     std::string FPastaSchemas;
     bool FSchemasLidos = false;
-};
-
-class TLumoMDFe : public TLumoDFe {
-public:
-    TLumoMDFe();
-
-    TConfiguracoesMDFe& Configuracoes() const {
-        return static_cast<TConfiguracoesMDFe&>(TLumoDFe::Configuracoes());
-    }
-    std::string GetNomeModeloDFe() const override { return "MDFe"; }
-    std::string GetNameSpaceURI() const override { return kNameSpaceMDFe; }
-    std::string SchemaDoServico(const std::string& servico) const override;
-
-    using TLumoDFe::LerServicoDeParams;
-    using TLumoDFe::LerVersaoDeParams;
-    // Versão pedida de Geral.VersaoDF, UF e ambiente da configuração.
-    void LerServicoDeParams(TLayOutMDFe layout, double& versao, std::string& url);
-    std::string LerVersaoDeParams(TLayOutMDFe layout);
-    // Texto do QR Code do manifesto (em contingência com a assinatura da chave).
-    std::string GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
-                             const std::string& chaveMDFe, double versao = 0);
-    std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
-
-    TStatusLumoMDFe Status() const { return FStatus; }
-    // Dispara OnStatusChange só quando o valor muda.
-    void SetStatus(TStatusLumoMDFe status);
-    std::function<void(TLumoMDFe&)> OnStatusChange;
-
-private:
-    TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;
 };
 
 }  // namespace lumo

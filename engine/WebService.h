@@ -8,7 +8,7 @@
 
 #include "core/DataHora.h"
 #include "document/TiposMDFe.h"
-#include "engine/LumoDFe.h"
+#include "engine/LumoMDFe.h"
 
 namespace lumo {
 

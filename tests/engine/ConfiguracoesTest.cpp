@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "core/Excecoes.h"
-#include "engine/LumoDFe.h"
+#include "engine/LumoMDFe.h"
 
 namespace lumo {
 namespace {

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "core/Excecoes.h"
-#include "engine/LumoDFe.h"
+#include "engine/LumoMDFe.h"
 #include "engine/RespostaSoap.h"
 
 namespace lumo {

@@ -7,7 +7,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Hash.h"
-#include "engine/LumoDFe.h"
+#include "engine/LumoMDFe.h"
 #include "support/Fixtures.h"
 
 namespace lumo {

@@ -1,0 +1,19 @@
+#pragma once
+
+// Forma INI do modelo do MDF-e: uma seção por grupo do leiaute, chaves com os nomes
+// dos campos. Lista completa de seções e chaves em docs/ini-manifesto.md.
+
+#include <string>
+#include <string_view>
+
+#include "document/MDFe.h"
+
+namespace lumo {
+
+// Texto INI do modelo: campos vazios ou zerados ficam de fora; cada item de lista tem
+// sua seção, mesmo vazia.
+std::string GerarIniMDFe(const TMDFe& mdfe);
+// Preenche o modelo com as chaves presentes; as ausentes deixam o valor como estava.
+void LerIniMDFe(std::string_view texto, TMDFe& mdfe);
+
+}  // namespace lumo

@@ -1,0 +1,186 @@
+#include "engine/LumoMDFe.h"
+
+#include <sstream>
+
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+#include "document/EventoMDFe.h"
+#include "document/Eventos.h"
+#include "document/UF.h"
+#include "engine/DAMDFEClass.h"
+#include "engine/Manifestos.h"
+#include "engine/StatusServico.h"
+
+namespace lumo {
+
+namespace {
+
+// O texto entre a primeira `abre` e a `fecha` seguinte; vazio quando falta uma delas.
+std::string TextoEntre(const std::string& texto, const std::string& abre, const std::string& fecha) {
+    const auto inicio = texto.find(abre);
+    if (inicio == std::string::npos) return {};
+    const auto fim = texto.find(fecha, inicio + abre.size());
+    if (fim == std::string::npos) return {};
+    return texto.substr(inicio + abre.size(), fim - inicio - abre.size());
+}
+
+}  // namespace
+
+TWebServices::TWebServices(TLumoMDFe& motor) : StatusServico(std::make_unique<TMDFeStatusServico>(motor)) {}
+
+TWebServices::~TWebServices() = default;
+
+TLumoMDFe::TLumoMDFe()
+    : TLumoDFe([](TLumoDFe* e) { return std::make_unique<TConfiguracoesMDFe>(e); }),
+      FManifestos(std::make_unique<TManifestos>(this)),
+      FEventoMDFe(std::make_unique<TEventoMDFe>()),
+      FWebServices(std::make_unique<TWebServices>(*this)) {}
+
+TLumoMDFe::~TLumoMDFe() { SetDAMDFE(nullptr); }
+
+void TLumoMDFe::SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio) {
+    if (relatorio == FDAMDFE) return;
+    if (FDAMDFE) FDAMDFE->FLumoMDFe = nullptr;
+    if (relatorio && relatorio->FLumoMDFe) relatorio->FLumoMDFe->SetDAMDFE(nullptr);
+    FDAMDFE = relatorio;
+    if (FDAMDFE) FDAMDFE->FLumoMDFe = this;
+}
+
+bool TLumoMDFe::cStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }
+
+bool TLumoMDFe::cStatProcessado(int cStat) {
+    return cStat == 100 || cStat == 110 || cStat == 150 || cStat == 301 || cStat == 302;
+}
+
+bool TLumoMDFe::cStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+
+TSchemaMDFe TLumoMDFe::IdentificaSchema(const std::string& xml) {
+    if (xml.find("<infMDFe") != std::string::npos) return TSchemaMDFe::schMDFe;
+    if (xml.find("<infEvento") == std::string::npos) return TSchemaMDFe::schMDFe;
+    bool ok;
+    switch (CodigoParaTpEventoMDFe(ok, Aparar(TextoEntre(xml, "<tpEvento>", "</tpEvento>")))) {
+        case TkmrTpEvento::teCancelamento: return TSchemaMDFe::schevCancMDFe;
+        case TkmrTpEvento::teEncerramento: return TSchemaMDFe::schevEncMDFe;
+        default: return TSchemaMDFe::schevIncCondutorMDFe;
+    }
+}
+
+TSchemaMDFe TLumoMDFe::IdentificaSchemaModal(const std::string& xml) {
+    const std::string modal = Aparar(TextoEntre(xml, "<infModal", "</infModal>"));
+    constexpr std::pair<const char*, TSchemaMDFe> kModais[] = {
+        {"<rodo>", TSchemaMDFe::schmdfeModalRodoviario},
+        {"<aereo>", TSchemaMDFe::schmdfeModalAereo},
+        {"<aquav>", TSchemaMDFe::schmdfeModalAquaviario},
+        {"<ferrov>", TSchemaMDFe::schmdfeModalFerroviario},
+    };
+    for (const auto& [marca, schema] : kModais)
+        if (modal.find(marca) != std::string::npos) return schema;
+    return TSchemaMDFe::schErro;
+}
+
+TSchemaMDFe TLumoMDFe::IdentificaSchemaEvento(const std::string&) { return TSchemaMDFe::schErro; }
+
+std::string TLumoMDFe::GerarNomeArqSchema(TLayOutMDFe layout, double versaoServico) {
+    return LocalizarSchema(SchemaMDFeParaTexto(LayOutParaSchema(layout)), versaoServico);
+}
+
+std::string TLumoMDFe::GerarNomeArqSchemaModal(const std::string& xml, double versaoServico) {
+    return GerarNomeArqSchemaEvento(IdentificaSchemaModal(xml), versaoServico);
+}
+
+std::string TLumoMDFe::GerarNomeArqSchemaEvento(TSchemaMDFe schemaEvento, double versaoServico) {
+    if (versaoServico == 0) return {};
+    return Configuracoes().Arquivos().PathSchemas() + SchemaMDFeParaTexto(schemaEvento) + "_v" +
+           VersaoParaTexto(versaoServico) + ".xsd";
+}
+
+void TLumoMDFe::EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                            const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
+                            std::istream* streamMDFe, const std::string& nomeArq,
+                            const std::vector<std::string>& sReplyTo, const std::vector<std::string>& sBCC) {
+    SetStatus(TStatusLumoMDFe::stMDFeEmail);
+    try {
+        TLumoDFe::EnviarEmail(sPara, sAssunto, sMensagem, sCC, anexos, streamMDFe, nomeArq, sReplyTo, sBCC);
+    } catch (...) {
+        SetStatus(TStatusLumoMDFe::stMDFeIdle);
+        throw;
+    }
+    SetStatus(TStatusLumoMDFe::stMDFeIdle);
+}
+
+void TLumoMDFe::GravarStream(std::ostream& saida) {
+    if (FEventoMDFe->Gerador.ArquivoFormatoXML.empty()) FEventoMDFe->GerarXML();
+    saida << FEventoMDFe->Gerador.ArquivoFormatoXML;
+}
+
+void TLumoMDFe::EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto,
+                                  const std::string& sMensagem, const std::vector<std::string>& sCC,
+                                  const std::vector<std::string>& anexos, const std::vector<std::string>& sReplyTo) {
+    std::vector<std::string> arquivos = anexos;
+    std::stringstream xml;
+    GravarStream(xml);
+    ImprimirEventoPDF();
+    arquivos.push_back(FDAMDFE->ArquivoPDF());
+    const std::string id = FEventoMDFe->Evento.Count() > 0 ? FEventoMDFe->Evento.Items(0).InfEvento.Id : "";
+    EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, SomenteNumeros(id) + "-procEventoMDFe.xml",
+                sReplyTo, {});
+}
+
+void TLumoMDFe::ImprimirEvento() {
+    if (!FDAMDFE) throw ELumoMDFeException("Componente DAMDFE não associado.");
+    FDAMDFE->ImprimirEVENTO();
+}
+
+void TLumoMDFe::ImprimirEventoPDF() {
+    if (!FDAMDFE) throw ELumoMDFeException("Componente DAMDFE não associado.");
+    FDAMDFE->ImprimirEVENTOPDF();
+}
+
+bool TLumoMDFe::DistribuicaoDFePorChaveMDFe() {
+    GerarException("Aguardando a SEFAZ implementar esse recurso já existente para a NF-e.");
+    return false;
+}
+
+std::string TLumoMDFe::SchemaDoServico(const std::string& servico) const {
+    bool ok;
+    return SchemaMDFeParaTexto(LayOutParaSchema(ServicoParaLayOut(servico, ok)));
+}
+
+void TLumoMDFe::LerServicoDeParams(TLayOutMDFe layout, double& versao, std::string& url) {
+    const auto& cfg = Configuracoes();
+    versao = VersaoMDFeParaNumero(cfg.Geral().VersaoDF);
+    TLumoDFe::LerServicoDeParams(GetNomeModeloDFe(), cfg.WebServices().UF(), cfg.WebServices().Ambiente,
+                                 LayOutParaServico(layout), versao, url);
+}
+
+std::string TLumoMDFe::LerVersaoDeParams(TLayOutMDFe layout) {
+    double versao = 0;
+    std::string url;
+    LerServicoDeParams(layout, versao, url);
+    return VersaoParaTexto(versao);
+}
+
+std::string TLumoMDFe::GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
+                                    const std::string& chaveMDFe, double /*versao*/) {
+    std::string texto = LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-QRCode", 0);
+    if (texto.find('?') == std::string::npos) texto += '?';
+    const std::string chave = SomenteNumeros(chaveMDFe);
+    texto += "chMDFe=" + chave + "&tpAmb=" + ParaCodigo(ambiente);
+    if (emissao == TkmrTipoEmissao::teContingencia) {
+        SSL().CarregarCertificadoSeNecessario();
+        texto += "&sign=" + SSL().CalcHash(chave, TSSLDgst::dgstSHA1, TSSLHashOutput::outBase64, true);
+    }
+    return texto;
+}
+
+std::string TLumoMDFe::GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double /*versao*/) {
+    return LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-ConsultaMDFe", 0);
+}
+
+void TLumoMDFe::SetStatus(TStatusLumoMDFe status) {
+    if (status == FStatus) return;
+    FStatus = status;
+    if (OnStatusChange) OnStatusChange(*this);
+}
+
+}  // namespace lumo

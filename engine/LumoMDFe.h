@@ -1,0 +1,102 @@
+#pragma once
+
+// Motor do MDF-e: nomes, códigos de situação e schemas do modelo, os manifestos e o
+// evento em mãos, os serviços e as operações que a aplicação chama.
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "document/TiposMDFe.h"
+#include "engine/LumoDFe.h"
+
+namespace lumo {
+
+class TManifestos;
+class TEventoMDFe;
+class TMDFeStatusServico;
+class TLumoMDFeDAMDFeClass;
+struct TMDFe;
+class TLumoMDFe;
+
+// Um objeto por serviço da autoridade.
+struct TWebServices {
+    explicit TWebServices(TLumoMDFe& motor);
+    ~TWebServices();
+    std::unique_ptr<TMDFeStatusServico> StatusServico;
+};
+
+class TLumoMDFe : public TLumoDFe {
+public:
+    TLumoMDFe();
+    ~TLumoMDFe() override;
+
+    TManifestos& Manifestos() const { return *FManifestos; }
+    TEventoMDFe& EventoMDFe() const { return *FEventoMDFe; }
+    TWebServices& WebServices() const { return *FWebServices; }
+    // Relatório ligado; ligar aponta o relatório de volta para este motor.
+    TLumoMDFeDAMDFeClass* DAMDFE() const { return FDAMDFE; }
+    void SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio);
+
+    TConfiguracoesMDFe& Configuracoes() const {
+        return static_cast<TConfiguracoesMDFe&>(TLumoDFe::Configuracoes());
+    }
+    std::string GetNomeModeloDFe() const override { return "MDFe"; }
+    std::string GetNameSpaceURI() const override { return kNameSpaceMDFe; }
+    std::string SchemaDoServico(const std::string& servico) const override;
+
+    using TLumoDFe::LerServicoDeParams;
+    using TLumoDFe::LerVersaoDeParams;
+    // Versão pedida de Geral.VersaoDF, UF e ambiente da configuração.
+    void LerServicoDeParams(TLayOutMDFe layout, double& versao, std::string& url);
+    std::string LerVersaoDeParams(TLayOutMDFe layout);
+    // Texto do QR Code do manifesto (em contingência com a assinatura da chave).
+    std::string GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
+                             const std::string& chaveMDFe, double versao = 0);
+    std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
+
+    static bool cStatConfirmado(int cStat);
+    static bool cStatProcessado(int cStat);
+    static bool cStatCancelado(int cStat);
+
+    static TSchemaMDFe IdentificaSchema(const std::string& xml);
+    static TSchemaMDFe IdentificaSchemaModal(const std::string& xml);
+    static TSchemaMDFe IdentificaSchemaEvento(const std::string& xml);
+    // Vazio quando o schema não é achado na pasta.
+    std::string GerarNomeArqSchema(TLayOutMDFe layout, double versaoServico);
+    // Montados sem busca: pasta + nome + "_v" + versão + ".xsd"; vazio com versão 0.
+    std::string GerarNomeArqSchemaModal(const std::string& xml, double versaoServico);
+    std::string GerarNomeArqSchemaEvento(TSchemaMDFe schemaEvento, double versaoServico);
+
+    // Status de e-mail durante o envio, ocioso depois (também em falha).
+    void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                     const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
+                     std::istream* streamMDFe, const std::string& nomeArq,
+                     const std::vector<std::string>& sReplyTo, const std::vector<std::string>& sBCC) override;
+    // O evento (XML e PDF) por e-mail.
+    void EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                           const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
+                           const std::vector<std::string>& sReplyTo);
+    // O XML do evento; gera antes quando ainda não há.
+    void GravarStream(std::ostream& saida);
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
+    std::string GerarChaveContingencia(const TMDFe&) const { return {}; }
+    bool DistribuicaoDFePorChaveMDFe();
+
+    TStatusLumoMDFe Status() const { return FStatus; }
+    // Dispara OnStatusChange só quando o valor muda.
+    void SetStatus(TStatusLumoMDFe status);
+    std::function<void(TLumoMDFe&)> OnStatusChange;
+
+private:
+    TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;
+    TLumoMDFeDAMDFeClass* FDAMDFE = nullptr;
+    std::unique_ptr<TManifestos> FManifestos;
+    std::unique_ptr<TEventoMDFe> FEventoMDFe;
+    std::unique_ptr<TWebServices> FWebServices;
+};
+
+}  // namespace lumo

@@ -1,0 +1,390 @@
+#include "engine/Manifestos.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+#include "document/MDFeIni.h"
+#include "engine/DAMDFEClass.h"
+#include "engine/LumoMDFe.h"
+#include "engine/RegrasNegocios.h"
+#include "engine/RespostaSoap.h"
+#include "security/XmlSignClass.h"
+
+namespace lumo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMsgSemMDFe = "MDFe não encontrada no XML";
+
+// Elemento de cada schema de modal dentro de infModal.
+std::string ElementoDoModal(TSchemaMDFe schema) {
+    switch (schema) {
+        case TSchemaMDFe::schmdfeModalAereo: return "aereo";
+        case TSchemaMDFe::schmdfeModalAquaviario: return "aquav";
+        case TSchemaMDFe::schmdfeModalFerroviario: return "ferrov";
+        case TSchemaMDFe::schmdfeModalRodoviario: return "rodo";
+        default: return {};
+    }
+}
+
+std::string TextoEntre(const std::string& texto, const std::string& abre, const std::string& fecha) {
+    const auto inicio = texto.find(abre);
+    if (inicio == std::string::npos) return {};
+    const auto fim = texto.find(fecha, inicio + abre.size());
+    if (fim == std::string::npos) return {};
+    return texto.substr(inicio + abre.size(), fim - inicio - abre.size());
+}
+
+std::string Declaracao(const std::string& xml) {
+    const std::string_view inicio = ApararVista(xml);
+    if (!inicio.starts_with("<?xml")) return {};
+    const auto fim = inicio.find("?>");
+    return fim == std::string_view::npos ? std::string() : std::string(inicio.substr(0, fim + 2));
+}
+
+// O elemento MDFe do texto, sempre no namespace do MDF-e, com a declaração do texto.
+std::string ParteMDFe(const std::string& xml) {
+    const auto inicio = xml.find("<MDFe xmlns");
+    const auto fim = xml.find("</MDFe>");
+    if (inicio != std::string::npos && fim != std::string::npos && fim > inicio)
+        return Declaracao(xml) + xml.substr(inicio, fim + 7 - inicio);
+    const auto abre = xml.find("<MDFe>");
+    if (abre == std::string::npos || fim == std::string::npos || fim < abre) return {};
+    return Declaracao(xml) + "<MDFe xmlns=\"" + kNameSpaceMDFe + "\">" + xml.substr(abre + 6, fim - abre - 6) +
+           "</MDFe>";
+}
+
+std::string Juntar(const std::vector<std::string>& linhas) {
+    std::string texto;
+    for (const auto& l : linhas) texto += (texto.empty() ? "" : "\n") + l;
+    return texto;
+}
+
+// Fim do primeiro documento do texto: o fechamento do processado que envolve o primeiro
+// MDFe, ou o do próprio MDFe.
+std::size_t FimDoDocumento(const std::string& texto, std::size_t fimMDFe) {
+    const std::size_t proximo = texto.find("<MDFe", fimMDFe);
+    for (const std::string fecha : {"</mdfeProc>", "</procMDFe>"}) {
+        const std::size_t pos = texto.find(fecha, fimMDFe);
+        if (pos != std::string::npos && pos < proximo) return pos + fecha.size();
+    }
+    return fimMDFe + 7;
+}
+
+}  // namespace
+
+// ---- Item ---------------------------------------------------------------------------------
+
+TManifesto::TManifesto(TLumoMDFe& motor) : FMotor(motor) { NovoModelo(); }
+
+TManifesto::~TManifesto() = default;
+
+void TManifesto::NovoModelo() {
+    FLeitor.reset();
+    FEscritor.reset();
+    FMDFe = std::make_unique<TMDFe>();
+    FEscritor = std::make_unique<TMDFeW>(*FMDFe);
+    FLeitor = std::make_unique<TMDFeR>(*FMDFe);
+    FMDFe->Ide.verProc = "LumoMDFe";
+}
+
+void TManifesto::Assign(const TManifesto& origem) {
+    LerArqIni(origem.GerarMDFeIni());
+    FNomeArq = origem.FNomeArq;
+    FXMLOriginal = origem.FXMLOriginal;
+    FXMLAssinado = origem.FXMLAssinado;
+    FAlertas = origem.FAlertas;
+    FErroValidacao = origem.FErroValidacao;
+    FErroValidacaoCompleto = origem.FErroValidacaoCompleto;
+    FErroRegrasdeNegocios = origem.FErroRegrasdeNegocios;
+}
+
+void TManifesto::SetXMLOriginal(const std::string& valor) {
+    FXMLOriginal = assinatura::ComDeclaracaoUtf8(valor);
+    FXMLAssinado = ContemSemCaixa(FXMLOriginal, "<signature") ? FXMLOriginal : std::string();
+}
+
+const std::string& TManifesto::XMLAssinado() {
+    if (FXMLAssinado.empty()) Assinar();
+    return FXMLAssinado;
+}
+
+bool TManifesto::Confirmado() const { return TLumoMDFe::cStatConfirmado(cStat()); }
+bool TManifesto::Processado() const { return TLumoMDFe::cStatProcessado(cStat()); }
+bool TManifesto::Cancelado() const { return TLumoMDFe::cStatCancelado(cStat()); }
+
+std::string TManifesto::NumID() const { return Aparar(SomenteNumeros(FMDFe->infMDFe.Id)); }
+
+std::string TManifesto::GerarXML() {
+    const std::string idAnterior = FMDFe->infMDFe.Id;
+    const auto& conf = FMotor.Configuracoes();
+    TMDFeW& w = *FEscritor;
+    auto& opcoes = w.Gerador.Opcoes;
+    opcoes.FormatoAlerta = conf.Geral().FormatoAlerta();
+    opcoes.RetirarAcentos = conf.Geral().RetirarAcentos;
+    opcoes.RetirarEspacos = conf.Geral().RetirarEspacos;
+    opcoes.IdentarXML = conf.Geral().IdentarXML;
+    w.Opcoes.NormatizarMunicipios = conf.Arquivos().NormatizarMunicipios;
+    w.Opcoes.PathArquivoMunicipios = conf.Arquivos().PathArquivoMunicipios;
+    w.FusoHorario = conf.WebServices().TimeZoneConf;
+    w.VersaoDF = conf.Geral().VersaoDF;
+    w.ModeloDF = "58";
+    w.tpAmb = conf.WebServices().Ambiente;
+    w.tpEmis = conf.Geral().FormaEmissao;
+    w.IdCSRT = conf.RespTec().IdCSRT;
+    w.CSRT = conf.RespTec().CSRT;
+    w.GerarXml();
+    SetXMLOriginal(w.Gerador.ArquivoFormatoXML);
+    if (!FNomeArq.empty() && idAnterior != FMDFe->infMDFe.Id)
+        FNomeArq = CalcularNomeArquivoCompleto("", fs::path(FNomeArq).parent_path().string());
+    FAlertas = Juntar(w.Gerador.ListaDeAlertas);
+    return FXMLOriginal;
+}
+
+void TManifesto::PreencherAssinatura(const std::string& assinado) {
+    auto& sig = FMDFe->signature;
+    sig.URI = TextoEntre(assinado, "Reference URI=\"", "\"");
+    sig.DigestValue = ExtrairConteudoTag(assinado, "DigestValue");
+    sig.SignatureValue = ExtrairConteudoTag(assinado, "SignatureValue");
+    sig.X509Certificate = ExtrairConteudoTag(assinado, "X509Certificate");
+}
+
+void TManifesto::Assinar() {
+    TDFeSSL& ssl = FMotor.SSL();
+    if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(FMDFe->emit.CNPJCPF);
+    GerarXML();
+    const std::string assinado = ssl.Assinar(FXMLOriginal, "MDFe", "infMDFe");
+    FXMLOriginal = FXMLAssinado = assinado;
+    PreencherAssinatura(assinado);
+    const auto& ide = FMDFe->Ide;
+    FMDFe->infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, FMDFe->infMDFe.Id);
+    GerarXML();
+
+    const auto& arquivos = FMotor.Configuracoes().Arquivos();
+    if (arquivos.Salvar && !arquivos.SalvarApenasMDFeProcessados)
+        FMotor.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado);
+}
+
+void TManifesto::ValidarContra(const std::string& parte, const std::string& arquivoSchema,
+                               const std::string& titulo) {
+    std::string msg = kMsgSemMDFe;
+    if (!parte.empty() && FMotor.SSL().Validar(parte, arquivoSchema, msg)) return;
+    FErroValidacao = titulo + std::to_string(FMDFe->Ide.nMDF) + "\r\n" + FAlertas;
+    FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
+    throw ELumoMDFeException(FMotor.Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto
+                                                                               : FErroValidacao);
+}
+
+void TManifesto::Validar() {
+    const std::string& xml = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
+    const std::string modal = ElementoDoModal(TLumoMDFe::IdentificaSchemaModal(xml));
+    const std::string parteModal = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><" + modal + " xmlns=\"" +
+                                   kNameSpaceMDFe + "\">" +
+                                   Aparar(TextoEntre(xml, "<" + modal + ">", "</" + modal + ">")) + "</" +
+                                   modal + ">";
+    const double versao = FMDFe->infMDFe.versao;
+    ValidarContra(parteModal, FMotor.GerarNomeArqSchemaModal(xml, versao),
+                  "Falha na validação do Modal do Manifesto: ");
+    ValidarContra(ParteMDFe(xml), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
+                  "Falha na validação dos dados do Manifesto: ");
+}
+
+bool TManifesto::VerificarAssinatura() {
+    // Só o que já está assinado: conferir não deve assinar.
+    const std::string parte = ParteMDFe(FXMLAssinado);
+    std::string msg = kMsgSemMDFe;
+    if (!parte.empty() && FMotor.SSL().VerificarAssinatura(parte, msg, "infMDFe")) return true;
+    FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(FMDFe->Ide.nMDF) +
+                     "\r\n" + msg;
+    return false;
+}
+
+bool TManifesto::ValidarRegrasdeNegocios() {
+    return lumo::ValidarRegrasdeNegocios(*FMDFe, FMotor.Configuracoes(), FErroRegrasdeNegocios);
+}
+
+bool TManifesto::LerXML(const std::string& xml) {
+    NovoModelo();
+    SetXMLOriginal(xml);
+    FLeitor->Leitor.SetArquivo(DecodificarEntidades(FXMLOriginal));
+    FLeitor->LerXml();
+    return true;
+}
+
+std::string TManifesto::CalcularNomeArquivoCompleto(std::string nomeArquivo, const std::string& pathArquivo) {
+    if (Aparar(nomeArquivo).empty()) {
+        if (NumID().empty()) throw ELumoMDFeException("ID Inválido. Impossível Salvar XML");
+        nomeArquivo = NumID() + "-mdfe.xml";
+    }
+    if (fs::path(nomeArquivo).has_parent_path()) return nomeArquivo;
+    if (!Aparar(pathArquivo).empty()) return ComBarra(pathArquivo) + nomeArquivo;
+    auto& arquivos = FMotor.Configuracoes().Arquivos();
+    const TDataHora data = arquivos.EmissaoPathMDFe ? FMDFe->Ide.dhEmi : TDataHora::Agora();
+    return ComBarra(arquivos.GetPathMDFe(data, FMDFe->emit.CNPJCPF, FMDFe->emit.IE)) + nomeArquivo;
+}
+
+bool TManifesto::GravarXML(const std::string& nomeArquivo, const std::string& pathArquivo) {
+    if (FXMLOriginal.empty()) GerarXML();
+    FNomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
+    return FMotor.Gravar(FNomeArq, FXMLOriginal);
+}
+
+bool TManifesto::GravarStream(std::ostream& saida) {
+    if (FXMLOriginal.empty()) GerarXML();
+    saida << FXMLOriginal;
+    return static_cast<bool>(saida);
+}
+
+TLumoMDFeDAMDFeClass& TManifesto::ExigirDAMDFE() const {
+    if (!FMotor.DAMDFE()) throw ELumoMDFeException("Componente DAMDFE não associado.");
+    return *FMotor.DAMDFE();
+}
+
+void TManifesto::Imprimir() { ExigirDAMDFE().ImprimirDAMDFe(FMDFe.get()); }
+
+void TManifesto::ImprimirPDF() { ExigirDAMDFE().ImprimirDAMDFePDF(FMDFe.get()); }
+
+bool TManifesto::ImprimirPDF(std::ostream& saida) {
+    ExigirDAMDFE().ImprimirDAMDFePDF(saida, FMDFe.get());
+    return true;
+}
+
+void TManifesto::EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                             bool enviaPDF, const std::vector<std::string>& sCC,
+                             const std::vector<std::string>& anexos, const std::vector<std::string>& sReplyTo) {
+    if (!FMotor.MAIL()) throw ELumoMDFeException("Componente LumoMail não associado");
+    std::vector<std::string> arquivos = anexos;
+    std::stringstream xml;
+    GravarStream(xml);
+    if (enviaPDF && FMotor.DAMDFE()) {
+        FMotor.DAMDFE()->ImprimirDAMDFePDF(FMDFe.get());
+        arquivos.push_back(FMotor.DAMDFE()->ArquivoPDF());
+    }
+    FMotor.EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, NumID() + "-mdfe.xml", sReplyTo, {});
+}
+
+std::string TManifesto::GerarMDFeIni() const { return GerarIniMDFe(*FMDFe); }
+
+bool TManifesto::LerArqIni(const std::string& ini) {
+    NovoModelo();
+    FXMLOriginal.clear();
+    FXMLAssinado.clear();
+    LerIniMDFe(ini, *FMDFe);
+    return true;
+}
+
+// ---- Coleção -------------------------------------------------------------------------------
+
+TManifestos::TManifestos(TLumoMDFe* motor)
+    : FMotor(motor ? *motor : throw ELumoMDFeException("AOwner deve ser do tipo TLumoMDFe")) {}
+
+TManifesto& TManifestos::Items(int indice) const { return *FItens.at(static_cast<std::size_t>(indice)); }
+
+void TManifestos::SetItems(int indice, const TManifesto& item) { Items(indice).Assign(item); }
+
+TManifesto& TManifestos::Add() { return *FItens.emplace_back(std::make_unique<TManifesto>(FMotor)); }
+
+TManifesto& TManifestos::Insert(int indice) {
+    if (indice < 0 || indice > Count()) throw std::out_of_range("Índice de lista fora dos limites");
+    return **FItens.insert(FItens.begin() + indice, std::make_unique<TManifesto>(FMotor));
+}
+
+void TManifestos::Delete(int indice) {
+    Items(indice);
+    FItens.erase(FItens.begin() + indice);
+}
+
+void TManifestos::GerarMDFe() {
+    for (auto& item : FItens) item->GerarXML();
+}
+
+void TManifestos::Assinar() {
+    for (auto& item : FItens) item->Assinar();
+}
+
+void TManifestos::Validar() {
+    for (auto& item : FItens) item->Validar();
+}
+
+bool TManifestos::VerificarAssinatura(std::string& erros) {
+    erros.clear();
+    if (FItens.empty()) {
+        erros = "Nenhum MDFe carregado";
+        return false;
+    }
+    for (auto& item : FItens)
+        if (!item->VerificarAssinatura()) erros += item->ErroValidacao() + "\r\n";
+    return erros.empty();
+}
+
+bool TManifestos::ValidarRegrasdeNegocios(std::string& erros) {
+    erros.clear();
+    for (auto& item : FItens)
+        if (!item->ValidarRegrasdeNegocios()) erros += item->ErroRegrasdeNegocios() + "\r\n";
+    return erros.empty();
+}
+
+void TManifestos::Imprimir() {
+    if (!FMotor.DAMDFE()) throw ELumoMDFeException("Componente DAMDFE não associado.");
+    FMotor.DAMDFE()->ImprimirDAMDFe();
+}
+
+void TManifestos::ImprimirPDF() {
+    if (!FMotor.DAMDFE()) throw ELumoMDFeException("Componente DAMDFE não associado.");
+    FMotor.DAMDFE()->ImprimirDAMDFePDF();
+}
+
+void TManifestos::ImprimirPDF(std::ostream& saida) {
+    if (!FMotor.DAMDFE()) throw ELumoMDFeException("Componente DAMDFE não associado.");
+    FMotor.DAMDFE()->ImprimirDAMDFePDF(saida);
+}
+
+bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
+    const fs::path caminho(pathNomeArquivo);
+    for (auto& item : FItens)
+        if (!item->GravarXML(caminho.filename().string(), caminho.parent_path().string())) return false;
+    return true;
+}
+
+bool TManifestos::LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe) {
+    std::ifstream arquivo(caminhoArquivo, std::ios::binary);
+    if (!arquivo) throw ELumoMDFeException("Arquivo não encontrado: " + caminhoArquivo);
+    const std::size_t antes = FItens.size();
+    const bool carregou = LoadFromStream(arquivo, gerarMDFe);
+    for (std::size_t i = antes; i < FItens.size(); ++i) FItens[i]->SetNomeArq(caminhoArquivo);
+    return carregou;
+}
+
+bool TManifestos::LoadFromStream(std::istream& entrada, bool gerarMDFe) {
+    entrada.clear();
+    entrada.seekg(0);
+    return LoadFromString(std::string(std::istreambuf_iterator<char>(entrada), {}), gerarMDFe);
+}
+
+bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
+    // Sem declaração o XML é UTF-8; outra codificação declarada é tomada como Windows-1252.
+    if (!Declaracao(xml).empty()) {
+        if (assinatura::DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);
+        xml = assinatura::SemDeclaracao(xml);
+    }
+    for (std::size_t fimMDFe; (fimMDFe = xml.find("</MDFe>")) != std::string::npos;) {
+        const std::size_t fim = FimDoDocumento(xml, fimMDFe);
+        TManifesto& item = Add();
+        item.LerXML(xml.substr(0, fim));
+        if (gerarMDFe) item.GerarXML();
+        xml = Aparar(xml.substr(fim));
+    }
+    return !FItens.empty();
+}
+
+bool TManifestos::LoadFromIni(const std::string& ini) { return Add().LerArqIni(ini); }
+
+std::string TManifestos::GerarIni() const { return FItens.empty() ? std::string() : FItens.front()->GerarMDFeIni(); }
+
+}  // namespace lumo

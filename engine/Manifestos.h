@@ -1,0 +1,130 @@
+#pragma once
+
+// Os manifestos que o motor tem em mãos: cada item junta o modelo, o XML gerado e o
+// assinado, o arquivo e as últimas mensagens de validação; a coleção aplica as
+// operações a todos e carrega itens de arquivo, fluxo, texto ou INI.
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "document/MDFe.h"
+#include "document/MDFeR.h"
+#include "document/MDFeW.h"
+
+namespace lumo {
+
+class TLumoMDFe;
+
+class TManifesto {
+public:
+    explicit TManifesto(TLumoMDFe& motor);
+    ~TManifesto();
+    TManifesto(const TManifesto&) = delete;
+    TManifesto& operator=(const TManifesto&) = delete;
+
+    // Copia modelo, textos e arquivo de outro item.
+    void Assign(const TManifesto& origem);
+
+    TMDFe& MDFe() const { return *FMDFe; }
+    const std::string& NomeArq() const { return FNomeArq; }
+    void SetNomeArq(const std::string& valor) { FNomeArq = valor; }
+
+    const std::string& XML() const { return FXMLOriginal; }
+    void SetXML(const std::string& valor) { LerXML(valor); }
+    const std::string& XMLOriginal() const { return FXMLOriginal; }
+    // Guarda em UTF-8 com declaração; com assinatura, também vira o XML assinado.
+    void SetXMLOriginal(const std::string& valor);
+    // Assina antes quando ainda não há XML assinado.
+    const std::string& XMLAssinado();
+
+    bool Confirmado() const;
+    bool Processado() const;
+    bool Cancelado() const;
+    int cStat() const { return FMDFe->procMDFe.cStat; }
+    const std::string& Msg() const { return FMDFe->procMDFe.xMotivo; }
+    std::string NumID() const;
+    const std::string& Alertas() const { return FAlertas; }
+    const std::string& ErroValidacao() const { return FErroValidacao; }
+    const std::string& ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }
+    const std::string& ErroRegrasdeNegocios() const { return FErroRegrasdeNegocios; }
+
+    std::string GerarXML();
+    // Confere o CNPJ do certificado, assina, põe o QR Code e grava conforme a configuração.
+    void Assinar();
+    // Schema do modal, depois o do documento; falha lança ELumoMDFeException.
+    void Validar();
+    bool VerificarAssinatura();
+    bool ValidarRegrasdeNegocios();
+    bool LerXML(const std::string& xml);
+    bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
+    bool GravarStream(std::ostream& saida);
+    std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", const std::string& pathArquivo = "");
+
+    void Imprimir();
+    void ImprimirPDF();
+    bool ImprimirPDF(std::ostream& saida);
+    void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                     bool enviaPDF, const std::vector<std::string>& sCC = {},
+                     const std::vector<std::string>& anexos = {}, const std::vector<std::string>& sReplyTo = {});
+
+    std::string GerarMDFeIni() const;
+    // Troca o modelo pelo do INI.
+    bool LerArqIni(const std::string& ini);
+
+private:
+    void NovoModelo();
+    void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo);
+    void PreencherAssinatura(const std::string& assinado);
+    class TLumoMDFeDAMDFeClass& ExigirDAMDFE() const;
+
+    TLumoMDFe& FMotor;
+    std::unique_ptr<TMDFe> FMDFe;
+    std::unique_ptr<TMDFeW> FEscritor;
+    std::unique_ptr<TMDFeR> FLeitor;
+    std::string FNomeArq;
+    std::string FXMLOriginal, FXMLAssinado;
+    std::string FAlertas, FErroValidacao, FErroValidacaoCompleto, FErroRegrasdeNegocios;
+};
+
+class TManifestos {
+public:
+    // Lança ELumoMDFeException sem motor.
+    explicit TManifestos(TLumoMDFe* motor);
+
+    TLumoMDFe& LumoMDFe() const { return FMotor; }
+    int Count() const { return static_cast<int>(FItens.size()); }
+    TManifesto& Items(int indice) const;
+    // Copia o item dado para dentro do item existente.
+    void SetItems(int indice, const TManifesto& item);
+    TManifesto& Add();
+    TManifesto& Insert(int indice);
+    void Delete(int indice);
+    void Clear() { FItens.clear(); }
+
+    void GerarMDFe();
+    void Assinar();
+    void Validar();
+    bool VerificarAssinatura(std::string& erros);
+    bool ValidarRegrasdeNegocios(std::string& erros);
+    void Imprimir();
+    void ImprimirPDF();
+    void ImprimirPDF(std::ostream& saida);
+    // Cada item com o nome e a pasta do caminho dado; para no primeiro que falha.
+    bool GravarXML(const std::string& pathNomeArquivo = "");
+
+    bool LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe = true);
+    bool LoadFromStream(std::istream& entrada, bool gerarMDFe = true);
+    // Um item por documento (MDFe, mdfeProc ou procMDFe) do texto.
+    bool LoadFromString(std::string xml, bool gerarMDFe = true);
+    bool LoadFromIni(const std::string& ini);
+    std::string GerarIni() const;
+
+private:
+    TLumoMDFe& FMotor;
+    std::vector<std::unique_ptr<TManifesto>> FItens;
+};
+
+}  // namespace lumo
