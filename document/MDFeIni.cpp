@@ -19,6 +19,31 @@ std::string Decimal(double valor) {
     return erro == std::errc() ? std::string(buf, fim) : std::string();
 }
 
+// Quebras de linha não cabem numa linha de INI: viram "\n" e "\r", e "\" vira "\\".
+std::string Escapar(const std::string& texto) {
+    std::string saida;
+    for (const char c : texto) {
+        if (c == '\\') saida += "\\\\";
+        else if (c == '\n') saida += "\\n";
+        else if (c == '\r') saida += "\\r";
+        else saida += c;
+    }
+    return saida;
+}
+
+std::string Desescapar(const std::string& texto) {
+    std::string saida;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] != '\\' || i + 1 == texto.size()) {
+            saida += texto[i];
+            continue;
+        }
+        const char proximo = texto[++i];
+        saida += proximo == 'n' ? '\n' : proximo == 'r' ? '\r' : proximo;
+    }
+    return saida;
+}
+
 // Escrita: o roteiro passa o modelo constante e cada campo não vazio vira uma chave.
 class TEscritaIni {
 public:
@@ -35,7 +60,7 @@ public:
     }
 
     void Campo(const std::string& s, std::string_view chave, const std::string& valor) {
-        if (!valor.empty()) Ini.EscreverTexto(s, chave, valor);
+        if (!valor.empty()) Ini.EscreverTexto(s, chave, Escapar(valor));
     }
     void Campo(const std::string& s, std::string_view chave, int valor) {
         if (valor != 0) Ini.EscreverInteiro(s, chave, valor);
@@ -48,7 +73,8 @@ public:
     }
     template <Codificado E>
     void Campo(const std::string& s, std::string_view chave, E valor) {
-        Campo(s, chave, ParaCodigo(valor));
+        const std::string codigo = ParaCodigo(valor);
+        if (!codigo.empty()) Ini.EscreverTexto(s, chave, codigo);
     }
 };
 
@@ -69,7 +95,7 @@ public:
     }
 
     void Campo(const std::string& s, std::string_view chave, std::string& valor) const {
-        if (Ini.ChaveExiste(s, chave)) valor = Ini.LerTexto(s, chave);
+        if (Ini.ChaveExiste(s, chave)) valor = Desescapar(Ini.LerTexto(s, chave));
     }
     void Campo(const std::string& s, std::string_view chave, int& valor) const {
         if (Ini.ChaveExiste(s, chave)) valor = static_cast<int>(Ini.LerInteiro(s, chave));

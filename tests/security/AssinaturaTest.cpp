@@ -11,11 +11,13 @@
 #include "document/MDFeW.h"
 #include "security/Apoio.h"
 #include "security/XmlSignClass.h"
+#include "support/Ferramentas.h"
 #include "support/Manifestos.h"
 
 namespace lumo {
 namespace {
 
+using teste::ArquivoTemporario;
 using teste::Fachada;
 
 const std::string kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
@@ -57,34 +59,14 @@ std::size_t Contar(const std::string& texto, const std::string& trecho) {
     return n;
 }
 
-class ArquivoTemporario {
-public:
-    explicit ArquivoTemporario(const std::string& conteudo, const std::string& nome = "doc.xml")
-        : FCaminho(std::filesystem::temp_directory_path() /
-                   ("mdfe-" + std::to_string(::getpid()) + "-" + std::to_string(++FContador) + "-" + nome)) {
-        std::ofstream(FCaminho, std::ios::binary) << conteudo;
-    }
-    ~ArquivoTemporario() { std::filesystem::remove(FCaminho); }
-    std::string Caminho() const { return FCaminho.string(); }
-
-private:
-    static inline int FContador = 0;
-    std::filesystem::path FCaminho;
-};
-
-// A ferramenta xmlsec1 de linha de comando, independente do nosso código.
 bool FerramentaVerifica(const std::string& xml, const std::string& infElement) {
-    ArquivoTemporario arquivo(xml);
-    const std::string comando = "xmlsec1 --verify --id-attr:Id " + infElement +
-                                " --enabled-reference-uris same-doc --trusted-pem " +
-                                teste::Certificado("ca.crt").string() + " " + arquivo.Caminho() + " >/dev/null 2>&1";
-    return std::system(comando.c_str()) == 0;
+    return teste::FerramentaVerifica(xml, infElement, teste::Certificado("ca.crt"));
 }
 
 class Assinadores : public ::testing::TestWithParam<TSSLXmlSignLib> {};
 
 TEST_P(Assinadores, ManifestoEEventoAceitosPelaFerramentaEPorNos) {
-    if (std::system("command -v xmlsec1 >/dev/null") != 0) GTEST_SKIP() << "xmlsec1 ausente";
+    if (!teste::TemXmlsec1()) GTEST_SKIP() << "xmlsec1 ausente";
     auto ssl = Fachada(GetParam());
     struct Caso {
         std::string xml;
@@ -142,7 +124,7 @@ TEST(Assinatura, OsDoisAssinadoresDaoOMesmoResultado) {
 }
 
 TEST(Assinatura, DocumentoAssinadoPelaFerramenta) {
-    if (std::system("command -v xmlsec1 >/dev/null") != 0) GTEST_SKIP() << "xmlsec1 ausente";
+    if (!teste::TemXmlsec1()) GTEST_SKIP() << "xmlsec1 ausente";
     std::string xml = ManifestoParaAssinar();
     const std::string id = assinatura::Identificador(xml, "MDFe", "");
     xml.insert(xml.rfind("</MDFe>"), assinatura::Modelo(TSSLDgst::dgstSHA1, id, "", ""));

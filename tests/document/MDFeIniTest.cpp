@@ -1,0 +1,83 @@
+#include "document/MDFeIni.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Ini.h"
+#include "document/MDFeW.h"
+#include "support/Manifestos.h"
+
+namespace lumo {
+namespace {
+
+std::string Escrever(TMDFe& mdfe, TVersaoMDFe versao) {
+    TMDFeW w(mdfe);
+    w.VersaoDF = versao;
+    w.tpAmb = mdfe.Ide.tpAmb;
+    w.FusoHorario = {TTimeZoneModoDeteccao::tzKMR, ""};
+    w.GerarXml();
+    return w.Gerador.ArquivoFormatoXML;
+}
+
+struct CasoIni {
+    TModalMDFe modal;
+    TVersaoMDFe versao;
+    const char* nome;
+};
+
+class IniIdaEVolta : public ::testing::TestWithParam<CasoIni> {};
+
+// Todo campo do modelo passa pelo INI: o XML escrito do modelo relido é o mesmo.
+TEST_P(IniIdaEVolta, ModeloCompletoVoltaIgual) {
+    TMDFe original;
+    teste::PreencherCompleto(original, GetParam().modal);
+    original.procMDFe.nProt = "141250000012345";
+    original.procMDFe.cStat = 100;
+    original.procMDFe.xMotivo = "Autorizado o uso do MDF-e";
+    original.procMDFe.dhRecbto = TDataHora::Criar(2025, 1, 15, 10, 21, 0);
+    original.signature.DigestValue = "ZGlnZXN0";
+    original.signature.SignatureValue = "YXNzaW5hdHVyYQ==";
+    original.signature.X509Certificate = "Y2VydA==";
+    const std::string esperado = Escrever(original, GetParam().versao);
+    const std::string ini = GerarIniMDFe(original);
+
+    TMDFe relido;
+    LerIniMDFe(ini, relido);
+    EXPECT_EQ(Escrever(relido, GetParam().versao), esperado) << ini;
+    EXPECT_EQ(GerarIniMDFe(relido), ini);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modais, IniIdaEVolta,
+                         ::testing::Values(CasoIni{TModalMDFe::moRodoviario, TVersaoMDFe::ve300, "rodo"},
+                                           CasoIni{TModalMDFe::moAereo, TVersaoMDFe::ve300, "aereo"},
+                                           CasoIni{TModalMDFe::moAquaviario, TVersaoMDFe::ve300, "aquav"},
+                                           CasoIni{TModalMDFe::moFerroviario, TVersaoMDFe::ve300, "ferrov"},
+                                           CasoIni{TModalMDFe::moRodoviario, TVersaoMDFe::ve100, "rodo100"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(MDFeIni, SecoesRepetidasLevamOIndiceDoPai) {
+    TMDFe mdfe;
+    teste::PreencherCompleto(mdfe, TModalMDFe::moRodoviario);
+    const TIniTexto ini(GerarIniMDFe(mdfe));
+    EXPECT_EQ(ini.LerTexto("ide", "mod"), mdfe.Ide.modelo);
+    EXPECT_TRUE(ini.SecaoExiste("infCIOT001"));
+    EXPECT_TRUE(ini.SecaoExiste("valePed"));
+    EXPECT_TRUE(ini.SecaoExiste("infPag001"));
+    EXPECT_TRUE(ini.SecaoExiste("Comp001001"));
+    EXPECT_EQ(ini.LerTexto("infCTe001001", "chCTe"), mdfe.infDoc.infMunDescarga.Items(0).infCTe.Items(0).chCTe);
+    EXPECT_TRUE(ini.SecaoExiste("infUnidTranspCTe001001001"));
+    EXPECT_FALSE(ini.SecaoExiste("aereo"));  // só o grupo do modal do documento
+}
+
+TEST(MDFeIni, ChaveAusenteMantemOValor) {
+    TMDFe mdfe;
+    mdfe.Ide.nMDF = 77;
+    mdfe.emit.xNome = "ANTES";
+    LerIniMDFe("[emit]\nxNome=DEPOIS\n[infPercurso001]\nUFPer=SC\n", mdfe);
+    EXPECT_EQ(mdfe.Ide.nMDF, 77);
+    EXPECT_EQ(mdfe.emit.xNome, "DEPOIS");
+    ASSERT_EQ(mdfe.Ide.infPercurso.Count(), 1);
+    EXPECT_EQ(mdfe.Ide.infPercurso.Items(0).UFPer, "SC");
+}
+
+}  // namespace
+}  // namespace lumo

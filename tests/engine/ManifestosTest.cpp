@@ -1,0 +1,185 @@
+#include "engine/Manifestos.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/Excecoes.h"
+#include "document/MDFeIni.h"
+#include "engine/MotorDeTeste.h"
+#include "support/Ferramentas.h"
+#include "support/Manifestos.h"
+#include "support/ValidacaoXsd.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Manifestos : public teste::MotorDeTeste {
+protected:
+    // Um manifesto rodoviário completo, carregado pela forma INI.
+    TManifesto& CarregarRodoviario() {
+        TMDFe modelo;
+        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+        return motor.Manifestos().Items(motor.Manifestos().Count() - 1);
+    }
+
+    std::string ErroDe(const std::function<void()>& acao) {
+        try {
+            acao();
+        } catch (const ELumoDFeException& e) {
+            return e.what();
+        }
+        return "sem erro";
+    }
+};
+
+TEST_F(Manifestos, DoIniAoDocumentoAssinadoValidoEConferido) {
+    TManifesto& item = CarregarRodoviario();
+    motor.Manifestos().Assinar();
+    EXPECT_NO_THROW(motor.Manifestos().Validar());
+    const std::string xml = item.XMLAssinado();
+    EXPECT_EQ(teste::ErrosXsd(xml, schemas / "mdfe_v3.00.xsd"), "");
+    ASSERT_TRUE(teste::TemXmlsec1());
+    EXPECT_TRUE(teste::FerramentaVerifica(xml, "infMDFe", teste::Certificado("ca.crt")));
+
+    const TMDFe& m = item.MDFe();
+    const std::string qr = m.infMDFeSupl.qrCodMDFe;
+    EXPECT_EQ(qr, motor.GetURLQRCode(41, TkmrTipoAmbiente::taHomologacao, TkmrTipoEmissao::teNormal, m.infMDFe.Id));
+    EXPECT_NE(qr.find("chMDFe=" + item.NumID() + "&tpAmb=2"), std::string::npos);
+    EXPECT_NE(xml.find("<qrCodMDFe><![CDATA[" + qr + "]]></qrCodMDFe>"), std::string::npos);
+
+    TLumoMDFe outro;
+    outro.Configuracoes().Geral().SetSSLLib(TSSLLib::libOpenSSL);
+    ASSERT_TRUE(outro.Manifestos().LoadFromString(xml, false));
+    const TMDFe& lido = outro.Manifestos().Items(0).MDFe();
+    EXPECT_EQ(lido.infMDFe.Id, m.infMDFe.Id);
+    EXPECT_EQ(lido.signature.URI, "#" + m.infMDFe.Id);
+    EXPECT_EQ(lido.signature.DigestValue, m.signature.DigestValue);
+    EXPECT_EQ(lido.signature.SignatureValue, m.signature.SignatureValue);
+    EXPECT_EQ(lido.signature.X509Certificate, m.signature.X509Certificate);
+    EXPECT_FALSE(m.signature.SignatureValue.empty());
+    std::string erros;
+    EXPECT_TRUE(outro.Manifestos().VerificarAssinatura(erros)) << erros;
+}
+
+TEST_F(Manifestos, AssinaturaAlteradaFalhaNaConferencia) {
+    TManifesto& item = CarregarRodoviario();
+    item.Assinar();
+    std::string xml = item.XMLAssinado();
+    xml.replace(xml.find("<nMDF>123</nMDF>"), 16, "<nMDF>124</nMDF>");
+    item.SetXML(xml);
+    EXPECT_FALSE(item.VerificarAssinatura());
+    EXPECT_EQ(item.ErroValidacao().rfind("Falha na validação da assinatura do Manifesto: 124\r\n", 0), 0u)
+        << item.ErroValidacao();
+
+    std::string erros;
+    motor.Manifestos().Clear();
+    EXPECT_FALSE(motor.Manifestos().VerificarAssinatura(erros));
+    EXPECT_EQ(erros, "Nenhum MDFe carregado");
+}
+
+TEST_F(Manifestos, ModalQuebradoFalhaAntesDoDocumento) {
+    TManifesto& item = CarregarRodoviario();
+    item.MDFe().rodo.veicTracao.placa = "1";  // fora do padrão do schema do modal
+    item.MDFe().emit.xNome.clear();           // e o documento também falharia
+    item.GerarXML();
+    const std::string erro = ErroDe([&] { item.Validar(); });
+    EXPECT_EQ(erro.rfind("Falha na validação do Modal do Manifesto: 123\r\n", 0), 0u) << erro;
+    EXPECT_EQ(erro, item.ErroValidacaoCompleto());
+    EXPECT_GT(item.ErroValidacaoCompleto().size(), item.ErroValidacao().size());
+
+    motor.Configuracoes().Geral().ExibirErroSchema = false;
+    EXPECT_EQ(ErroDe([&] { item.Validar(); }), item.ErroValidacao());
+
+    item.MDFe().rodo.veicTracao.placa = "ABC1D23";
+    item.GerarXML();
+    EXPECT_EQ(ErroDe([&] { item.Validar(); }).rfind("Falha na validação dos dados do Manifesto: 123\r\n", 0), 0u);
+}
+
+TEST_F(Manifestos, XMLAssinadoAssinaOItemSemAssinatura) {
+    TManifesto& item = CarregarRodoviario();
+    item.GerarXML();
+    EXPECT_EQ(item.XMLOriginal().find("<Signature"), std::string::npos);
+    EXPECT_NE(item.XMLAssinado().find("<SignatureValue>"), std::string::npos);
+    EXPECT_EQ(item.XMLOriginal(), item.XMLAssinado());
+}
+
+TEST_F(Manifestos, AssinarGravaNaPastaDoManifestoSalvoQuandoSoProcessados) {
+    auto& arquivos = motor.Configuracoes().Arquivos();
+    arquivos.Salvar = true;
+    for (const bool soProcessados : {false, true}) {
+        arquivos.SalvarApenasMDFeProcessados = soProcessados;
+        fs::remove_all(pasta / "mdfe");
+        TManifesto& item = CarregarRodoviario();
+        item.Assinar();
+        const fs::path esperado = pasta / "mdfe" / (item.NumID() + "-mdfe.xml");
+        EXPECT_EQ(fs::exists(esperado), !soProcessados) << esperado;
+        if (!soProcessados) {
+            EXPECT_EQ(teste::LerArquivo(esperado), item.XMLAssinado());
+        }
+    }
+}
+
+TEST_F(Manifestos, NomesDeArquivo) {
+    TManifesto& item = motor.Manifestos().Add();
+    EXPECT_EQ(ErroDe([&] { item.CalcularNomeArquivoCompleto(); }), "ID Inválido. Impossível Salvar XML");
+    TManifesto& rodo = CarregarRodoviario();
+    rodo.GerarXML();
+    const std::string padrao = (pasta / "mdfe" / (rodo.NumID() + "-mdfe.xml")).string();
+    EXPECT_EQ(rodo.CalcularNomeArquivoCompleto(), padrao);
+    EXPECT_EQ(rodo.CalcularNomeArquivoCompleto("x.xml", "/outra"), "/outra/x.xml");
+    EXPECT_EQ(rodo.CalcularNomeArquivoCompleto("/tmp/pasta/x.xml", "/outra"), "/tmp/pasta/x.xml");
+
+    ASSERT_TRUE(rodo.GravarXML());
+    EXPECT_EQ(rodo.NomeArq(), padrao);
+    EXPECT_EQ(teste::LerArquivo(padrao), rodo.XMLOriginal());
+
+    // Nova chave: o nome acompanha, na mesma pasta.
+    rodo.SetNomeArq((pasta / "guardados" / "antigo.xml").string());
+    rodo.MDFe().Ide.nMDF = 124;
+    rodo.GerarXML();
+    EXPECT_EQ(rodo.NomeArq(), (pasta / "guardados" / (rodo.NumID() + "-mdfe.xml")).string());
+}
+
+TEST_F(Manifestos, ArquivoComDoisDocumentosEProcessado) {
+    const fs::path simples = teste::Fixture("samples/nfelib_MDFe_v300_unsigned_41190876676436000167580010000500001000437558.xml");
+    const fs::path processado = teste::Fixture(
+        "samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml");
+    EXIGIR_FIXTURE(simples);
+    EXIGIR_FIXTURE(processado);
+    const fs::path ambos = pasta / "dois.xml";
+    std::ofstream(ambos, std::ios::binary) << teste::LerArquivo(simples) << "\n" << teste::LerArquivo(processado);
+
+    ASSERT_TRUE(motor.Manifestos().LoadFromFile(ambos.string(), false));
+    ASSERT_EQ(motor.Manifestos().Count(), 2);
+    const TManifesto& primeiro = motor.Manifestos().Items(0);
+    const TManifesto& segundo = motor.Manifestos().Items(1);
+    EXPECT_EQ(primeiro.NomeArq(), ambos.string());
+    EXPECT_EQ(segundo.NomeArq(), ambos.string());
+    EXPECT_EQ(primeiro.NumID(), "41190876676436000167580010000500001000437558");
+    EXPECT_FALSE(primeiro.Confirmado());
+    EXPECT_EQ(segundo.NumID(), "32210717781119000141580010000001211000000003");
+    EXPECT_EQ(segundo.cStat(), 100);
+    EXPECT_TRUE(segundo.Confirmado());
+    EXPECT_TRUE(segundo.Processado());
+    EXPECT_FALSE(segundo.MDFe().procMDFe.nProt.empty());
+}
+
+TEST_F(Manifestos, ItemAtribuidoCopiaModeloETextos) {
+    TManifesto& origem = CarregarRodoviario();
+    origem.GerarXML();
+    origem.SetNomeArq("/tmp/origem.xml");
+    motor.Manifestos().Insert(0);
+    motor.Manifestos().SetItems(0, origem);
+    const TManifesto& copia = motor.Manifestos().Items(0);
+    EXPECT_EQ(copia.XMLOriginal(), origem.XMLOriginal());
+    EXPECT_EQ(copia.NomeArq(), "/tmp/origem.xml");
+    EXPECT_EQ(copia.MDFe().infMDFe.Id, origem.MDFe().infMDFe.Id);
+    EXPECT_EQ(motor.Manifestos().GerarIni(), origem.GerarMDFeIni());
+}
+
+}  // namespace
+}  // namespace lumo

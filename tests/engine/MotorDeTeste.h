@@ -1,0 +1,50 @@
+#pragma once
+
+// Motor configurado para os testes: schemas oficiais, certificado de teste da empresa
+// do manifesto de exemplo (PR, homologação) e uma pasta temporária só dele.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/LumoMDFe.h"
+#include "support/Fixtures.h"
+
+namespace lumo::teste {
+
+inline std::filesystem::path Certificado(const std::string& nome) {
+    return std::filesystem::path(MDFE_CERTS_DIR) / nome;
+}
+
+class MotorDeTeste : public ::testing::Test {
+protected:
+    void SetUp() override {
+        schemas = Fixture("schemas/v3.00");
+        if (!std::filesystem::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
+        const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
+        pasta = std::filesystem::temp_directory_path() /
+                ("mdfe-motor-" + std::to_string(::getpid()) + "-" + teste->test_suite_name() + "-" + teste->name());
+        std::filesystem::remove_all(pasta);
+        std::filesystem::create_directories(pasta);
+        auto& cfg = motor.Configuracoes();
+        cfg.Arquivos().SetPathSchemas(schemas.string());
+        cfg.Arquivos().SetPathSalvar((pasta / "salvar").string());
+        cfg.Arquivos().PathMDFe = (pasta / "mdfe").string();
+        cfg.Arquivos().Salvar = false;
+        cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+        cfg.Certificados().SetArquivoPFX(Certificado("empresa.pfx").string());
+        cfg.Certificados().SetSenha("senha123");
+        cfg.WebServices().SetUF("PR");
+        cfg.WebServices().Ambiente = TkmrTipoAmbiente::taHomologacao;
+        cfg.WebServices().TimeZoneConf = {TTimeZoneModoDeteccao::tzKMR, ""};
+    }
+    void TearDown() override { std::filesystem::remove_all(pasta); }
+
+    std::filesystem::path schemas, pasta;
+    TLumoMDFe motor;
+};
+
+}  // namespace lumo::teste
