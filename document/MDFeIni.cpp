@@ -49,7 +49,10 @@ class TEscritaIni {
 public:
     TIniTexto Ini;
 
-    bool Grupo(const std::string& /*secao*/, bool presente) const { return presente; }
+    bool Grupo(const std::string& secao, bool presente) {
+        if (presente) Ini.CriarSecao(secao);
+        return presente;
+    }
     template <class Lista>
     void PrepararLista(const Lista& /*lista*/) {}
     template <class Lista>

@@ -153,10 +153,13 @@ void TMDFeR::LerValePed(int nivel, TvalePed& vale) {
 std::string TMDFeR::UFDoVeiculo(const std::string& atual) {
     const std::string_view grupo = Leitor.Grupo();
     if (grupo.find("<prop>") == std::string_view::npos) return Leitor.rTexto("UF");
-    // Com proprietário, só a UF colada ao fim de tpCar é a do veículo.
-    const auto pos = grupo.find("</tpCar>");
-    if (pos == std::string_view::npos || grupo.substr(pos + 8, 4) != "<UF>") return atual;
-    return std::string(grupo.substr(pos + 12, 2));
+    // Com proprietário, só a UF logo depois de tpCar (espaços à parte) é a do veículo.
+    auto pos = grupo.find("</tpCar>");
+    if (pos == std::string_view::npos) return atual;
+    pos = grupo.find_first_not_of(" \t\r\n", pos + 8);
+    if (pos == std::string_view::npos || grupo.substr(pos, 4) != "<UF>") return atual;
+    const auto fim = grupo.find("</UF>", pos);
+    return fim == std::string_view::npos ? atual : Aparar(grupo.substr(pos + 4, fim - pos - 4));
 }
 
 void TMDFeR::LerVeiculo(int nivel, TveicTracao* tracao, TveicReboqueCollectionItem* reboque) {

@@ -368,6 +368,8 @@ bool TManifestos::LoadFromStream(std::istream& entrada, bool gerarMDFe) {
 }
 
 bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
+    // A marca de ordem de bytes que editores do Windows põem na frente não faz parte do XML.
+    if (xml.starts_with("\xEF\xBB\xBF")) xml.erase(0, 3);
     // Sem declaração o XML é UTF-8; outra codificação declarada é tomada como Windows-1252.
     if (!Declaracao(xml).empty()) {
         if (assinatura::DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);

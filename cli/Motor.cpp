@@ -1,0 +1,33 @@
+#include "cli/Motor.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/Excecoes.h"
+#include "core/Ini.h"
+
+namespace lumo::cli {
+
+std::string LerArquivo(const std::string& caminho) {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    if (!arquivo) throw ELumoDFeException("Arquivo não encontrado: " + caminho);
+    return std::string(std::istreambuf_iterator<char>(arquivo), {});
+}
+
+void GravarArquivo(const std::string& caminho, const std::string& conteudo) {
+    std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
+    if (!(arquivo << conteudo) || !arquivo.flush()) throw ELumoDFeException("Falha ao gravar " + caminho);
+}
+
+std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args) {
+    auto motor = std::make_unique<TLumoMDFe>();
+    auto& cfg = motor->Configuracoes();
+    cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+    cfg.Geral().Salvar = false;
+    cfg.Arquivos().Salvar = false;
+    cfg.WebServices().Salvar = false;
+    if (args.Tem("--config")) cfg.LerIni(TIniTexto(LerArquivo(args.Opcao("--config"))));
+    return motor;
+}
+
+}  // namespace lumo::cli

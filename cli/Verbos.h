@@ -1,0 +1,32 @@
+#pragma once
+
+// Os verbos da ferramenta mdfe: nome, ajuda, opções aceitas e a execução.
+
+#include <functional>
+#include <iosfwd>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/Argumentos.h"
+
+namespace lumo::cli {
+
+// Códigos de saída comuns a todos os verbos.
+enum TSaida : int { kOk = 0, kReprovado = 1, kErro = 2, kComAlertas = 3, kUso = 64 };
+
+struct TVerbo {
+    std::string Nome;
+    std::string Uso;        // linha de uso, depois de "mdfe "
+    std::string Descricao;  // texto da ajuda do verbo
+    std::set<std::string> ComValor;
+    std::set<std::string> Marcas;
+    std::set<std::string> Obrigatorias;
+    std::size_t Posicionais = 1;
+    std::function<int(const TArgumentos&, std::ostream& saida, std::ostream& erros)> Executar;
+};
+
+// Verbos que trabalham só com arquivos.
+std::vector<TVerbo> VerbosOffline();
+
+}  // namespace lumo::cli

@@ -1,0 +1,125 @@
+// Verbos que trabalham só com arquivos: gerar, assinar, validar, verificar, ler e regras.
+
+#include <cstdlib>
+#include <ostream>
+
+#include "cli/Motor.h"
+#include "cli/Verbos.h"
+#include "core/Excecoes.h"
+#include "engine/Manifestos.h"
+
+namespace lumo::cli {
+
+namespace {
+
+// Carrega o arquivo como está (sem gerar de novo); sem manifesto no arquivo é erro.
+TManifestos& Carregar(TLumoMDFe& motor, const std::string& arquivo) {
+    if (!motor.Manifestos().LoadFromFile(arquivo, false))
+        throw ELumoMDFeException("Nenhum MDF-e encontrado em " + arquivo);
+    return motor.Manifestos();
+}
+
+// Grava em -o, ou escreve na saída padrão.
+void Entregar(const TArgumentos& args, const std::string& xml, std::ostream& saida) {
+    if (args.Tem("-o")) {
+        GravarArquivo(args.Opcao("-o"), xml);
+    } else {
+        saida << xml << "\n";
+    }
+}
+
+int Gerar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args);
+    motor->Manifestos().LoadFromIni(LerArquivo(args.Posicionais[0]));
+    TManifesto& item = motor->Manifestos().Items(0);
+    Entregar(args, item.GerarXML(), saida);
+    if (item.Alertas().empty()) return kOk;
+    erros << item.Alertas() << "\n";
+    return kComAlertas;
+}
+
+int Assinar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args);
+    auto& certificados = motor->Configuracoes().Certificados();
+    certificados.SetArquivoPFX(args.Opcao("--pfx"));
+    const char* senha = std::getenv("MDFE_CERT_SENHA");
+    certificados.SetSenha(senha ? senha : "");
+    TManifesto& item = Carregar(*motor, args.Posicionais[0]).Items(0);
+    item.Assinar();
+    Entregar(args, item.XMLAssinado(), saida);
+    return kOk;
+}
+
+int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args);
+    motor->Configuracoes().Arquivos().SetPathSchemas(args.Opcao("--schemas"));
+    TManifestos& manifestos = Carregar(*motor, args.Posicionais[0]);
+    try {
+        manifestos.Validar();
+    } catch (const ELumoMDFeException& e) {
+        erros << e.what() << "\n";
+        return kReprovado;
+    }
+    saida << "Válido\n";
+    return kOk;
+}
+
+int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args);
+    std::string falhas;
+    if (!Carregar(*motor, args.Posicionais[0]).VerificarAssinatura(falhas)) {
+        erros << falhas;
+        return kReprovado;
+    }
+    saida << "Assinatura válida\n";
+    return kOk;
+}
+
+int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args);
+    saida << Carregar(*motor, args.Posicionais[0]).GerarIni();
+    return kOk;
+}
+
+int Regras(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args);
+    std::string relatorio;
+    if (!Carregar(*motor, args.Posicionais[0]).ValidarRegrasdeNegocios(relatorio)) {
+        erros << relatorio;
+        return kReprovado;
+    }
+    saida << "Nenhuma regra de negócio violada\n";
+    return kOk;
+}
+
+}  // namespace
+
+std::vector<TVerbo> VerbosOffline() {
+    return {
+        {"gerar", "gerar MANIFESTO.ini [-o SAIDA.xml] [--config MOTOR.ini]",
+         "Gera o XML do manifesto descrito no INI (a forma de \"mdfe ler\"). Sem -o, o XML vai para a\n"
+         "saída padrão. Alertas do gerador vão para a saída de erros e o código de saída é 3; o XML\n"
+         "é escrito mesmo assim.",
+         {"-o", "--config"}, {}, {}, 1, Gerar},
+        {"assinar", "assinar ENTRADA.xml --pfx ARQUIVO [-o SAIDA.xml] [--config MOTOR.ini]",
+         "Gera de novo e assina o manifesto com o certificado A1 do arquivo PFX, acrescentando o QR\n"
+         "Code. A senha do PFX vem da variável de ambiente MDFE_CERT_SENHA.",
+         {"--pfx", "-o", "--config"}, {}, {"--pfx"}, 1, Assinar},
+        {"validar", "validar ARQUIVO.xml --schemas PASTA [--config MOTOR.ini]",
+         "Valida o grupo do modal e o documento contra os schemas oficiais da pasta.\n"
+         "Sai com 0 quando válido e 1 com a mensagem de falha.",
+         {"--schemas", "--config"}, {}, {"--schemas"}, 1, Validar},
+        {"verificar", "verificar ARQUIVO.xml [--config MOTOR.ini]",
+         "Confere a assinatura digital de cada manifesto do arquivo. Sai com 0 ou 1 com a mensagem.",
+         {"--config"}, {}, {}, 1, Verificar},
+        {"ler", "ler ARQUIVO.xml [--config MOTOR.ini]",
+         "Escreve a forma INI do manifesto do arquivo (\"mdfe gerar\" dessa saída dá o mesmo documento).",
+         {"--config"}, {}, {}, 1, Ler},
+        {"regras", "regras ARQUIVO.xml [--config MOTOR.ini]",
+         "Confere as regras de negócio locais (ambiente, UF, código numérico, chave, ano da chave e\n"
+         "tipo de transportador) contra a configuração. Sai com 0 ou 1 com o relatório.",
+         {"--config"}, {}, {}, 1, Regras},
+    };
+}
+
+}  // namespace lumo::cli

@@ -1,0 +1,78 @@
+// mdfe: o motor do MDF-e na linha de comando, para scripts, integração com o ERP e suporte.
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Argumentos.h"
+#include "cli/Verbos.h"
+
+namespace {
+
+using namespace lumo::cli;
+
+const std::vector<TVerbo>& Todos() {
+    static const std::vector<TVerbo> verbos = VerbosOffline();
+    return verbos;
+}
+
+void AjudaGeral(std::ostream& saida) {
+    saida << "Uso: mdfe VERBO [argumentos]\n\nVerbos:\n";
+    for (const auto& v : Todos()) saida << "  mdfe " << v.Uso << "\n";
+    saida << "\n\"mdfe VERBO --help\" descreve cada verbo.\n"
+             "Saída: 0 sucesso, 1 documento reprovado, 2 erro, 3 gerado com alertas, 64 uso incorreto.\n";
+}
+
+void AjudaDoVerbo(const TVerbo& v, std::ostream& saida) {
+    saida << "Uso: mdfe " << v.Uso << "\n\n" << v.Descricao << "\n";
+}
+
+const TVerbo* Achar(const std::string& nome) {
+    for (const auto& v : Todos())
+        if (v.Nome == nome) return &v;
+    return nullptr;
+}
+
+int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
+    TArgumentos args;
+    try {
+        auto marcas = verbo.Marcas;
+        marcas.insert("--help");
+        args = Analisar(resto, verbo.ComValor, marcas);
+        if (args.Tem("--help")) {
+            AjudaDoVerbo(verbo, std::cout);
+            return kOk;
+        }
+        if (args.Posicionais.size() != verbo.Posicionais)
+            throw EUsoInvalido("número de argumentos errado");
+        for (const auto& opcao : verbo.Obrigatorias)
+            if (!args.Tem(opcao)) throw EUsoInvalido("falta a opção " + opcao);
+    } catch (const EUsoInvalido& e) {
+        std::cerr << "mdfe " << verbo.Nome << ": " << e.what() << "\nUso: mdfe " << verbo.Uso << "\n";
+        return kUso;
+    }
+    try {
+        return verbo.Executar(args, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return kErro;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> argumentos(argv + 1, argv + argc);
+    if (argumentos.empty() || argumentos[0] == "--help" || argumentos[0] == "-h") {
+        AjudaGeral(argumentos.empty() ? std::cerr : std::cout);
+        return argumentos.empty() ? kUso : kOk;
+    }
+    const TVerbo* verbo = Achar(argumentos[0]);
+    if (!verbo) {
+        std::cerr << "mdfe: verbo desconhecido: " << argumentos[0] << "\n";
+        AjudaGeral(std::cerr);
+        return kUso;
+    }
+    return Executar(*verbo, {argumentos.begin() + 1, argumentos.end()});
+}

@@ -1,0 +1,263 @@
+// A ferramenta mdfe executada como processo, com arquivos de verdade e códigos de saída.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+
+#include <unistd.h>
+
+#include "core/Ini.h"
+#include "document/MDFeIni.h"
+#include "engine/LumoMDFe.h"
+#include "engine/Manifestos.h"
+#include "engine/RegrasNegocios.h"
+#include "support/Canonico.h"
+#include "support/Fixtures.h"
+#include "support/Manifestos.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TResultado {
+    int codigo;
+    std::string saida, erros;
+};
+
+class Mdfe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pasta = fs::temp_directory_path() / ("mdfe-cli-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+    }
+    void TearDown() override { fs::remove_all(pasta); }
+
+    fs::path Arquivo(const std::string& nome, const std::string& conteudo) {
+        const fs::path caminho = pasta / nome;
+        std::ofstream(caminho, std::ios::binary) << conteudo;
+        return caminho;
+    }
+
+    TResultado Rodar(const std::string& argumentos) {
+        const fs::path saida = pasta / "stdout", erros = pasta / "stderr";
+        const std::string comando = std::string(MDFE_EXE) + " " + argumentos + " >" + saida.string() + " 2>" +
+                                    erros.string();
+        const int estado = std::system(comando.c_str());
+        return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, teste::LerArquivo(saida), teste::LerArquivo(erros)};
+    }
+
+    // MOTOR.ini na persistência da própria configuração, sem gravação automática de arquivos.
+    fs::path Config(const std::function<void(TConfiguracoesMDFe&)>& ajustar) {
+        TLumoMDFe motor;
+        auto& cfg = motor.Configuracoes();
+        cfg.Geral().Salvar = false;
+        cfg.Arquivos().Salvar = false;
+        cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+        cfg.Arquivos().SetPathSchemas(teste::Fixture("schemas/v3.00").string());
+        cfg.WebServices().SetUF("PR");
+        cfg.WebServices().Ambiente = TkmrTipoAmbiente::taHomologacao;
+        ajustar(cfg);
+        TIniTexto ini;
+        cfg.GravarIni(ini);
+        return Arquivo("motor-" + std::to_string(++FConfigs) + ".ini", ini.Texto());
+    }
+
+    std::string Aspas(const fs::path& caminho) { return "'" + caminho.string() + "'"; }
+
+    fs::path pasta;
+
+private:
+    int FConfigs = 0;
+};
+
+std::string IniCompleto() {
+    TMDFe modelo;
+    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+    return GerarIniMDFe(modelo);
+}
+
+TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
+    const fs::path schemas = teste::Fixture("schemas/v3.00");
+    EXIGIR_FIXTURE(schemas);
+    const fs::path config = Config([](TConfiguracoesMDFe&) {});
+    const fs::path ini = Arquivo("manifesto.ini", IniCompleto());
+    const fs::path gerado = pasta / "gerado.xml", assinado = pasta / "assinado.xml";
+
+    auto r = Rodar("gerar " + Aspas(ini) + " -o " + Aspas(gerado) + " --config " + Aspas(config));
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_EQ(teste::LerArquivo(gerado).find("<Signature"), std::string::npos);
+
+    ::setenv("MDFE_CERT_SENHA", "senha123", 1);
+    const std::string pfx = (fs::path(MDFE_CERTS_DIR) / "empresa.pfx").string();
+    r = Rodar("assinar " + Aspas(gerado) + " --pfx " + pfx + " -o " + Aspas(assinado) + " --config " + Aspas(config));
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    const std::string xml = teste::LerArquivo(assinado);
+    EXPECT_NE(xml.find("<qrCodMDFe>"), std::string::npos);
+    EXPECT_NE(xml.find("<SignatureValue>"), std::string::npos);
+
+    r = Rodar("validar " + Aspas(assinado) + " --schemas " + Aspas(schemas));
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    r = Rodar("verificar " + Aspas(assinado));
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(config));
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+
+    const fs::path producao = Config([](TConfiguracoesMDFe& c) { c.WebServices().Ambiente = TkmrTipoAmbiente::taProducao; });
+    r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(producao));
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("252-Rejeição"), std::string::npos) << r.erros;
+
+    std::string alterado = xml;
+    alterado.replace(alterado.find("<nMDF>123</nMDF>"), 16, "<nMDF>124</nMDF>");
+    r = Rodar("verificar " + Aspas(Arquivo("alterado.xml", alterado)));
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("Falha na validação da assinatura do Manifesto: 124"), std::string::npos) << r.erros;
+
+    std::string invalido = xml;
+    invalido.replace(invalido.find("<placa>ABC1D23</placa>"), 22, "<placa>1</placa>");
+    r = Rodar("validar " + Aspas(Arquivo("invalido.xml", invalido)) + " --schemas " + Aspas(schemas));
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("Falha na validação do Modal do Manifesto: 123"), std::string::npos) << r.erros;
+}
+
+TEST_F(Mdfe, SenhaErradaFalhaSemMostrarASenha) {
+    const fs::path ini = Arquivo("manifesto.ini", IniCompleto());
+    const fs::path gerado = pasta / "gerado.xml";
+    ASSERT_EQ(Rodar("gerar " + Aspas(ini) + " -o " + Aspas(gerado)).codigo, 0);
+    ::setenv("MDFE_CERT_SENHA", "senha-secreta-errada", 1);
+    const auto r = Rodar("assinar " + Aspas(gerado) + " --pfx " + (fs::path(MDFE_CERTS_DIR) / "empresa.pfx").string());
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_FALSE(r.erros.empty());
+    EXPECT_EQ((r.saida + r.erros).find("senha-secreta-errada"), std::string::npos) << r.erros;
+}
+
+TEST_F(Mdfe, GerarComAlertasEscreveOArquivoESai3) {
+    std::string ini = IniCompleto();
+    ini = std::regex_replace(ini, std::regex("xNome=Transportes Lumo Ltda\n"), "");
+    const fs::path saida = pasta / "com-alertas.xml";
+    const auto r = Rodar("gerar " + Aspas(Arquivo("alertas.ini", ini)) + " -o " + Aspas(saida));
+    EXPECT_EQ(r.codigo, 3);
+    EXPECT_NE(r.erros.find("xNome"), std::string::npos) << r.erros;
+    EXPECT_NE(teste::LerArquivo(saida).find("<infMDFe"), std::string::npos);
+}
+
+TEST_F(Mdfe, UsoEAjuda) {
+    EXPECT_EQ(Rodar("").codigo, 64);
+    EXPECT_EQ(Rodar("voar").codigo, 64);
+    EXPECT_EQ(Rodar("assinar x.xml").codigo, 64);  // falta --pfx
+    EXPECT_EQ(Rodar("ler x.xml --sem-isso").codigo, 64);
+    auto r = Rodar("--help");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_NE(r.saida.find("mdfe regras ARQUIVO.xml"), std::string::npos);
+    r = Rodar("validar --help");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_NE(r.saida.find("Uso: mdfe validar ARQUIVO.xml --schemas PASTA"), std::string::npos);
+    r = Rodar("ler " + Aspas(pasta / "nao-existe.xml"));
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_NE(r.erros.find("nao-existe.xml"), std::string::npos);
+}
+
+// Deslocamento do fuso de dhEmi no texto ("-03:00"); vazio no leiaute sem fuso.
+std::string FusoDaEmissao(const std::string& xml) {
+    std::smatch m;
+    return std::regex_search(xml, m, std::regex("<dhEmi>[^<]*([+-][0-9]{2}:[0-9]{2})</dhEmi>")) ? m[1].str() : "";
+}
+
+// Número do texto na forma curta: sem zeros à esquerda nem à direita da vírgula.
+std::string NumeroCurto(const std::string& inteiro, const std::string& fracao) {
+    const auto i = inteiro.find_first_not_of('0');
+    const auto f = fracao.find_last_not_of('0');
+    return (i == std::string::npos ? "0" : inteiro.substr(i)) + (f == std::string::npos ? "" : "." + fracao.substr(0, f + 1));
+}
+
+// O que o gerador reescreve por regra sem mudar o conteúdo: números em outra forma
+// ("1000.0000", "00000000"), elementos opcionais zerados e grupos vazios, que ele omite.
+// Quando a chave do original não é a dos seus campos, o gerador calcula outra: então Id,
+// cMDF e cDV ficam de fora.
+std::string Normalizar(const std::string& xml, bool semChave) {
+    static const std::regex numero(R"(<([A-Za-z0-9]+)>([0-9]+)(?:\.([0-9]+))?</\1>)");
+    std::string saida;
+    auto resto = xml.cbegin();
+    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), fim; it != fim; ++it) {
+        const auto& m = *it;
+        saida.append(resto, m[0].first);
+        const std::string valor = NumeroCurto(m[2].str(), m[3].str());
+        if (valor != "0") saida += "<" + m[1].str() + ">" + valor + "</" + m[1].str() + ">";
+        resto = m[0].second;
+    }
+    saida.append(resto, xml.cend());
+    for (std::string antes; antes != saida;) {
+        antes = saida;
+        saida = std::regex_replace(saida, std::regex(R"(<([A-Za-z]+)></\1>)"), "");
+    }
+    if (semChave) {
+        saida = std::regex_replace(saida, std::regex(R"( Id="[^"]*")"), "");
+        saida = std::regex_replace(saida, std::regex(R"(<(cMDF|cDV)>[0-9]*</\1>)"), "");
+    }
+    return saida;
+}
+
+// Amostras cujo original foge do leiaute que o gerador segue: só se exige que gerem.
+const std::map<std::string, std::string> kForaDoLeiaute = {
+    {"spedda_MDFe_v100_signed_nonamespace", "qCT antes de qCTe, fora do schema 1.00"},
+    {"spedda_MDFe_v300_unsigned_41211022545265000108", "tpProp -1, fora da tabela de códigos"},
+    {"brdanfe_mdfeProc_v300_signed_prod_32210717781119000141", "condutor e tpRod nos reboques, fora do schema"},
+    {"spedda_mdfeProc_v300_signed_homolog_24201201243220000109",
+     "CNPJ no infResp de seguro do emitente; o gerador só o escreve para o tomador"},
+};
+
+// Cada amostra real: "ler" e depois "gerar" com a configuração do próprio documento dá o
+// mesmo infMDFe (forma canônica).
+TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
+    const fs::path amostras = teste::Fixture("samples");
+    EXIGIR_FIXTURE(amostras);
+    int conferidas = 0;
+    for (const auto& entrada : fs::directory_iterator(amostras)) {
+        const std::string nome = entrada.path().filename().string();
+        if (nome.find("MDFe_v") == std::string::npos && nome.find("mdfeProc") == std::string::npos) continue;
+        SCOPED_TRACE(nome);
+        const std::string original = teste::LerArquivo(entrada.path());
+        TLumoMDFe leitor;
+        ASSERT_TRUE(leitor.Manifestos().LoadFromString(original, false));
+        const TMDFe& m = leitor.Manifestos().Items(0).MDFe();
+        const std::string fuso = FusoDaEmissao(original);
+        const fs::path config = Config([&](TConfiguracoesMDFe& c) {
+            c.WebServices().Ambiente = m.Ide.tpAmb;
+            c.Geral().FormaEmissao = m.Ide.tpEmis;
+            c.Geral().VersaoDF = m.infMDFe.versao < 3 ? TVersaoMDFe::ve100 : TVersaoMDFe::ve300;
+            c.Geral().RetirarAcentos = false;
+            c.Geral().RetirarEspacos = false;
+            c.WebServices().TimeZoneConf = {TTimeZoneModoDeteccao::tzManual, fuso};
+        });
+
+        auto r = Rodar("ler " + Aspas(entrada.path()));
+        ASSERT_EQ(r.codigo, 0) << r.erros;
+        const fs::path ini = Arquivo("amostra.ini", r.saida), gerado = pasta / "amostra.xml";
+        r = Rodar("gerar " + Aspas(ini) + " -o " + Aspas(gerado) + " --config " + Aspas(config));
+        ASSERT_NE(r.codigo, 2) << r.erros;
+        const auto fora = std::find_if(kForaDoLeiaute.begin(), kForaDoLeiaute.end(),
+                                       [&](const auto& par) { return nome.starts_with(par.first); });
+        if (fora != kForaDoLeiaute.end()) continue;
+
+        std::string regras;
+        ValidarRegrasdeNegocios(m, leitor.Configuracoes(), regras);
+        const bool chaveDeOutrosCampos = regras.find("227-") != std::string::npos || regras.find("897-") != std::string::npos;
+        const std::string esperado = Normalizar(teste::ElementoCanonico(original, "infMDFe"), chaveDeOutrosCampos);
+        ASSERT_FALSE(esperado.empty());
+        EXPECT_EQ(Normalizar(teste::ElementoCanonico(teste::LerArquivo(gerado), "infMDFe"), chaveDeOutrosCampos),
+                  esperado);
+        ++conferidas;
+    }
+    EXPECT_GE(conferidas, 10);
+}
+
+}  // namespace
+}  // namespace lumo
