@@ -148,7 +148,7 @@ TEST(MDFeR, RegrasQueDiferemDoEscritor) {
     Ler(mdfe, xml);
     EXPECT_EQ(mdfe.Ide.indCanalVerde, TIndicador::tiNao);
     EXPECT_EQ(mdfe.rodo.veicTracao.placa, "AAA1111");        // veicPrincipal no lugar
-    EXPECT_EQ(mdfe.rodo.veicTracao.UF, "XX");                // quebra de linha antes de <UF>
+    EXPECT_EQ(mdfe.rodo.veicTracao.UF, "PR");                // quebra de linha antes de <UF> não a perde
     EXPECT_EQ(mdfe.rodo.veicTracao.prop.UF, "SC");
     EXPECT_EQ(mdfe.rodo.RNTRC, "");                          // só havia o do proprietário
     EXPECT_EQ(mdfe.rodo.veicReboque.Items(0).UF, "MG");      // colado a </tpCar>
