@@ -50,29 +50,35 @@ int Assinar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     return kOk;
 }
 
+// Conferência aprovada: a mensagem na saída e 0; reprovada: o relatório nos erros e 1.
+int Concluir(bool aprovado, const std::string& relatorio, const std::string& mensagem, std::ostream& saida,
+             std::ostream& erros) {
+    if (!aprovado) {
+        erros << relatorio;
+        return kReprovado;
+    }
+    saida << mensagem << "\n";
+    return kOk;
+}
+
 int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     motor->Configuracoes().Arquivos().SetPathSchemas(args.Opcao("--schemas"));
     TManifestos& manifestos = Carregar(*motor, args.Posicionais[0]);
+    std::string falha;
     try {
         manifestos.Validar();
     } catch (const ELumoMDFeException& e) {
-        erros << e.what() << "\n";
-        return kReprovado;
+        falha = std::string(e.what()) + "\n";
     }
-    saida << "Válido\n";
-    return kOk;
+    return Concluir(falha.empty(), falha, "Válido", saida, erros);
 }
 
 int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     std::string falhas;
-    if (!Carregar(*motor, args.Posicionais[0]).VerificarAssinatura(falhas)) {
-        erros << falhas;
-        return kReprovado;
-    }
-    saida << "Assinatura válida\n";
-    return kOk;
+    const bool ok = Carregar(*motor, args.Posicionais[0]).VerificarAssinatura(falhas);
+    return Concluir(ok, falhas, "Assinatura válida", saida, erros);
 }
 
 int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
@@ -84,12 +90,8 @@ int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
 int Regras(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     std::string relatorio;
-    if (!Carregar(*motor, args.Posicionais[0]).ValidarRegrasdeNegocios(relatorio)) {
-        erros << relatorio;
-        return kReprovado;
-    }
-    saida << "Nenhuma regra de negócio violada\n";
-    return kOk;
+    const bool ok = Carregar(*motor, args.Posicionais[0]).ValidarRegrasdeNegocios(relatorio);
+    return Concluir(ok, relatorio, "Nenhuma regra de negócio violada", saida, erros);
 }
 
 }  // namespace

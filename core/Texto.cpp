@@ -160,6 +160,14 @@ bool ContemSemCaixa(std::string_view texto, std::string_view trecho) {
     return MaiusculasAscii(texto).find(MaiusculasAscii(trecho)) != std::string::npos;
 }
 
+std::string TextoEntre(std::string_view texto, std::string_view abre, std::string_view fecha) {
+    const auto inicio = texto.find(abre);
+    if (inicio == std::string_view::npos) return {};
+    const auto fim = texto.find(fecha, inicio + abre.size());
+    if (fim == std::string_view::npos) return {};
+    return std::string(texto.substr(inicio + abre.size(), fim - inicio - abre.size()));
+}
+
 std::string ComBarra(std::string_view caminho) {
     std::string resultado = Aparar(caminho);
     if (!resultado.empty() && resultado.back() != '/') resultado += '/';

@@ -34,6 +34,9 @@ std::string_view ApararVista(std::string_view texto);
 std::size_t TamanhoTexto(std::string_view utf8);
 
 // Maiúsculas e comparação sem caixa só para ASCII: códigos e nomes do leiaute.
+// O texto entre a primeira `abre` e a `fecha` seguinte; vazio quando falta uma delas.
+std::string TextoEntre(std::string_view texto, std::string_view abre, std::string_view fecha);
+
 // Caminho aparado com "/" no fim (vazio continua vazio).
 std::string ComBarra(std::string_view caminho);
 

@@ -13,19 +13,6 @@
 
 namespace lumo {
 
-namespace {
-
-// O texto entre a primeira `abre` e a `fecha` seguinte; vazio quando falta uma delas.
-std::string TextoEntre(const std::string& texto, const std::string& abre, const std::string& fecha) {
-    const auto inicio = texto.find(abre);
-    if (inicio == std::string::npos) return {};
-    const auto fim = texto.find(fecha, inicio + abre.size());
-    if (fim == std::string::npos) return {};
-    return texto.substr(inicio + abre.size(), fim - inicio - abre.size());
-}
-
-}  // namespace
-
 TWebServices::TWebServices(TLumoMDFe& motor) : StatusServico(std::make_unique<TMDFeStatusServico>(motor)) {}
 
 TWebServices::~TWebServices() = default;

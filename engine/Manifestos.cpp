@@ -33,14 +33,6 @@ std::string ElementoDoModal(TSchemaMDFe schema) {
     }
 }
 
-std::string TextoEntre(const std::string& texto, const std::string& abre, const std::string& fecha) {
-    const auto inicio = texto.find(abre);
-    if (inicio == std::string::npos) return {};
-    const auto fim = texto.find(fecha, inicio + abre.size());
-    if (fim == std::string::npos) return {};
-    return texto.substr(inicio + abre.size(), fim - inicio - abre.size());
-}
-
 std::string Declaracao(const std::string& xml) {
     const std::string_view inicio = ApararVista(xml);
     if (!inicio.starts_with("<?xml")) return {};

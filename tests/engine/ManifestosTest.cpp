@@ -15,6 +15,7 @@ namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
+using teste::ErroDe;
 
 class Manifestos : public teste::MotorDeTeste {
 protected:
@@ -24,15 +25,6 @@ protected:
         teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
         motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
         return motor.Manifestos().Items(motor.Manifestos().Count() - 1);
-    }
-
-    std::string ErroDe(const std::function<void()>& acao) {
-        try {
-            acao();
-        } catch (const ELumoDFeException& e) {
-            return e.what();
-        }
-        return "sem erro";
     }
 };
 

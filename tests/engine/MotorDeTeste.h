@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
 
+#include "core/Excecoes.h"
 #include "engine/LumoMDFe.h"
 #include "support/Fixtures.h"
 
@@ -17,6 +19,16 @@ namespace lumo::teste {
 
 inline std::filesystem::path Certificado(const std::string& nome) {
     return std::filesystem::path(MDFE_CERTS_DIR) / nome;
+}
+
+// Mensagem da exceção do motor que a ação lança; "sem erro" quando não lança.
+inline std::string ErroDe(const std::function<void()>& acao) {
+    try {
+        acao();
+    } catch (const ELumoDFeException& e) {
+        return e.what();
+    }
+    return "sem erro";
 }
 
 class MotorDeTeste : public ::testing::Test {

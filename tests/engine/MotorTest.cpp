@@ -17,6 +17,8 @@
 namespace lumo {
 namespace {
 
+using teste::ErroDe;
+
 // Registra o que o motor pede ao componente de e-mail.
 class CorreioDeTeste : public TLumoMailBase {
 public:
@@ -47,17 +49,7 @@ public:
     bool falhar = false;
 };
 
-class MotorMDFe : public teste::MotorDeTeste {
-protected:
-    std::string ErroDe(const std::function<void()>& acao) {
-        try {
-            acao();
-        } catch (const ELumoDFeException& e) {
-            return e.what();
-        }
-        return "sem erro";
-    }
-};
+using MotorMDFe = teste::MotorDeTeste;
 
 TEST_F(MotorMDFe, StatusDisparaUmaVezPorMudanca) {
     int disparos = 0;

@@ -8,21 +8,13 @@
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "engine/LumoMDFe.h"
+#include "engine/MotorDeTeste.h"
 #include "support/Fixtures.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Erro(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ELumoDFeException& e) {
-        return e.what();
-    }
-    return "sem erro";
-}
 
 class Servicos : public ::testing::Test {
 protected:
@@ -57,13 +49,13 @@ TEST_F(Servicos, VersaoIntermediariaUsaAChaveAnterior) {
 }
 
 TEST_F(Servicos, FalhasDaBusca) {
-    EXPECT_EQ(Erro([&] { motor.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taProducao, "MDFeRecepcaoSinc", 1.0); }),
+    EXPECT_EQ(teste::ErroDe([&] { motor.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taProducao, "MDFeRecepcaoSinc", 1.0); }),
               "URL para o serviço \"MDFeRecepcaoSinc\" não encontrada na sessão \"MDFe_SVRS_P\" no arquivo \"LumoMDFeServicos\"");
-    EXPECT_EQ(Erro([&] { motor.LerURLDeParams("", "SP", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
+    EXPECT_EQ(teste::ErroDe([&] { motor.LerURLDeParams("", "SP", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
               "ModeloDFe não pode ser vazio");
-    EXPECT_EQ(Erro([&] { motor.LerURLDeParams("MDFe", "", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
+    EXPECT_EQ(teste::ErroDe([&] { motor.LerURLDeParams("MDFe", "", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
               "UF não pode ser vazia");
-    EXPECT_EQ(Erro([&] { motor.LerURLDeParams("NFe", "SP", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
+    EXPECT_EQ(teste::ErroDe([&] { motor.LerURLDeParams("NFe", "SP", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
               "Sessão \"NFe_SP_P\", não encontrada no arquivo \"LumoMDFeServicos\"");
 }
 
@@ -72,7 +64,7 @@ TEST_F(Servicos, RedirecionamentoCircular) {
     proprio.Configuracoes().Arquivos().SetPathSchemas(schemas.string());
     proprio.Configuracoes().WebServices().Params =
         "[MDFe_SP_H]\nUsar=SECAO_A\n[SECAO_A]\nUsar=SECAO_B\n[SECAO_B]\nUsar=SECAO_A\n";
-    EXPECT_EQ(Erro([&] { proprio.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", 3.0); }),
+    EXPECT_EQ(teste::ErroDe([&] { proprio.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", 3.0); }),
               "Redirecionamento circular detectado: Sessão \"SECAO_A\" no arquivo \"LumoMDFeServicos\"");
 }
 
@@ -93,8 +85,8 @@ TEST_F(Servicos, VersaoAcertadaPelosSchemasPresentes) {
     TLumoMDFe semSchemas;
     semSchemas.Configuracoes().Arquivos().SetPathSchemas(vazia.string());
     const std::string esperado = "Nenhum arquivo de Schema encontrado na pasta: \r\n" + vazia.string() + "/";
-    EXPECT_EQ(Erro([&] { semSchemas.LerVersaoDeParams(TLayOutMDFe::LayMDFeStatusServico); }), esperado);
-    EXPECT_EQ(Erro([&] { semSchemas.GetURLQRCode(35, TkmrTipoAmbiente::taHomologacao, TkmrTipoEmissao::teNormal, "1"); }),
+    EXPECT_EQ(teste::ErroDe([&] { semSchemas.LerVersaoDeParams(TLayOutMDFe::LayMDFeStatusServico); }), esperado);
+    EXPECT_EQ(teste::ErroDe([&] { semSchemas.GetURLQRCode(35, TkmrTipoAmbiente::taHomologacao, TkmrTipoEmissao::teNormal, "1"); }),
               esperado);
     fs::remove_all(vazia);
 }
@@ -147,7 +139,7 @@ TEST_F(Servicos, TabelaDeArquivoEDeParametro) {
     proprio.Configuracoes().Arquivos().SetIniServicos(arquivo.string());
     EXPECT_EQ(proprio.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", 3.0),
               "https://local/status");
-    EXPECT_EQ(Erro([&] { proprio.Configuracoes().LerParams("/nao/ha.ini"); }),
+    EXPECT_EQ(teste::ErroDe([&] { proprio.Configuracoes().LerParams("/nao/ha.ini"); }),
               "Arquivo de Parâmetro não encontrado: /nao/ha.ini");
     proprio.Configuracoes().LerParams(arquivo.string());
     EXPECT_NE(proprio.Configuracoes().WebServices().Params.find("local/status"), std::string::npos);
@@ -177,7 +169,7 @@ TEST(Motor, GerarExceptionPassaPeloLog) {
         tratado = tratar;
     };
     const std::runtime_error causa("causa");
-    EXPECT_EQ(Erro([&] { motor.GerarException("Falhou", &causa); }), "Falhou\r\ncausa");
+    EXPECT_EQ(teste::ErroDe([&] { motor.GerarException("Falhou", &causa); }), "Falhou\r\ncausa");
     EXPECT_EQ(linha, "ERRO: Falhou\r\ncausa");
     tratar = true;
     EXPECT_NO_THROW(motor.GerarException("Tratado"));
