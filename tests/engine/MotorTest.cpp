@@ -49,6 +49,12 @@ public:
     bool falhar = false;
 };
 
+// Relatório que só anota o PDF que teria escrito.
+class RelatorioDeTeste : public TLumoMDFeDAMDFeClass {
+public:
+    void ImprimirEVENTOPDF(TMDFe*) override { FArquivoPDF = "/tmp/evento.pdf"; }
+};
+
 using MotorMDFe = teste::MotorDeTeste;
 
 TEST_F(MotorMDFe, StatusDisparaUmaVezPorMudanca) {
@@ -123,6 +129,24 @@ TEST_F(MotorMDFe, EmailMontaAMensagemEVoltaAoOcioso) {
 
     correio.reset();
     EXPECT_EQ(motor.MAIL(), nullptr);
+}
+
+TEST_F(MotorMDFe, EmailDoEventoLevaXMLEPDF) {
+    CorreioDeTeste correio;
+    RelatorioDeTeste relatorio;
+    motor.SetMAIL(&correio);
+    motor.SetDAMDFE(&relatorio);
+    auto& evento = motor.EventoMDFe().Evento.New().InfEvento;
+    evento.chMDFe = teste::ChaveDeTeste(58, 123);
+    evento.CNPJCPF = teste::kCNPJEmitente;
+    evento.tpEvento = TkmrTpEvento::teEncerramento;
+    evento.nSeqEvento = 1;
+    evento.dhEvento = TDataHora::Criar(2025, 1, 16, 8, 0);
+    motor.EnviarEmailEvento("dest@lumo.com.br", "Encerramento", "", {}, {}, {});
+    const std::string id = "110112" + evento.chMDFe + "01";
+    EXPECT_EQ(correio.registro, "Clear;To:dest@lumo.com.br;Subject:Encerramento;ClearAttachments;Fluxo:" + id +
+                                    "-procEventoMDFe.xml;Arquivo:/tmp/evento.pdf;Send;");
+    EXPECT_NE(correio.anexo.find("<chMDFe>" + evento.chMDFe + "</chMDFe>"), std::string::npos);
 }
 
 TEST_F(MotorMDFe, IdentificacaoDeSchemas) {
