@@ -107,6 +107,13 @@ void TGeralConf::SetSSLXmlSignLib(TSSLXmlSignLib valor) {
 
 int TGeralConf::FormaEmissaoCodigo() const { return std::stoi(ParaCodigo(FormaEmissao)); }
 
+void TGeralConf::AplicarEm(TGeradorOpcoes& opcoes) const {
+    opcoes.FormatoAlerta = FormatoAlerta();
+    opcoes.RetirarAcentos = RetirarAcentos;
+    opcoes.RetirarEspacos = RetirarEspacos;
+    opcoes.IdentarXML = IdentarXML;
+}
+
 std::string TGeralConf::FormatoAlerta() const {
     for (const char* marcador : {"%TAGNIVEL%", "%TAG%", "%ID%", "%MSG%", "%DESCRICAO%"})
         if (FFormatoAlerta.find(marcador) != std::string::npos) return FFormatoAlerta;

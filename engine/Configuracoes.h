@@ -11,6 +11,7 @@
 #include "core/Ini.h"
 #include "document/Eventos.h"
 #include "document/Fuso.h"
+#include "document/Gerador.h"
 #include "document/TiposDFe.h"
 #include "document/TiposMDFe.h"
 #include "security/SenhaProtegida.h"
@@ -47,6 +48,9 @@ public:
     bool RetirarEspacos = true;
     bool IdentarXML = false;
     bool ValidarDigest = true;
+
+    // Formato de alerta, acentos, espaços e indentação nas opções de um gerador.
+    void AplicarEm(TGeradorOpcoes& opcoes) const;
 
 private:
     void RecalcularSSLLib();

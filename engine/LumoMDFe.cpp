@@ -7,13 +7,23 @@
 #include "document/EventoMDFe.h"
 #include "document/Eventos.h"
 #include "document/UF.h"
+#include "engine/Consulta.h"
+#include "engine/ConsultaNaoEnc.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/Manifestos.h"
 #include "engine/StatusServico.h"
 
 namespace lumo {
 
-TWebServices::TWebServices(TLumoMDFe& motor) : StatusServico(std::make_unique<TMDFeStatusServico>(motor)) {}
+TWebServices::TWebServices(TLumoMDFe& motor)
+    : StatusServico(std::make_unique<TMDFeStatusServico>(motor)),
+      Consulta(std::make_unique<TMDFeConsulta>(motor)),
+      ConsMDFeNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(motor)) {}
+
+bool TWebServices::ConsultaMDFeNaoEnc(const std::string& CNPJCPF) {
+    ConsMDFeNaoEnc->CNPJCPF = CNPJCPF;
+    return ConsMDFeNaoEnc->Executar();
+}
 
 TWebServices::~TWebServices() = default;
 
@@ -31,6 +41,28 @@ void TLumoMDFe::SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio) {
     if (relatorio && relatorio->FLumoMDFe) relatorio->FLumoMDFe->SetDAMDFE(nullptr);
     FDAMDFE = relatorio;
     if (FDAMDFE) FDAMDFE->FLumoMDFe = this;
+}
+
+bool TLumoMDFe::Consultar(const std::string& chave, bool extrairEventos) {
+    if (FManifestos->Count() == 0 && chave.empty()) GerarException("ERRO: Nenhum MDF-e ou Chave Informada!");
+    TMDFeConsulta& consulta = *FWebServices->Consulta;
+    consulta.ExtrairEventos = extrairEventos;
+    if (!chave.empty()) {
+        FManifestos->Clear();
+        consulta.SetMDFeChave(chave);
+        consulta.Executar();
+        return true;
+    }
+    for (int i = 0; i < FManifestos->Count(); ++i) {
+        consulta.SetMDFeChave(FManifestos->Items(i).NumID());
+        consulta.Executar();
+    }
+    return true;
+}
+
+bool TLumoMDFe::ConsultarMDFeNaoEnc(const std::string& CNPJCPF) {
+    if (!FWebServices->ConsultaMDFeNaoEnc(CNPJCPF)) GerarException(FWebServices->ConsMDFeNaoEnc->Msg());
+    return true;
 }
 
 bool TLumoMDFe::cStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }

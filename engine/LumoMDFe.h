@@ -17,6 +17,8 @@ namespace lumo {
 class TManifestos;
 class TEventoMDFe;
 class TMDFeStatusServico;
+class TMDFeConsulta;
+class TMDFeConsultaMDFeNaoEnc;
 class TLumoMDFeDAMDFeClass;
 struct TMDFe;
 class TLumoMDFe;
@@ -26,6 +28,11 @@ struct TWebServices {
     explicit TWebServices(TLumoMDFe& motor);
     ~TWebServices();
     std::unique_ptr<TMDFeStatusServico> StatusServico;
+    std::unique_ptr<TMDFeConsulta> Consulta;
+    std::unique_ptr<TMDFeConsultaMDFeNaoEnc> ConsMDFeNaoEnc;
+
+    // Consulta dos não encerrados do CNPJ/CPF; o resultado da chamada.
+    bool ConsultaMDFeNaoEnc(const std::string& CNPJCPF);
 };
 
 class TLumoMDFe : public TLumoDFe {
@@ -56,6 +63,12 @@ public:
     std::string GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
                              const std::string& chaveMDFe, double versao = 0);
     std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
+
+    // Situação pela chave (a lista de manifestos é esvaziada) ou, sem chave, de cada
+    // manifesto em mãos, que recebe o protocolo. Sempre verdadeiro; falhas lançam.
+    bool Consultar(const std::string& chave = "", bool extrairEventos = false);
+    // Falha da consulta passa por GerarException com a mensagem do serviço.
+    bool ConsultarMDFeNaoEnc(const std::string& CNPJCPF);
 
     static bool cStatConfirmado(int cStat);
     static bool cStatProcessado(int cStat);

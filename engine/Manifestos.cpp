@@ -117,11 +117,7 @@ std::string TManifesto::GerarXML() {
     const std::string idAnterior = FMDFe->infMDFe.Id;
     const auto& conf = FMotor.Configuracoes();
     TMDFeW& w = *FEscritor;
-    auto& opcoes = w.Gerador.Opcoes;
-    opcoes.FormatoAlerta = conf.Geral().FormatoAlerta();
-    opcoes.RetirarAcentos = conf.Geral().RetirarAcentos;
-    opcoes.RetirarEspacos = conf.Geral().RetirarEspacos;
-    opcoes.IdentarXML = conf.Geral().IdentarXML;
+    conf.Geral().AplicarEm(w.Gerador.Opcoes);
     w.Opcoes.NormatizarMunicipios = conf.Arquivos().NormatizarMunicipios;
     w.Opcoes.PathArquivoMunicipios = conf.Arquivos().PathArquivoMunicipios;
     w.FusoHorario = conf.WebServices().TimeZoneConf;
@@ -225,6 +221,13 @@ bool TManifesto::GravarXML(const std::string& nomeArquivo, const std::string& pa
     if (FXMLOriginal.empty()) GerarXML();
     FNomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
     return FMotor.Gravar(FNomeArq, FXMLOriginal);
+}
+
+void TManifesto::GravarProcessado() {
+    const std::string padrao = CalcularNomeArquivoCompleto();
+    if (!FNomeArq.empty() && FNomeArq != padrao && fs::exists(FNomeArq)) FMotor.Gravar(FNomeArq, FXMLOriginal);
+    FMotor.Gravar(padrao, FXMLOriginal);
+    FNomeArq = padrao;
 }
 
 bool TManifesto::GravarStream(std::ostream& saida) {

@@ -61,6 +61,9 @@ public:
     bool LerXML(const std::string& xml);
     bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
     bool GravarStream(std::ostream& saida);
+    // Depois do protocolo: regrava o arquivo de NomeArq, quando existe, e grava com o nome
+    // padrão, que passa a ser o NomeArq.
+    void GravarProcessado();
     std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", const std::string& pathArquivo = "");
 
     void Imprimir();

@@ -6,14 +6,6 @@
 
 namespace lumo {
 
-namespace {
-
-std::string DataHoraLog(const TDataHora& valor) {
-    return valor.Vazia() ? std::string() : valor.Formatar("dd/mm/yyyy hh:nn:ss");
-}
-
-}  // namespace
-
 TMDFeStatusServico::TMDFeStatusServico(TLumoMDFe& dono) : TMDFeWebService(dono) { TMDFeStatusServico::Clear(); }
 
 void TMDFeStatusServico::Clear() {

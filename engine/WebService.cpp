@@ -7,6 +7,10 @@
 
 namespace lumo {
 
+std::string DataHoraLog(const TDataHora& valor) {
+    return valor.Vazia() ? std::string() : valor.Formatar("dd/mm/yyyy hh:nn:ss");
+}
+
 TDFeWebService::TDFeWebService(TLumoDFe& dono) : FDono(dono) {
     FSoapEnvelopeAtributtes =
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "

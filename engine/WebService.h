@@ -12,6 +12,9 @@
 
 namespace lumo {
 
+// Data e hora das linhas de log dos serviços; vazio para a data zero.
+std::string DataHoraLog(const TDataHora& valor);
+
 class TDFeWebService {
 public:
     explicit TDFeWebService(TLumoDFe& dono);

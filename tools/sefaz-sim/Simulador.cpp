@@ -1,7 +1,6 @@
 #include "Simulador.h"
 
-#include <chrono>
-#include <ctime>
+#include <map>
 
 #include "document/TiposMDFe.h"
 #include "engine/RespostaSoap.h"
@@ -12,16 +11,6 @@ namespace lumo::sim {
 namespace {
 
 constexpr const char* kSoap = "http://www.w3.org/2003/05/soap-envelope";
-
-// Hora de Brasília, como os serviços respondem.
-std::string AgoraBrasilia() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) - 3 * 3600;
-    std::tm partes{};
-    gmtime_r(&t, &partes);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S-03:00", &partes);
-    return buf;
-}
 
 std::string Envelope(const std::string& corpo) {
     return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kSoap +
@@ -37,7 +26,7 @@ std::string FalhaSoap(const std::string& texto) {
                     "<soap:Text xml:lang=\"pt-BR\">" + texto + "</soap:Text></soap:Reason></soap:Fault>");
 }
 
-TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) const {
+TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
     TRespostaHttp resposta;
     switch (FOpcoes.modo) {
         case TModoSimulador::derrubar: resposta.derrubar = true; return resposta;
@@ -48,6 +37,8 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) const {
     const std::string dados = ExtrairConteudoTag(pedido.corpo, "mdfeDadosMsg");
     const std::string cUF = ExtrairConteudoTag(pedido.corpo, "cUF");
     if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
+    else if (dados.find("<consSitMDFe") != std::string::npos) resposta = ConsultaSituacao(dados, cUF);
+    else if (dados.find("<consMDFeNaoEnc") != std::string::npos) resposta = ConsultaNaoEncerrados(dados, cUF);
     else resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
     if (FOpcoes.modo == TModoSimulador::lento) resposta.atrasoMs = FOpcoes.atrasoMs;
     return resposta;
@@ -79,6 +70,54 @@ TRespostaHttp TSimuladorSefaz::StatusServico(const std::string& pedido, const st
     ret += "<cUF>" + (cUF.empty() ? std::string("43") : cUF) + "</cUF><dhRecbto>" + AgoraBrasilia() +
            "</dhRecbto><tMed>" + std::to_string(FOpcoes.tMed) + "</tMed></retConsStatServMDFe>";
     return Responder("MDFeStatusServico", "mdfeStatusServicoMDFResult", ret);
+}
+
+namespace {
+
+// Abertura de um retorno: versão, namespace, ambiente e aplicativo.
+std::string Abertura(const std::string& raiz, const std::string& tpAmb) {
+    return "<" + raiz + " versao=\"3.00\" xmlns=\"" + kNameSpaceMDFe + "\"><tpAmb>" + (tpAmb.empty() ? "2" : tpAmb) +
+           "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic>";
+}
+
+std::string Situacao(int cStat, const std::string& xMotivo, const std::string& cUF) {
+    return "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>" +
+           (cUF.empty() ? std::string("43") : cUF) + "</cUF>";
+}
+
+}  // namespace
+
+TRespostaHttp TSimuladorSefaz::ConsultaSituacao(const std::string& pedido, const std::string& cUF) const {
+    std::string ret = Abertura("retConsSitMDFe", Elemento(pedido, "tpAmb"));
+    const auto registro = FEstado.Buscar(Elemento(pedido, "chMDFe"));
+    if (!Validar(pedido, "consSitMDFe_v3.00.xsd").empty()) {
+        ret += Situacao(215, "Rejeicao: Falha no schema XML", cUF);
+    } else if (!registro) {
+        ret += Situacao(217, "Rejeicao: MDF-e nao consta na base de dados da SEFAZ", cUF);
+    } else {
+        static const std::map<int, std::string> kMotivos = {{100, "Autorizado o uso do MDF-e"},
+                                                            {101, "Cancelamento de MDF-e homologado"},
+                                                            {132, "Encerramento de MDF-e homologado"}};
+        ret += Situacao(registro->situacao, kMotivos.at(registro->situacao), cUF) + registro->protMDFe;
+        for (const auto& evento : registro->eventos) ret += evento.procEventoMDFe;
+    }
+    return Responder("MDFeConsulta", "mdfeConsultaMDFResult", ret + "</retConsSitMDFe>");
+}
+
+TRespostaHttp TSimuladorSefaz::ConsultaNaoEncerrados(const std::string& pedido, const std::string& cUF) const {
+    std::string ret = Abertura("retConsMDFeNaoEnc", Elemento(pedido, "tpAmb"));
+    const std::string emitente = Elemento(pedido, "CNPJ").empty() ? Elemento(pedido, "CPF") : Elemento(pedido, "CNPJ");
+    const auto abertos = FEstado.NaoEncerrados(emitente);
+    if (!Validar(pedido, "consMDFeNaoEnc_v3.00.xsd").empty()) {
+        ret += Situacao(215, "Rejeicao: Falha no schema XML", cUF);
+    } else if (abertos.empty()) {
+        ret += Situacao(112, "Consulta nao encerrados nao localizou MDF-e nessa situacao", cUF);
+    } else {
+        ret += Situacao(111, "Consulta nao encerrados localizou MDF-e nessa situacao", cUF);
+        for (const auto& m : abertos)
+            ret += "<infMDFe><chMDFe>" + m.chave + "</chMDFe><nProt>" + m.nProt + "</nProt></infMDFe>";
+    }
+    return Responder("MDFeConsNaoEnc", "mdfeConsNaoEncResult", ret + "</retConsMDFeNaoEnc>");
 }
 
 }  // namespace lumo::sim

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Estado.h"
 #include "ServidorTls.h"
 
 namespace lumo::sim {
@@ -24,15 +25,19 @@ struct TOpcoesSimulador {
 class TSimuladorSefaz {
 public:
     explicit TSimuladorSefaz(TOpcoesSimulador opcoes) : FOpcoes(std::move(opcoes)) {}
-    TRespostaHttp Atender(const TPedidoHttp& pedido) const;
+    TRespostaHttp Atender(const TPedidoHttp& pedido);
+    TEstadoSefaz& Estado() { return FEstado; }
 
 private:
     TRespostaHttp Responder(const std::string& servico, const std::string& resultado, const std::string& corpo) const;
     // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
     std::string Validar(const std::string& xml, const std::string& schema) const;
     TRespostaHttp StatusServico(const std::string& pedido, const std::string& cUF) const;
+    TRespostaHttp ConsultaSituacao(const std::string& pedido, const std::string& cUF) const;
+    TRespostaHttp ConsultaNaoEncerrados(const std::string& pedido, const std::string& cUF) const;
 
     TOpcoesSimulador FOpcoes;
+    TEstadoSefaz FEstado;
 };
 
 // Falha SOAP 1.2 com o texto dado.

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         opcoes.modo = Modo(valor("--modo", "normal"));
         opcoes.atrasoMs = std::stoi(valor("--atraso", "0"));
         opcoes.destino = valor("--destino");
-        const lumo::sim::TSimuladorSefaz simulador(opcoes);
+        lumo::sim::TSimuladorSefaz simulador(opcoes);
         lumo::sim::TServidorTls servidor(valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
                                          [&](const lumo::sim::TPedidoHttp& p) { return simulador.Atender(p); },
                                          std::stoi(valor("--porta", "0")));
