@@ -10,15 +10,35 @@
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
 #include "engine/DAMDFEClass.h"
+#include "engine/EnvioWebService.h"
+#include "engine/Recepcao.h"
+#include "engine/RetRecepcao.h"
 #include "engine/Manifestos.h"
 #include "engine/StatusServico.h"
 
 namespace lumo {
 
 TWebServices::TWebServices(TLumoMDFe& motor)
-    : StatusServico(std::make_unique<TMDFeStatusServico>(motor)),
+    : LumoMDFe(motor),
+      StatusServico(std::make_unique<TMDFeStatusServico>(motor)),
+      Enviar(std::make_unique<TMDFeRecepcao>(motor)),
+      Retorno(std::make_unique<TMDFeRetRecepcao>(motor)),
+      Recibo(std::make_unique<TMDFeRecibo>(motor)),
       Consulta(std::make_unique<TMDFeConsulta>(motor)),
-      ConsMDFeNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(motor)) {}
+      ConsMDFeNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(motor)),
+      EnvioWebService(std::make_unique<TMDFeEnvioWebService>(motor)) {}
+
+bool TWebServices::Envia(const std::string& lote, bool sincrono) {
+    Enviar->Clear();
+    Retorno->Clear();
+    Enviar->SetLote(lote);
+    Enviar->Sincrono = sincrono;
+    if (!Enviar->Executar()) LumoMDFe.GerarException(Enviar->Msg());
+    if (sincrono && (Enviar->Recibo().empty() || Enviar->cStat() != 103)) return true;
+    Retorno->Recibo = Enviar->Recibo();
+    if (!Retorno->Executar()) LumoMDFe.GerarException(Retorno->Msg());
+    return true;
+}
 
 bool TWebServices::ConsultaMDFeNaoEnc(const std::string& CNPJCPF) {
     ConsMDFeNaoEnc->CNPJCPF = CNPJCPF;
@@ -41,6 +61,22 @@ void TLumoMDFe::SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio) {
     if (relatorio && relatorio->FLumoMDFe) relatorio->FLumoMDFe->SetDAMDFE(nullptr);
     FDAMDFE = relatorio;
     if (FDAMDFE) FDAMDFE->FLumoMDFe = this;
+}
+
+bool TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool sincrono) {
+    FWebServices->Enviar->Clear();
+    FWebServices->Retorno->Clear();
+    if (FManifestos->Count() == 0) GerarException("ERRO: Nenhum MDF-e adicionado ao Lote");
+    if (FManifestos->Count() > 1)
+        GerarException("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: " +
+                       std::to_string(FManifestos->Count()));
+    FManifestos->Assinar();
+    FManifestos->Validar();
+    const bool resultado = FWebServices->Envia(lote, sincrono);
+    if (FDAMDFE && imprimir)
+        for (int i = 0; i < FManifestos->Count(); ++i)
+            if (FManifestos->Items(i).Confirmado()) FManifestos->Items(i).Imprimir();
+    return resultado;
 }
 
 bool TLumoMDFe::Consultar(const std::string& chave, bool extrairEventos) {

@@ -3,6 +3,7 @@
 // Motor do MDF-e: nomes, códigos de situação e schemas do modelo, os manifestos e o
 // evento em mãos, os serviços e as operações que a aplicação chama.
 
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -18,6 +19,10 @@ class TManifestos;
 class TEventoMDFe;
 class TMDFeStatusServico;
 class TMDFeConsulta;
+class TMDFeRecepcao;
+class TMDFeRetRecepcao;
+class TMDFeRecibo;
+class TMDFeEnvioWebService;
 class TMDFeConsultaMDFeNaoEnc;
 class TLumoMDFeDAMDFeClass;
 struct TMDFe;
@@ -26,10 +31,19 @@ class TLumoMDFe;
 // Um objeto por serviço da autoridade.
 struct TWebServices {
     explicit TWebServices(TLumoMDFe& motor);
+    TLumoMDFe& LumoMDFe;
     ~TWebServices();
     std::unique_ptr<TMDFeStatusServico> StatusServico;
+    std::unique_ptr<TMDFeRecepcao> Enviar;
+    std::unique_ptr<TMDFeRetRecepcao> Retorno;
+    std::unique_ptr<TMDFeRecibo> Recibo;
     std::unique_ptr<TMDFeConsulta> Consulta;
     std::unique_ptr<TMDFeConsultaMDFeNaoEnc> ConsMDFeNaoEnc;
+    std::unique_ptr<TMDFeEnvioWebService> EnvioWebService;
+
+    // Recepção e, em lote, a espera do recibo; sem assinar, validar nem imprimir.
+    bool Envia(const std::string& lote, bool sincrono = false);
+    bool Envia(std::int64_t lote, bool sincrono = false) { return Envia(std::to_string(lote), sincrono); }
 
     // Consulta dos não encerrados do CNPJ/CPF; o resultado da chamada.
     bool ConsultaMDFeNaoEnc(const std::string& CNPJCPF);
@@ -64,6 +78,11 @@ public:
                              const std::string& chaveMDFe, double versao = 0);
     std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
 
+    // Assina, valida, envia e, com Imprimir e relatório ligado, imprime os confirmados.
+    bool Enviar(const std::string& lote, bool imprimir = false, bool sincrono = false);
+    bool Enviar(std::int64_t lote, bool imprimir = false, bool sincrono = false) {
+        return Enviar(std::to_string(lote), imprimir, sincrono);
+    }
     // Situação pela chave (a lista de manifestos é esvaziada) ou, sem chave, de cada
     // manifesto em mãos, que recebe o protocolo. Sempre verdadeiro; falhas lançam.
     bool Consultar(const std::string& chave = "", bool extrairEventos = false);

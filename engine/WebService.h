@@ -24,7 +24,7 @@ public:
 
     virtual void Clear();
     // A chamada inteira; verdadeiro quando o tratamento da resposta diz que sim.
-    bool Executar();
+    virtual bool Executar();
 
     const std::string& SoapVersion() const { return FSoapVersion; }
     const std::string& SoapEnvelopeAtributtes() const { return FSoapEnvelopeAtributtes; }

@@ -2,6 +2,9 @@
 
 #include <map>
 
+#include "core/Gzip.h"
+#include "core/Hash.h"
+#include "core/Texto.h"
 #include "document/TiposMDFe.h"
 #include "engine/RespostaSoap.h"
 #include "security/DFeSSL.h"
@@ -36,7 +39,10 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
     }
     const std::string dados = ExtrairConteudoTag(pedido.corpo, "mdfeDadosMsg");
     const std::string cUF = ExtrairConteudoTag(pedido.corpo, "cUF");
-    if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
+    if (ApararVista(dados).substr(0, 1) != "<") resposta = RecepcaoSincrona(dados, cUF);
+    else if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
+    else if (dados.find("<enviMDFe") != std::string::npos) resposta = RecepcaoLote(dados, cUF);
+    else if (dados.find("<consReciMDFe") != std::string::npos) resposta = ConsultaRecibo(dados, cUF);
     else if (dados.find("<consSitMDFe") != std::string::npos) resposta = ConsultaSituacao(dados, cUF);
     else if (dados.find("<consMDFeNaoEnc") != std::string::npos) resposta = ConsultaNaoEncerrados(dados, cUF);
     else resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
@@ -80,6 +86,14 @@ std::string Abertura(const std::string& raiz, const std::string& tpAmb) {
            "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic>";
 }
 
+// Retornos de recepção: a UF vem logo depois do ambiente.
+std::string AberturaComUF(const std::string& raiz, const std::string& tpAmb, const std::string& cUF, int cStat,
+                          const std::string& xMotivo) {
+    return "<" + raiz + " versao=\"3.00\" xmlns=\"" + kNameSpaceMDFe + "\"><tpAmb>" + (tpAmb.empty() ? "2" : tpAmb) +
+           "</tpAmb><cUF>" + (cUF.empty() ? std::string("43") : cUF) + "</cUF><verAplic>SEFAZSIM-1.0</verAplic><cStat>" +
+           std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo>";
+}
+
 std::string Situacao(int cStat, const std::string& xMotivo, const std::string& cUF) {
     return "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo><cUF>" +
            (cUF.empty() ? std::string("43") : cUF) + "</cUF>";
@@ -118,6 +132,95 @@ TRespostaHttp TSimuladorSefaz::ConsultaNaoEncerrados(const std::string& pedido, 
             ret += "<infMDFe><chMDFe>" + m.chave + "</chMDFe><nProt>" + m.nProt + "</nProt></infMDFe>";
     }
     return Responder("MDFeConsNaoEnc", "mdfeConsNaoEncResult", ret + "</retConsMDFeNaoEnc>");
+}
+
+std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::string& tpAmb, int& cStat,
+                                       std::string& xMotivo) {
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsXmlSec);
+    std::string erro;
+    const std::string chave = SomenteNumeros(TextoEntre(mdfe, "Id=\"", "\""));
+    if (!ssl.VerificarAssinatura(mdfe, erro, "infMDFe")) {
+        cStat = 297;
+        xMotivo = "Rejeicao: Assinatura difere do calculado";
+    } else if (const auto existente = FEstado.Buscar(chave)) {
+        cStat = 204;
+        xMotivo = "Rejeicao: Duplicidade de MDF-e [nProt:" + existente->nProt + "]";
+    } else {
+        cStat = 100;
+        xMotivo = "Autorizado o uso do MDF-e";
+        return FEstado.Autorizar(mdfe).protMDFe;
+    }
+    return "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmb + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic><chMDFe>" +
+           chave + "</chMDFe><dhRecbto>" + AgoraBrasilia() + "</dhRecbto><cStat>" + std::to_string(cStat) +
+           "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protMDFe>";
+}
+
+TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std::string& cUF) {
+    const std::string tpAmb = Elemento(Elemento(pedido, "ide"), "tpAmb");
+    std::string ret;
+    if (!Validar(pedido, "enviMDFe_v3.00.xsd").empty()) {
+        ret = AberturaComUF("retEnviMDFe", tpAmb, cUF, 215, "Rejeicao: Falha no schema XML");
+    } else {
+        TLote lote{{}, FOpcoes.emProcessamento};
+        for (std::size_t pos = 0; (pos = pedido.find("<MDFe", pos)) != std::string::npos;) {
+            const std::size_t fim = pedido.find("</MDFe>", pos) + 7;
+            int cStat;
+            std::string xMotivo;
+            lote.protocolos += Autorizar(pedido.substr(pos, fim - pos), tpAmb, cStat, xMotivo);
+            pos = fim;
+        }
+        const std::string recibo = FEstado.ProximoProtocolo();
+        {
+            std::lock_guard trava(FTravaLotes);
+            FLotes[recibo] = lote;
+        }
+        ret = AberturaComUF("retEnviMDFe", tpAmb, cUF, 103, "Lote recebido com sucesso") + "<infRec><nRec>" + recibo +
+              "</nRec><dhRecbto>" + AgoraBrasilia() + "</dhRecbto><tMed>" + std::to_string(FOpcoes.tMed) +
+              "</tMed></infRec>";
+    }
+    return Responder("MDFeRecepcao", "mdfeRecepcaoLoteResult", ret + "</retEnviMDFe>");
+}
+
+TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const std::string& cUF) {
+    std::string mdfe;
+    try {
+        mdfe = DescompactarGzip(DecodificarBase64(Aparar(pedido)));
+    } catch (const std::exception&) {
+        mdfe.clear();
+    }
+    const std::string tpAmb = Elemento(Elemento(mdfe, "ide"), "tpAmb");
+    int cStat = 244;
+    std::string xMotivo = "Rejeicao: Falha na descompactacao da area de dados", protocolo;
+    if (!mdfe.empty() && !Validar(mdfe, "mdfe_v3.00.xsd").empty()) {
+        cStat = 225;
+        xMotivo = "Rejeicao: Falha no Schema XML do MDFe";
+    } else if (!mdfe.empty()) {
+        protocolo = Autorizar(mdfe, tpAmb, cStat, xMotivo);
+        if (cStat != 100) protocolo.clear();
+    }
+    return Responder("MDFeRecepcaoSinc", "mdfeRecepcaoResult",
+                     AberturaComUF("retMDFe", tpAmb, cUF, cStat, xMotivo) + protocolo + "</retMDFe>");
+}
+
+TRespostaHttp TSimuladorSefaz::ConsultaRecibo(const std::string& pedido, const std::string& cUF) {
+    std::string ret = Abertura("retConsReciMDFe", Elemento(pedido, "tpAmb"));
+    const std::string recibo = Elemento(pedido, "nRec");
+    ret += "<nRec>" + recibo + "</nRec>";
+    std::lock_guard trava(FTravaLotes);
+    const auto lote = FLotes.find(recibo);
+    if (!Validar(pedido, "consReciMDFe_v3.00.xsd").empty()) {
+        ret += Situacao(215, "Rejeicao: Falha no schema XML", cUF);
+    } else if (lote == FLotes.end()) {
+        ret += Situacao(106, "Rejeicao: Lote nao localizado", cUF);
+    } else if (lote->second.emProcessamento > 0) {
+        --lote->second.emProcessamento;
+        ret += Situacao(105, "Lote em processamento", cUF);
+    } else {
+        ret += Situacao(104, "Lote processado", cUF) + lote->second.protocolos;
+    }
+    return Responder("MDFeRetRecepcao", "mdfeRetRecepcaoResult", ret + "</retConsReciMDFe>");
 }
 
 }  // namespace lumo::sim

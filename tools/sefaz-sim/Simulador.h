@@ -5,6 +5,8 @@
 // testes do transporte pode também responder devagar, com falha SOAP 500, com
 // redirecionamento ou derrubando a conexão.
 
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "Estado.h"
@@ -20,6 +22,7 @@ struct TOpcoesSimulador {
     TModoSimulador modo = TModoSimulador::normal;
     int atrasoMs = 0;        // modo lento
     std::string destino;     // modo redirecionar
+    int emProcessamento = 0;  // consultas de recibo respondidas com 105 antes do 104
 };
 
 class TSimuladorSefaz {
@@ -33,11 +36,22 @@ private:
     // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
     std::string Validar(const std::string& xml, const std::string& schema) const;
     TRespostaHttp StatusServico(const std::string& pedido, const std::string& cUF) const;
+    TRespostaHttp RecepcaoLote(const std::string& pedido, const std::string& cUF);
+    TRespostaHttp RecepcaoSincrona(const std::string& pedido, const std::string& cUF);
+    TRespostaHttp ConsultaRecibo(const std::string& pedido, const std::string& cUF);
+    // Autoriza o manifesto ou diz por que não: o protMDFe, com o código e o motivo.
+    std::string Autorizar(const std::string& mdfe, const std::string& tpAmb, int& cStat, std::string& xMotivo);
     TRespostaHttp ConsultaSituacao(const std::string& pedido, const std::string& cUF) const;
     TRespostaHttp ConsultaNaoEncerrados(const std::string& pedido, const std::string& cUF) const;
 
     TOpcoesSimulador FOpcoes;
     TEstadoSefaz FEstado;
+    struct TLote {
+        std::string protocolos;
+        int emProcessamento = 0;
+    };
+    std::mutex FTravaLotes;
+    std::map<std::string, TLote> FLotes;
 };
 
 // Falha SOAP 1.2 com o texto dado.

@@ -1,0 +1,26 @@
+#include "engine/EnvioWebService.h"
+
+#include "core/Texto.h"
+
+namespace lumo {
+
+void TMDFeEnvioWebService::DefinirServicoEAction() {
+    FSoapAction = SoapActionEnvio;
+    FServico = SoapActionEnvio;
+}
+
+void TMDFeEnvioWebService::DefinirDadosMsg() {
+    FDadosMsg = XMLEnvio;
+    FVersao = TextoEntre(XMLEnvio, "versao=\"", "\"");
+}
+
+bool TMDFeEnvioWebService::TratarResposta() {
+    ExtrairRetWS("Body");
+    return true;
+}
+
+std::string TMDFeEnvioWebService::MontarMsgErro(const std::exception&) const {
+    return "WebService: " + FServico + "\r\n- Inativo ou Inoperante tente novamente.";
+}
+
+}  // namespace lumo

@@ -1,0 +1,38 @@
+#include "engine/Protocolo.h"
+
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+#include "engine/LumoMDFe.h"
+#include "engine/Manifestos.h"
+#include "security/XmlSignClass.h"
+
+namespace lumo {
+
+void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo) {
+    if (motor.Configuracoes().Geral().ValidarDigest && !protocolo.digVal.empty() &&
+        protocolo.digVal != item.MDFe().signature.DigestValue)
+        throw ELumoMDFeException("DigestValue do documento " + item.NumID() + " não confere.");
+    TProcMDFe& p = item.MDFe().procMDFe;
+    p.tpAmb = protocolo.tpAmb;
+    p.verAplic = protocolo.verAplic;
+    p.chMDFe = protocolo.chMDFe;
+    p.dhRecbto = protocolo.dhRecbto;
+    p.nProt = protocolo.nProt;
+    p.digVal = protocolo.digVal;
+    p.cStat = protocolo.cStat;
+    p.xMotivo = protocolo.xMotivo;
+}
+
+void GerarProcessado(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo,
+                     const std::string& versao) {
+    TProcMDFe processado;
+    processado.XML_MDFe = assinatura::SemDeclaracao(item.XMLAssinado());
+    processado.XML_Prot = protocolo.XML;
+    processado.Versao = versao;
+    processado.GerarXML();
+    item.SetXMLOriginal(processado.Gerador.ArquivoFormatoXML);
+    const auto& arquivos = motor.Configuracoes().Arquivos();
+    if (arquivos.Salvar && (item.Processado() || !arquivos.SalvarApenasMDFeProcessados)) item.GravarProcessado();
+}
+
+}  // namespace lumo

@@ -1,0 +1,174 @@
+// Emissão pela pilha inteira contra o simulador: recepção em lote com a espera do recibo,
+// recepção síncrona comprimida, rejeições e o envio genérico.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/Gzip.h"
+#include "core/Hash.h"
+#include "core/Texto.h"
+#include "document/MDFeIni.h"
+#include "engine/EnvioWebService.h"
+#include "engine/Manifestos.h"
+#include "engine/Recepcao.h"
+#include "engine/RespostaSoap.h"
+#include "engine/RetRecepcao.h"
+#include "engine/SimuladorDeTeste.h"
+#include "engine/StatusServico.h"
+#include "support/Manifestos.h"
+#include "support/ValidacaoXsd.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::ErroDe;
+
+class Envio : public teste::SimuladorDeTeste {
+protected:
+    TManifesto& Carregar(int numero = 123) {
+        TMDFe modelo;
+        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+        modelo.Ide.nMDF = numero;
+        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+        return motor.Manifestos().Items(motor.Manifestos().Count() - 1);
+    }
+
+    std::string Dados(std::size_t i) const { return ExtrairConteudoTag(pedidos.at(i).corpo, "mdfeDadosMsg"); }
+};
+
+TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.emProcessamento = 1;
+    Simular(opcoes);
+    motor.Configuracoes().Arquivos().Salvar = true;
+    TManifesto& item = Carregar();
+    std::vector<TStatusLumoMDFe> estados;
+    motor.OnStatusChange = [&](TLumoMDFe& m) { estados.push_back(m.Status()); };
+
+    ASSERT_TRUE(motor.Enviar(1));
+    servidor->Parar();
+    ASSERT_EQ(pedidos.size(), 3u);  // lote, 105, 104
+    EXPECT_NE(Dados(0).find("<enviMDFe xmlns=\"" + std::string(kNameSpaceMDFe) + "\" versao=\"3.00\"><idLote>1</idLote><MDFe"),
+              std::string::npos);
+    using enum TStatusLumoMDFe;
+    EXPECT_EQ(estados, (std::vector<TStatusLumoMDFe>{stMDFeRecepcao, stMDFeIdle, stMDFeRetRecepcao, stMDFeIdle}));
+
+    const auto registro = simulador->Estado().Buscar(item.NumID());
+    ASSERT_TRUE(registro);
+    EXPECT_TRUE(item.Confirmado());
+    EXPECT_EQ(item.MDFe().procMDFe.nProt, registro->nProt);
+    EXPECT_EQ(motor.WebServices().Retorno->Protocolo, registro->nProt);
+    EXPECT_EQ(teste::ErrosXsd(motor.WebServices().Enviar->RetWS(), schemas / "retEnviMDFe_v3.00.xsd"), "");
+    EXPECT_EQ(teste::ErrosXsd(motor.WebServices().Retorno->RetWS(), schemas / "retConsReciMDFe_v3.00.xsd"), "");
+
+    const fs::path arquivo = pasta / "mdfe" / (item.NumID() + "-mdfe.xml");
+    ASSERT_TRUE(fs::exists(arquivo));
+    const std::string processado = teste::LerArquivo(arquivo);
+    EXPECT_EQ(processado, item.XMLOriginal());
+    EXPECT_EQ(teste::ErrosXsd(processado, schemas / "procMDFe_v3.00.xsd"), "");
+}
+
+TEST_F(Envio, SincronoComprimidoEAnexado) {
+    Simular();
+    TManifesto& item = Carregar();
+    ASSERT_TRUE(motor.Enviar(7, false, true));
+    servidor->Parar();
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_NE(pedidos[0].corpo.find("MDFeRecepcaoSinc"), std::string::npos);
+    const std::string gz = DecodificarBase64(Dados(0));
+    ASSERT_GT(gz.size(), 10u);
+    EXPECT_EQ(static_cast<unsigned char>(gz[9]), 255);
+    EXPECT_EQ(gz.substr(4, 4), std::string(4, '\0'));
+    EXPECT_EQ(DescompactarGzip(gz), motor.WebServices().Enviar->MsgUnZip());
+    EXPECT_TRUE(motor.WebServices().Enviar->MsgUnZip().starts_with("<MDFe xmlns="));
+
+    EXPECT_TRUE(item.Confirmado());
+    EXPECT_FALSE(motor.WebServices().Enviar->Protocolo().empty());
+    EXPECT_NE(item.XMLOriginal().find("<mdfeProc"), std::string::npos);
+    EXPECT_EQ(teste::ErrosXsd(motor.WebServices().Enviar->RetWS(), schemas / "retMDFe_v3.00.xsd"), "");
+}
+
+TEST_F(Envio, LoteAindaEmProcessamentoDepoisDeTodasAsTentativas) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.emProcessamento = 5;
+    Simular(opcoes);
+    motor.Configuracoes().WebServices().SetTentativas(2);
+    motor.Configuracoes().WebServices().SetIntervaloTentativas(200);  // vale 1000
+    Carregar();
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_EQ(ErroDe([&] { motor.Enviar(1); }), "Lote em processamento");
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1900));
+    servidor->Parar();
+    EXPECT_EQ(pedidos.size(), 4u);  // lote e três consultas: duas pausas
+    EXPECT_EQ(motor.Status(), TStatusLumoMDFe::stMDFeIdle);
+}
+
+TEST_F(Envio, DuplicidadeEAssinaturaAlteradaSaoRejeitadas) {
+    Simular();
+    TManifesto& item = Carregar();
+    ASSERT_TRUE(motor.Enviar(1, false, true));
+    const std::string assinado = item.XMLAssinado();
+
+    // O mesmo manifesto outra vez, em lote: o protocolo volta com a duplicidade.
+    motor.Manifestos().Clear();
+    motor.Manifestos().LoadFromString(assinado, false);
+    const std::string erro = ErroDe([&] { motor.WebServices().Envia("2"); });
+    EXPECT_EQ(erro.rfind("Rejeicao: Duplicidade de MDF-e [nProt:", 0), 0u) << erro;
+    EXPECT_NE(erro.find("Manifesto(s) não confirmado(s):\r\n123->204-Rejeicao: Duplicidade"), std::string::npos)
+        << erro;
+
+    // Conteúdo alterado depois da assinatura.
+    std::string alterado = assinado;
+    alterado.replace(alterado.find("<nMDF>123</nMDF>"), 16, "<nMDF>124</nMDF>");
+    motor.Manifestos().Clear();
+    motor.Manifestos().LoadFromString(alterado, false);
+    EXPECT_EQ(ErroDe([&] { motor.WebServices().Envia("3", true); }), "Rejeicao: Assinatura difere do calculado");
+}
+
+TEST_F(Envio, QuantidadeDeManifestosEAmbiente) {
+    Simular();
+    EXPECT_EQ(ErroDe([&] { motor.Enviar(1); }), "ERRO: Nenhum MDF-e adicionado ao Lote");
+    Carregar(123);
+    Carregar(124);
+    EXPECT_EQ(ErroDe([&] { motor.Enviar(1); }),
+              "ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: 2");
+
+    // Com o log tratando o erro, os dois seguem assinados no mesmo lote, que o schema do
+    // serviço recusa (um manifesto por lote); nada lança e nada é autorizado.
+    std::vector<std::string> erros;
+    motor.OnGerarLog = [&](const std::string& linha, bool& tratado) {
+        if (!linha.starts_with("ERRO: ")) return;
+        erros.push_back(linha);
+        tratado = true;
+    };
+    EXPECT_NO_THROW(motor.Enviar(1));
+    ASSERT_GE(erros.size(), 2u);
+    EXPECT_EQ(erros[0], "ERRO: ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: 2");
+    EXPECT_EQ(erros[1], "ERRO: Rejeicao: Falha no schema XML");
+    EXPECT_FALSE(motor.Manifestos().Items(0).Confirmado());
+    EXPECT_NE(motor.Manifestos().Items(1).XMLAssinado().find("<SignatureValue>"), std::string::npos);
+    motor.OnGerarLog = nullptr;
+
+    motor.Configuracoes().WebServices().Ambiente = TkmrTipoAmbiente::taProducao;
+    EXPECT_EQ(ErroDe([&] { motor.WebServices().Envia("9"); }),
+              "Ambiente do XML (tpAmb) é diferente do configurado no Componente (Configuracoes.WebServices.Ambiente)");
+}
+
+TEST_F(Envio, EnvioGenericoDevolveOCorpo) {
+    Simular();
+    motor.Configuracoes().WebServices().Salvar = true;
+    auto& generico = *motor.WebServices().EnvioWebService;
+    generico.XMLEnvio = std::string("<consStatServMDFe xmlns=\"") + kNameSpaceMDFe +
+                        "\" versao=\"3.00\"><tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServMDFe>";
+    generico.URLEnvio = servidor->Url("/ws/qualquer");
+    generico.SoapActionEnvio = std::string(kNameSpaceMDFe) + "/wsdl/MDFeStatusServico";
+    ASSERT_TRUE(generico.Executar());
+    EXPECT_EQ(generico.Versao(), "3.00");
+    EXPECT_NE(generico.RetWS().find("<cStat>107</cStat>"), std::string::npos) << generico.RetWS();
+    EXPECT_FALSE(fs::exists(pasta / "salvar"));  // o envio genérico não grava arquivos
+}
+
+}  // namespace
+}  // namespace lumo
