@@ -1,15 +1,18 @@
 #include "engine/LumoMDFe.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/EventoMDFe.h"
+#include "document/ChaveAcesso.h"
 #include "document/Eventos.h"
 #include "document/UF.h"
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
 #include "engine/DAMDFEClass.h"
+#include "engine/EnvEvento.h"
 #include "engine/EnvioWebService.h"
 #include "engine/Recepcao.h"
 #include "engine/RetRecepcao.h"
@@ -26,6 +29,7 @@ TWebServices::TWebServices(TLumoMDFe& motor)
       Recibo(std::make_unique<TMDFeRecibo>(motor)),
       Consulta(std::make_unique<TMDFeConsulta>(motor)),
       ConsMDFeNaoEnc(std::make_unique<TMDFeConsultaMDFeNaoEnc>(motor)),
+      EnvEvento(std::make_unique<TMDFeEnvEvento>(motor)),
       EnvioWebService(std::make_unique<TMDFeEnvioWebService>(motor)) {}
 
 bool TWebServices::Envia(const std::string& lote, bool sincrono) {
@@ -77,6 +81,72 @@ bool TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool sincrono) {
         for (int i = 0; i < FManifestos->Count(); ++i)
             if (FManifestos->Items(i).Confirmado()) FManifestos->Items(i).Imprimir();
     return resultado;
+}
+
+bool TLumoMDFe::EnviarEvento(std::int64_t idLote) {
+    auto& eventos = FEventoMDFe->Evento;
+    if (eventos.Count() == 0) GerarException("ERRO: Nenhum Evento adicionado ao Lote");
+    if (eventos.Count() > 1)
+        GerarException("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. Quantidade atual: " +
+                       std::to_string(eventos.Count()));
+    TMDFeEnvEvento& servico = *FWebServices->EnvEvento;
+    servico.idLote = idLote;
+    if (eventos.Count() == 0) return false;
+    TInfEvento& evento = eventos.Items(0).InfEvento;
+    if (evento.nSeqEvento == 0) evento.nSeqEvento = 1;
+    evento.tpAmb = Configuracoes().WebServices().Ambiente;
+    if (FManifestos->Count() > 0) CompletarEvento(evento);
+    const bool resultado = servico.Executar();
+    if (!resultado) GerarException(servico.Msg());
+    return resultado;
+}
+
+void TLumoMDFe::CompletarEvento(TInfEvento& evento) {
+    const std::string chave = SomenteNumeros(evento.chMDFe);
+    TManifesto* manifesto = &FManifestos->Items(0);
+    if (!chave.empty()) {
+        manifesto = nullptr;
+        for (int i = 0; i < FManifestos->Count() && !manifesto; ++i)
+            if (FManifestos->Items(i).NumID() == chave) manifesto = &FManifestos->Items(i);
+        if (!manifesto) {
+            GerarException("Não existe MDFe com a chave [" + chave + "] carregado");
+            return;
+        }
+    }
+    if (Aparar(evento.CNPJCPF).empty()) evento.CNPJCPF = manifesto->MDFe().emit.CNPJCPF;
+    if (chave.empty()) evento.chMDFe = manifesto->NumID();
+    if (evento.tpEvento != TkmrTpEvento::teCancelamento || !evento.detEvento.nProt.empty()) return;
+    evento.detEvento.nProt = manifesto->MDFe().procMDFe.nProt;
+    if (!evento.detEvento.nProt.empty()) return;
+    TMDFeConsulta& consulta = *FWebServices->Consulta;
+    consulta.SetMDFeChave(evento.chMDFe);
+    if (!consulta.Executar()) GerarException(consulta.Msg());
+    evento.detEvento.nProt = consulta.Protocolo();
+}
+
+bool TLumoMDFe::Cancelamento(const std::string& justificativa, std::int64_t lote) {
+    if (FManifestos->Count() == 0) GerarException("ERRO: Nenhum MDF-e Informado!");
+    TMDFeConsulta& consulta = *FWebServices->Consulta;
+    for (int i = 0; i < FManifestos->Count(); ++i) {
+        consulta.SetMDFeChave(FManifestos->Items(i).NumID());
+        if (!consulta.Executar()) throw std::runtime_error(consulta.Msg());
+        FEventoMDFe->Evento.Clear();
+        TInfEvento& evento = FEventoMDFe->Evento.New().InfEvento;
+        const std::string& chave = consulta.MDFeChave();
+        evento.CNPJCPF = FManifestos->Items(i).MDFe().emit.CNPJCPF;
+        evento.cOrgao = ExtrairUFChaveAcesso(chave);
+        evento.dhEvento = TDataHora::Agora();
+        evento.tpEvento = TkmrTpEvento::teCancelamento;
+        evento.chMDFe = chave;
+        evento.detEvento.nProt = consulta.Protocolo();
+        evento.detEvento.xJust = justificativa;
+        try {
+            EnviarEvento(lote);
+        } catch (const std::exception&) {
+            throw std::runtime_error(FWebServices->EnvEvento->EventoRetorno().xMotivo);
+        }
+    }
+    return true;
 }
 
 bool TLumoMDFe::Consultar(const std::string& chave, bool extrairEventos) {

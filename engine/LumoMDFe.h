@@ -23,9 +23,11 @@ class TMDFeRecepcao;
 class TMDFeRetRecepcao;
 class TMDFeRecibo;
 class TMDFeEnvioWebService;
+class TMDFeEnvEvento;
 class TMDFeConsultaMDFeNaoEnc;
 class TLumoMDFeDAMDFeClass;
 struct TMDFe;
+struct TInfEvento;
 class TLumoMDFe;
 
 // Um objeto por serviço da autoridade.
@@ -39,6 +41,7 @@ struct TWebServices {
     std::unique_ptr<TMDFeRecibo> Recibo;
     std::unique_ptr<TMDFeConsulta> Consulta;
     std::unique_ptr<TMDFeConsultaMDFeNaoEnc> ConsMDFeNaoEnc;
+    std::unique_ptr<TMDFeEnvEvento> EnvEvento;
     std::unique_ptr<TMDFeEnvioWebService> EnvioWebService;
 
     // Recepção e, em lote, a espera do recibo; sem assinar, validar nem imprimir.
@@ -83,6 +86,10 @@ public:
     bool Enviar(std::int64_t lote, bool imprimir = false, bool sincrono = false) {
         return Enviar(std::to_string(lote), imprimir, sincrono);
     }
+    // Completa o evento em EventoMDFe com o manifesto em mãos e o envia.
+    bool EnviarEvento(std::int64_t idLote);
+    // Um cancelamento para cada manifesto em mãos, com o protocolo da consulta.
+    bool Cancelamento(const std::string& justificativa, std::int64_t lote = 0);
     // Situação pela chave (a lista de manifestos é esvaziada) ou, sem chave, de cada
     // manifesto em mãos, que recebe o protocolo. Sempre verdadeiro; falhas lançam.
     bool Consultar(const std::string& chave = "", bool extrairEventos = false);
@@ -124,6 +131,8 @@ public:
     std::function<void(TLumoMDFe&)> OnStatusChange;
 
 private:
+    void CompletarEvento(TInfEvento& evento);
+
     TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;
     TLumoMDFeDAMDFeClass* FDAMDFE = nullptr;
     std::unique_ptr<TManifestos> FManifestos;

@@ -85,14 +85,17 @@ TEventoRegistrado TEstadoSefaz::RegistrarEvento(const std::string& xmlEvento, co
     e.nProt = ProximoProtocolo();
     const std::string chave = Elemento(inf, "chMDFe");
     const std::string evento = xmlEvento.substr(xmlEvento.find("<eventoMDFe"));
+    const std::string retorno = "<infEvento Id=\"ID" + e.nProt + "\"><tpAmb>" + Elemento(inf, "tpAmb") +
+                                "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cOrgao>" + cOrgao +
+                                "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado ao MDF-e</xMotivo>"
+                                "<chMDFe>" + chave + "</chMDFe><tpEvento>" + e.tpEvento + "</tpEvento><xEvento>" +
+                                DescricaoDoEvento(e.tpEvento) + "</xEvento><nSeqEvento>" +
+                                std::to_string(e.nSeqEvento) + "</nSeqEvento><dhRegEvento>" + AgoraBrasilia() +
+                                "</dhRegEvento><nProt>" + e.nProt + "</nProt></infEvento>";
+    e.retEventoMDFe = std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\">" + retorno +
+                      "</retEventoMDFe>";
     e.procEventoMDFe = std::string("<procEventoMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\">" + evento +
-                       "<retEventoMDFe versao=\"3.00\"><infEvento Id=\"ID" + e.nProt + "\"><tpAmb>" +
-                       Elemento(inf, "tpAmb") + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cOrgao>" + cOrgao +
-                       "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a MDF-e</xMotivo><chMDFe>" +
-                       chave + "</chMDFe><tpEvento>" + e.tpEvento + "</tpEvento><xEvento>" +
-                       DescricaoDoEvento(e.tpEvento) + "</xEvento><nSeqEvento>" + std::to_string(e.nSeqEvento) +
-                       "</nSeqEvento><dhRegEvento>" + AgoraBrasilia() + "</dhRegEvento><nProt>" + e.nProt +
-                       "</nProt></infEvento></retEventoMDFe></procEventoMDFe>";
+                       "<retEventoMDFe versao=\"3.00\">" + retorno + "</retEventoMDFe></procEventoMDFe>";
     std::lock_guard trava(FTrava);
     auto& registro = FManifestos.at(chave);
     registro.eventos.push_back(e);

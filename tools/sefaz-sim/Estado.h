@@ -15,6 +15,7 @@ struct TEventoRegistrado {
     std::string tpEvento;  // "110112"
     int nSeqEvento = 1;
     std::string nProt;
+    std::string retEventoMDFe;   // a resposta do serviço de eventos
     std::string procEventoMDFe;  // o documento processado, como a consulta o devolve
 };
 

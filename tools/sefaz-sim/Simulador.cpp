@@ -6,6 +6,7 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "document/TiposMDFe.h"
+#include "engine/EnvEvento.h"
 #include "engine/RespostaSoap.h"
 #include "security/DFeSSL.h"
 
@@ -43,6 +44,7 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
     else if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
     else if (dados.find("<enviMDFe") != std::string::npos) resposta = RecepcaoLote(dados, cUF);
     else if (dados.find("<consReciMDFe") != std::string::npos) resposta = ConsultaRecibo(dados, cUF);
+    else if (dados.find("<eventoMDFe") != std::string::npos) resposta = RecepcaoEvento(dados);
     else if (dados.find("<consSitMDFe") != std::string::npos) resposta = ConsultaSituacao(dados, cUF);
     else if (dados.find("<consMDFeNaoEnc") != std::string::npos) resposta = ConsultaNaoEncerrados(dados, cUF);
     else resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
@@ -221,6 +223,49 @@ TRespostaHttp TSimuladorSefaz::ConsultaRecibo(const std::string& pedido, const s
         ret += Situacao(104, "Lote processado", cUF) + lote->second.protocolos;
     }
     return Responder("MDFeRetRecepcao", "mdfeRetRecepcaoResult", ret + "</retConsReciMDFe>");
+}
+
+std::string TSimuladorSefaz::RecusaDoEvento(const std::string& pedido, int& cStat) const {
+    const std::string inf = Elemento(pedido, "infEvento");
+    bool ok;
+    const TDetalheEvento detalhe = DetalheDoEvento(CodigoParaTpEventoMDFe(ok, Elemento(inf, "tpEvento")));
+    const std::string conteudo = Aparar(Elemento(Elemento(pedido, "detEvento"), detalhe.elemento));
+    const std::string parte = "<" + detalhe.elemento + " xmlns=\"" + kNameSpaceMDFe + "\">" + conteudo + "</" +
+                              detalhe.elemento + ">";
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsXmlSec);
+    std::string erro;
+    const auto registro = FEstado.Buscar(Elemento(inf, "chMDFe"));
+    const std::string tipo = Elemento(inf, "tpEvento");
+    const std::string sequencia = Elemento(inf, "nSeqEvento");
+    if (!Validar(pedido, "eventoMDFe_v3.00.xsd").empty() || detalhe.elemento.empty() ||
+        !Validar(parte, SchemaMDFeParaTexto(detalhe.schema) + "_v3.00.xsd").empty())
+        return (cStat = 215), "Rejeicao: Falha no schema XML";
+    if (!ssl.VerificarAssinatura(pedido, erro, "infEvento"))
+        return (cStat = 297), "Rejeicao: Assinatura difere do calculado";
+    if (!registro) return (cStat = 217), "Rejeicao: MDF-e nao consta na base de dados da SEFAZ";
+    if (registro->situacao == 101) return (cStat = 218), "Rejeicao: MDF-e ja esta cancelado na base de dados da SEFAZ";
+    if (registro->situacao == 132) return (cStat = 609), "Rejeicao: MDF-e ja esta encerrado na base de dados da SEFAZ";
+    for (const auto& e : registro->eventos)
+        if (e.tpEvento == tipo && std::to_string(e.nSeqEvento) == sequencia)
+            return (cStat = 631), "Rejeicao: Duplicidade de evento";
+    return {};
+}
+
+TRespostaHttp TSimuladorSefaz::RecepcaoEvento(const std::string& pedido) {
+    const std::string inf = Elemento(pedido, "infEvento");
+    const std::string cOrgao = Elemento(inf, "cOrgao");
+    int cStat = 135;
+    const std::string recusa = RecusaDoEvento(pedido, cStat);
+    const std::string ret =
+        recusa.empty()
+            ? FEstado.RegistrarEvento(pedido, cOrgao).retEventoMDFe
+            : std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\"><infEvento><tpAmb>" +
+                  Elemento(inf, "tpAmb") + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic><cOrgao>" + cOrgao +
+                  "</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + recusa + "</xMotivo><chMDFe>" +
+                  Elemento(inf, "chMDFe") + "</chMDFe></infEvento></retEventoMDFe>";
+    return Responder("MDFeRecepcaoEvento", "mdfeRecepcaoEventoResult", ret);
 }
 
 }  // namespace lumo::sim

@@ -39,6 +39,9 @@ private:
     TRespostaHttp RecepcaoLote(const std::string& pedido, const std::string& cUF);
     TRespostaHttp RecepcaoSincrona(const std::string& pedido, const std::string& cUF);
     TRespostaHttp ConsultaRecibo(const std::string& pedido, const std::string& cUF);
+    TRespostaHttp RecepcaoEvento(const std::string& pedido);
+    // Vazio quando o evento pode ser registrado; senão o código e o motivo da recusa.
+    std::string RecusaDoEvento(const std::string& pedido, int& cStat) const;
     // Autoriza o manifesto ou diz por que não: o protMDFe, com o código e o motivo.
     std::string Autorizar(const std::string& mdfe, const std::string& tpAmb, int& cStat, std::string& xMotivo);
     TRespostaHttp ConsultaSituacao(const std::string& pedido, const std::string& cUF) const;

@@ -1,0 +1,141 @@
+// Eventos pela pilha inteira contra o simulador: encerramento, cancelamento, inclusão de
+// documento e as recusas do serviço.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "document/EventoMDFe.h"
+#include "document/MDFeIni.h"
+#include "engine/Consulta.h"
+#include "engine/ConsultaNaoEnc.h"
+#include "engine/EnvEvento.h"
+#include "engine/Manifestos.h"
+#include "engine/SimuladorDeTeste.h"
+#include "support/Manifestos.h"
+#include "support/ValidacaoXsd.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::ErroDe;
+
+class Eventos : public teste::SimuladorDeTeste {
+protected:
+    // Manifesto emitido (síncrono) e em mãos.
+    TManifesto& Emitido() {
+        Simular();
+        TMDFe modelo;
+        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+        motor.Enviar(1, false, true);
+        return motor.Manifestos().Items(0);
+    }
+
+    TInfEvento& NovoEvento(TkmrTpEvento tipo) {
+        motor.EventoMDFe().Evento.Clear();
+        TInfEvento& e = motor.EventoMDFe().Evento.New().InfEvento;
+        e.tpEvento = tipo;
+        e.dhEvento = TDataHora::Agora();
+        e.detEvento.dtEnc = TDataHora::Agora();
+        e.detEvento.cUF = 41;
+        e.detEvento.cMun = teste::kCuritiba;
+        e.detEvento.xJust = "Carga nao embarcada no veiculo";
+        return e;
+    }
+};
+
+TEST_F(Eventos, EncerramentoCompletadoRegistradoEGravado) {
+    TManifesto& item = Emitido();
+    auto& arquivos = motor.Configuracoes().Arquivos();
+    arquivos.Salvar = true;
+    arquivos.AdicionarLiteral = true;
+    TInfEvento& evento = NovoEvento(TkmrTpEvento::teEncerramento);
+    evento.detEvento.nProt = item.MDFe().procMDFe.nProt;
+
+    ASSERT_TRUE(motor.EnviarEvento(5));
+    EXPECT_EQ(evento.chMDFe, item.NumID());  // completado pelo manifesto em mãos
+    EXPECT_EQ(evento.CNPJCPF, teste::kCNPJEmitente);
+    EXPECT_EQ(evento.nSeqEvento, 1);
+    EXPECT_EQ(evento.Id, "ID110112" + item.NumID() + "01");
+    const TRetInfEvento& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
+    EXPECT_EQ(registro.cStat, 135);
+    EXPECT_FALSE(registro.nProt.empty());
+    ASSERT_TRUE(fs::exists(registro.NomeArquivo)) << registro.NomeArquivo;
+    EXPECT_EQ(fs::path(registro.NomeArquivo).filename().string(), "110112" + item.NumID() + "01-procEventoMDFe.xml");
+    EXPECT_EQ(fs::path(registro.NomeArquivo).parent_path().filename().string(), "Encerramento");
+    EXPECT_EQ(teste::ErrosXsd(teste::LerArquivo(registro.NomeArquivo), schemas / "procEventoMDFe_v3.00.xsd"), "");
+
+    // A autoridade agora diz encerrado, e não há mais o que encerrar.
+    ASSERT_TRUE(motor.Consultar(item.NumID()));
+    EXPECT_EQ(motor.WebServices().Consulta->cStat(), 132);
+    EXPECT_EQ(motor.WebServices().Consulta->Protocolo(), registro.nProt);
+    ASSERT_TRUE(motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente));
+    EXPECT_EQ(motor.WebServices().ConsMDFeNaoEnc->cStat(), 112);
+}
+
+TEST_F(Eventos, CancelamentoUsaOProtocoloDoArquivoERecusaOQueVemDepois) {
+    TManifesto& item = Emitido();
+    motor.Configuracoes().Arquivos().Salvar = true;
+    const fs::path arquivo = pasta / "autorizado.xml";
+    ASSERT_TRUE(item.GravarXML(arquivo.string()));
+    motor.Manifestos().Clear();
+    motor.Manifestos().LoadFromFile(arquivo.string(), false);
+    const int antes = servidor->Pedidos();
+
+    NovoEvento(TkmrTpEvento::teCancelamento);
+    ASSERT_TRUE(motor.EnviarEvento(6));
+    EXPECT_EQ(servidor->Pedidos(), antes + 1);  // sem consulta de situação
+
+    TInfEvento& encerramento = NovoEvento(TkmrTpEvento::teEncerramento);
+    encerramento.detEvento.nProt = motor.Manifestos().Items(0).MDFe().procMDFe.nProt;
+    EXPECT_EQ(ErroDe([&] { motor.EnviarEvento(7); }), "Rejeicao: MDF-e ja esta cancelado na base de dados da SEFAZ");
+    const TRetInfEvento& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
+    EXPECT_TRUE(registro.nProt.empty());
+    EXPECT_TRUE(registro.NomeArquivo.empty());
+}
+
+TEST_F(Eventos, CancelamentoDosManifestosEmMaos) {
+    Emitido();
+    ASSERT_TRUE(motor.Cancelamento("Desistencia do embarque da carga", 8));
+    EXPECT_EQ(motor.EventoMDFe().Evento.Items(0).RetInfEvento.cStat, 135);
+    ASSERT_TRUE(motor.Consultar(motor.Manifestos().Items(0).NumID()));
+    EXPECT_EQ(motor.WebServices().Consulta->cStat(), 101);
+}
+
+TEST_F(Eventos, InclusaoDeDocumentoValidadaPeloSchemaDoDetalhe) {
+    TManifesto& item = Emitido();
+    TInfEvento& evento = NovoEvento(TkmrTpEvento::teInclusaoDFe);
+    evento.detEvento.nProt = item.MDFe().procMDFe.nProt;
+    evento.detEvento.cMunCarrega = teste::kCuritiba;
+    evento.detEvento.xMunCarrega = "Curitiba";
+    auto& doc = evento.detEvento.infDoc.New();
+    doc.cMunDescarga = teste::kSaoPaulo;
+    doc.xMunDescarga = "Sao Paulo";
+    doc.chNFe = teste::ChaveDeTeste(55, 77);
+    ASSERT_TRUE(motor.EnviarEvento(9));
+    EXPECT_EQ(motor.EventoMDFe().Evento.Items(0).RetInfEvento.cStat, 135);
+    EXPECT_EQ(DetalheDoEvento(TkmrTpEvento::teInclusaoDFe).elemento, "evIncDFeMDFe");
+}
+
+TEST_F(Eventos, RecusasAntesDeEnviar) {
+    Emitido();
+    const int antes = servidor->Pedidos();
+    TInfEvento& outro = NovoEvento(TkmrTpEvento::teEncerramento);
+    outro.chMDFe = teste::ChaveDeTeste(58, 999);
+    EXPECT_EQ(ErroDe([&] { motor.EnviarEvento(1); }),
+              "Não existe MDFe com a chave [" + teste::ChaveDeTeste(58, 999) + "] carregado");
+
+    TInfEvento& curto = NovoEvento(TkmrTpEvento::teCancelamento);
+    curto.detEvento.xJust = "curta";  // o schema pede 15 caracteres
+    const std::string erro = ErroDe([&] { motor.EnviarEvento(1); });
+    EXPECT_EQ(erro.rfind("Falha na validação dos dados do Evento: ", 0), 0u) << erro;
+    EXPECT_EQ(servidor->Pedidos(), antes);
+
+    motor.EventoMDFe().Evento.Clear();
+    EXPECT_EQ(ErroDe([&] { motor.EnviarEvento(1); }), "ERRO: Nenhum Evento adicionado ao Lote");
+}
+
+}  // namespace
+}  // namespace lumo
