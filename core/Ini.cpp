@@ -26,7 +26,7 @@ TIniTexto::TIniTexto(std::string_view texto) {
         if (l.empty() || l.front() == ';' || l.front() == '#') continue;
         if (l.front() == '[' && l.back() == ']') {
             secao = std::string(ApararVista(l.substr(1, l.size() - 2)));
-            if (!Buscar(secao)) FSecoes.push_back({secao, {}});
+            CriarSecao(secao);
             dentro = true;
             continue;
         }
@@ -37,9 +37,8 @@ TIniTexto::TIniTexto(std::string_view texto) {
 }
 
 TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) {
-    for (auto& s : FSecoes)
-        if (IgualSemCaixa(s.nome, secao)) return &s;
-    return nullptr;
+    const auto achada = FIndice.find(MaiusculasAscii(secao));
+    return achada == FIndice.end() ? nullptr : &FSecoes[achada->second];
 }
 
 const TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) const {
@@ -68,7 +67,9 @@ std::vector<std::string> TIniTexto::Chaves(std::string_view secao) const {
 }
 
 void TIniTexto::CriarSecao(std::string_view secao) {
-    if (!Buscar(secao)) FSecoes.push_back({std::string(secao), {}});
+    if (Buscar(secao)) return;
+    FIndice.emplace(MaiusculasAscii(secao), FSecoes.size());
+    FSecoes.push_back({std::string(secao), {}});
 }
 
 void TIniTexto::EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/DataHora.h"
@@ -50,6 +51,7 @@ private:
     Secao* Buscar(std::string_view secao);
     const Secao* Buscar(std::string_view secao) const;
     std::vector<Secao> FSecoes;
+    std::unordered_map<std::string, std::size_t> FIndice;  // nome em maiúsculas -> posição
 };
 
 // Nome de seção de grupo repetido: o nome e cada índice com três dígitos ("infDoc001002").

@@ -92,17 +92,71 @@ TEST_F(Envio, SincronoComprimidoEAnexado) {
 
 TEST_F(Envio, LoteAindaEmProcessamentoDepoisDeTodasAsTentativas) {
     sim::TOpcoesSimulador opcoes;
-    opcoes.emProcessamento = 5;
+    opcoes.emProcessamento = 10;
     Simular(opcoes);
-    motor.Configuracoes().WebServices().SetTentativas(2);
+    motor.Configuracoes().WebServices().SetTentativas(5);
     motor.Configuracoes().WebServices().SetIntervaloTentativas(200);  // vale 1000
     Carregar();
     const auto inicio = std::chrono::steady_clock::now();
     EXPECT_EQ(ErroDe([&] { motor.Enviar(1); }), "Lote em processamento");
-    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(1900));
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4900));  // cinco pausas
     servidor->Parar();
-    EXPECT_EQ(pedidos.size(), 4u);  // lote e três consultas: duas pausas
+    EXPECT_EQ(pedidos.size(), 7u);  // o lote e seis consultas
     EXPECT_EQ(motor.Status(), TStatusLumoMDFe::stMDFeIdle);
+}
+
+TEST_F(Envio, SincronoComSituacaoGeral104NaoAutoriza) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.cStatSincrono = 104;
+    Simular(opcoes);
+    TManifesto& item = Carregar();
+    EXPECT_EQ(ErroDe([&] { motor.Enviar(1, false, true); }), "Lote processado");
+    EXPECT_FALSE(item.Confirmado());
+    EXPECT_EQ(item.XMLOriginal().find("<mdfeProc"), std::string::npos);
+}
+
+TEST_F(Envio, ResumoDoProtocoloQueNaoConfere) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.digestErrado = true;
+    Simular(opcoes);
+    TManifesto& item = Carregar(123);
+    const std::string naResposta = ErroDe([&] { motor.Enviar(1, false, true); });
+    EXPECT_EQ(naResposta, "\r\nDigestValue do documento " + item.NumID() + " não confere.");
+    motor.Manifestos().Clear();
+    TManifesto& outro = Carregar(124);
+    const std::string depoisDaEspera = ErroDe([&] { motor.Enviar(2); });
+    EXPECT_EQ(depoisDaEspera, "DigestValue do documento " + outro.NumID() + " não confere.");
+    EXPECT_FALSE(outro.Confirmado());
+}
+
+TEST_F(Envio, DocumentoGrandeDemaisNaoSai) {
+    Simular();
+    TManifesto& item = motor.Manifestos().Add();
+    teste::PreencherCompleto(item.MDFe(), TModalMDFe::moRodoviario);
+    auto& municipios = item.MDFe().infDoc.infMunDescarga;
+    municipios.New() = municipios.Items(0);
+    for (int i = 0; i < 18000; ++i) municipios.Items(i % 2).infCTe.New().chCTe = teste::ChaveDeTeste(57, i + 1);
+    item.Assinar();
+    const std::string erro = ErroDe([&] { motor.WebServices().Envia("1"); });
+    EXPECT_EQ(erro.rfind("Tamanho do XML de Dados superior a 1024 Kbytes. Tamanho atual: ", 0), 0u) << erro;
+    EXPECT_EQ(erro.substr(erro.size() - 7), " Kbytes");
+    EXPECT_EQ(servidor->Pedidos(), 0);
+}
+
+TEST_F(Envio, ConexaoPerdidaDepoisDaAutorizacaoSeRecuperaPelaConsulta) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.derrubarRespostas = 1;
+    Simular(opcoes);
+    motor.Configuracoes().Arquivos().Salvar = true;
+    TManifesto& item = Carregar();
+    EXPECT_NE(ErroDe([&] { motor.Enviar(1, false, true); }), "sem erro");
+    EXPECT_FALSE(item.Confirmado());
+    ASSERT_TRUE(simulador->Estado().Buscar(item.NumID()));  // a autoridade autorizou
+
+    ASSERT_TRUE(motor.Consultar());
+    EXPECT_TRUE(item.Confirmado());
+    const fs::path arquivo = pasta / "mdfe" / (item.NumID() + "-mdfe.xml");
+    EXPECT_EQ(teste::ErrosXsd(teste::LerArquivo(arquivo), schemas / "procMDFe_v3.00.xsd"), "");
 }
 
 TEST_F(Envio, DuplicidadeEAssinaturaAlteradaSaoRejeitadas) {

@@ -49,6 +49,10 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
     else if (dados.find("<consMDFeNaoEnc") != std::string::npos) resposta = ConsultaNaoEncerrados(dados, cUF);
     else resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
     if (FOpcoes.modo == TModoSimulador::lento) resposta.atrasoMs = FOpcoes.atrasoMs;
+    if (FOpcoes.derrubarRespostas > 0) {
+        --FOpcoes.derrubarRespostas;
+        resposta.derrubar = true;
+    }
     return resposta;
 }
 
@@ -152,7 +156,12 @@ std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::strin
     } else {
         cStat = 100;
         xMotivo = "Autorizado o uso do MDF-e";
-        return FEstado.Autorizar(mdfe).protMDFe;
+        std::string protocolo = FEstado.Autorizar(mdfe).protMDFe;
+        if (FOpcoes.digestErrado) {
+            const auto inicio = protocolo.find("<digVal>") + 8;
+            protocolo.replace(inicio, protocolo.find("</digVal>") - inicio, "ZGlnZXN0IGRlIG91dHJvIGRvYw==");
+        }
+        return protocolo;
     }
     return "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmb + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic><chMDFe>" +
            chave + "</chMDFe><dhRecbto>" + AgoraBrasilia() + "</dhRecbto><cStat>" + std::to_string(cStat) +
@@ -201,6 +210,7 @@ TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const
     } else if (!mdfe.empty()) {
         protocolo = Autorizar(mdfe, tpAmb, cStat, xMotivo);
         if (cStat != 100) protocolo.clear();
+        else if (FOpcoes.cStatSincrono != 100) cStat = FOpcoes.cStatSincrono, xMotivo = "Lote processado";
     }
     return Responder("MDFeRecepcaoSinc", "mdfeRecepcaoResult",
                      AberturaComUF("retMDFe", tpAmb, cUF, cStat, xMotivo) + protocolo + "</retMDFe>");

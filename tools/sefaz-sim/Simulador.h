@@ -23,6 +23,9 @@ struct TOpcoesSimulador {
     int atrasoMs = 0;        // modo lento
     std::string destino;     // modo redirecionar
     int emProcessamento = 0;  // consultas de recibo respondidas com 105 antes do 104
+    int cStatSincrono = 100;  // situação geral da resposta síncrona que autoriza
+    bool digestErrado = false;         // protocolos com outro resumo (falha do serviço)
+    int derrubarRespostas = 0;  // as próximas N: processa o pedido e fecha a conexão sem responder
 };
 
 class TSimuladorSefaz {

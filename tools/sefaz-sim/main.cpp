@@ -23,7 +23,8 @@ void Parar(int) { gParar = true; }
 constexpr const char* kUso =
     "uso: sefaz-sim --certificado servidor.crt --chave servidor.key --ac-clientes ac.crt\n"
     "                [--porta N] [--schemas PASTA] [--tmed S] [--duracao S]\n"
-    "                [--modo normal|lento|500|redirecionar|derrubar] [--atraso MS] [--destino URL]\n";
+    "                [--modo normal|lento|500|redirecionar|derrubar] [--atraso MS] [--destino URL]\n"
+    "                [--processamento N]\n";
 
 lumo::sim::TModoSimulador Modo(const std::string& nome) {
     using enum lumo::sim::TModoSimulador;
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         opcoes.modo = Modo(valor("--modo", "normal"));
         opcoes.atrasoMs = std::stoi(valor("--atraso", "0"));
         opcoes.destino = valor("--destino");
+        opcoes.emProcessamento = std::stoi(valor("--processamento", "0"));
         lumo::sim::TSimuladorSefaz simulador(opcoes);
         lumo::sim::TServidorTls servidor(valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
                                          [&](const lumo::sim::TPedidoHttp& p) { return simulador.Atender(p); },
