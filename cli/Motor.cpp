@@ -1,5 +1,6 @@
 #include "cli/Motor.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -19,7 +20,7 @@ void GravarArquivo(const std::string& caminho, const std::string& conteudo) {
     if (!(arquivo << conteudo) || !arquivo.flush()) throw ELumoDFeException("Falha ao gravar " + caminho);
 }
 
-std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args) {
+std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProcessados) {
     auto motor = std::make_unique<TLumoMDFe>();
     auto& cfg = motor->Configuracoes();
     cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
@@ -27,6 +28,9 @@ std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args) {
     cfg.Arquivos().Salvar = false;
     cfg.WebServices().Salvar = false;
     if (args.Tem("--config")) cfg.LerIni(TIniTexto(LerArquivo(args.Opcao("--config"))));
+    // Um protocolo recebido nunca fica só na memória de um processo que vai terminar.
+    if (gravarProcessados) cfg.Arquivos().Salvar = true;
+    if (const char* senha = std::getenv("MDFE_CERT_SENHA")) cfg.Certificados().SetSenha(senha);
     return motor;
 }
 

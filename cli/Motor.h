@@ -1,7 +1,8 @@
 #pragma once
 
-// O motor da ferramenta: OpenSSL, nada gravado por conta própria, e então a
-// configuração do arquivo dado em --config.
+// O motor da ferramenta: OpenSSL, a configuração de --config e a senha do certificado
+// da variável MDFE_CERT_SENHA. Os verbos que falam com a autoridade gravam sempre os
+// documentos processados; os demais não gravam nada por conta própria.
 
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace lumo::cli {
 
-std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args);
+std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProcessados = false);
 
 // Texto inteiro do arquivo; lança ELumoDFeException quando não dá para ler.
 std::string LerArquivo(const std::string& caminho);

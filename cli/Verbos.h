@@ -28,5 +28,7 @@ struct TVerbo {
 
 // Verbos que trabalham só com arquivos.
 std::vector<TVerbo> VerbosOffline();
+// Verbos que falam com a autoridade.
+std::vector<TVerbo> VerbosOnline();
 
 }  // namespace lumo::cli

@@ -1,6 +1,5 @@
 // Verbos que trabalham só com arquivos: gerar, assinar, validar, verificar, ler e regras.
 
-#include <cstdlib>
 #include <ostream>
 
 #include "cli/Motor.h"
@@ -41,9 +40,9 @@ int Gerar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
 int Assinar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
     auto& certificados = motor->Configuracoes().Certificados();
+    const std::string senha = certificados.Senha();  // trocar o arquivo descarrega o certificado
     certificados.SetArquivoPFX(args.Opcao("--pfx"));
-    const char* senha = std::getenv("MDFE_CERT_SENHA");
-    certificados.SetSenha(senha ? senha : "");
+    certificados.SetSenha(senha);
     TManifesto& item = Carregar(*motor, args.Posicionais[0]).Items(0);
     item.Assinar();
     Entregar(args, item.XMLAssinado(), saida);

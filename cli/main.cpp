@@ -13,7 +13,11 @@ namespace {
 using namespace lumo::cli;
 
 const std::vector<TVerbo>& Todos() {
-    static const std::vector<TVerbo> verbos = VerbosOffline();
+    static const std::vector<TVerbo> verbos = [] {
+        std::vector<TVerbo> todos = VerbosOffline();
+        for (auto& v : VerbosOnline()) todos.push_back(std::move(v));
+        return todos;
+    }();
     return verbos;
 }
 

@@ -19,6 +19,8 @@
 #include "support/Canonico.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
+#include "ServidorTls.h"
+#include "Simulador.h"
 
 namespace lumo {
 namespace {
@@ -257,6 +259,79 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
         ++conferidas;
     }
     EXPECT_GE(conferidas, 10);
+}
+
+std::string Certificado(const std::string& nome) { return (fs::path(MDFE_CERTS_DIR) / nome).string(); }
+
+// Os verbos que falam com a autoridade, contra o simulador no loopback.
+TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
+    const fs::path schemas = teste::Fixture("schemas/v3.00");
+    EXIGIR_FIXTURE(schemas);
+    sim::TOpcoesSimulador opcoes;
+    opcoes.pastaSchemas = schemas.string();
+    sim::TSimuladorSefaz simulador(opcoes);
+    sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
+                               [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
+    std::string servicos = "[MDFe_PR_H]\nURL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\n";
+    for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
+                          "MDFeConsultaProtocolo", "RecepcaoEvento", "MDFeConsNaoEnc"})
+        servicos += std::string(s) + "_3.00=" + servidor.Url(std::string("/ws/") + s) + "\n";
+    const fs::path tabela = Arquivo("servicos.ini", servicos);
+    const fs::path config = Config([&](TConfiguracoesMDFe& c) {
+        c.Arquivos().SetIniServicos(tabela.string());
+        c.Arquivos().SetPathSalvar((pasta / "salvar").string());
+        c.Arquivos().PathMDFe = (pasta / "mdfe").string();
+        c.Arquivos().PathEvento = (pasta / "eventos").string();
+        c.Certificados().SetArquivoPFX(Certificado("empresa.pfx"));
+        c.Certificados().SetArquivoCA(Certificado("ca.crt"));
+    });
+    ::setenv("MDFE_CERT_SENHA", "senha123", 1);
+    const std::string comConfig = " --config " + Aspas(config);
+
+    auto r = Rodar("status" + comConfig);
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_NE(r.saida.find("107 - Servico em Operacao"), std::string::npos);
+
+    // Síncrono e depois em lote, cada um a partir do INI.
+    const auto emitir = [&](int numero, const std::string& modo) {
+        TMDFe modelo;
+        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+        modelo.Ide.nMDF = numero;
+        const fs::path xml = pasta / ("manifesto-" + std::to_string(numero) + ".xml");
+        EXPECT_EQ(Rodar("gerar " + Aspas(Arquivo("m.ini", GerarIniMDFe(modelo))) + " -o " + Aspas(xml) + comConfig).codigo, 0);
+        const auto envio = Rodar("enviar " + Aspas(xml) + " " + modo + comConfig);
+        EXPECT_EQ(envio.codigo, 0) << envio.erros;
+        EXPECT_NE(envio.saida.find("100 - Autorizado o uso do MDF-e"), std::string::npos) << envio.saida;
+        EXPECT_NE(envio.saida.find("Arquivo: " + (pasta / "mdfe").string()), std::string::npos) << envio.saida;
+        return xml;
+    };
+    const fs::path a = emitir(301, "--sincrono"), b = emitir(302, "--lote 7");
+    TLumoMDFe leitor;
+    leitor.Manifestos().LoadFromFile(a.string(), false);
+    const std::string chaveA = leitor.Manifestos().Items(0).NumID();
+    EXPECT_TRUE(leitor.Manifestos().Items(0).Confirmado());  // o arquivo dado virou o processado
+
+    r = Rodar("consultar " + chaveA + comConfig);
+    EXPECT_NE(r.saida.find("100 - Autorizado o uso do MDF-e"), std::string::npos) << r.saida << r.erros;
+    r = Rodar("nao-encerrados " + std::string(teste::kCNPJEmitente) + comConfig);
+    EXPECT_NE(r.saida.find("111 - "), std::string::npos) << r.saida << r.erros;
+    EXPECT_NE(r.saida.find(chaveA), std::string::npos);
+
+    r = Rodar("encerrar " + Aspas(a) + " --uf PR --municipio 4106902" + comConfig);
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_NE(r.saida.find("135 - Evento registrado e vinculado ao MDF-e"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find("-procEventoMDFe.xml"), std::string::npos);
+    r = Rodar("cancelar " + Aspas(b) + " --justificativa " + Aspas("Carga nao embarcada no veiculo") + comConfig);
+    EXPECT_NE(r.saida.find("135 - "), std::string::npos) << r.saida << r.erros;
+    r = Rodar("nao-encerrados " + std::string(teste::kCNPJEmitente) + comConfig);
+    EXPECT_NE(r.saida.find("112 - "), std::string::npos) << r.saida << r.erros;
+
+    r = Rodar("recibo 999999999999999" + comConfig);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.saida.find("106 - "), std::string::npos) << r.saida << r.erros;
+    r = Rodar("encerrar " + Aspas(a) + " --uf XX --municipio 4106902" + comConfig);
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_NE(r.erros.find("UF inválida: XX"), std::string::npos);
 }
 
 }  // namespace

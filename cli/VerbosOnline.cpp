@@ -1,0 +1,173 @@
+// Verbos que falam com a autoridade: status, enviar, consultar, recibo, encerrar,
+// cancelar e nao-encerrados. Cada um escreve a situação e o motivo do serviço e os
+// arquivos gravados.
+
+#include <filesystem>
+#include <ostream>
+
+#include "cli/Motor.h"
+#include "cli/Verbos.h"
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+#include "document/EventoMDFe.h"
+#include "document/UF.h"
+#include "engine/Consulta.h"
+#include "engine/ConsultaNaoEnc.h"
+#include "engine/EnvEvento.h"
+#include "engine/Manifestos.h"
+#include "engine/RetRecepcao.h"
+#include "engine/StatusServico.h"
+
+namespace lumo::cli {
+
+namespace {
+
+void Situacao(std::ostream& saida, int cStat, const std::string& xMotivo) {
+    saida << cStat << " - " << xMotivo << "\n";
+}
+
+TManifesto& CarregarUm(TLumoMDFe& motor, const std::string& arquivo) {
+    if (!motor.Manifestos().LoadFromFile(arquivo, false))
+        throw ELumoMDFeException("Nenhum MDF-e encontrado em " + arquivo);
+    return motor.Manifestos().Items(0);
+}
+
+void Arquivo(std::ostream& saida, const std::string& caminho) {
+    if (!caminho.empty() && std::filesystem::exists(caminho)) saida << "Arquivo: " << caminho << "\n";
+}
+
+int Status(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args, true);
+    TMDFeStatusServico& status = *motor->WebServices().StatusServico;
+    const bool emOperacao = status.Executar();
+    Situacao(saida, status.cStat(), status.xMotivo());
+    saida << "Tempo médio: " << status.TMed() << " s\n";
+    return emOperacao ? kOk : kReprovado;
+}
+
+int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args, true);
+    TManifesto& item = CarregarUm(*motor, args.Posicionais[0]);
+    motor->Enviar(args.Opcao("--lote", "1"), false, args.Tem("--sincrono"));
+    Situacao(saida, item.cStat(), item.Msg());
+    saida << "Protocolo: " << item.MDFe().procMDFe.nProt << "\n";
+    Arquivo(saida, item.NomeArq());
+    return item.Confirmado() ? kOk : kReprovado;
+}
+
+int Consultar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args, true);
+    const std::string& alvo = args.Posicionais[0];
+    const bool chave = !std::filesystem::exists(alvo) && SomenteNumeros(alvo).size() == 44;
+    if (!chave) CarregarUm(*motor, alvo);
+    motor->Consultar(chave ? alvo : "");
+    const TMDFeConsulta& consulta = *motor->WebServices().Consulta;
+    Situacao(saida, consulta.cStat(), consulta.XMotivo());
+    saida << "Protocolo: " << consulta.Protocolo() << "\n";
+    if (!chave) Arquivo(saida, motor->Manifestos().Items(0).NomeArq());
+    return kOk;
+}
+
+int Recibo(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args, true);
+    TMDFeRecibo& recibo = *motor->WebServices().Recibo;
+    recibo.Recibo = args.Posicionais[0];
+    const bool processado = recibo.Executar();
+    Situacao(saida, recibo.cStat(), recibo.xMotivo());
+    const auto& protocolos = recibo.MDFeRetorno().ProtDFe;
+    for (int i = 0; i < protocolos.Count(); ++i) {
+        const auto& p = protocolos.Items(i);
+        saida << p.chDFe << " " << p.cStat << " - " << p.xMotivo << (p.nProt.empty() ? "" : " " + p.nProt) << "\n";
+    }
+    return processado ? kOk : kReprovado;
+}
+
+// Encerramento ou cancelamento do manifesto do arquivo, que precisa ter o protocolo.
+int EnviarEvento(TLumoMDFe& motor, std::ostream& saida) {
+    motor.EnviarEvento(1);
+    const auto& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
+    Situacao(saida, registro.cStat, registro.xMotivo);
+    saida << "Protocolo: " << registro.nProt << "\n";
+    Arquivo(saida, registro.NomeArquivo);
+    return kOk;
+}
+
+TInfEvento& NovoEvento(TLumoMDFe& motor, const TManifesto& item, TkmrTpEvento tipo) {
+    if (item.MDFe().procMDFe.nProt.empty())
+        throw ELumoMDFeException("O arquivo não traz o protocolo de autorização; use \"mdfe consultar\" antes.");
+    motor.EventoMDFe().Evento.Clear();
+    TInfEvento& e = motor.EventoMDFe().Evento.New().InfEvento;
+    e.tpEvento = tipo;
+    e.chMDFe = item.NumID();
+    e.dhEvento = TDataHora::Agora();
+    e.detEvento.nProt = item.MDFe().procMDFe.nProt;
+    return e;
+}
+
+int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args, true);
+    const TManifesto& item = CarregarUm(*motor, args.Posicionais[0]);
+    const int cUF = UFParaCUF(args.Opcao("--uf"));
+    if (cUF <= 0) throw ELumoMDFeException("UF inválida: " + args.Opcao("--uf"));
+    TInfEvento& e = NovoEvento(*motor, item, TkmrTpEvento::teEncerramento);
+    e.detEvento.dtEnc = TDataHora::Agora().SomenteData();
+    e.detEvento.cUF = cUF;
+    const std::string municipio = args.Opcao("--municipio");
+    if (municipio.size() != 7 || !SaoDigitos(municipio)) throw ELumoMDFeException("Município inválido: " + municipio);
+    e.detEvento.cMun = std::stoi(municipio);
+    return EnviarEvento(*motor, saida);
+}
+
+int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args, true);
+    const TManifesto& item = CarregarUm(*motor, args.Posicionais[0]);
+    NovoEvento(*motor, item, TkmrTpEvento::teCancelamento).detEvento.xJust = args.Opcao("--justificativa");
+    return EnviarEvento(*motor, saida);
+}
+
+int NaoEncerrados(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args, true);
+    motor->ConsultarMDFeNaoEnc(args.Posicionais[0]);
+    const TMDFeConsultaMDFeNaoEnc& consulta = *motor->WebServices().ConsMDFeNaoEnc;
+    Situacao(saida, consulta.cStat(), consulta.xMotivo());
+    for (int i = 0; i < consulta.InfMDFe().Count(); ++i)
+        saida << consulta.InfMDFe().Items(i).chMDFe << " " << consulta.InfMDFe().Items(i).nProt << "\n";
+    return kOk;
+}
+
+}  // namespace
+
+std::vector<TVerbo> VerbosOnline() {
+    const std::string config = "\nA configuração (--config) diz o certificado, a UF, o ambiente e onde gravar; a\n"
+                               "senha do certificado vem de MDFE_CERT_SENHA.";
+    return {
+        {"status", "status [--config MOTOR.ini]",
+         "Consulta se o serviço da UF configurada está em operação (107) e o tempo médio." + config,
+         {"--config"}, {}, {}, 0, Status},
+        {"enviar", "enviar ARQUIVO.xml [--sincrono] [--lote N] [--config MOTOR.ini]",
+         "Assina, valida e envia o manifesto do arquivo; em lote, espera o recibo. O processado\n"
+         "(mdfeProc) substitui o arquivo e é gravado na pasta dos manifestos. Sai com 1 quando\n"
+         "não autorizado." + config,
+         {"--lote", "--config"}, {"--sincrono"}, {}, 1, Enviar},
+        {"consultar", "consultar CHAVE|ARQUIVO.xml [--config MOTOR.ini]",
+         "Consulta a situação pela chave ou pelo manifesto do arquivo; com o arquivo, anexa o\n"
+         "protocolo e grava o processado no arquivo e na pasta dos manifestos." + config,
+         {"--config"}, {}, {}, 1, Consultar},
+        {"recibo", "recibo NUMERO [--config MOTOR.ini]",
+         "Consulta um recibo de lote e lista os protocolos. Sai com 1 quando o lote não foi processado." + config,
+         {"--config"}, {}, {}, 1, Recibo},
+        {"encerrar", "encerrar ARQUIVO.xml --uf UF --municipio CODIGO [--config MOTOR.ini]",
+         "Encerra o manifesto autorizado do arquivo (processado) na UF e no município (código\n"
+         "IBGE) do fim da viagem e grava o procEventoMDFe." + config,
+         {"--uf", "--municipio", "--config"}, {}, {"--uf", "--municipio"}, 1, Encerrar},
+        {"cancelar", "cancelar ARQUIVO.xml --justificativa TEXTO [--config MOTOR.ini]",
+         "Cancela o manifesto autorizado do arquivo (processado); a justificativa tem de 15 a 255\n"
+         "caracteres." + config,
+         {"--justificativa", "--config"}, {}, {"--justificativa"}, 1, Cancelar},
+        {"nao-encerrados", "nao-encerrados CNPJ [--config MOTOR.ini]",
+         "Lista os manifestos do emitente que ainda não foram encerrados." + config,
+         {"--config"}, {}, {}, 1, NaoEncerrados},
+    };
+}
+
+}  // namespace lumo::cli
