@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "document/EventoMDFe.h"
@@ -99,7 +100,9 @@ TEST_F(Consultas, ComChaveEsvaziaOsManifestosENaoAtualizaNenhum) {
 TEST_F(Consultas, EncerradoTrazOProtocoloDoEncerramentoEGravaOsEventos) {
     Simular();
     motor.Configuracoes().Arquivos().Salvar = true;
+    motor.Configuracoes().Arquivos().AdicionarLiteral = true;
     TManifesto& item = Autorizado();
+    Registrar(TkmrTpEvento::teInclusaoCondutor);
     const auto encerramento = Registrar(TkmrTpEvento::teEncerramento);
 
     ASSERT_TRUE(motor.Consultar("", true));
@@ -107,14 +110,21 @@ TEST_F(Consultas, EncerradoTrazOProtocoloDoEncerramentoEGravaOsEventos) {
     EXPECT_EQ(consulta.cStat(), 132);
     EXPECT_TRUE(consulta.Encerrado());
     EXPECT_EQ(consulta.Protocolo(), encerramento.nProt);
-    ASSERT_EQ(consulta.procEventoMDFe().Count(), 1);
+    ASSERT_EQ(consulta.procEventoMDFe().Count(), 2);
     // O processado leva o protocolo de autorização.
     EXPECT_NE(item.XMLOriginal().find("<nProt>" + registro.nProt + "</nProt><digVal>"), std::string::npos);
     EXPECT_EQ(item.MDFe().procMDFe.cStat, 132);
 
-    const auto eventos = Gravados("-procEventoMDFe.xml");
-    ASSERT_EQ(eventos.size(), 1u);
-    EXPECT_EQ(eventos[0].filename().string(), "110112" + registro.chave + "01-procEventoMDFe.xml");
+    // Cada evento extraído no seu arquivo, na pasta do seu tipo.
+    auto eventos = Gravados("-procEventoMDFe.xml");
+    ASSERT_EQ(eventos.size(), 2u);
+    std::sort(eventos.begin(), eventos.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename() > b.filename();
+    });
+    EXPECT_EQ(eventos[0].filename().string(), "110114" + registro.chave + "01-procEventoMDFe.xml");
+    EXPECT_EQ(eventos[1].filename().string(), "110112" + registro.chave + "01-procEventoMDFe.xml");
+    EXPECT_EQ(eventos[1].parent_path().filename().string(), "Encerramento");
+    EXPECT_NE(eventos[0].parent_path(), eventos[1].parent_path());
     EXPECT_NE(teste::LerArquivo(eventos[0]).find("<procEventoMDFe versao=\"3.00\" xmlns=\"" +
                                                  std::string(kNameSpaceMDFe) + "\"><eventoMDFe"),
               std::string::npos);
