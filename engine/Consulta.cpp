@@ -7,6 +7,7 @@
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
+#include "engine/Protocolo.h"
 #include "security/XmlSignClass.h"
 
 namespace lumo {
@@ -140,13 +141,8 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto& item, const std::string& even
     proc.cStat = cStat;
     if (!atualizar) return;
 
-    proc.tpAmb = FRetorno.tpAmb;
-    proc.verAplic = FRetorno.verAplic;
-    proc.chMDFe = FRetorno.chMDFe;
-    proc.dhRecbto = FDhRecbto;
-    proc.nProt = FProtocolo;
-    proc.digVal = digest;
-    proc.xMotivo = FRetorno.xMotivo;
+    PreencherProtocolo(proc, {FRetorno.tpAmb, FRetorno.verAplic, FRetorno.chMDFe, FDhRecbto, FProtocolo, digest, cStat,
+                              FRetorno.xMotivo, FRetorno.XMLprotMDFe});
     TProcMDFe processado;
     processado.XML_MDFe = assinatura::SemDeclaracao(item.XMLOriginal());
     processado.XML_Prot = FRetorno.XMLprotMDFe;

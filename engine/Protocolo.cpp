@@ -12,7 +12,10 @@ void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebid
     if (motor.Configuracoes().Geral().ValidarDigest && !protocolo.digVal.empty() &&
         protocolo.digVal != item.MDFe().signature.DigestValue)
         throw ELumoMDFeException("DigestValue do documento " + item.NumID() + " não confere.");
-    TProcMDFe& p = item.MDFe().procMDFe;
+    PreencherProtocolo(item.MDFe().procMDFe, protocolo);
+}
+
+void PreencherProtocolo(TProcMDFe& p, const TProtocoloRecebido& protocolo) {
     p.tpAmb = protocolo.tpAmb;
     p.verAplic = protocolo.verAplic;
     p.chMDFe = protocolo.chMDFe;

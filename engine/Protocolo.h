@@ -23,6 +23,10 @@ struct TProtocoloRecebido {
     std::string XML;  // o protMDFe como veio
 };
 
+struct TProcMDFe;
+
+// Os campos do protocolo no procMDFe do modelo.
+void PreencherProtocolo(TProcMDFe& destino, const TProtocoloRecebido& protocolo);
 // Confere o resumo (com ValidarDigest) e copia o protocolo para o modelo. Resumo
 // diferente lança ELumoMDFeException.
 void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo);
