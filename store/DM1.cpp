@@ -1,0 +1,85 @@
+#include "store/DM1.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/Texto.h"
+#include "store/Erros.h"
+#include "store/Esquema.h"
+
+namespace lumo::banco {
+
+TLinkDados LinkDaPasta(const std::string& pasta) {
+    const std::filesystem::path arquivo = std::filesystem::path(pasta) / "Quimo.udl";
+    std::ifstream entrada(arquivo, std::ios::binary);
+    if (!entrada) return LinkPadrao(pasta);
+    TLinkDados link = LerLinkDados(std::string(std::istreambuf_iterator<char>(entrada), {}));
+    if (link.Tipo == TTipoBanco::SQLite && std::filesystem::path(link.Fonte).is_relative())
+        link.Fonte = (std::filesystem::path(pasta) / link.Fonte).string();
+    return link;
+}
+
+TDM1::TDM1(const std::string& pastaDoPrograma) : TDM1(LinkDaPasta(pastaDoPrograma), pastaDoPrograma) {}
+
+TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma)
+    : FPasta(pastaDoPrograma),
+      FConexao(std::make_unique<TConexao>(link)),
+      TbMDFE(*FConexao, "select * from tabmdfe"),
+      TbMDFECTE(*FConexao, "select * from tabmdfecte"),
+      TbMDFENFE(*FConexao, "select * from tabmdfenfe"),
+      TabSeguro(*FConexao, "select * from tabmdfeseguro"),
+      TabMunicDesc(*FConexao, "select * from tabmdfemunic"),
+      TabCidades(*FConexao, "select * from CIDADES"),
+      NumMDFE(*FConexao, "select * from MDFEletr order by numero") {
+    CriarEsquema(*FConexao);
+    TbMDFE.AfterScroll = [this](TDataset&) { TbMDFEAfterScroll(); };
+    for (TDataset* conjunto : {&TbMDFE, &TabSeguro, &TabMunicDesc, &TabCidades, &NumMDFE}) conjunto->Open();
+}
+
+// O ID vai como valor: linha nova (sem ID) não acha filho nenhum.
+void TDM1::Filtrar(TDataset& filhos, const char* tabela, const char* coluna) {
+    filhos.Close();
+    filhos.SetSQL(std::string("select * from ") + tabela + " where " + coluna + " = :PAR1");
+    const std::string id = TbMDFE.FieldByName("ID").AsString();
+    filhos.SetParametro(1, id.empty() ? QVariant() : QVariant(std::stoll(id)));
+    filhos.Open();
+}
+
+void TDM1::TbMDFEAfterScroll() {
+    Filtrar(TbMDFECTE, "tabmdfecte", "idmdfe");
+    Filtrar(TbMDFENFE, "tabmdfenfe", "idmdfe");
+    Filtrar(TabSeguro, "tabmdfeseguro", "idmdfe");
+    Filtrar(TabMunicDesc, "tabmdfemunic", "idmdfe");
+}
+
+long long TDM1::UltimoNumero() {
+    NumMDFE.Close();
+    NumMDFE.Open();
+    return NumMDFE.IsEmpty() ? 0 : NumMDFE.FieldByName("Numero").AsInteger();
+}
+
+void TDM1::GravarNumero(long long numero) {
+    UltimoNumero();
+    NumMDFE.First();
+    NumMDFE.Edit();  // vazio: inclui a primeira linha
+    NumMDFE.FieldByName("Numero").SetAsInteger(numero);
+    NumMDFE.Post();
+}
+
+std::string TDM1::RestaurarXmlLocal() {
+    const std::string numero = TbMDFE.FieldByName("NumMDFE").AsString();
+    // O número vira nome de arquivo: só dígitos, para não apontar para outra pasta.
+    if (numero.empty() || !SaoDigitos(numero))
+        throw EBancoDados("Número do MDF-e inválido para restaurar o XML: " + numero);
+    const std::string caminho = (std::filesystem::path(FPasta) / (numero + "-MDFE.xml")).string();
+    std::ofstream saida(caminho, std::ios::binary | std::ios::trunc);
+    if (!(saida << TbMDFE.FieldByName("NotaCompleta").AsString()) || !saida.flush())
+        throw EBancoDados("Falha ao gravar " + caminho);
+    TbMDFE.Edit();
+    TbMDFE.FieldByName("LocalXML").SetAsString(caminho);
+    TbMDFE.Post();
+    return caminho;
+}
+
+}  // namespace lumo::banco

@@ -1,0 +1,333 @@
+#include "store/Dataset.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+#include "store/Erros.h"
+
+namespace lumo::banco {
+
+namespace {
+
+QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+
+bool Numerico(const QSqlField& campo) {
+    switch (campo.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float: return true;
+        default: return false;
+    }
+}
+
+bool Inteiro(const QSqlField& campo) { return Numerico(campo) && campo.metaType().id() != QMetaType::Double &&
+                                              campo.metaType().id() != QMetaType::Float; }
+
+QDateTime ParaQt(const TDataHora& valor) {
+    const auto p = valor.Decodificar();
+    return QDateTime(QDate(p.ano, p.mes, p.dia), QTime(p.hora, p.minuto, p.segundo, p.milissegundo));
+}
+
+TDataHora DeQt(const QDateTime& valor) {
+    const QDate d = valor.date();
+    const QTime t = valor.time();
+    return TDataHora::Criar(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+// Executa o comando preparado com os valores na ordem; lança com a mensagem do banco.
+QSqlQuery Executar(const QSqlDatabase& banco, const QString& sql, const std::vector<QVariant>& valores) {
+    QSqlQuery q(banco);
+    if (!q.prepare(sql)) throw EBancoDados(q.lastError().text().toStdString());
+    for (const auto& v : valores) q.addBindValue(v);
+    if (!q.exec()) throw EBancoDados(q.lastError().text().toStdString());
+    return q;
+}
+
+}  // namespace
+
+// ---- Campo --------------------------------------------------------------------------------
+
+QVariant TCampo::Valor() const { return FDataset.LinhaVisivel().value(FIndice); }
+
+bool TCampo::IsNull() const { return Valor().isNull(); }
+
+std::string TCampo::AsString() const {
+    const QVariant v = Valor();
+    return v.isNull() ? std::string() : v.toString().toStdString();
+}
+
+long long TCampo::AsInteger() const {
+    const QVariant v = Valor();
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const long long n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toString().replace(',', '.').toDouble(&ok);
+    if (!ok) throw EBancoDados("'" + v.toString().toStdString() + "' não é um valor inteiro válido");
+    return static_cast<long long>(d);
+}
+
+double TCampo::AsFloat() const {
+    const QVariant v = Valor();
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const double d = v.toString().replace(',', '.').toDouble(&ok);
+    if (!ok) throw EBancoDados("'" + v.toString().toStdString() + "' não é um valor numérico válido");
+    return d;
+}
+
+TDataHora TCampo::AsDateTime() const {
+    const QVariant v = Valor();
+    if (v.isNull()) return TDataHora();
+    QDateTime d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime()
+                                                              : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime::fromString(v.toString(), Qt::ISODate);
+    if (!d.isValid()) d = QDateTime(QDate::fromString(v.toString(), Qt::ISODate), QTime(0, 0));
+    if (!d.isValid()) throw EBancoDados("'" + v.toString().toStdString() + "' não é uma data válida");
+    return DeQt(d);
+}
+
+void TCampo::Gravar(const QVariant& valor) {
+    if (FDataset.FEstado != TEstadoDataset::dsEdit && FDataset.FEstado != TEstadoDataset::dsInsert)
+        throw EBancoDados("O conjunto de dados não está em edição nem em inclusão");
+    FDataset.FBuffer.setValue(FIndice, valor);
+    FDataset.FAlterados[static_cast<std::size_t>(FIndice)] = true;
+}
+
+void TCampo::SetAsString(const std::string& valor) {
+    const QSqlField campo = FDataset.FEstrutura.field(FIndice);
+    if (!Numerico(campo)) return Gravar(Q(valor));
+    if (valor.empty()) return Clear();
+    bool ok = false;
+    const QString texto = Q(valor).trimmed().replace(',', '.');
+    const QVariant numero = Inteiro(campo) ? QVariant(texto.toLongLong(&ok)) : QVariant(texto.toDouble(&ok));
+    if (!ok) throw EBancoDados("'" + valor + "' não é um valor válido para o campo " + campo.name().toStdString());
+    Gravar(numero);
+}
+
+void TCampo::SetAsInteger(long long valor) { Gravar(QVariant(valor)); }
+void TCampo::SetAsFloat(double valor) { Gravar(QVariant(valor)); }
+void TCampo::SetAsDateTime(const TDataHora& valor) { Gravar(valor.Vazia() ? QVariant() : QVariant(ParaQt(valor))); }
+void TCampo::Clear() { Gravar(QVariant()); }
+
+// ---- Conjunto -----------------------------------------------------------------------------
+
+TDataset::TDataset(TConexao& conexao, std::string sql) : FConexao(conexao), FSQL(std::move(sql)) {}
+
+void TDataset::SetSQL(std::string sql) { FSQL = std::move(sql); }
+
+void TDataset::SetParametro(int n, const QVariant& valor) { FParametros[n] = valor; }
+void TDataset::SetParametro(int n, const TDataHora& valor) { FParametros[n] = ParaQt(valor); }
+
+void TDataset::Open() {
+    if (Active()) return;
+    QSqlQuery q(FConexao.Banco());
+    q.setForwardOnly(true);
+    if (!q.prepare(Q(FSQL))) throw EBancoDados(q.lastError().text().toStdString());
+    for (const auto& [n, valor] : FParametros) q.bindValue(QString(":PAR%1").arg(n), valor);
+    if (!q.exec()) throw EBancoDados(q.lastError().text().toStdString());
+    FEstrutura = q.record();
+    FLinhas.clear();
+    while (q.next()) FLinhas.push_back(q.record());
+    FEstado = TEstadoDataset::dsBrowse;
+    FAtual = FLinhas.empty() ? -1 : 0;
+    FFim = FLinhas.empty();
+    if (!FLinhas.empty()) Avisar();
+}
+
+void TDataset::Close() {
+    FEstado = TEstadoDataset::dsInactive;
+    FLinhas.clear();
+    FAtual = -1;
+    FFim = true;
+}
+
+void TDataset::ExigirAberto() const {
+    if (!Active()) throw EBancoDados("Operação não permitida num conjunto de dados fechado");
+}
+
+int TDataset::Indice(const std::string& nome) const {
+    for (int i = 0; i < FEstrutura.count(); ++i)
+        if (FEstrutura.fieldName(i).compare(Q(nome), Qt::CaseInsensitive) == 0) return i;
+    throw EBancoDados("Campo '" + nome + "' não encontrado");
+}
+
+TCampo TDataset::FieldByName(const std::string& nome) {
+    ExigirAberto();
+    return TCampo(*this, Indice(nome));
+}
+
+QSqlRecord& TDataset::LinhaVisivel() {
+    if (FEstado == TEstadoDataset::dsEdit || FEstado == TEstadoDataset::dsInsert) return FBuffer;
+    if (FAtual < 0) {
+        FBuffer = FEstrutura;
+        FBuffer.clearValues();
+        return FBuffer;
+    }
+    return FLinhas[static_cast<std::size_t>(FAtual)];
+}
+
+void TDataset::Avisar() {
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void TDataset::Mover(int posicao) {
+    ExigirAberto();
+    if (FEstado != TEstadoDataset::dsBrowse) Post();
+    if (FLinhas.empty()) return;
+    FAtual = std::clamp(posicao, 0, RecordCount() - 1);
+    FFim = false;
+    Avisar();
+}
+
+void TDataset::First() { Mover(0); }
+void TDataset::Last() { Mover(RecordCount() - 1); }
+void TDataset::Prior() { Mover(FAtual - 1); }
+
+void TDataset::Next() {
+    ExigirAberto();
+    if (FAtual + 1 >= RecordCount()) {
+        if (FEstado != TEstadoDataset::dsBrowse) Post();
+        FFim = true;
+        return;
+    }
+    Mover(FAtual + 1);
+}
+
+void TDataset::Edit() {
+    ExigirAberto();
+    if (FEstado != TEstadoDataset::dsBrowse) return;
+    if (FLinhas.empty()) return Insert();
+    FBuffer = FLinhas[static_cast<std::size_t>(FAtual)];
+    FAlterados.assign(static_cast<std::size_t>(FBuffer.count()), false);
+    FEstado = TEstadoDataset::dsEdit;
+}
+
+void TDataset::Insert() {
+    ExigirAberto();
+    if (FEstado != TEstadoDataset::dsBrowse) Post();
+    FBuffer = FEstrutura;
+    FBuffer.clearValues();
+    FAlterados.assign(static_cast<std::size_t>(FBuffer.count()), false);
+    FAntesDaInclusao = FAtual;
+    FEstado = TEstadoDataset::dsInsert;
+    Avisar();
+}
+
+std::string TDataset::Tabela() const {
+    static const QRegularExpression de(R"(\bfrom\s+([A-Za-z_][A-Za-z0-9_]*))",
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto achado = de.match(Q(FSQL));
+    if (!achado.hasMatch()) throw EBancoDados("Não foi possível saber a tabela de: " + FSQL);
+    return achado.captured(1).toStdString();
+}
+
+std::string TDataset::ColunaId() const {
+    for (int i = 0; i < FEstrutura.count(); ++i)
+        if (FEstrutura.fieldName(i).compare("ID", Qt::CaseInsensitive) == 0) return FEstrutura.fieldName(i).toStdString();
+    throw EBancoDados("A tabela " + Tabela() + " não tem a coluna ID");
+}
+
+void TDataset::Incluir(QSqlRecord& linha) {
+    const QSqlDatabase banco = FConexao.Banco();
+    const QString id = Q(ColunaId());
+    QStringList colunas, marcas;
+    std::vector<QVariant> valores;
+    for (int i = 0; i < linha.count(); ++i) {
+        if (!FAlterados[static_cast<std::size_t>(i)] || linha.fieldName(i) == id) continue;
+        colunas << banco.driver()->escapeIdentifier(linha.fieldName(i), QSqlDriver::FieldName);
+        marcas << "?";
+        valores.push_back(linha.value(i));
+    }
+    const QString idEscapado = banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName);
+    const QString saida = FConexao.Tipo() == TTipoBanco::SQLServer ? " OUTPUT INSERTED." + idEscapado : QString();
+    QString sql = "INSERT INTO " + Q(Tabela());
+    sql += colunas.isEmpty() ? saida + " DEFAULT VALUES"
+                             : " (" + colunas.join(", ") + ")" + saida + " VALUES (" + marcas.join(", ") + ")";
+    if (FConexao.Tipo() == TTipoBanco::PostgreSQL) sql += " RETURNING " + idEscapado;
+    QSqlQuery q = Executar(banco, sql, valores);
+    const QVariant novoId = FConexao.Tipo() == TTipoBanco::SQLite ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
+    linha.setValue(id, novoId);
+}
+
+void TDataset::Alterar(const QSqlRecord& linha) {
+    const QSqlDatabase banco = FConexao.Banco();
+    const QString id = Q(ColunaId());
+    QStringList atribuicoes;
+    std::vector<QVariant> valores;
+    for (int i = 0; i < linha.count(); ++i) {
+        if (!FAlterados[static_cast<std::size_t>(i)]) continue;
+        atribuicoes << banco.driver()->escapeIdentifier(linha.fieldName(i), QSqlDriver::FieldName) + " = ?";
+        valores.push_back(linha.value(i));
+    }
+    if (atribuicoes.isEmpty()) return;
+    valores.push_back(FLinhas[static_cast<std::size_t>(FAtual)].value(id));
+    Executar(banco,
+             "UPDATE " + Q(Tabela()) + " SET " + atribuicoes.join(", ") + " WHERE " +
+                 banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName) + " = ?",
+             valores);
+}
+
+void TDataset::Post() {
+    ExigirAberto();
+    if (FEstado == TEstadoDataset::dsInsert) {
+        QSqlRecord linha = FBuffer;
+        Incluir(linha);
+        FLinhas.push_back(linha);
+        FAtual = RecordCount() - 1;
+        FFim = false;
+    } else if (FEstado == TEstadoDataset::dsEdit) {
+        Alterar(FBuffer);
+        FLinhas[static_cast<std::size_t>(FAtual)] = FBuffer;
+    }
+    FEstado = TEstadoDataset::dsBrowse;
+}
+
+void TDataset::Cancel() {
+    const bool incluindo = FEstado == TEstadoDataset::dsInsert;
+    if (Active()) FEstado = TEstadoDataset::dsBrowse;
+    if (!incluindo) return;
+    FAtual = FAntesDaInclusao;
+    if (FAtual >= 0) Avisar();
+}
+
+void TDataset::Delete() {
+    ExigirAberto();
+    if (FEstado == TEstadoDataset::dsInsert) return Cancel();
+    if (FLinhas.empty()) throw EBancoDados("Não há registro para excluir");
+    FEstado = TEstadoDataset::dsBrowse;
+    const QSqlDatabase banco = FConexao.Banco();
+    const QString id = Q(ColunaId());
+    Executar(banco,
+             "DELETE FROM " + Q(Tabela()) + " WHERE " + banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName) +
+                 " = ?",
+             {FLinhas[static_cast<std::size_t>(FAtual)].value(id)});
+    FLinhas.erase(FLinhas.begin() + FAtual);
+    FAtual = std::min(FAtual, RecordCount() - 1);
+    FFim = FLinhas.empty();
+    Avisar();
+}
+
+bool TDataset::Locate(const std::string& campo, const std::string& valor) {
+    ExigirAberto();
+    const int i = Indice(campo);
+    const QString procurado = Q(valor);
+    for (int linha = 0; linha < RecordCount(); ++linha) {
+        if (!FLinhas[static_cast<std::size_t>(linha)].value(i).toString().startsWith(procurado, Qt::CaseInsensitive))
+            continue;
+        Mover(linha);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace lumo::banco

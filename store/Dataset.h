@@ -1,0 +1,119 @@
+#pragma once
+
+// Um conjunto de dados: uma consulta SQL e o retrato estático das suas linhas, com
+// navegação, campos por nome, edição de uma linha por vez e o aviso depois de cada
+// mudança de linha. Valores entram no SQL só como parâmetros ligados.
+
+#include <QSqlRecord>
+#include <QVariant>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/DataHora.h"
+#include "store/Conexao.h"
+
+namespace lumo::banco {
+
+enum class TEstadoDataset { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TDataset;
+
+// Um campo da linha corrente (ou da linha em edição).
+class TCampo {
+public:
+    TCampo(TDataset& dataset, int indice) : FDataset(dataset), FIndice(indice) {}
+
+    bool IsNull() const;
+    // Nulo lê como texto vazio ou 0.
+    std::string AsString() const;
+    long long AsInteger() const;
+    double AsFloat() const;
+    double AsCurrency() const { return AsFloat(); }
+    TDataHora AsDateTime() const;
+
+    // Texto vazio grava nulo; em coluna numérica o texto precisa ser um número.
+    void SetAsString(const std::string& valor);
+    void SetAsInteger(long long valor);
+    void SetAsFloat(double valor);
+    void SetAsDateTime(const TDataHora& valor);
+    void Clear();
+
+private:
+    QVariant Valor() const;
+    void Gravar(const QVariant& valor);
+
+    TDataset& FDataset;
+    int FIndice;
+};
+
+class TDataset {
+public:
+    TDataset(TConexao& conexao, std::string sql);
+
+    const std::string& SQL() const { return FSQL; }
+    // Troca o texto SQL (o conjunto deve estar fechado para valer na próxima abertura).
+    void SetSQL(std::string sql);
+    // Parâmetro posicional ":PARn" (n a partir de 1) usado na próxima abertura.
+    void SetParametro(int n, const QVariant& valor);
+    void SetParametro(int n, const TDataHora& valor);
+
+    // Executa a consulta e guarda o retrato das linhas; falha deixa o conjunto fechado.
+    void Open();
+    void Close();
+    bool Active() const { return FEstado != TEstadoDataset::dsInactive; }
+    TEstadoDataset State() const { return FEstado; }
+
+    int RecordCount() const { return static_cast<int>(FLinhas.size()); }
+    int RecNo() const { return FAtual + 1; }
+    bool Eof() const { return FLinhas.empty() || FFim; }
+    bool IsEmpty() const { return FLinhas.empty(); }
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+
+    // Campo pelo nome, sem distinguir caixa; lança EBancoDados quando não existe.
+    TCampo FieldByName(const std::string& nome);
+
+    // Edit num conjunto vazio começa uma inclusão.
+    void Edit();
+    void Insert();
+    // Grava a linha; falha deixa a linha em edição ou inclusão.
+    void Post();
+    void Cancel();
+    // Apaga a linha corrente no banco, na hora.
+    void Delete();
+    // Primeira linha cujo campo começa pelo valor (sem caixa); move para ela.
+    bool Locate(const std::string& campo, const std::string& valor);
+
+    std::function<void(TDataset&)> AfterScroll;
+
+private:
+    friend class TCampo;
+    void ExigirAberto() const;
+    int Indice(const std::string& nome) const;
+    QSqlRecord& LinhaVisivel();
+    void Mover(int posicao);
+    void Avisar();
+    std::string Tabela() const;
+    std::string ColunaId() const;
+    void Incluir(QSqlRecord& linha);
+    void Alterar(const QSqlRecord& linha);
+
+    TConexao& FConexao;
+    std::string FSQL;
+    std::map<int, QVariant> FParametros;
+    QSqlRecord FEstrutura;
+    std::vector<QSqlRecord> FLinhas;
+    int FAtual = -1;
+    bool FFim = true;
+    TEstadoDataset FEstado = TEstadoDataset::dsInactive;
+    QSqlRecord FBuffer;
+    std::vector<bool> FAlterados;
+    int FAntesDaInclusao = -1;
+};
+
+}  // namespace lumo::banco

@@ -1,0 +1,127 @@
+#include "store/DM1.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "store/ArmazemDeTeste.h"
+#include "store/Erros.h"
+#include "support/Fixtures.h"
+
+namespace lumo {
+namespace {
+
+using banco::TDataset;
+using banco::TEstadoDataset;
+
+class DM1 : public teste::Armazem {
+protected:
+    // Um manifesto gravado com um filho em cada tabela; devolve o seu ID.
+    long long ManifestoComFilhos(const std::string& placa) {
+        auto& dm = Modulo();
+        dm.TbMDFE.Insert();
+        dm.TbMDFE.FieldByName("VeiculoTracaoPlaca").SetAsString(placa);
+        dm.TbMDFE.FieldByName("Data").SetAsDateTime(TDataHora::Criar(2025, 1, 15));
+        dm.TbMDFE.Post();
+        const long long id = dm.TbMDFE.FieldByName("ID").AsInteger();
+        for (auto [conjunto, coluna] : {std::pair{&dm.TbMDFECTE, "IDMdfe"}, {&dm.TbMDFENFE, "IDMdfe"},
+                                        {&dm.TabSeguro, "IDMDFE"}, {&dm.TabMunicDesc, "IDMdfe"}}) {
+            conjunto->Insert();
+            conjunto->FieldByName(coluna).SetAsInteger(id);
+            conjunto->Post();
+        }
+        return id;
+    }
+};
+
+TEST_P(DM1, RegraDaRolagemLimpaOsFilhosDaLinhaNovaECarregaOsDaGravada) {
+    auto& dm = Modulo();
+    const long long primeiro = ManifestoComFilhos("AAA1111");
+    ManifestoComFilhos("BBB2222");
+    EXPECT_GT(primeiro, 0);
+
+    dm.TbMDFE.Close();
+    dm.TbMDFE.Open();
+    ASSERT_EQ(dm.TbMDFE.RecordCount(), 2);
+    ASSERT_TRUE(dm.TbMDFE.Locate("VeiculoTracaoPlaca", "aaa"));
+    EXPECT_EQ(dm.TbMDFE.FieldByName("ID").AsInteger(), primeiro);
+    for (TDataset* filhos : {&dm.TbMDFECTE, &dm.TbMDFENFE, &dm.TabSeguro, &dm.TabMunicDesc}) {
+        ASSERT_EQ(filhos->RecordCount(), 1);
+        EXPECT_EQ(filhos->FieldByName("idmdfe").AsInteger(), primeiro);
+    }
+
+    dm.TbMDFE.Insert();
+    for (TDataset* filhos : {&dm.TbMDFECTE, &dm.TbMDFENFE, &dm.TabSeguro, &dm.TabMunicDesc})
+        EXPECT_EQ(filhos->RecordCount(), 0);
+    dm.TbMDFE.Cancel();
+    EXPECT_EQ(dm.TbMDFECTE.RecordCount(), 1);
+}
+
+TEST_P(DM1, SituacaoComAcentoVoltaIgual) {
+    auto& dm = Modulo();
+    ManifestoComFilhos("CCC3333");
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("Status").SetAsString("MDFE EM TRÂNSITO");
+    dm.TbMDFE.Post();
+    dm.TbMDFE.Close();
+    dm.TbMDFE.Open();
+    EXPECT_EQ(dm.TbMDFE.FieldByName("Status").AsString(), "MDFE EM TRÂNSITO");
+    EXPECT_EQ(dm.TbMDFE.FieldByName("Data").AsDateTime(), TDataHora::Criar(2025, 1, 15));
+    EXPECT_TRUE(dm.TbMDFE.FieldByName("NumMDFE").IsNull());
+    EXPECT_EQ(dm.TbMDFE.FieldByName("QtdCTE").AsInteger(), 0);
+}
+
+TEST_P(DM1, ContadorComecaDoZeroEGuardaOEmitido) {
+    auto& dm = Modulo();
+    EXPECT_EQ(dm.UltimoNumero(), 0);  // a emissão propõe 1
+    dm.GravarNumero(41);
+    EXPECT_EQ(dm.UltimoNumero(), 41);
+    dm.GravarNumero(42);
+    EXPECT_EQ(dm.UltimoNumero(), 42);
+    EXPECT_EQ(dm.NumMDFE.RecordCount(), 1);
+}
+
+TEST_P(DM1, RestaurarXmlLocalGravaOArquivoEAtualizaOCaminho) {
+    auto& dm = Modulo();
+    ManifestoComFilhos("DDD4444");
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("NumMDFE").SetAsString("1234");
+    dm.TbMDFE.FieldByName("NotaCompleta").SetAsString("<mdfeProc>São Paulo</mdfeProc>");
+    dm.TbMDFE.Post();
+    const std::string caminho = dm.RestaurarXmlLocal();
+    EXPECT_EQ(caminho, (pasta / "1234-MDFE.xml").string());
+    EXPECT_EQ(teste::LerArquivo(caminho), "<mdfeProc>São Paulo</mdfeProc>");
+    dm.TbMDFE.Close();
+    dm.TbMDFE.Open();
+    EXPECT_EQ(dm.TbMDFE.FieldByName("LocalXML").AsString(), caminho);
+
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("NumMDFE").SetAsString("../../tmp/x");
+    dm.TbMDFE.Post();
+    EXPECT_THROW(dm.RestaurarXmlLocal(), banco::EBancoDados);
+}
+
+TEST_P(DM1, ExcluirManifestoComCTeENFeDeixaSegurosEMunicipios) {
+    auto& dm = Modulo();
+    const long long id = ManifestoComFilhos("EEE5555");
+    while (!dm.TbMDFECTE.IsEmpty()) dm.TbMDFECTE.Delete();
+    while (!dm.TbMDFENFE.IsEmpty()) dm.TbMDFENFE.Delete();
+    dm.TbMDFE.Delete();
+    EXPECT_EQ(dm.TbMDFE.RecordCount(), 0);
+    for (const char* tabela : {"tabmdfeseguro", "tabmdfemunic"}) {
+        TDataset resto(dm.Conexao(), std::string("select * from ") + tabela);
+        resto.Open();
+        ASSERT_EQ(resto.RecordCount(), 1) << tabela;
+        EXPECT_EQ(resto.FieldByName("idmdfe").AsInteger(), id);
+    }
+    for (const char* tabela : {"tabmdfecte", "tabmdfenfe"}) {
+        TDataset resto(dm.Conexao(), std::string("select * from ") + tabela);
+        resto.Open();
+        EXPECT_EQ(resto.RecordCount(), 0) << tabela;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bancos, DM1, ::testing::Values("sqlite", "postgresql"), teste::NomeDoBanco);
+
+}  // namespace
+}  // namespace lumo
