@@ -135,9 +135,14 @@ void TDataset::Open() {
     if (!q.prepare(Q(FSQL))) throw EBancoDados(q.lastError().text().toStdString());
     for (const auto& [n, valor] : FParametros) q.bindValue(QString(":PAR%1").arg(n), valor);
     if (!q.exec()) throw EBancoDados(q.lastError().text().toStdString());
+    // A estrutura uma vez só: montá-la por linha custa consultas ao catálogo em alguns drivers.
     FEstrutura = q.record();
     FLinhas.clear();
-    while (q.next()) FLinhas.push_back(q.record());
+    while (q.next()) {
+        QSqlRecord linha = FEstrutura;
+        for (int i = 0; i < linha.count(); ++i) linha.setValue(i, q.value(i));
+        FLinhas.push_back(std::move(linha));
+    }
     FEstado = TEstadoDataset::dsBrowse;
     FAtual = FLinhas.empty() ? -1 : 0;
     FFim = FLinhas.empty();
