@@ -125,3 +125,29 @@ INSTANTIATE_TEST_SUITE_P(Bancos, DM1, ::testing::Values("sqlite", "postgresql"),
 
 }  // namespace
 }  // namespace lumo
+
+namespace lumo {
+namespace {
+
+// Sem "Quimo.udl" o módulo cria o SQLite embutido na pasta; com ele, segue o vínculo.
+TEST(DM1Vinculo, ArquivoDeVinculoOuBancoEmbutido) {
+    const auto pasta = std::filesystem::temp_directory_path() / ("mdfe-vinculo-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta);
+    {
+        banco::TDM1 dm(pasta.string());
+        EXPECT_TRUE(std::filesystem::exists(pasta / "Quimo.db"));
+        EXPECT_TRUE(dm.TbMDFE.Active());
+        EXPECT_TRUE(dm.NumMDFE.Active());
+        EXPECT_FALSE(dm.TbMDFECTE.Active());  // aberto só pela regra da rolagem, com linhas
+    }
+    std::ofstream(pasta / "Quimo.udl", std::ios::binary) << "[oledb]\r\nProvider=LumoSQLite;Data Source=outro.db\r\n";
+    {
+        banco::TDM1 dm(pasta.string());
+        EXPECT_TRUE(std::filesystem::exists(pasta / "outro.db"));
+    }
+    std::filesystem::remove_all(pasta);
+}
+
+}  // namespace
+}  // namespace lumo
