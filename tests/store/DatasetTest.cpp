@@ -128,3 +128,25 @@ TEST(Conexao, FalhaTrazAMensagemDoDriver) {
 
 }  // namespace
 }  // namespace lumo
+
+namespace lumo {
+namespace {
+
+// Sem servidor SQL Server aqui: o caminho do ODBC com FreeTDS chega até a recusa da
+// conexão, com a mensagem do driver e sem a senha.
+TEST(Conexao, SqlServerPeloOdbcComFreeTDS) {
+    const auto link = banco::LerLinkDados(
+        "[oledb]\nProvider=SQLOLEDB.1;Password=\"segredo;1\";User ID=sa;Initial Catalog=Quimo;Data Source=127.0.0.1,1");
+    std::string erro;
+    try {
+        banco::TConexao conexao(link);
+    } catch (const banco::EBancoDados& e) {
+        erro = e.what();
+    }
+    EXPECT_FALSE(erro.empty());
+    EXPECT_EQ(erro.find("indisponível"), std::string::npos) << erro;
+    EXPECT_EQ(erro.find("segredo"), std::string::npos) << erro;
+}
+
+}  // namespace
+}  // namespace lumo
