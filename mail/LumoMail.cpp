@@ -1,0 +1,271 @@
+#include "mail/LumoMail.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "core/DataHora.h"
+#include "core/Hash.h"
+#include "core/Texto.h"
+#include "mail/ConexaoSmtp.h"
+#include "mail/MensagemMime.h"
+
+namespace lumo {
+
+namespace {
+
+std::string Juntar(const std::vector<std::string>& linhas) {
+    std::string texto;
+    for (const auto& l : linhas) texto += (texto.empty() ? "" : "\r\n") + l;
+    return texto;
+}
+
+std::vector<std::string> Linhas(const std::string& texto) {
+    std::vector<std::string> linhas;
+    std::stringstream entrada(texto);
+    for (std::string l; std::getline(entrada, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+// Endereço entre "<" e ">", aparado; sem os sinais, o texto todo.
+std::string SoEndereco(const std::string& entrada) {
+    const auto abre = entrada.find('<');
+    const auto fecha = entrada.find('>', abre == std::string::npos ? 0 : abre);
+    if (abre == std::string::npos || fecha == std::string::npos) return Aparar(entrada);
+    return Aparar(entrada.substr(abre + 1, fecha - abre - 1));
+}
+
+// Um passo do protocolo, tentado até `tentativas` vezes; as respostas distintas dos
+// fracassos vão para a mensagem final.
+template <class Passo>
+void Tentar(int tentativas, const std::string& mensagem, Passo passo) {
+    std::string coletado;
+    for (int i = 1; i <= tentativas; ++i) {
+        std::string resposta;
+        try {
+            if (passo(resposta)) return;
+        } catch (const mail::ESmtp& e) {
+            resposta = e.what();
+        }
+        if (!Aparar(resposta).empty() && coletado.find(resposta) == std::string::npos)
+            coletado += (coletado.empty() ? "" : "\r\n") + resposta;
+    }
+    throw mail::ESmtp(mensagem + coletado);
+}
+
+}  // namespace
+
+std::vector<std::string> EntradasDeEndereco(const std::string& email, const std::string& nome) {
+    if (!Aparar(nome).empty()) return {"\"" + Aparar(nome) + "\" <" + Aparar(email) + ">"};
+    const std::string texto = Aparar(email);
+    for (const char separador : {';', ',', '|'}) {
+        if (texto.find(separador) == std::string::npos) continue;
+        std::vector<std::string> partes;
+        std::stringstream entrada(texto);
+        for (std::string parte; std::getline(entrada, parte, separador);)
+            if (!Aparar(parte).empty()) partes.push_back(Aparar(parte));
+        return partes;
+    }
+    return {texto};
+}
+
+void TLumoMail::AddAddress(const std::string& email, const std::string& nome) {
+    for (auto& e : EntradasDeEndereco(email, nome)) FTo.push_back(e);
+}
+
+void TLumoMail::AddCC(const std::string& email, const std::string& nome) {
+    for (auto& e : EntradasDeEndereco(email, nome)) FCC.push_back(e);
+}
+
+void TLumoMail::AddReplyTo(const std::string& email, const std::string& nome) {
+    for (auto& e : EntradasDeEndereco(email, nome)) ReplyTo.push_back(e);
+}
+
+void TLumoMail::AddBCC(const std::string& email) {
+    for (auto& e : EntradasDeEndereco(email, "")) BCC.push_back(e);
+}
+
+void TLumoMail::AddAttachment(const std::string& arquivo, const std::string& descricao) {
+    AddAttachment(arquivo, descricao, TMailAttachmentDisposition::adInline);
+}
+
+void TLumoMail::AddAttachment(const std::string& arquivo, const std::string& descricao,
+                              TMailAttachmentDisposition disposicao) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    if (!std::filesystem::is_regular_file(arquivo) || !entrada) return Falhar("Add Attachment: File not Exists.");
+    TMailAttachment& a = Attachments.New();
+    a.FileName = arquivo;
+    a.Description = descricao.empty() ? std::filesystem::path(arquivo).filename().string() : descricao;
+    a.Disposition = disposicao;
+    a.Conteudo.assign(std::istreambuf_iterator<char>(entrada), {});
+}
+
+void TLumoMail::AddAttachment(std::istream& conteudo, const std::string& descricao) {
+    AddAttachment(conteudo, descricao, TMailAttachmentDisposition::adInline);
+}
+
+void TLumoMail::AddAttachment(std::istream& conteudo, const std::string& descricao,
+                              TMailAttachmentDisposition disposicao) {
+    TMailAttachment& a = Attachments.New();
+    a.Description = descricao.empty() ? "file_" + TDataHora::Agora().Formatar("hhnnss") : descricao;
+    a.FileName = a.Description;
+    a.Disposition = disposicao;
+    conteudo.clear();
+    conteudo.seekg(0);
+    a.Conteudo.assign(std::istreambuf_iterator<char>(conteudo), {});
+}
+
+void TLumoMail::SetBody(const std::string& corpo) { Body = Linhas(corpo); }
+void TLumoMail::SetAltBody(const std::string& corpo) { AltBody = Linhas(corpo); }
+
+void TLumoMail::Clear() {
+    ClearAttachments();
+    FTo.clear();
+    FCC.clear();
+    ReplyTo.clear();
+    BCC.clear();
+    Subject.clear();
+    Body.clear();
+    AltBody.clear();
+}
+
+void TLumoMail::MailProcess(TMailStatus status) {
+    if (OnMailProcess) OnMailProcess(*this, status);
+}
+
+void TLumoMail::Falhar(const std::string& mensagem) {
+    FUltimoErro = mensagem;
+    MailProcess(TMailStatus::pmsError);
+    const mail::ESmtp erro(mensagem);
+    bool lancar = true;
+    if (OnMailException) OnMailException(erro, lancar);
+    Clear();
+    if (lancar) throw erro;
+}
+
+void TLumoMail::BuildMimeMess() {
+    if (OnBeforeMailProcess) OnBeforeMailProcess(*this);
+    MailProcess(TMailStatus::pmsStartProcess);
+    MailProcess(TMailStatus::pmsConfigHeaders);
+    mail::TMensagemMime m;
+    m.From = Aparar(FromName).empty() ? From : "\"" + Aparar(FromName) + "\" <" + From + ">";
+    m.To = FTo;
+    m.CC = FCC;
+    m.ReplyTo = ReplyTo;
+    m.Subject = Subject;
+    m.Charset = DefaultCharset;
+    if (DeliveryConfirmation) m.CabecalhosExtras.emplace_back("Return-Receipt-To", m.From);
+    if (ReadingConfirmation) m.CabecalhosExtras.emplace_back("Disposition-Notification-To", m.From);
+    m.Prioridade = static_cast<int>(Priority);
+    MailProcess(TMailStatus::pmsAddingMimeParts);
+    m.TextoAlternativo = Juntar(AltBody);
+    if (IsHTML) m.Html = Juntar(Body);
+    const std::string corpo = MaiusculasAscii(m.Html);
+    for (int i = 0; i < Attachments.Count(); ++i) {
+        const TMailAttachment& a = Attachments.Items(i);
+        const bool referenciado = IsHTML && corpo.find(":" + MaiusculasAscii(a.Description)) != std::string::npos;
+        m.Anexos.push_back({std::filesystem::path(a.FileName).filename().string(), a.Description, a.Conteudo,
+                            a.Disposition == TMailAttachmentDisposition::adInline, referenciado ? a.Description : ""});
+    }
+    FMensagem = m.Codificar();
+}
+
+void TLumoMail::SaveToFile(const std::string& arquivo) {
+    BuildMimeMess();
+    if (arquivo.empty()) return;
+    std::ofstream saida(arquivo, std::ios::binary | std::ios::trunc);
+    saida << FMensagem;
+}
+
+bool TLumoMail::SaveToStream(std::ostream& saida) const {
+    saida << FMensagem;
+    return static_cast<bool>(saida);
+}
+
+void TLumoMail::Send() {
+    try {
+        EnviarAgora();
+    } catch (const std::exception& e) {
+        Falhar(e.what());
+    }
+}
+
+void TLumoMail::EnviarAgora() {
+    BuildMimeMess();
+    MailProcess(TMailStatus::pmsLoginSMTP);
+    if (Aparar(Host).empty()) throw mail::ESmtp("SMTP Error: Server not informed");
+
+    std::unique_ptr<mail::TConexaoSmtp> conexao;
+    std::vector<std::string> capacidades;
+    Tentar(FAttempts, "SMTP Error: Unable to Login.\r\n", [&](std::string& resposta) {
+        conexao = std::make_unique<mail::TConexaoSmtp>(Host, Port, SetSSL, TimeOut, ArquivoCA);
+        const auto saudacao = conexao->LerResposta();
+        if (!saudacao.Positiva()) return (resposta = saudacao.Texto), false;
+        auto ehlo = conexao->Comando("EHLO lumomail");
+        if (SetTLS && !conexao->ComTls() &&
+            std::find(ehlo.Linhas.begin(), ehlo.Linhas.end(), "STARTTLS") != ehlo.Linhas.end()) {
+            const auto tls = conexao->Comando("STARTTLS");
+            if (tls.Codigo != 220) return (resposta = tls.Texto), false;
+            conexao->IniciarTls();
+            ehlo = conexao->Comando("EHLO lumomail");
+        }
+        if (!ehlo.Positiva()) return (resposta = ehlo.Texto), false;
+        capacidades = ehlo.Linhas;
+        if (Username.empty()) return true;
+        const auto auth = conexao->Comando("AUTH PLAIN " + CodificarBase64(std::string(1, '\0') + Username +
+                                                                           std::string(1, '\0') + Password));
+        resposta = auth.Texto;
+        return auth.Codigo == 235;
+    });
+    const auto temCapacidade = [&](const std::string& nome) {
+        for (const auto& c : capacidades)
+            if (MaiusculasAscii(c).rfind(nome, 0) == 0) return true;
+        return false;
+    };
+    if (DeliveryConfirmation && !temCapacidade("DSN"))
+        throw mail::ESmtp("SMTP Error: The SMTP Server does not support Delivery Status Notification");
+    const std::string notificar = DeliveryConfirmation ? " NOTIFY=SUCCESS,FAILURE" : "";
+
+    const auto passo = [&](const std::string& comando, std::string& resposta) {
+        const auto r = conexao->Comando(comando);
+        resposta = r.Texto;
+        return r.Positiva();
+    };
+    MailProcess(TMailStatus::pmsStartSends);
+    const std::string tamanho = temCapacidade("SIZE") ? " SIZE=" + std::to_string(FMensagem.size()) : "";
+    Tentar(FAttempts, "SMTP Error: Unable to send MailFrom.\r\n",
+           [&](std::string& r) { return passo("MAIL FROM:<" + From + ">" + tamanho, r); });
+    const auto destinatarios = [&](const std::vector<std::string>& lista, TMailStatus status, const std::string& erro) {
+        if (lista.empty()) return;
+        MailProcess(status);
+        for (const auto& entrada : lista)
+            Tentar(FAttempts, erro,
+                   [&](std::string& r) { return passo("RCPT TO:<" + SoEndereco(entrada) + ">" + notificar, r); });
+    };
+    destinatarios(FTo, TMailStatus::pmsSendTo, "SMTP Error: Unable to send MailTo.\r\n");
+    destinatarios(FCC, TMailStatus::pmsSendCC, "SMTP Error: Unable to send CC list.\r\n");
+    destinatarios(BCC, TMailStatus::pmsSendBCC, "SMTP Error: Unable to send BCC list.\r\n");
+    MailProcess(TMailStatus::pmsSendData);
+    Tentar(FAttempts, "SMTP Error: Unable to send Mail data.\r\n", [&](std::string& r) {
+        if (!passo("DATA", r)) return false;
+        std::string dados;
+        for (const auto& linha : Linhas(FMensagem)) dados += (linha.starts_with(".") ? "." : "") + linha + "\r\n";
+        conexao->Escrever(dados + ".\r\n");
+        const auto fim = conexao->LerResposta();
+        r = fim.Texto;
+        return fim.Positiva();
+    });
+    MailProcess(TMailStatus::pmsLogoutSMTP);
+    Tentar(FAttempts, "SMTP Error: Unable to Logout.\r\n", [&](std::string& r) { return passo("QUIT", r); });
+    MailProcess(TMailStatus::pmsDone);
+    if (OnAfterMailProcess) OnAfterMailProcess(*this);
+    Clear();
+}
+
+}  // namespace lumo

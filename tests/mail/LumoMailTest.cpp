@@ -1,0 +1,228 @@
+// O componente de e-mail contra um servidor SMTP de verdade no loopback (aiosmtpd, com
+// TLS implícito numa porta e STARTTLS com AUTH na outra), e a mensagem conferida pelo
+// pacote email do Python.
+
+#include "mail/LumoMail.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/Fixtures.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Certificado(const std::string& nome) { return fs::path(MDFE_CERTS_DIR) / nome; }
+
+// O servidor de teste num processo filho, encerrado com o objeto.
+class ServidorSmtp {
+public:
+    ServidorSmtp(const fs::path& pasta, bool recusarLogin = false) {
+        fs::create_directories(pasta);
+        const fs::path saida = pasta / "servidor.txt";
+        std::vector<std::string> args = {"python3", std::string(MDFE_TESTES_MAIL) + "/servidor-smtp.py", "--pasta",
+                                         pasta.string(), "--certificado", Certificado("servidor.crt").string(),
+                                         "--chave", Certificado("servidor.key").string()};
+        if (recusarLogin) args.push_back("--recusar-login");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        FPid = fork();
+        if (FPid == 0) {
+            std::freopen(saida.c_str(), "w", stdout);
+            execv("/usr/bin/python3", argv.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !(FPortaTls > 0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::ifstream(saida) >> std::ws >> FRotulo >> FPortaTls >> FPortaStartTls;
+        }
+    }
+    ~ServidorSmtp() {
+        if (FPid <= 0) return;
+        kill(FPid, SIGTERM);
+        waitpid(FPid, nullptr, 0);
+    }
+    std::string PortaTls() const { return std::to_string(FPortaTls); }
+    std::string PortaStartTls() const { return std::to_string(FPortaStartTls); }
+    bool Pronto() const { return FPortaTls > 0; }
+
+private:
+    pid_t FPid = -1;
+    std::string FRotulo;
+    int FPortaTls = 0, FPortaStartTls = 0;
+};
+
+std::string Ler(const fs::path& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Saída do leitor independente (cabeçalhos e partes); grava os anexos em `anexos`.
+std::string LerComPython(const fs::path& eml, const fs::path& anexos) {
+    fs::create_directories(anexos);
+    const std::string comando = "/usr/bin/python3 " + std::string(MDFE_TESTES_MAIL) + "/ler-mensagem.py '" +
+                                eml.string() + "' '" + anexos.string() + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
+    std::string saida;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p.get())) > 0;) saida.append(buf, n);
+    return saida;
+}
+
+class Mail : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pasta = fs::temp_directory_path() / ("mdfe-mail-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(pasta);
+        fs::create_directories(pasta);
+        xml = pasta / "41250112345678000195580010000001231076543210-mdfe.xml";
+        std::ofstream(xml, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MDFe>São Paulo</MDFe>";
+        for (int i = 0; i < 256; ++i) binario += static_cast<char>(i);
+    }
+    void TearDown() override { fs::remove_all(pasta); }
+
+    void Preencher(TLumoMail& m) {
+        m.From = "mdfe@lumo.com.br";
+        m.FromName = "Transportes Lumo";
+        m.AddAddress("a@cliente.com.br;b@cliente.com.br");
+        m.AddCC("copia@lumo.com.br", "Cópia Fiscal");
+        m.AddBCC("oculto@lumo.com.br");
+        m.AddReplyTo("resposta@lumo.com.br");
+        m.SetSubject("MDF-e nº 123 — São Paulo");
+        m.IsHTML = true;
+        m.SetBody("<p>Segue o <b>manifesto</b></p>");
+        m.SetAltBody("Segue o manifesto");
+        m.AddAttachment(xml.string(), "", TMailAttachmentDisposition::adAttachment);
+        std::istringstream fluxo(binario);
+        m.AddAttachment(fluxo, "dados.bin", TMailAttachmentDisposition::adAttachment);
+    }
+
+    fs::path pasta, xml;
+    std::string binario;
+};
+
+TEST_F(Mail, MensagemLidaPorUmParserIndependente) {
+    TLumoMail m;
+    Preencher(m);
+    m.ReadingConfirmation = true;
+    m.SaveToFile((pasta / "msg.eml").string());
+    const std::string lido = LerComPython(pasta / "msg.eml", pasta / "anexos");
+    EXPECT_NE(lido.find("From: Transportes Lumo <mdfe@lumo.com.br>"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("To: a@cliente.com.br, b@cliente.com.br"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("Cc: Cópia Fiscal <copia@lumo.com.br>"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("Reply-To: resposta@lumo.com.br"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("Subject: MDF-e nº 123 — São Paulo"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("X-Mailer: Synapse - LumoMail"), std::string::npos);
+    EXPECT_NE(lido.find("Disposition-Notification-To: "), std::string::npos);
+    EXPECT_NE(lido.find("parte: multipart/alternative"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("parte: text/plain charset=utf-8 inline texto=Segue o manifesto"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("parte: multipart/related"), std::string::npos);
+    EXPECT_NE(lido.find("parte: text/html charset=utf-8 inline"), std::string::npos);
+    EXPECT_NE(lido.find("parte: application/xml attachment arquivo=" + xml.filename().string()), std::string::npos)
+        << lido;
+    EXPECT_EQ(Ler(pasta / "anexos" / xml.filename()), Ler(xml));
+    EXPECT_EQ(Ler(pasta / "anexos" / "dados.bin"), binario);
+}
+
+TEST_F(Mail, EnviaPorTlsImplicitoEPorStartTlsComAuth) {
+    ServidorSmtp servidor(pasta / "recebidas");
+    ASSERT_TRUE(servidor.Pronto());
+    for (const bool implicito : {true, false}) {
+        TLumoMail m;
+        m.Host = "localhost";
+        m.Port = implicito ? servidor.PortaTls() : servidor.PortaStartTls();
+        m.SetSSL = implicito;
+        m.SetTLS = !implicito;
+        m.ArquivoCA = Certificado("ca.crt").string();
+        m.Username = "lumo";
+        m.Password = "segredo";
+        std::vector<TMailStatus> estados;
+        m.OnMailProcess = [&](TLumoMail&, TMailStatus s) { estados.push_back(s); };
+        Preencher(m);
+        ASSERT_NO_THROW(m.Send()) << m.GetLastSmtpError();
+        EXPECT_EQ(estados.back(), TMailStatus::pmsDone);
+        EXPECT_TRUE(m.To().empty());  // o componente se limpa depois do envio
+    }
+    for (const char* n : {"1", "2"}) {
+        const fs::path eml = pasta / "recebidas" / (std::string(n) + ".eml");
+        ASSERT_TRUE(fs::exists(eml)) << n;
+        EXPECT_EQ(Ler(pasta / "recebidas" / (std::string(n) + ".env")),
+                  "mdfe@lumo.com.br\na@cliente.com.br\nb@cliente.com.br\ncopia@lumo.com.br\noculto@lumo.com.br");
+        const std::string lido = LerComPython(eml, pasta / ("anexos" + std::string(n)));
+        EXPECT_NE(lido.find("Subject: MDF-e nº 123 — São Paulo"), std::string::npos) << lido;
+        EXPECT_EQ(lido.find("oculto@"), std::string::npos);  // cópia oculta fica fora dos cabeçalhos
+        EXPECT_EQ(Ler(pasta / ("anexos" + std::string(n)) / xml.filename()), Ler(xml));
+        EXPECT_EQ(Ler(pasta / ("anexos" + std::string(n)) / "dados.bin"), binario);
+    }
+}
+
+TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
+    ServidorSmtp servidor(pasta / "recebidas", true);
+    ASSERT_TRUE(servidor.Pronto());
+    TLumoMail m;
+    m.Host = "localhost";
+    m.Port = servidor.PortaTls();
+    m.SetSSL = true;
+    m.ArquivoCA = Certificado("ca.crt").string();
+    m.Username = "lumo";
+    m.Password = "errada";
+    m.From = "mdfe@lumo.com.br";
+    m.AddAddress("a@cliente.com.br");
+    EXPECT_THROW(m.Send(), std::exception);
+    const std::string erro = m.GetLastSmtpError();
+    EXPECT_EQ(erro.rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erro;
+    EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 3) << erro;  // três respostas distintas
+
+    TLumoMail semDsn;
+    ServidorSmtp aceita(pasta / "outro");
+    semDsn.Host = "localhost";
+    semDsn.Port = aceita.PortaTls();
+    semDsn.SetSSL = true;
+    semDsn.ArquivoCA = Certificado("ca.crt").string();
+    semDsn.From = "mdfe@lumo.com.br";
+    semDsn.AddAddress("a@cliente.com.br");
+    semDsn.DeliveryConfirmation = true;
+    EXPECT_THROW(semDsn.Send(), std::exception);
+    EXPECT_EQ(semDsn.GetLastSmtpError(), "SMTP Error: The SMTP Server does not support Delivery Status Notification");
+
+    TLumoMail vazio;
+    bool chamado = false;
+    vazio.OnMailException = [&](const std::exception&, bool& lancar) {
+        chamado = true;
+        lancar = false;
+    };
+    EXPECT_NO_THROW(vazio.Send());
+    EXPECT_TRUE(chamado);
+    EXPECT_EQ(vazio.GetLastSmtpError(), "SMTP Error: Server not informed");
+}
+
+TEST(MailEnderecos, RegrasDeSeparacaoETentativas) {
+    EXPECT_EQ(EntradasDeEndereco("a@x.com;b@x.com", ""), (std::vector<std::string>{"a@x.com", "b@x.com"}));
+    EXPECT_EQ(EntradasDeEndereco("a@x.com,b@x.com|c@x.com", ""), (std::vector<std::string>{"a@x.com", "b@x.com|c@x.com"}));
+    EXPECT_EQ(EntradasDeEndereco("a@x.com;b@x.com", "Fulano"),
+              (std::vector<std::string>{"\"Fulano\" <a@x.com;b@x.com>"}));
+    TLumoMail m;
+    m.SetAttempts(0);
+    EXPECT_EQ(m.Attempts(), 1);
+    EXPECT_THROW(m.AddAttachment("/nao/existe.pdf"), std::exception);
+    EXPECT_EQ(m.GetLastSmtpError(), "Add Attachment: File not Exists.");
+}
+
+}  // namespace
+}  // namespace lumo
