@@ -12,6 +12,7 @@
 #include "core/Texto.h"
 #include "mail/ConexaoSmtp.h"
 #include "mail/MensagemMime.h"
+#include "mail/SegundoPlano.h"
 
 namespace lumo {
 
@@ -188,7 +189,69 @@ bool TLumoMail::SaveToStream(std::ostream& saida) const {
     return static_cast<bool>(saida);
 }
 
-void TLumoMail::Send() {
+void TLumoMail::Assign(const TLumoMail& o) {
+    Host = o.Host, Port = o.Port, Username = o.Username, Password = o.Password;
+    SetSSL = o.SetSSL, SSLType = o.SSLType, SetTLS = o.SetTLS, Priority = o.Priority;
+    ReadingConfirmation = o.ReadingConfirmation, DeliveryConfirmation = o.DeliveryConfirmation;
+    IsHTML = o.IsHTML, UseThread = o.UseThread, TimeOut = o.TimeOut, FAttempts = o.FAttempts;
+    From = o.From, FromName = o.FromName, Subject = o.Subject, DefaultCharset = o.DefaultCharset;
+    ArquivoCA = o.ArquivoCA;
+    Body = o.Body, AltBody = o.AltBody, Attachments = o.Attachments, BCC = o.BCC, ReplyTo = o.ReplyTo;
+    FTo = o.FTo, FCC = o.FCC;
+    OnBeforeMailProcess = o.OnBeforeMailProcess, OnAfterMailProcess = o.OnAfterMailProcess;
+    OnMailProcess = o.OnMailProcess, OnMailException = o.OnMailException;
+}
+
+void TLumoMail::Send(bool emSegundoPlano) {
+    if (!emSegundoPlano) return EnviarNoFio();
+    auto copia = std::make_shared<TLumoMail>();
+    copia->Assign(*this);
+    EmSegundoPlano(std::move(copia));
+}
+
+void TLumoMail::DefinirDespachante(TDespachante despachante) {
+    mail::TEnviosEmSegundoPlano::Instancia().DefinirDespachante(std::move(despachante));
+}
+
+void TLumoMail::AguardarEnvios() { mail::TEnviosEmSegundoPlano::Instancia().Aguardar(); }
+
+// A cópia troca seus ganchos por retransmissores para o fio principal; nenhum erro sai
+// do fio: o de OnMailException é entregue lá e descartado aqui.
+void TLumoMail::EmSegundoPlano(std::shared_ptr<TLumoMail> copia) {
+    mail::TEnviosEmSegundoPlano::Instancia().Iniciar([copia] {
+        auto& envios = mail::TEnviosEmSegundoPlano::Instancia();
+        const std::weak_ptr<TLumoMail> fraca = copia;
+        const auto retransmitir = [&envios, fraca](std::function<void(TLumoMail&)> gancho) {
+            return [&envios, fraca, gancho](TLumoMail&) {
+                if (!gancho) return;
+                if (auto viva = fraca.lock()) envios.Despachar([gancho, viva] { gancho(*viva); });
+            };
+        };
+        copia->OnBeforeMailProcess = retransmitir(copia->OnBeforeMailProcess);
+        copia->OnAfterMailProcess = retransmitir(copia->OnAfterMailProcess);
+        auto processo = copia->OnMailProcess;
+        copia->OnMailProcess = [&envios, fraca, processo](TLumoMail&, TMailStatus status) {
+            if (!processo) return;
+            if (auto viva = fraca.lock()) envios.Despachar([processo, viva, status] { processo(*viva, status); });
+        };
+        auto excecao = copia->OnMailException;
+        copia->OnMailException = [&envios, excecao](const std::exception& erro, bool& lancar) {
+            lancar = false;
+            if (!excecao) return;
+            envios.Despachar([excecao, mensagem = std::string(erro.what())] {
+                bool relancar = true;
+                excecao(mail::ESmtp(mensagem), relancar);
+            });
+        };
+        copia->UseThread = false;
+        try {
+            copia->EnviarNoFio();
+        } catch (...) {  // o gancho já recebeu o erro
+        }
+    });
+}
+
+void TLumoMail::EnviarNoFio() {
     try {
         EnviarAgora();
     } catch (const std::exception& e) {

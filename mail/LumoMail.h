@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ using TMailAttachments = TLumoObjectList<TMailAttachment>;
 
 // Erro do componente; `lancar` falso no gancho descarta o erro.
 using TMailException = std::function<void(const std::exception& erro, bool& lancar)>;
+// Leva uma função ao fio principal da aplicação (a biblioteca não tem interface gráfica).
+using TDespachante = std::function<void(std::function<void()>)>;
 
 class TLumoMail : public TLumoMailBase {
 public:
@@ -43,6 +46,8 @@ public:
     bool ReadingConfirmation = false;
     bool DeliveryConfirmation = false;
     bool IsHTML = false;
+    // Send() sem argumento envia em segundo plano.
+    bool UseThread = false;
     int TimeOut = 0;
     int Attempts() const { return FAttempts; }
     void SetAttempts(int valor) { FAttempts = valor < 1 ? 1 : valor; }
@@ -80,9 +85,19 @@ public:
     bool SaveToStream(std::ostream& saida) const;
     const std::string& MensagemCodificada() const { return FMensagem; }
 
-    // Envia no fio de quem chama; falhas seguem a regra de erro do componente.
-    void Send() override;
+    // Copia configurações, endereços, corpos, anexos e ganchos de outro componente.
+    void Assign(const TLumoMail& origem);
+
+    void Send() override { Send(UseThread); }
+    // No fio de quem chama, ou numa cópia particular em segundo plano, um envio por vez no
+    // processo, com os ganchos chamados no fio principal pelo despachante.
+    void Send(bool emSegundoPlano);
     void MailProcess(TMailStatus status);
+
+    // Despachante dos ganchos dos envios em segundo plano (sem ele, rodam no próprio fio).
+    static void DefinirDespachante(TDespachante despachante);
+    // Espera os envios em segundo plano em andamento terminarem.
+    static void AguardarEnvios();
 
     const std::vector<std::string>& To() const { return FTo; }
     const std::vector<std::string>& CC() const { return FCC; }
@@ -90,6 +105,8 @@ public:
 private:
     void Falhar(const std::string& mensagem);
     void EnviarAgora();
+    void EnviarNoFio();
+    static void EmSegundoPlano(std::shared_ptr<TLumoMail> copia);
 
     int FAttempts = 3;
     std::vector<std::string> FTo, FCC;

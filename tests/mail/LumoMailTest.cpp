@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -210,6 +211,58 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     EXPECT_NO_THROW(vazio.Send());
     EXPECT_TRUE(chamado);
     EXPECT_EQ(vazio.GetLastSmtpError(), "SMTP Error: Server not informed");
+}
+
+// Fila do "fio principal" do teste: o despachante empilha, o teste executa.
+class FilaPrincipal {
+public:
+    void Empilhar(std::function<void()> f) {
+        std::lock_guard trava(FTrava);
+        FFila.push_back(std::move(f));
+    }
+    void Executar() {
+        std::vector<std::function<void()>> fila;
+        {
+            std::lock_guard trava(FTrava);
+            fila.swap(FFila);
+        }
+        for (auto& f : fila) f();
+    }
+
+private:
+    std::mutex FTrava;
+    std::vector<std::function<void()>> FFila;
+};
+
+TEST_F(Mail, SegundoPlanoNaoLancaEUmEnvioPorVez) {
+    FilaPrincipal principal;
+    TLumoMail::DefinirDespachante([&](std::function<void()> f) { principal.Empilhar(std::move(f)); });
+    const auto fioPrincipal = std::this_thread::get_id();
+    std::vector<std::string> ordem, erros;
+    bool noFioPrincipal = true;
+    for (const char* nome : {"um", "dois"}) {
+        TLumoMail m;
+        m.Host = "127.0.0.1";
+        m.Port = "1";  // ninguém escuta: a conexão é recusada
+        m.SetAttempts(1);
+        m.From = nome;  // o assunto some com a limpeza depois da falha; o remetente fica
+        m.OnMailProcess = [&](TLumoMail& copia, TMailStatus) { ordem.push_back(copia.From); };
+        m.OnMailException = [&](const std::exception& e, bool&) {
+            noFioPrincipal = noFioPrincipal && std::this_thread::get_id() == fioPrincipal;
+            erros.push_back(e.what());
+        };
+        EXPECT_NO_THROW(m.Send(true));
+    }
+    TLumoMail::AguardarEnvios();
+    principal.Executar();
+    TLumoMail::DefinirDespachante(nullptr);
+    ASSERT_EQ(erros.size(), 2u);
+    EXPECT_TRUE(noFioPrincipal);
+    EXPECT_EQ(erros[0].rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erros[0];
+    ASSERT_EQ(ordem.size(), 10u);  // cinco estados de cada um, sem se misturar
+    for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(ordem[i], ordem[0]);
+    for (std::size_t i = 6; i < 10; ++i) EXPECT_EQ(ordem[i], ordem[5]);
+    EXPECT_NE(ordem[0], ordem[5]);
 }
 
 TEST(MailEnderecos, RegrasDeSeparacaoETentativas) {
