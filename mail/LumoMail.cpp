@@ -190,7 +190,7 @@ bool TLumoMail::SaveToStream(std::ostream& saida) const {
 }
 
 void TLumoMail::Assign(const TLumoMail& o) {
-    Host = o.Host, Port = o.Port, Username = o.Username, Password = o.Password;
+    Host = o.Host, Port = o.Port, Username = o.Username, Password = o.Password, MecanismoAuth = o.MecanismoAuth;
     SetSSL = o.SetSSL, SSLType = o.SSLType, SetTLS = o.SetTLS, Priority = o.Priority;
     ReadingConfirmation = o.ReadingConfirmation, DeliveryConfirmation = o.DeliveryConfirmation;
     IsHTML = o.IsHTML, UseThread = o.UseThread, TimeOut = o.TimeOut, FAttempts = o.FAttempts;
@@ -281,8 +281,15 @@ void TLumoMail::EnviarAgora() {
         if (!ehlo.Positiva()) return (resposta = ehlo.Texto), false;
         capacidades = ehlo.Linhas;
         if (Username.empty()) return true;
-        const auto auth = conexao->Comando("AUTH PLAIN " + CodificarBase64(std::string(1, '\0') + Username +
-                                                                           std::string(1, '\0') + Password));
+        mail::TRespostaSmtp auth;
+        if (IgualSemCaixa(MecanismoAuth, "LOGIN")) {
+            auth = conexao->Comando("AUTH LOGIN");
+            if (auth.Codigo == 334) auth = conexao->Comando(CodificarBase64(Username));
+            if (auth.Codigo == 334) auth = conexao->Comando(CodificarBase64(Password));
+        } else {
+            auth = conexao->Comando("AUTH PLAIN " + CodificarBase64(std::string(1, '\0') + Username +
+                                                                   std::string(1, '\0') + Password));
+        }
         resposta = auth.Texto;
         return auth.Codigo == 235;
     });

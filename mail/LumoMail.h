@@ -39,6 +39,8 @@ using TDespachante = std::function<void(std::function<void()>)>;
 class TLumoMail : public TLumoMailBase {
 public:
     std::string Host, Port, Username, Password;
+    // Mecanismo do AUTH quando há usuário: "PLAIN" (SASL) ou "LOGIN".
+    std::string MecanismoAuth = "PLAIN";
     bool SetSSL = false;
     TSSLType SSLType = TSSLType::LT_all;
     bool SetTLS = false;

@@ -20,7 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "document/MDFeIni.h"
+#include "engine/LumoMDFe.h"
+#include "engine/Manifestos.h"
+#include "mail/Mail.h"
 #include "support/Fixtures.h"
+#include "support/Manifestos.h"
 
 namespace lumo {
 namespace {
@@ -263,6 +268,66 @@ TEST_F(Mail, SegundoPlanoNaoLancaEUmEnvioPorVez) {
     for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(ordem[i], ordem[0]);
     for (std::size_t i = 6; i < 10; ++i) EXPECT_EQ(ordem[i], ordem[5]);
     EXPECT_NE(ordem[0], ordem[5]);
+}
+
+TEST_F(Mail, ManifestoPeloMotorComOXml) {
+    ServidorSmtp servidor(pasta / "recebidas");
+    ASSERT_TRUE(servidor.Pronto());
+    TLumoMail mail;
+    mail.Host = "localhost";
+    mail.Port = servidor.PortaTls();
+    mail.SetSSL = true;
+    mail.ArquivoCA = Certificado("ca.crt").string();
+    mail.From = "mdfe@lumo.com.br";
+    TLumoMDFe motor;
+    motor.SetMAIL(&mail);
+    TMDFe modelo;
+    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+    motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+    TManifesto& item = motor.Manifestos().Items(0);
+    item.GerarXML();
+    item.EnviarEmail("cliente@transportes.com.br", "MDF-e 123", "<p>Segue o <b>MDF-e</b></p>", false,
+                     {"copia@lumo.com.br"});
+    const std::string lido = LerComPython(pasta / "recebidas" / "1.eml", pasta / "anexos");
+    EXPECT_NE(lido.find("Subject: MDF-e 123"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("Cc: copia@lumo.com.br"), std::string::npos) << lido;
+    EXPECT_NE(lido.find("texto=Segue o MDF-e"), std::string::npos) << lido;
+    EXPECT_EQ(Ler(pasta / "anexos" / (item.NumID() + "-mdfe.xml")), item.XMLOriginal());
+}
+
+TEST_F(Mail, RemetenteDaAplicacao) {
+    ServidorSmtp servidor(pasta / "recebidas");
+    ASSERT_TRUE(servidor.Pronto());
+    std::vector<std::string> mensagens;
+    const auto mostrar = [&](const std::string& m) { mensagens.push_back(m); };
+    const TContaEmail conta{servidor.PortaTls(), "localhost", "lumo", "segredo", Certificado("ca.crt").string()};
+    EXPECT_THROW(TMail(TContaEmail{"25a", "localhost", "", "", ""}, {}, mostrar), std::exception);
+
+    TMail mail(conta, {true, false, false}, mostrar);  // TLS, autenticação padrão (LOGIN)
+    mail.FromAddress = "mdfe@lumo.com.br";
+    mail.FromName = "Transportes Lumo";
+    mail.RecipientsAddress = "cliente@transportes.com.br";
+    mail.Subject = "DAMDFE";
+    mail.Body = "<p>Segue o DAMDFE</p>";
+    mail.Attachment = xml.string();
+    mail.Send();
+    mail.Attachment = (pasta / "nao-existe.pdf").string();  // sem arquivo, vai sem anexo
+    mail.Send();
+    EXPECT_TRUE(mensagens.empty()) << (mensagens.empty() ? "" : mensagens.front());
+    std::string lido = LerComPython(pasta / "recebidas" / "1.eml", pasta / "anexos1");
+    EXPECT_NE(lido.find("parte: text/html charset=utf-8"), std::string::npos) << lido;
+    EXPECT_EQ(Ler(pasta / "anexos1" / xml.filename()), Ler(xml));
+    lido = LerComPython(pasta / "recebidas" / "2.eml", pasta / "anexos2");
+    EXPECT_EQ(lido.find("arquivo="), std::string::npos) << lido;
+
+    TMail errada(TContaEmail{servidor.PortaTls(), "localhost", "lumo", "errada", conta.ArquivoCA}, {true, true, false},
+                 mostrar);
+    errada.RecipientsAddress = "cliente@transportes.com.br";
+    errada.Send();  // autenticação recusada: termina em silêncio
+    EXPECT_TRUE(mensagens.empty());
+    TMail semAuth(TContaEmail{servidor.PortaTls(), "localhost", "lumo", "errada", conta.ArquivoCA}, {true, true, true},
+                  mostrar);
+    EXPECT_TRUE(semAuth.Componente().Username.empty());  // "Não usar autenticação" vence o SASL
 }
 
 TEST(MailEnderecos, RegrasDeSeparacaoETentativas) {

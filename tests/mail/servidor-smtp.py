@@ -51,7 +51,7 @@ def main():
         if a.recusar_login:
             return AuthResult(success=False, handled=False, message="535 5.7.8 Recusado pelo teste %d" % time.monotonic_ns())
         ok = isinstance(dados, LoginPassword) and dados.login == a.usuario.encode() and dados.password == a.senha.encode()
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)
 
     guardar = Guardar(a.pasta)
     portas = [porta_livre(), porta_livre()]

@@ -1,0 +1,62 @@
+#include "mail/Mail.h"
+
+#include <filesystem>
+
+#include "core/Texto.h"
+
+namespace lumo {
+
+namespace {
+
+int PortaDoTexto(const std::string& texto) {
+    const std::string aparado = Aparar(texto);
+    if (aparado.empty() || !SaoDigitos(aparado)) throw std::invalid_argument("'" + texto + "' is not a valid integer value");
+    return std::stoi(aparado);
+}
+
+}  // namespace
+
+TMail::TMail(const TContaEmail& conta, const TSegurancaEmail& seguranca,
+             std::function<void(const std::string&)> mostrarMensagem)
+    : FPorta(PortaDoTexto(conta.Porta)), FMostrar(std::move(mostrarMensagem)) {
+    try {
+        FSmtp.Host = conta.Servidor;
+        FSmtp.Port = std::to_string(FPorta);
+        FSmtp.SetSSL = seguranca.UsarTLS;
+        FSmtp.ArquivoCA = conta.ArquivoCA;
+        if (!seguranca.SemAutenticacao) {
+            FSmtp.Username = conta.Usuario;
+            FSmtp.Password = conta.Senha;
+            FSmtp.MecanismoAuth = seguranca.UsarSASL ? "PLAIN" : "LOGIN";
+        }
+        FSmtp.SetAttempts(1);
+        FSmtp.TimeOut = 30000;
+    } catch (const std::exception&) {
+        if (FMostrar) FMostrar("Erro ao instanciar Email.");
+    }
+}
+
+void TMail::Send() {
+    try {
+        FSmtp.Clear();
+        FSmtp.From = FromAddress;
+        FSmtp.FromName = FromName;
+        if (!Aparar(ReplyToAddress).empty()) FSmtp.AddReplyTo(ReplyToAddress);
+        FSmtp.AddAddress(RecipientsAddress);
+        FSmtp.Subject = Subject;
+        FSmtp.IsHTML = true;
+        FSmtp.SetBody(Body);
+        if (!Attachment.empty() && std::filesystem::is_regular_file(Attachment))
+            FSmtp.AddAttachment(Attachment, "", TMailAttachmentDisposition::adAttachment);
+    } catch (const std::exception& e) {
+        if (FMostrar) FMostrar(e.what());
+    }
+    try {
+        FSmtp.Send(false);
+    } catch (const std::exception& e) {
+        const std::string texto = e.what();
+        if (texto.rfind("SMTP Error: Unable to Login.", 0) != 0 && FMostrar) FMostrar(texto);
+    }
+}
+
+}  // namespace lumo
