@@ -30,5 +30,7 @@ struct TVerbo {
 std::vector<TVerbo> VerbosOffline();
 // Verbos que falam com a autoridade.
 std::vector<TVerbo> VerbosOnline();
+// O manifesto por e-mail.
+TVerbo VerboEmail();
 
 }  // namespace lumo::cli

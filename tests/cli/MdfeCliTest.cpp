@@ -19,6 +19,7 @@
 #include "support/Canonico.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
+#include "support/ServidorSmtp.h"
 #include "ServidorTls.h"
 #include "Simulador.h"
 
@@ -332,6 +333,29 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
     r = Rodar("encerrar " + Aspas(a) + " --uf XX --municipio 4106902" + comConfig);
     EXPECT_EQ(r.codigo, 2);
     EXPECT_NE(r.erros.find("UF inválida: XX"), std::string::npos);
+}
+
+TEST_F(Mdfe, EmailComAContaDaConfiguracao) {
+    teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"));
+    ASSERT_TRUE(servidor.Pronto());
+    const fs::path xml = pasta / "manifesto.xml";
+    ASSERT_EQ(Rodar("gerar " + Aspas(Arquivo("m.ini", IniCompleto())) + " -o " + Aspas(xml)).codigo, 0);
+    const fs::path config = Config([](TConfiguracoesMDFe&) {});
+    std::ofstream(config, std::ios::app) << "\n[Email]\nServidor=localhost\nPorta=" << servidor.PortaStartTls()
+                                         << "\nUsuario=lumo\nTLS=1\nDe=mdfe@lumo.com.br\nArquivoCA="
+                                         << Certificado("ca.crt") << "\n";
+    ::setenv("MDFE_SMTP_SENHA", "segredo", 1);
+    const auto r = Rodar("email " + Aspas(xml) + " --para cliente@transportes.com.br --config " + Aspas(config));
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    const std::string recebido = teste::LerArquivo(pasta / "recebidas" / "1.eml");
+    EXPECT_NE(recebido.find("Subject: MDF-e 123"), std::string::npos);
+    EXPECT_NE(recebido.find("-mdfe.xml"), std::string::npos);
+
+    ::setenv("MDFE_SMTP_SENHA", "errada", 1);
+    const auto recusado = Rodar("email " + Aspas(xml) + " --para cliente@transportes.com.br --config " + Aspas(config));
+    EXPECT_EQ(recusado.codigo, 2);
+    EXPECT_NE(recusado.erros.find("SMTP Error: Unable to Login."), std::string::npos) << recusado.erros;
+    EXPECT_EQ(recusado.erros.find("errada"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "document/MDFeIni.h"
@@ -25,6 +23,7 @@
 #include "engine/Manifestos.h"
 #include "mail/Mail.h"
 #include "support/Fixtures.h"
+#include "support/ServidorSmtp.h"
 #include "support/Manifestos.h"
 
 namespace lumo {
@@ -33,45 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path Certificado(const std::string& nome) { return fs::path(MDFE_CERTS_DIR) / nome; }
-
-// O servidor de teste num processo filho, encerrado com o objeto.
-class ServidorSmtp {
-public:
-    ServidorSmtp(const fs::path& pasta, bool recusarLogin = false) {
-        fs::create_directories(pasta);
-        const fs::path saida = pasta / "servidor.txt";
-        std::vector<std::string> args = {"python3", std::string(MDFE_TESTES_MAIL) + "/servidor-smtp.py", "--pasta",
-                                         pasta.string(), "--certificado", Certificado("servidor.crt").string(),
-                                         "--chave", Certificado("servidor.key").string()};
-        if (recusarLogin) args.push_back("--recusar-login");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        FPid = fork();
-        if (FPid == 0) {
-            std::freopen(saida.c_str(), "w", stdout);
-            execv("/usr/bin/python3", argv.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !(FPortaTls > 0); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::ifstream(saida) >> std::ws >> FRotulo >> FPortaTls >> FPortaStartTls;
-        }
-    }
-    ~ServidorSmtp() {
-        if (FPid <= 0) return;
-        kill(FPid, SIGTERM);
-        waitpid(FPid, nullptr, 0);
-    }
-    std::string PortaTls() const { return std::to_string(FPortaTls); }
-    std::string PortaStartTls() const { return std::to_string(FPortaStartTls); }
-    bool Pronto() const { return FPortaTls > 0; }
-
-private:
-    pid_t FPid = -1;
-    std::string FRotulo;
-    int FPortaTls = 0, FPortaStartTls = 0;
-};
 
 std::string Ler(const fs::path& caminho) {
     std::ifstream f(caminho, std::ios::binary);
@@ -147,7 +107,7 @@ TEST_F(Mail, MensagemLidaPorUmParserIndependente) {
 }
 
 TEST_F(Mail, EnviaPorTlsImplicitoEPorStartTlsComAuth) {
-    ServidorSmtp servidor(pasta / "recebidas");
+    teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"));
     ASSERT_TRUE(servidor.Pronto());
     for (const bool implicito : {true, false}) {
         TLumoMail m;
@@ -179,7 +139,7 @@ TEST_F(Mail, EnviaPorTlsImplicitoEPorStartTlsComAuth) {
 }
 
 TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
-    ServidorSmtp servidor(pasta / "recebidas", true);
+    teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"), true);
     ASSERT_TRUE(servidor.Pronto());
     TLumoMail m;
     m.Host = "localhost";
@@ -196,7 +156,7 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     EXPECT_EQ(std::count(erro.begin(), erro.end(), '\n'), 3) << erro;  // três respostas distintas
 
     TLumoMail semDsn;
-    ServidorSmtp aceita(pasta / "outro");
+    teste::ServidorSmtp aceita(pasta / "outro", Certificado("servidor.crt"), Certificado("servidor.key"));
     semDsn.Host = "localhost";
     semDsn.Port = aceita.PortaTls();
     semDsn.SetSSL = true;
@@ -271,7 +231,7 @@ TEST_F(Mail, SegundoPlanoNaoLancaEUmEnvioPorVez) {
 }
 
 TEST_F(Mail, ManifestoPeloMotorComOXml) {
-    ServidorSmtp servidor(pasta / "recebidas");
+    teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"));
     ASSERT_TRUE(servidor.Pronto());
     TLumoMail mail;
     mail.Host = "localhost";
@@ -296,7 +256,7 @@ TEST_F(Mail, ManifestoPeloMotorComOXml) {
 }
 
 TEST_F(Mail, RemetenteDaAplicacao) {
-    ServidorSmtp servidor(pasta / "recebidas");
+    teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"));
     ASSERT_TRUE(servidor.Pronto());
     std::vector<std::string> mensagens;
     const auto mostrar = [&](const std::string& m) { mensagens.push_back(m); };
