@@ -31,6 +31,7 @@ struct LiberaContexto {
 
 struct TConexaoSmtp::TEstado {
     std::string servidor, arquivoCA;
+    int versaoTls = 0;
     std::unique_ptr<BIO, LiberaBio> bio;
     std::unique_ptr<SSL_CTX, LiberaContexto> contexto;
     bool tls = false;
@@ -38,10 +39,11 @@ struct TConexaoSmtp::TEstado {
 };
 
 TConexaoSmtp::TConexaoSmtp(const std::string& servidor, const std::string& porta, bool tlsImediato,
-                           int timeoutMs, const std::string& arquivoCA)
+                           int timeoutMs, const std::string& arquivoCA, int versaoTls)
     : F(std::make_unique<TEstado>()) {
     F->servidor = servidor;
     F->arquivoCA = arquivoCA;
+    F->versaoTls = versaoTls;
     F->bio.reset(BIO_new_connect((servidor + ":" + (porta.empty() ? std::string("25") : porta)).c_str()));
     if (!F->bio || BIO_do_connect(F->bio.get()) <= 0) throw ESmtp(ErroOpenSsl("Falha ao conectar em " + servidor));
     if (timeoutMs > 0) {
@@ -63,6 +65,10 @@ void TConexaoSmtp::IniciarTls() {
     SSL_CTX* ctx = F->contexto.get();
     if (!ctx) throw ESmtp(ErroOpenSsl("Falha ao preparar o TLS"));
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    if (F->versaoTls != 0) {
+        SSL_CTX_set_min_proto_version(ctx, F->versaoTls);
+        SSL_CTX_set_max_proto_version(ctx, F->versaoTls);
+    }
     SSL_CTX_set_default_verify_paths(ctx);
     if (!F->arquivoCA.empty() && SSL_CTX_load_verify_locations(ctx, F->arquivoCA.c_str(), nullptr) != 1)
         throw ESmtp(ErroOpenSsl("Falha ao ler a AC " + F->arquivoCA));

@@ -26,8 +26,10 @@ struct TRespostaSmtp {
 class TConexaoSmtp {
 public:
     // Lança ESmtp com o erro do socket ou do TLS.
+    // versaoTls: 0 negocia a maior que os dois lados aceitam; senão a versão exata da
+    // OpenSSL (TLS1_2_VERSION...).
     TConexaoSmtp(const std::string& servidor, const std::string& porta, bool tlsImediato, int timeoutMs,
-                 const std::string& arquivoCA);
+                 const std::string& arquivoCA, int versaoTls = 0);
     ~TConexaoSmtp();
     TConexaoSmtp(const TConexaoSmtp&) = delete;
     TConexaoSmtp& operator=(const TConexaoSmtp&) = delete;

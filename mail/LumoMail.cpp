@@ -1,5 +1,7 @@
 #include "mail/LumoMail.h"
 
+#include <openssl/ssl.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +42,19 @@ std::string SoEndereco(const std::string& entrada) {
     const auto fecha = entrada.find('>', abre == std::string::npos ? 0 : abre);
     if (abre == std::string::npos || fecha == std::string::npos) return Aparar(entrada);
     return Aparar(entrada.substr(abre + 1, fecha - abre - 1));
+}
+
+// Versão exata do TLS pelo tipo (0: negociada). SSL 2 e 3 não existem mais na OpenSSL 3.
+int VersaoTls(TSSLType tipo) {
+    switch (tipo) {
+        case TSSLType::LT_TLSv1: return TLS1_VERSION;
+        case TSSLType::LT_TLSv1_1: return TLS1_1_VERSION;
+        case TSSLType::LT_TLSv1_2: return TLS1_2_VERSION;
+        case TSSLType::LT_TLSv1_3: return TLS1_3_VERSION;
+        case TSSLType::LT_SSLv2:
+        case TSSLType::LT_SSLv3: throw mail::ESmtp("SMTP Error: OpenSSL 3 não suporta SSL 2 nem SSL 3");
+        default: return 0;
+    }
 }
 
 // Um passo do protocolo, tentado até `tentativas` vezes; as respostas distintas dos
@@ -267,7 +282,7 @@ void TLumoMail::EnviarAgora() {
     std::unique_ptr<mail::TConexaoSmtp> conexao;
     std::vector<std::string> capacidades;
     Tentar(FAttempts, "SMTP Error: Unable to Login.\r\n", [&](std::string& resposta) {
-        conexao = std::make_unique<mail::TConexaoSmtp>(Host, Port, SetSSL, TimeOut, ArquivoCA);
+        conexao = std::make_unique<mail::TConexaoSmtp>(Host, Port, SetSSL, TimeOut, ArquivoCA, VersaoTls(SSLType));
         const auto saudacao = conexao->LerResposta();
         if (!saudacao.Positiva()) return (resposta = saudacao.Texto), false;
         auto ehlo = conexao->Comando("EHLO lumomail");

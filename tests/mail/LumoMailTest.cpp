@@ -111,6 +111,7 @@ TEST_F(Mail, EnviaPorTlsImplicitoEPorStartTlsComAuth) {
     ASSERT_TRUE(servidor.Pronto());
     for (const bool implicito : {true, false}) {
         TLumoMail m;
+        m.SSLType = implicito ? TSSLType::LT_TLSv1_3 : TSSLType::LT_all;
         m.Host = "localhost";
         m.Port = implicito ? servidor.PortaTls() : servidor.PortaStartTls();
         m.SetSSL = implicito;
@@ -166,6 +167,18 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     semDsn.DeliveryConfirmation = true;
     EXPECT_THROW(semDsn.Send(), std::exception);
     EXPECT_EQ(semDsn.GetLastSmtpError(), "SMTP Error: The SMTP Server does not support Delivery Status Notification");
+
+    TLumoMail antigo;  // TLS 1.0: recusado pelo servidor e pela política da OpenSSL
+    antigo.Host = "localhost";
+    antigo.Port = aceita.PortaTls();
+    antigo.SetSSL = true;
+    antigo.SSLType = TSSLType::LT_TLSv1;
+    antigo.ArquivoCA = Certificado("ca.crt").string();
+    antigo.SetAttempts(1);
+    antigo.From = "mdfe@lumo.com.br";
+    antigo.AddAddress("a@cliente.com.br");
+    EXPECT_THROW(antigo.Send(), std::exception);
+    EXPECT_EQ(antigo.GetLastSmtpError().rfind("SMTP Error: Unable to Login.\r\n", 0), 0u);
 
     TLumoMail vazio;
     bool chamado = false;
