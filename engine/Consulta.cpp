@@ -8,7 +8,6 @@
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 #include "engine/Protocolo.h"
-#include "security/XmlSignClass.h"
 
 namespace lumo {
 
@@ -143,12 +142,7 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto& item, const std::string& even
 
     PreencherProtocolo(proc, {FRetorno.tpAmb, FRetorno.verAplic, FRetorno.chMDFe, FDhRecbto, FProtocolo, digest, cStat,
                               FRetorno.xMotivo, FRetorno.XMLprotMDFe});
-    TProcMDFe processado;
-    processado.XML_MDFe = assinatura::SemDeclaracao(item.XMLOriginal());
-    processado.XML_Prot = FRetorno.XMLprotMDFe;
-    processado.Versao = FVersaoServico;
-    processado.GerarXML();
-    item.SetXMLOriginal(processado.Gerador.ArquivoFormatoXML);
+    item.SetXMLOriginal(MontarProcessado(item.XMLOriginal(), FRetorno.XMLprotMDFe, FVersaoServico));
 
     if (!eventos.empty())
         FRetMDFeDFe = "<MDFeDFe><procMDFe versao=\"" + FRetorno.versao + "\">" +

@@ -15,6 +15,16 @@ void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebid
     PreencherProtocolo(item.MDFe().procMDFe, protocolo);
 }
 
+std::string MontarProcessado(const std::string& xmlManifesto, const std::string& xmlProtocolo,
+                             const std::string& versao) {
+    TProcMDFe processado;
+    processado.XML_MDFe = assinatura::SemDeclaracao(xmlManifesto);
+    processado.XML_Prot = xmlProtocolo;
+    processado.Versao = versao;
+    processado.GerarXML();
+    return processado.Gerador.ArquivoFormatoXML;
+}
+
 void PreencherProtocolo(TProcMDFe& p, const TProtocoloRecebido& protocolo) {
     p.tpAmb = protocolo.tpAmb;
     p.verAplic = protocolo.verAplic;
@@ -28,12 +38,7 @@ void PreencherProtocolo(TProcMDFe& p, const TProtocoloRecebido& protocolo) {
 
 void GerarProcessado(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo,
                      const std::string& versao) {
-    TProcMDFe processado;
-    processado.XML_MDFe = assinatura::SemDeclaracao(item.XMLAssinado());
-    processado.XML_Prot = protocolo.XML;
-    processado.Versao = versao;
-    processado.GerarXML();
-    item.SetXMLOriginal(processado.Gerador.ArquivoFormatoXML);
+    item.SetXMLOriginal(MontarProcessado(item.XMLAssinado(), protocolo.XML, versao));
     const auto& arquivos = motor.Configuracoes().Arquivos();
     if (arquivos.Salvar && (item.Processado() || !arquivos.SalvarApenasMDFeProcessados)) item.GravarProcessado();
 }

@@ -30,6 +30,9 @@ void PreencherProtocolo(TProcMDFe& destino, const TProtocoloRecebido& protocolo)
 // Confere o resumo (com ValidarDigest) e copia o protocolo para o modelo. Resumo
 // diferente lança ELumoMDFeException.
 void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo);
+// O mdfeProc do manifesto (sem a declaração) com o protMDFe como veio.
+std::string MontarProcessado(const std::string& xmlManifesto, const std::string& xmlProtocolo,
+                             const std::string& versao);
 // Gera o mdfeProc do XML assinado com o protocolo e o grava conforme a configuração.
 void GerarProcessado(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo,
                      const std::string& versao);
