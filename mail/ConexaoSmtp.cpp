@@ -3,6 +3,7 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 
@@ -75,8 +76,11 @@ void TConexaoSmtp::IniciarTls() {
     BIO* ssl = BIO_new_ssl(ctx, 1);
     SSL* s = nullptr;
     BIO_get_ssl(ssl, &s);
-    SSL_set_tlsext_host_name(s, F->servidor.c_str());
-    SSL_set1_host(s, F->servidor.c_str());
+    // O nome (ou o IP) do servidor precisa constar do certificado.
+    if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s), F->servidor.c_str()) != 1) {
+        SSL_set_tlsext_host_name(s, F->servidor.c_str());
+        SSL_set1_host(s, F->servidor.c_str());
+    }
     BIO* cadeia = BIO_push(ssl, F->bio.release());
     F->bio.reset(cadeia);
     if (BIO_do_handshake(cadeia) <= 0) throw ESmtp(ErroOpenSsl("Falha no TLS com " + F->servidor));

@@ -112,7 +112,7 @@ TEST_F(Mail, EnviaPorTlsImplicitoEPorStartTlsComAuth) {
     for (const bool implicito : {true, false}) {
         TLumoMail m;
         m.SSLType = implicito ? TSSLType::LT_TLSv1_3 : TSSLType::LT_all;
-        m.Host = "localhost";
+        m.Host = implicito ? "127.0.0.1" : "localhost";  // o certificado traz os dois
         m.Port = implicito ? servidor.PortaTls() : servidor.PortaStartTls();
         m.SetSSL = implicito;
         m.SetTLS = !implicito;
@@ -167,6 +167,17 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     semDsn.DeliveryConfirmation = true;
     EXPECT_THROW(semDsn.Send(), std::exception);
     EXPECT_EQ(semDsn.GetLastSmtpError(), "SMTP Error: The SMTP Server does not support Delivery Status Notification");
+
+    // O certificado do servidor é sempre conferido: sem a AC de teste, ele não é aceito.
+    TLumoMail desconfiado;
+    desconfiado.Host = "localhost";
+    desconfiado.Port = aceita.PortaTls();
+    desconfiado.SetSSL = true;
+    desconfiado.SetAttempts(1);
+    desconfiado.From = "mdfe@lumo.com.br";
+    desconfiado.AddAddress("a@cliente.com.br");
+    EXPECT_THROW(desconfiado.Send(), std::exception);
+    EXPECT_NE(desconfiado.GetLastSmtpError().find("Falha no TLS"), std::string::npos) << desconfiado.GetLastSmtpError();
 
     TLumoMail antigo;  // TLS 1.0: recusado pelo servidor e pela política da OpenSSL
     antigo.Host = "localhost";
