@@ -96,6 +96,19 @@ TEST_F(Eventos, CancelamentoUsaOProtocoloDoArquivoERecusaOQueVemDepois) {
     EXPECT_TRUE(registro.NomeArquivo.empty());
 }
 
+TEST_F(Eventos, CancelamentoSemProtocoloConsultaASituacao) {
+    Simular();
+    TMDFe modelo;
+    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+    motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+    TManifesto& item = motor.Manifestos().Items(0);
+    const auto registro = simulador->Estado().Autorizar(item.XMLAssinado());  // autorizado, sem protocolo aqui
+    NovoEvento(TkmrTpEvento::teCancelamento);
+    ASSERT_TRUE(motor.EnviarEvento(3));
+    EXPECT_EQ(motor.EventoMDFe().Evento.Items(0).InfEvento.detEvento.nProt, registro.nProt);
+    EXPECT_EQ(servidor->Pedidos(), 2);  // a consulta e o evento
+}
+
 TEST_F(Eventos, CancelamentoDosManifestosEmMaos) {
     Emitido();
     ASSERT_TRUE(motor.Cancelamento("Desistencia do embarque da carga", 8));
