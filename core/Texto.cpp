@@ -168,6 +168,16 @@ std::string TextoEntre(std::string_view texto, std::string_view abre, std::strin
     return std::string(texto.substr(inicio + abre.size(), fim - inicio - abre.size()));
 }
 
+std::string ConteudoDoElemento(std::string_view xml, std::string_view nome) {
+    const std::string abre = "<" + std::string(nome), fecha = "</" + std::string(nome) + ">";
+    const auto inicio = xml.find(abre);
+    if (inicio == std::string_view::npos) return {};
+    const auto corpo = xml.find('>', inicio);
+    const auto fim = xml.find(fecha, inicio);
+    if (corpo == std::string_view::npos || fim == std::string_view::npos || fim < corpo) return {};
+    return std::string(xml.substr(corpo + 1, fim - corpo - 1));
+}
+
 std::string ComBarra(std::string_view caminho) {
     std::string resultado = Aparar(caminho);
     if (!resultado.empty() && resultado.back() != '/') resultado += '/';

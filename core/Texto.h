@@ -37,6 +37,10 @@ std::size_t TamanhoTexto(std::string_view utf8);
 // O texto entre a primeira `abre` e a `fecha` seguinte; vazio quando falta uma delas.
 std::string TextoEntre(std::string_view texto, std::string_view abre, std::string_view fecha);
 
+// Conteúdo do primeiro elemento `nome` de um texto XML (do fim da marca de abertura ao
+// fechamento); vazio quando não há.
+std::string ConteudoDoElemento(std::string_view xml, std::string_view nome);
+
 // Caminho aparado com "/" no fim (vazio continua vazio).
 std::string ComBarra(std::string_view caminho);
 

@@ -11,20 +11,6 @@
 
 namespace lumo {
 
-namespace {
-
-// Conteúdo do primeiro elemento `nome` do texto (entre o fim da abertura e o fechamento).
-std::string ConteudoDoElemento(const std::string& texto, const std::string& nome) {
-    const auto abre = texto.find("<" + nome);
-    if (abre == std::string::npos) return {};
-    const auto inicio = texto.find('>', abre);
-    const auto fim = texto.find("</" + nome + ">", abre);
-    if (inicio == std::string::npos || fim == std::string::npos || fim < inicio) return {};
-    return texto.substr(inicio + 1, fim - inicio - 1);
-}
-
-}  // namespace
-
 TMDFeConsulta::TMDFeConsulta(TLumoMDFe& dono) : TMDFeWebService(dono) { TMDFeConsulta::Clear(); }
 
 void TMDFeConsulta::Clear() {

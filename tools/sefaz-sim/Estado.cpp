@@ -36,15 +36,6 @@ std::string AgoraBrasilia() {
     return buf;
 }
 
-std::string Elemento(const std::string& xml, const std::string& nome) {
-    const auto abre = xml.find("<" + nome);
-    if (abre == std::string::npos) return {};
-    const auto inicio = xml.find('>', abre);
-    const auto fim = xml.find("</" + nome + ">", abre);
-    if (inicio == std::string::npos || fim == std::string::npos) return {};
-    return xml.substr(inicio + 1, fim - inicio - 1);
-}
-
 std::string TEstadoSefaz::ProximoProtocolo() {
     std::lock_guard trava(FTrava);
     char buf[32];
@@ -55,10 +46,10 @@ std::string TEstadoSefaz::ProximoProtocolo() {
 TManifestoRegistrado TEstadoSefaz::Autorizar(const std::string& xmlMDFe) {
     TManifestoRegistrado r;
     r.chave = SomenteNumeros(Atributo(xmlMDFe.substr(xmlMDFe.find("<infMDFe")), "Id"));
-    const std::string emit = Elemento(xmlMDFe, "emit");
-    r.CNPJCPF = Elemento(emit, "CNPJ").empty() ? Elemento(emit, "CPF") : Elemento(emit, "CNPJ");
-    r.tpAmb = Elemento(Elemento(xmlMDFe, "ide"), "tpAmb");
-    r.digVal = Elemento(xmlMDFe, "DigestValue");
+    const std::string emit = ConteudoDoElemento(xmlMDFe, "emit");
+    r.CNPJCPF = ConteudoDoElemento(emit, "CNPJ").empty() ? ConteudoDoElemento(emit, "CPF") : ConteudoDoElemento(emit, "CNPJ");
+    r.tpAmb = ConteudoDoElemento(ConteudoDoElemento(xmlMDFe, "ide"), "tpAmb");
+    r.digVal = ConteudoDoElemento(xmlMDFe, "DigestValue");
     r.nProt = ProximoProtocolo();
     r.dhRecbto = AgoraBrasilia();
     r.protMDFe = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + r.tpAmb + "</tpAmb><verAplic>" + kVerAplic +
@@ -78,14 +69,14 @@ std::optional<TManifestoRegistrado> TEstadoSefaz::Buscar(const std::string& chav
 }
 
 TEventoRegistrado TEstadoSefaz::RegistrarEvento(const std::string& xmlEvento, const std::string& cOrgao) {
-    const std::string inf = Elemento(xmlEvento, "infEvento");
+    const std::string inf = ConteudoDoElemento(xmlEvento, "infEvento");
     TEventoRegistrado e;
-    e.tpEvento = Elemento(inf, "tpEvento");
-    e.nSeqEvento = std::atoi(Elemento(inf, "nSeqEvento").c_str());
+    e.tpEvento = ConteudoDoElemento(inf, "tpEvento");
+    e.nSeqEvento = std::atoi(ConteudoDoElemento(inf, "nSeqEvento").c_str());
     e.nProt = ProximoProtocolo();
-    const std::string chave = Elemento(inf, "chMDFe");
+    const std::string chave = ConteudoDoElemento(inf, "chMDFe");
     const std::string evento = xmlEvento.substr(xmlEvento.find("<eventoMDFe"));
-    const std::string retorno = "<infEvento Id=\"ID" + e.nProt + "\"><tpAmb>" + Elemento(inf, "tpAmb") +
+    const std::string retorno = "<infEvento Id=\"ID" + e.nProt + "\"><tpAmb>" + ConteudoDoElemento(inf, "tpAmb") +
                                 "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cOrgao>" + cOrgao +
                                 "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado ao MDF-e</xMotivo>"
                                 "<chMDFe>" + chave + "</chMDFe><tpEvento>" + e.tpEvento + "</tpEvento><xEvento>" +

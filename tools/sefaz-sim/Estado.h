@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+
 namespace lumo::sim {
 
 struct TEventoRegistrado {
@@ -47,7 +48,5 @@ private:
 
 // Hora de Brasília, como os serviços respondem.
 std::string AgoraBrasilia();
-// Conteúdo do primeiro elemento `nome` do texto; vazio quando não há.
-std::string Elemento(const std::string& xml, const std::string& nome);
 
 }  // namespace lumo::sim

@@ -108,8 +108,8 @@ std::string Situacao(int cStat, const std::string& xMotivo, const std::string& c
 }  // namespace
 
 TRespostaHttp TSimuladorSefaz::ConsultaSituacao(const std::string& pedido, const std::string& cUF) const {
-    std::string ret = Abertura("retConsSitMDFe", Elemento(pedido, "tpAmb"));
-    const auto registro = FEstado.Buscar(Elemento(pedido, "chMDFe"));
+    std::string ret = Abertura("retConsSitMDFe", ConteudoDoElemento(pedido, "tpAmb"));
+    const auto registro = FEstado.Buscar(ConteudoDoElemento(pedido, "chMDFe"));
     if (!Validar(pedido, "consSitMDFe_v3.00.xsd").empty()) {
         ret += Situacao(215, "Rejeicao: Falha no schema XML", cUF);
     } else if (!registro) {
@@ -125,8 +125,8 @@ TRespostaHttp TSimuladorSefaz::ConsultaSituacao(const std::string& pedido, const
 }
 
 TRespostaHttp TSimuladorSefaz::ConsultaNaoEncerrados(const std::string& pedido, const std::string& cUF) const {
-    std::string ret = Abertura("retConsMDFeNaoEnc", Elemento(pedido, "tpAmb"));
-    const std::string emitente = Elemento(pedido, "CNPJ").empty() ? Elemento(pedido, "CPF") : Elemento(pedido, "CNPJ");
+    std::string ret = Abertura("retConsMDFeNaoEnc", ConteudoDoElemento(pedido, "tpAmb"));
+    const std::string emitente = ConteudoDoElemento(pedido, "CNPJ").empty() ? ConteudoDoElemento(pedido, "CPF") : ConteudoDoElemento(pedido, "CNPJ");
     const auto abertos = FEstado.NaoEncerrados(emitente);
     if (!Validar(pedido, "consMDFeNaoEnc_v3.00.xsd").empty()) {
         ret += Situacao(215, "Rejeicao: Falha no schema XML", cUF);
@@ -169,7 +169,7 @@ std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::strin
 }
 
 TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std::string& cUF) {
-    const std::string tpAmb = Elemento(Elemento(pedido, "ide"), "tpAmb");
+    const std::string tpAmb = ConteudoDoElemento(ConteudoDoElemento(pedido, "ide"), "tpAmb");
     std::string ret;
     if (!Validar(pedido, "enviMDFe_v3.00.xsd").empty()) {
         ret = AberturaComUF("retEnviMDFe", tpAmb, cUF, 215, "Rejeicao: Falha no schema XML");
@@ -201,7 +201,7 @@ TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const
     } catch (const std::exception&) {
         mdfe.clear();
     }
-    const std::string tpAmb = Elemento(Elemento(mdfe, "ide"), "tpAmb");
+    const std::string tpAmb = ConteudoDoElemento(ConteudoDoElemento(mdfe, "ide"), "tpAmb");
     int cStat = 244;
     std::string xMotivo = "Rejeicao: Falha na descompactacao da area de dados", protocolo;
     if (!mdfe.empty() && !Validar(mdfe, "mdfe_v3.00.xsd").empty()) {
@@ -217,8 +217,8 @@ TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const
 }
 
 TRespostaHttp TSimuladorSefaz::ConsultaRecibo(const std::string& pedido, const std::string& cUF) {
-    std::string ret = Abertura("retConsReciMDFe", Elemento(pedido, "tpAmb"));
-    const std::string recibo = Elemento(pedido, "nRec");
+    std::string ret = Abertura("retConsReciMDFe", ConteudoDoElemento(pedido, "tpAmb"));
+    const std::string recibo = ConteudoDoElemento(pedido, "nRec");
     ret += "<nRec>" + recibo + "</nRec>";
     std::lock_guard trava(FTravaLotes);
     const auto lote = FLotes.find(recibo);
@@ -236,19 +236,19 @@ TRespostaHttp TSimuladorSefaz::ConsultaRecibo(const std::string& pedido, const s
 }
 
 std::string TSimuladorSefaz::RecusaDoEvento(const std::string& pedido, int& cStat) const {
-    const std::string inf = Elemento(pedido, "infEvento");
+    const std::string inf = ConteudoDoElemento(pedido, "infEvento");
     bool ok;
-    const TDetalheEvento detalhe = DetalheDoEvento(CodigoParaTpEventoMDFe(ok, Elemento(inf, "tpEvento")));
-    const std::string conteudo = Aparar(Elemento(Elemento(pedido, "detEvento"), detalhe.elemento));
+    const TDetalheEvento detalhe = DetalheDoEvento(CodigoParaTpEventoMDFe(ok, ConteudoDoElemento(inf, "tpEvento")));
+    const std::string conteudo = Aparar(ConteudoDoElemento(ConteudoDoElemento(pedido, "detEvento"), detalhe.elemento));
     const std::string parte = "<" + detalhe.elemento + " xmlns=\"" + kNameSpaceMDFe + "\">" + conteudo + "</" +
                               detalhe.elemento + ">";
     TDFeSSL ssl;
     ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsXmlSec);
     std::string erro;
-    const auto registro = FEstado.Buscar(Elemento(inf, "chMDFe"));
-    const std::string tipo = Elemento(inf, "tpEvento");
-    const std::string sequencia = Elemento(inf, "nSeqEvento");
+    const auto registro = FEstado.Buscar(ConteudoDoElemento(inf, "chMDFe"));
+    const std::string tipo = ConteudoDoElemento(inf, "tpEvento");
+    const std::string sequencia = ConteudoDoElemento(inf, "nSeqEvento");
     if (!Validar(pedido, "eventoMDFe_v3.00.xsd").empty() || detalhe.elemento.empty() ||
         !Validar(parte, SchemaMDFeParaTexto(detalhe.schema) + "_v3.00.xsd").empty())
         return (cStat = 215), "Rejeicao: Falha no schema XML";
@@ -264,17 +264,17 @@ std::string TSimuladorSefaz::RecusaDoEvento(const std::string& pedido, int& cSta
 }
 
 TRespostaHttp TSimuladorSefaz::RecepcaoEvento(const std::string& pedido) {
-    const std::string inf = Elemento(pedido, "infEvento");
-    const std::string cOrgao = Elemento(inf, "cOrgao");
+    const std::string inf = ConteudoDoElemento(pedido, "infEvento");
+    const std::string cOrgao = ConteudoDoElemento(inf, "cOrgao");
     int cStat = 135;
     const std::string recusa = RecusaDoEvento(pedido, cStat);
     const std::string ret =
         recusa.empty()
             ? FEstado.RegistrarEvento(pedido, cOrgao).retEventoMDFe
             : std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\"><infEvento><tpAmb>" +
-                  Elemento(inf, "tpAmb") + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic><cOrgao>" + cOrgao +
+                  ConteudoDoElemento(inf, "tpAmb") + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic><cOrgao>" + cOrgao +
                   "</cOrgao><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + recusa + "</xMotivo><chMDFe>" +
-                  Elemento(inf, "chMDFe") + "</chMDFe></infEvento></retEventoMDFe>";
+                  ConteudoDoElemento(inf, "chMDFe") + "</chMDFe></infEvento></retEventoMDFe>";
     return Responder("MDFeRecepcaoEvento", "mdfeRecepcaoEventoResult", ret);
 }
 
