@@ -85,7 +85,6 @@ public:
     void BuildMimeMess();
     void SaveToFile(const std::string& arquivo);
     bool SaveToStream(std::ostream& saida) const;
-    const std::string& MensagemCodificada() const { return FMensagem; }
 
     // Copia configurações, endereços, corpos, anexos e ganchos de outro componente.
     void Assign(const TLumoMail& origem);
