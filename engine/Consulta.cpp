@@ -15,13 +15,9 @@ TMDFeConsulta::TMDFeConsulta(TLumoMDFe& dono) : TMDFeWebService(dono) { TMDFeCon
 
 void TMDFeConsulta::Clear() {
     TMDFeWebService::Clear();
-    FStatus = TStatusLumoMDFe::stMDFeConsulta;
-    FLayout = TLayOutMDFe::LayMDFeConsulta;
-    FArqEnv = "ped-sit";
-    FArqResp = "sit";
+    Identificar(TStatusLumoMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsulta, "ped-sit", "sit");
     FRetorno = TRetConsSitMDFe();
-    FRetorno.tpAmb = Motor().Configuracoes().WebServices().Ambiente;
-    FRetorno.cUF = Motor().Configuracoes().WebServices().UFCodigo();
+    Predefinir(FRetorno);
     FProtocolo.clear();
     FRetMDFeDFe.clear();
     FDhRecbto = TDataHora();

@@ -12,13 +12,9 @@ TMDFeConsultaMDFeNaoEnc::TMDFeConsultaMDFeNaoEnc(TLumoMDFe& dono) : TMDFeWebServ
 
 void TMDFeConsultaMDFeNaoEnc::Clear() {
     TMDFeWebService::Clear();
-    FStatus = TStatusLumoMDFe::stMDFeConsulta;
-    FLayout = TLayOutMDFe::LayMDFeConsNaoEnc;
-    FArqEnv = "ped-cons";
-    FArqResp = "cons";
+    Identificar(TStatusLumoMDFe::stMDFeConsulta, TLayOutMDFe::LayMDFeConsNaoEnc, "ped-cons", "cons");
     FRetorno = TRetConsMDFeNaoEnc();
-    FRetorno.tpAmb = Motor().Configuracoes().WebServices().Ambiente;
-    FRetorno.cUF = Motor().Configuracoes().WebServices().UFCodigo();
+    Predefinir(FRetorno);
 }
 
 void TMDFeConsultaMDFeNaoEnc::DefinirServicoEAction() {

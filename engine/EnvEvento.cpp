@@ -51,10 +51,7 @@ TMDFeEnvEvento::TMDFeEnvEvento(TLumoMDFe& dono) : TMDFeWebService(dono) { TMDFeE
 
 void TMDFeEnvEvento::Clear() {
     TMDFeWebService::Clear();
-    FStatus = TStatusLumoMDFe::stMDFeEvento;
-    FLayout = TLayOutMDFe::LayMDFeEvento;
-    FArqEnv = "ped-eve";
-    FArqResp = "eve";
+    Identificar(TStatusLumoMDFe::stMDFeEvento, TLayOutMDFe::LayMDFeEvento, "ped-eve", "eve");
     FRetorno = TRetEventoMDFe();
 }
 

@@ -36,10 +36,7 @@ TMDFeRecepcao::TMDFeRecepcao(TLumoMDFe& dono) : TMDFeServicoDocumento(dono) { TM
 
 void TMDFeRecepcao::Clear() {
     TMDFeServicoDocumento::Clear();
-    FStatus = TStatusLumoMDFe::stMDFeRecepcao;
-    FLayout = TLayOutMDFe::LayMDFeRecepcao;
-    FArqEnv = "env-lot";
-    FArqResp = "rec";
+    Identificar(TStatusLumoMDFe::stMDFeRecepcao, TLayOutMDFe::LayMDFeRecepcao, "env-lot", "rec");
     FRecibo.clear();
     FProtocolo.clear();
     FMsgUnZip.clear();

@@ -27,21 +27,16 @@ TManifesto* ManifestoDaChave(TManifestos& manifestos, const std::string& chave) 
 
 // ---- Comum -----------------------------------------------------------------------------
 
-TMDFeConsultaRecibo::TMDFeConsultaRecibo(TLumoMDFe& dono, TStatusLumoMDFe status) : TMDFeServicoDocumento(dono) {
-    FStatus = status;
+TMDFeConsultaRecibo::TMDFeConsultaRecibo(TLumoMDFe& dono, TStatusLumoMDFe status)
+    : TMDFeServicoDocumento(dono), FStatusDoServico(status) {
     TMDFeConsultaRecibo::Clear();
 }
 
 void TMDFeConsultaRecibo::Clear() {
-    const TStatusLumoMDFe status = FStatus;
     TMDFeServicoDocumento::Clear();
-    FStatus = status;
-    FLayout = TLayOutMDFe::LayMDFeRetRecepcao;
-    FArqEnv = "ped-rec";
-    FArqResp = "pro-rec";
+    Identificar(FStatusDoServico, TLayOutMDFe::LayMDFeRetRecepcao, "ped-rec", "pro-rec");
     FRetorno = TRetConsReciDFe("MDFe");
-    FRetorno.tpAmb = Motor().Configuracoes().WebServices().Ambiente;
-    FRetorno.cUF = Motor().Configuracoes().WebServices().UFCodigo();
+    Predefinir(FRetorno);
 }
 
 void TMDFeConsultaRecibo::DefinirServicoEAction() {

@@ -36,6 +36,9 @@ protected:
     std::string MontarMsgLog() const override;
 
     TRetConsReciDFe FRetorno{"MDFe"};
+
+private:
+    const TStatusLumoMDFe FStatusDoServico;  // o consultor e a consulta avulsa mostram status diferentes
 };
 
 class TMDFeRetRecepcao : public TMDFeConsultaRecibo {

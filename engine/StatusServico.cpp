@@ -10,10 +10,7 @@ TMDFeStatusServico::TMDFeStatusServico(TLumoMDFe& dono) : TMDFeWebService(dono) 
 
 void TMDFeStatusServico::Clear() {
     TMDFeWebService::Clear();
-    FStatus = TStatusLumoMDFe::stMDFeStatusServico;
-    FLayout = TLayOutMDFe::LayMDFeStatusServico;
-    FArqEnv = "ped-sta";
-    FArqResp = "sta";
+    Identificar(TStatusLumoMDFe::stMDFeStatusServico, TLayOutMDFe::LayMDFeStatusServico, "ped-sta", "sta");
     const auto& ws = Motor().Configuracoes().WebServices();
     FRetorno = TRetConsStatServ("MDFe");
     FRetorno.tpAmb = ws.Ambiente == TkmrTipoAmbiente::taProducao ? TLumoTipoAmbiente::taProducao

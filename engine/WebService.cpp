@@ -212,6 +212,19 @@ void TMDFeWebService::Clear() {
     FDono.SSL().UseCertificateHTTP = true;
 }
 
+void TMDFeWebService::Identificar(TStatusLumoMDFe status, TLayOutMDFe layout, const char* arqEnv,
+                                  const char* arqResp) {
+    FStatus = status;
+    FLayout = layout;
+    FArqEnv = arqEnv;
+    FArqResp = arqResp;
+}
+
+void TMDFeWebService::Predefinir(TCabecalhoRetorno& retorno) const {
+    retorno.tpAmb = FMotor.Configuracoes().WebServices().Ambiente;
+    retorno.cUF = FMotor.Configuracoes().WebServices().UFCodigo();
+}
+
 void TMDFeWebService::PrepararServico() {
     TDFeWebService::PrepararServico();
     FMotor.SetStatus(FStatus);

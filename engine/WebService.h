@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/DataHora.h"
+#include "document/RetornosMDFe.h"
 #include "document/TiposMDFe.h"
 #include "engine/LumoMDFe.h"
 
@@ -108,6 +109,10 @@ protected:
     void ConcluirServico() override;
 
     TLumoMDFe& Motor() const { return FMotor; }
+    // A linha do serviço na tabela da família: status, leiaute e partes dos nomes dos arquivos.
+    void Identificar(TStatusLumoMDFe status, TLayOutMDFe layout, const char* arqEnv, const char* arqResp);
+    // Cabeçalho de um retorno ainda não lido: ambiente e UF da configuração.
+    void Predefinir(TCabecalhoRetorno& retorno) const;
 
     TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;
     TLayOutMDFe FLayout = TLayOutMDFe::LayMDFeStatusServico;
