@@ -7,12 +7,10 @@
 #include <filesystem>
 
 #include "document/EventoMDFe.h"
-#include "document/MDFeIni.h"
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
 #include "engine/Manifestos.h"
 #include "engine/SimuladorDeTeste.h"
-#include "support/Manifestos.h"
 #include "support/ValidacaoXsd.h"
 
 namespace lumo {
@@ -25,10 +23,7 @@ class Consultas : public teste::SimuladorDeTeste {
 protected:
     // Manifesto assinado em mãos e autorizado no simulador.
     TManifesto& Autorizado() {
-        TMDFe modelo;
-        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
-        TManifesto& item = motor.Manifestos().Items(0);
+        TManifesto& item = teste::CarregarRodoviario(motor);
         item.Assinar();
         registro = simulador->Estado().Autorizar(item.XMLAssinado());
         return item;

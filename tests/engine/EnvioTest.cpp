@@ -27,13 +27,7 @@ using teste::ErroDe;
 
 class Envio : public teste::SimuladorDeTeste {
 protected:
-    TManifesto& Carregar(int numero = 123) {
-        TMDFe modelo;
-        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-        modelo.Ide.nMDF = numero;
-        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
-        return motor.Manifestos().Items(motor.Manifestos().Count() - 1);
-    }
+    TManifesto& Carregar(int numero = 123) { return teste::CarregarRodoviario(motor, numero); }
 
     std::string Dados(std::size_t i) const { return ExtrairConteudoTag(pedidos.at(i).corpo, "mdfeDadosMsg"); }
 };

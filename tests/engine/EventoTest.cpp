@@ -6,13 +6,11 @@
 #include <filesystem>
 
 #include "document/EventoMDFe.h"
-#include "document/MDFeIni.h"
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
 #include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
 #include "engine/SimuladorDeTeste.h"
-#include "support/Manifestos.h"
 #include "support/ValidacaoXsd.h"
 
 namespace lumo {
@@ -26,11 +24,9 @@ protected:
     // Manifesto emitido (síncrono) e em mãos.
     TManifesto& Emitido() {
         Simular();
-        TMDFe modelo;
-        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+        TManifesto& item = teste::CarregarRodoviario(motor);
         motor.Enviar(1, false, true);
-        return motor.Manifestos().Items(0);
+        return item;
     }
 
     TInfEvento& NovoEvento(TkmrTpEvento tipo) {
@@ -98,10 +94,7 @@ TEST_F(Eventos, CancelamentoUsaOProtocoloDoArquivoERecusaOQueVemDepois) {
 
 TEST_F(Eventos, CancelamentoSemProtocoloConsultaASituacao) {
     Simular();
-    TMDFe modelo;
-    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-    motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
-    TManifesto& item = motor.Manifestos().Items(0);
+    TManifesto& item = teste::CarregarRodoviario(motor);
     const auto registro = simulador->Estado().Autorizar(item.XMLAssinado());  // autorizado, sem protocolo aqui
     NovoEvento(TkmrTpEvento::teCancelamento);
     ASSERT_TRUE(motor.EnviarEvento(3));

@@ -8,12 +8,10 @@
 #include <fstream>
 
 #include "document/EventoMDFe.h"
-#include "document/MDFeIni.h"
 #include "engine/Consulta.h"
 #include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
 #include "engine/SimuladorDeTeste.h"
-#include "support/Manifestos.h"
 #include "support/ValidacaoXsd.h"
 
 namespace lumo {
@@ -24,12 +22,8 @@ namespace fs = std::filesystem;
 class Fluxo : public teste::SimuladorDeTeste {
 protected:
     TManifesto& DoIni(int numero) {
-        TMDFe modelo;
-        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-        modelo.Ide.nMDF = numero;
         motor.Manifestos().Clear();
-        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
-        return motor.Manifestos().Items(0);
+        return teste::CarregarRodoviario(motor, numero);
     }
 
     void Evento(TkmrTpEvento tipo, const TManifesto& item) {

@@ -19,13 +19,7 @@ using teste::ErroDe;
 
 class Manifestos : public teste::MotorDeTeste {
 protected:
-    // Um manifesto rodoviário completo, carregado pela forma INI.
-    TManifesto& CarregarRodoviario() {
-        TMDFe modelo;
-        teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
-        return motor.Manifestos().Items(motor.Manifestos().Count() - 1);
-    }
+    TManifesto& CarregarRodoviario() { return teste::CarregarRodoviario(motor); }
 };
 
 TEST_F(Manifestos, DoIniAoDocumentoAssinadoValidoEConferido) {

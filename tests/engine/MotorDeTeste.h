@@ -12,8 +12,11 @@
 #include <unistd.h>
 
 #include "core/Excecoes.h"
+#include "document/MDFeIni.h"
 #include "engine/LumoMDFe.h"
+#include "engine/Manifestos.h"
 #include "support/Fixtures.h"
+#include "support/Manifestos.h"
 
 namespace lumo::teste {
 
@@ -29,6 +32,16 @@ inline std::string ErroDe(const std::function<void()>& acao) {
         return e.what();
     }
     return "sem erro";
+}
+
+// O manifesto rodoviário completo de teste, com o número dado, acrescentado ao motor
+// pela forma INI.
+inline TManifesto& CarregarRodoviario(TLumoMDFe& motor, int numero = 123) {
+    TMDFe modelo;
+    PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+    modelo.Ide.nMDF = numero;
+    motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+    return motor.Manifestos().Items(motor.Manifestos().Count() - 1);
 }
 
 class MotorDeTeste : public ::testing::Test {

@@ -7,12 +7,10 @@
 
 #include "core/Excecoes.h"
 #include "document/EventoMDFe.h"
-#include "document/MDFeIni.h"
 #include "engine/Correio.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/Manifestos.h"
 #include "engine/MotorDeTeste.h"
-#include "support/Manifestos.h"
 
 namespace lumo {
 namespace {
@@ -110,10 +108,7 @@ TEST_F(MotorMDFe, EmailMontaAMensagemEVoltaAoOcioso) {
     std::vector<TStatusLumoMDFe> estados;
     motor.OnStatusChange = [&](TLumoMDFe& m) { estados.push_back(m.Status()); };
 
-    TMDFe modelo;
-    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-    motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
-    TManifesto& item = motor.Manifestos().Items(0);
+    TManifesto& item = teste::CarregarRodoviario(motor);
     item.EnviarEmail("dest@lumo.com.br", "MDF-e", "<p>Segue o <b>manifesto</b></p>", true, {"copia@lumo.com.br"},
                      {"/tmp/extra.pdf"}, {"resposta@lumo.com.br"});
     EXPECT_EQ(correio->registro,

@@ -18,9 +18,7 @@
 
 #include <unistd.h>
 
-#include "document/MDFeIni.h"
-#include "engine/LumoMDFe.h"
-#include "engine/Manifestos.h"
+#include "engine/MotorDeTeste.h"
 #include "mail/Mail.h"
 #include "support/Fixtures.h"
 #include "support/ServidorSmtp.h"
@@ -265,10 +263,7 @@ TEST_F(Mail, ManifestoPeloMotorComOXml) {
     mail.From = "mdfe@lumo.com.br";
     TLumoMDFe motor;
     motor.SetMAIL(&mail);
-    TMDFe modelo;
-    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
-    motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
-    TManifesto& item = motor.Manifestos().Items(0);
+    TManifesto& item = teste::CarregarRodoviario(motor);
     item.GerarXML();
     item.EnviarEmail("cliente@transportes.com.br", "MDF-e 123", "<p>Segue o <b>MDF-e</b></p>", false,
                      {"copia@lumo.com.br"});
