@@ -6,8 +6,15 @@
 
 #include "core/Excecoes.h"
 #include "core/Ini.h"
+#include "engine/Manifestos.h"
 
 namespace lumo::cli {
+
+TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo) {
+    if (!motor.Manifestos().LoadFromFile(arquivo, false))
+        throw ELumoMDFeException("Nenhum MDF-e encontrado em " + arquivo);
+    return motor.Manifestos();
+}
 
 std::string LerArquivo(const std::string& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);

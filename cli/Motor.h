@@ -14,6 +14,9 @@ namespace lumo::cli {
 
 std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProcessados = false);
 
+// Carrega os manifestos do arquivo como estão (sem gerar de novo); sem manifesto é erro.
+TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo);
+
 // Texto inteiro do arquivo; lança ELumoDFeException quando não dá para ler.
 std::string LerArquivo(const std::string& caminho);
 void GravarArquivo(const std::string& caminho, const std::string& conteudo);

@@ -35,9 +35,7 @@ int Email(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     TLumoMail mail;
     if (args.Tem("--config")) ConfigurarConta(mail, TIniTexto(LerArquivo(args.Opcao("--config"))));
     motor->SetMAIL(&mail);
-    if (!motor->Manifestos().LoadFromFile(args.Posicionais[0], false))
-        throw ELumoMDFeException("Nenhum MDF-e encontrado em " + args.Posicionais[0]);
-    TManifesto& item = motor->Manifestos().Items(0);
+    TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     const std::string numero = std::to_string(item.MDFe().Ide.nMDF);
     item.EnviarEmail(args.Opcao("--para"), args.Opcao("--assunto", "MDF-e " + numero),
                      "Segue em anexo o MDF-e " + numero + ".", false);

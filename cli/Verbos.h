@@ -30,6 +30,8 @@ struct TVerbo {
 std::vector<TVerbo> VerbosOffline();
 // Verbos que falam com a autoridade.
 std::vector<TVerbo> VerbosOnline();
+// O DAMDFE e os eventos em PDF.
+std::vector<TVerbo> VerbosRelatorio();
 // O manifesto por e-mail.
 TVerbo VerboEmail();
 

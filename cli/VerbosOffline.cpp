@@ -11,13 +11,6 @@ namespace lumo::cli {
 
 namespace {
 
-// Carrega o arquivo como está (sem gerar de novo); sem manifesto no arquivo é erro.
-TManifestos& Carregar(TLumoMDFe& motor, const std::string& arquivo) {
-    if (!motor.Manifestos().LoadFromFile(arquivo, false))
-        throw ELumoMDFeException("Nenhum MDF-e encontrado em " + arquivo);
-    return motor.Manifestos();
-}
-
 // Grava em -o, ou escreve na saída padrão.
 void Entregar(const TArgumentos& args, const std::string& xml, std::ostream& saida) {
     if (args.Tem("-o")) {
@@ -43,7 +36,7 @@ int Assinar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     const std::string senha = certificados.Senha();  // trocar o arquivo descarrega o certificado
     certificados.SetArquivoPFX(args.Opcao("--pfx"));
     certificados.SetSenha(senha);
-    TManifesto& item = Carregar(*motor, args.Posicionais[0]).Items(0);
+    TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     item.Assinar();
     Entregar(args, item.XMLAssinado(), saida);
     return kOk;
@@ -63,7 +56,7 @@ int Concluir(bool aprovado, const std::string& relatorio, const std::string& men
 int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     motor->Configuracoes().Arquivos().SetPathSchemas(args.Opcao("--schemas"));
-    TManifestos& manifestos = Carregar(*motor, args.Posicionais[0]);
+    TManifestos& manifestos = CarregarManifestos(*motor, args.Posicionais[0]);
     std::string falha;
     try {
         manifestos.Validar();
@@ -76,20 +69,20 @@ int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
 int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     std::string falhas;
-    const bool ok = Carregar(*motor, args.Posicionais[0]).VerificarAssinatura(falhas);
+    const bool ok = CarregarManifestos(*motor, args.Posicionais[0]).VerificarAssinatura(falhas);
     return Concluir(ok, falhas, "Assinatura válida", saida, erros);
 }
 
 int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
-    saida << Carregar(*motor, args.Posicionais[0]).GerarIni();
+    saida << CarregarManifestos(*motor, args.Posicionais[0]).GerarIni();
     return kOk;
 }
 
 int Regras(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     std::string relatorio;
-    const bool ok = Carregar(*motor, args.Posicionais[0]).ValidarRegrasdeNegocios(relatorio);
+    const bool ok = CarregarManifestos(*motor, args.Posicionais[0]).ValidarRegrasdeNegocios(relatorio);
     return Concluir(ok, relatorio, "Nenhuma regra de negócio violada", saida, erros);
 }
 

@@ -26,12 +26,6 @@ void Situacao(std::ostream& saida, int cStat, const std::string& xMotivo) {
     saida << cStat << " - " << xMotivo << "\n";
 }
 
-TManifesto& CarregarUm(TLumoMDFe& motor, const std::string& arquivo) {
-    if (!motor.Manifestos().LoadFromFile(arquivo, false))
-        throw ELumoMDFeException("Nenhum MDF-e encontrado em " + arquivo);
-    return motor.Manifestos().Items(0);
-}
-
 void Arquivo(std::ostream& saida, const std::string& caminho) {
     if (!caminho.empty() && std::filesystem::exists(caminho)) saida << "Arquivo: " << caminho << "\n";
 }
@@ -47,7 +41,7 @@ int Status(const TArgumentos& args, std::ostream& saida, std::ostream&) {
 
 int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
-    TManifesto& item = CarregarUm(*motor, args.Posicionais[0]);
+    TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     motor->Enviar(args.Opcao("--lote", "1"), false, args.Tem("--sincrono"));
     Situacao(saida, item.cStat(), item.Msg());
     saida << "Protocolo: " << item.MDFe().procMDFe.nProt << "\n";
@@ -59,7 +53,7 @@ int Consultar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
     const std::string& alvo = args.Posicionais[0];
     const bool chave = !std::filesystem::exists(alvo) && SomenteNumeros(alvo).size() == 44;
-    if (!chave) CarregarUm(*motor, alvo);
+    if (!chave) CarregarManifestos(*motor, alvo).Items(0);
     motor->Consultar(chave ? alvo : "");
     const TMDFeConsulta& consulta = *motor->WebServices().Consulta;
     Situacao(saida, consulta.cStat(), consulta.XMotivo());
@@ -106,7 +100,7 @@ TInfEvento& NovoEvento(TLumoMDFe& motor, const TManifesto& item, TkmrTpEvento ti
 
 int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
-    const TManifesto& item = CarregarUm(*motor, args.Posicionais[0]);
+    const TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     const int cUF = UFParaCUF(args.Opcao("--uf"));
     if (cUF <= 0) throw ELumoMDFeException("UF inválida: " + args.Opcao("--uf"));
     TInfEvento& e = NovoEvento(*motor, item, TkmrTpEvento::teEncerramento);
@@ -120,7 +114,7 @@ int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
 
 int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
-    const TManifesto& item = CarregarUm(*motor, args.Posicionais[0]);
+    const TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     NovoEvento(*motor, item, TkmrTpEvento::teCancelamento).detEvento.xJust = args.Opcao("--justificativa");
     return EnviarEvento(*motor, saida);
 }

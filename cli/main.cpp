@@ -16,6 +16,7 @@ const std::vector<TVerbo>& Todos() {
     static const std::vector<TVerbo> verbos = [] {
         std::vector<TVerbo> todos = VerbosOffline();
         for (auto& v : VerbosOnline()) todos.push_back(std::move(v));
+        for (auto& v : VerbosRelatorio()) todos.push_back(std::move(v));
         todos.push_back(VerboEmail());
         return todos;
     }();

@@ -38,7 +38,7 @@ std::string SecaoSVRS(const char* sufixo, const char* host) {
         texto += std::string(s.nome) + "_3.00=" + host + s.caminho + "\n";
     }
     texto += std::string("URL-QRCode=") + kHostPortal + "/mdfe/qrCode\n";
-    texto += std::string("URL-ConsultaMDFe=") + kHostPortal + "/MDFe/consulta\n\n";
+    texto += std::string("URL-ConsultaMDFe=") + kURLConsultaMDFe + "\n\n";
     return texto;
 }
 

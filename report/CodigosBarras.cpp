@@ -1,0 +1,58 @@
+#include "report/CodigosBarras.h"
+
+#include <qrencode.h>
+#include <zint.h>
+
+#include <memory>
+
+#include "core/Excecoes.h"
+
+namespace lumo {
+
+namespace {
+
+struct LiberarZint {
+    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
+};
+struct LiberarQR {
+    void operator()(QRcode* q) const { QRcode_free(q); }
+};
+
+}  // namespace
+
+QImage ImagemCode128(const std::string& digitos) {
+    std::unique_ptr<zint_symbol, LiberarZint> simbolo(ZBarcode_Create());
+    if (!simbolo) throw ELumoDFeException("Code 128: sem memória");
+    simbolo->symbology = BARCODE_CODE128;
+    simbolo->input_mode = DATA_MODE;
+    simbolo->show_hrt = 0;
+    simbolo->scale = 0.5f;  // um pixel por módulo
+    const auto* dados = reinterpret_cast<const unsigned char*>(digitos.data());
+    if (ZBarcode_Encode_and_Buffer(simbolo.get(), dados, static_cast<int>(digitos.size()), 0) >= ZINT_ERROR)
+        throw ELumoDFeException(std::string("Code 128: ") + simbolo->errtxt);
+    // Código linear: basta a linha do meio do raster.
+    const int largura = simbolo->bitmap_width;
+    const unsigned char* linha = simbolo->bitmap + 3 * largura * (simbolo->bitmap_height / 2);
+    QImage imagem(largura, 1, QImage::Format_Mono);
+    imagem.setColor(0, qRgb(255, 255, 255));
+    imagem.setColor(1, qRgb(0, 0, 0));
+    for (int x = 0; x < largura; ++x) imagem.setPixel(x, 0, linha[3 * x] < 128 ? 1 : 0);
+    return imagem;
+}
+
+QImage ImagemQRCode(const std::string& textoUtf8) {
+    std::unique_ptr<QRcode, LiberarQR> qr(QRcode_encodeString8bit(textoUtf8.c_str(), 0, QR_ECLEVEL_L));
+    if (!qr) throw ELumoDFeException("QR Code: texto não codificável");
+    constexpr int kZona = 1;
+    const int lado = qr->width + 2 * kZona;
+    QImage imagem(lado, lado, QImage::Format_Mono);
+    imagem.setColor(0, qRgb(255, 255, 255));
+    imagem.setColor(1, qRgb(0, 0, 0));
+    imagem.fill(0);
+    for (int y = 0; y < qr->width; ++y)
+        for (int x = 0; x < qr->width; ++x)
+            if (qr->data[y * qr->width + x] & 1) imagem.setPixel(x + kZona, y + kZona, 1);
+    return imagem;
+}
+
+}  // namespace lumo

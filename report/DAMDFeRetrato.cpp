@@ -1,0 +1,333 @@
+#include "report/DAMDFeRetrato.h"
+
+#include "core/Texto.h"
+#include "document/MDFe.h"
+#include "engine/DAMDFEClass.h"
+#include "report/Blocos.h"
+#include "report/CodigosBarras.h"
+#include "report/Formatacao.h"
+
+namespace lumo {
+
+namespace {
+
+const QColor kCinza(220, 220, 220);
+const QColor kMarca(150, 150, 150);
+constexpr int kCentro = Qt::AlignCenter;
+
+// Cinza dos totais.
+void CampoCinza(TBanda& banda, QRectF area, const QString& legenda, const QString& valor) {
+    Campo(banda, area, legenda, valor, Fonte(9, true), kCentro, kCinza);
+}
+
+// Memo de tamanho fixo com uma linha por valor.
+void Coluna(TBanda& banda, QRectF area, const QString& titulo, const QStringList& linhas) {
+    banda.Adicionar<TRotulo>(QRectF(area.x(), area.y(), area.width(), 12), titulo, Fonte(7, true), kEsquerdaTopo);
+    auto& memo = banda.Adicionar<TMemo>(QRectF(area.x(), area.y() + 13, area.width(), area.height() - 13), Fonte(7));
+    memo.Linhas = linhas;
+}
+
+// Divide a largura em partes proporcionais aos pesos, a partir de `x`.
+std::vector<QRectF> Partes(double x, double y, double largura, double altura, std::initializer_list<double> pesos) {
+    double soma = 0;
+    for (const double p : pesos) soma += p;
+    std::vector<QRectF> areas;
+    for (const double p : pesos) {
+        const double w = largura * p / soma;
+        areas.emplace_back(x, y, w, altura);
+        x += w;
+    }
+    return areas;
+}
+
+QString TituloModal(TModalMDFe modal) {
+    switch (modal) {
+        case TModalMDFe::moAereo: return "MODAL AÉREO DE CARGA";
+        case TModalMDFe::moAquaviario: return "MODAL AQUAVIÁRIO DE CARGA";
+        case TModalMDFe::moFerroviario: return "MODAL FERROVIÁRIO DE CARGA";
+        case TModalMDFe::moRodoviario: break;
+    }
+    return "MODAL RODOVIÁRIO DE CARGA";
+}
+
+QStringList LinhasEmitente(const TMDFe& mdfe, const TLumoDFeReport& config) {
+    const auto& e = mdfe.emit;
+    const auto& end = e.enderEmit;
+    std::string rua = end.xLgr;
+    if (!end.xBairro.empty()) rua += ", " + end.xBairro;
+    if (end.nro != "0") rua += ", " + end.nro;
+    QStringList linhas{Q(rua)};
+    if (!end.xCpl.empty()) linhas << Q(end.xCpl);
+    linhas << Q(end.xMun + " - " + end.UF + "   CEP: " + FormatarCEP(end.CEP));
+    linhas << Q(RotuloCNPJCPF(e.CNPJCPF) + FormatarCNPJCPF(e.CNPJCPF) + "   IE: " + e.IE);
+    linhas << Q("TEL.: " + FormatarFone(end.fone));
+    linhas << Q(config.Site + "  " + config.Email);
+    return linhas;
+}
+
+}  // namespace
+
+TfrlDAMDFeRLRetrato::TfrlDAMDFeRLRetrato(const TMDFe& mdfe, const TLumoMDFeDAMDFeClass& config,
+                                         std::string enderecoConsulta)
+    : FMDFe(mdfe), FConfig(config), FEnderecoConsulta(std::move(enderecoConsulta)) {
+    FRelatorio.Titulo = "Manifesto Eletrônico de Documentos Fiscais - MDF-e";
+    FRelatorio.MargemSuperior = config.MargemSuperior;
+    FRelatorio.MargemInferior = config.MargemInferior;
+    FRelatorio.MargemEsquerda = config.MargemEsquerda;
+    FRelatorio.MargemDireita = config.MargemDireita;
+    MontarDadosManifesto();
+    MontarTotais();
+    MontarRodo();
+    MontarAquav();
+    MontarDocumentos();
+    MontarObservacao();
+}
+
+void TfrlDAMDFeRLRetrato::MontarDadosManifesto() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 187);
+    banda.Bordas.Superior = true;
+    const double w = FRelatorio.LarguraUtil();
+
+    auto& logo = banda.Adicionar<TImagem>(QRectF(4, 4, 121, 87));
+    logo.Centralizar = logo.Proporcional = true;
+    const bool temLogo = !Aparar(FConfig.Logo).empty() && logo.Carregar(FConfig.Logo);
+    if (FConfig.ExpandeLogoMarca) {
+        const auto& c = FConfig.ExpandeLogoMarcaConfig;
+        logo.Area = QRectF(2, 3, 317, 163);
+        logo.Proporcional = c.Dimensionar;
+        logo.Esticar = c.Esticar;
+        if (c.Altura > 0 || c.Esquerda > 0 || c.Topo > 0 || c.Largura > 0)
+            logo.Area = QRectF(c.Esquerda, c.Topo, c.Largura, c.Altura);
+    } else {
+        MontarEmitente(banda, temLogo ? 130 : 4);
+    }
+
+    banda.Adicionar<TRotulo>(QRectF(4, 96, 330, 22), "DAMDFE", Fonte(16, true), kEsquerdaTopo);
+    banda.Adicionar<TRotulo>(QRectF(4, 120, w - 180, 14),
+                             "Documento Auxiliar de Manifesto Eletrônico de Documentos Fiscais", Fonte(8),
+                             kEsquerdaTopo);
+    const auto qr = Aparar(FMDFe.infMDFeSupl.qrCodMDFe);
+    if (!qr.empty()) {
+        auto& imagem = banda.Adicionar<TImagem>(QRectF(w - 166, 2, 162, 136));
+        imagem.Centralizar = imagem.Proporcional = true;
+        imagem.Imagem = ImagemQRCode(qr);
+    }
+
+    const auto& ide = FMDFe.Ide;
+    const auto caixas = Partes(0, 141, w, 42, {55, 55, 110, 70, 170, 70, 70});
+    Campo(banda, caixas[0], "MODELO", Q(ide.modelo));
+    Campo(banda, caixas[1], "SÉRIE", Q(PreencherEsquerda(std::to_string(ide.serie), 3)));
+    Campo(banda, caixas[2], "NÚMERO", Q(FormatarNumeroNove(ide.nMDF)));
+    banda.Adicionar<TInfoPagina>(Quadro(banda, caixas[3], "FOLHA"), QString(), Fonte(9, true), kCentro);
+    Campo(banda, caixas[4], "DATA E HORA DE EMISSÃO", Q(ide.dhEmi.Formatar("dd/mm/yyyy hh:nn:ss")));
+    Campo(banda, caixas[5], "UF Carrega", Q(ide.UFIni));
+    Campo(banda, caixas[6], "UF Descar.", Q(ide.UFFim));
+}
+
+void TfrlDAMDFeRLRetrato::MontarEmitente(TBanda& banda, double esquerda) {
+    const double largura = FRelatorio.LarguraUtil() - 170 - esquerda;
+    banda.Adicionar<TRotulo>(QRectF(esquerda, 4, largura, 20), Q(FMDFe.emit.xNome), Fonte(13, true), kEsquerdaTopo);
+    double y = 26;
+    for (const auto& linha : LinhasEmitente(FMDFe, FConfig)) {
+        banda.Adicionar<TRotulo>(QRectF(esquerda, y, largura, 11), linha, Fonte(8), kEsquerdaTopo);
+        y += 11;
+    }
+}
+
+void TfrlDAMDFeRLRetrato::MontarTotais() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 128);
+    banda.Bordas.Superior = true;
+    banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
+    const double w = FRelatorio.LarguraUtil();
+    const double meio = 320;
+    const auto& tot = FMDFe.tot;
+
+    banda.Adicionar<TRotulo>(QRectF(4, 2, meio - 8, 16), TituloModal(FMDFe.Ide.modal), Fonte(10, true), kEsquerdaTopo);
+    const auto caixas = Partes(4, 22, meio - 8, 40, {1, 1, 1.4});
+    CampoCinza(banda, caixas[0], "QTDE CT-e", QString::number(tot.qCTe));
+    if (tot.qMDFe > 0)
+        CampoCinza(banda, caixas[1], "QTDE MDF-e", QString::number(tot.qMDFe));
+    else
+        CampoCinza(banda, caixas[1], "QTDE NF-e", QString::number(tot.qNFe));
+    CampoCinza(banda, caixas[2], tot.cUnid == TUnidMed::uTON ? "PESO TOTAL (Ton)" : "PESO TOTAL (Kg)",
+               Q(FormatarMilhar(tot.qCarga, 4)));
+    banda.Adicionar<TRotulo>(QRectF(4, 70, meio - 8, 12), "Consulte em:", Fonte(7), kEsquerdaTopo);
+    banda.Adicionar<TRotulo>(QRectF(4, 84, meio - 8, 30), Q(FEnderecoConsulta), Fonte(8, true),
+                             kEsquerdaTopo | Qt::TextWrapAnywhere);
+
+    const double x = meio + 4, largura = w - meio - 8;
+    const std::string chave = FMDFe.infMDFe.Id.size() > 4 ? FMDFe.infMDFe.Id.substr(4) : std::string();
+    banda.Adicionar<TRotulo>(QRectF(x, 2, largura, 11), "Controle do Fisco", Fonte(6), kEsquerdaTopo);
+    banda.Adicionar<TCodigoBarras128>(QRectF(x, 14, largura, 40), chave);
+    banda.Adicionar<TRotulo>(QRectF(x, 57, largura, 11), "Chave de acesso", Fonte(6), kEsquerdaTopo);
+    banda.Adicionar<TRotulo>(QRectF(x, 68, largura, 14), Q(FormatarChave(chave)), Fonte(8, true), kCentro);
+    banda.Adicionar<TRotulo>(QRectF(x, 86, largura, 11), "Protocolo de autorização de uso", Fonte(6),
+                             kEsquerdaTopo);
+    const auto protocolo = LinhaProtocolo(FMDFe, FConfig.Protocolo);
+    const QRectF area(x, 98, largura, 28);
+    if (protocolo.Contingencia) banda.Adicionar<TPainel>(area, Qt::black, Qt::black);
+    auto& linha = banda.Adicionar<TRotulo>(area, Q(protocolo.Texto), Fonte(8, true), kCentro | Qt::TextWordWrap);
+    if (protocolo.Contingencia) linha.Cor = Qt::white;
+}
+
+void TfrlDAMDFeRLRetrato::MontarRodo() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 208);
+    banda.Bordas.Superior = true;
+    banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
+    if (FMDFe.Ide.modal != TModalMDFe::moRodoviario) {
+        banda.Altura = 0;
+        banda.Habilitada = false;
+        return;
+    }
+    const auto& rodo = FMDFe.rodo;
+    const double w = FRelatorio.LarguraUtil(), meio = w / 2;
+
+    const auto rntrc = [&](const Tprop& prop) {
+        if (!prop.RNTRC.empty()) return Q(prop.RNTRC);
+        return Q(FMDFe.infMDFe.versao >= 3.00 ? rodo.infANTT.RNTRC : rodo.RNTRC);
+    };
+    QStringList placas{Q(FormatarPlaca(rodo.veicTracao.placa, rodo.veicTracao.UF))};
+    QStringList rntrcs{rntrc(rodo.veicTracao.prop)};
+    for (const auto& r : rodo.veicReboque) {
+        placas << Q(FormatarPlaca(r.placa, r.UF));
+        rntrcs << rntrc(r.prop);
+    }
+    QStringList cpfs, nomes;
+    for (const auto& c : rodo.veicTracao.condutor) {
+        cpfs << Q(FormatarCNPJCPF(c.CPF));
+        nomes << Q(c.xNome);
+    }
+    const auto& disp = rodo.valePed.disp.Count() > 0 ? rodo.valePed.disp : rodo.infANTT.valePed.disp;
+    QStringList pagadores, fornecedores, comprovantes;
+    for (const auto& d : disp) {
+        pagadores << Q(FormatarCNPJCPF(d.CNPJPg));
+        fornecedores << Q(FormatarCNPJCPF(d.CNPJForn));
+        comprovantes << Q(d.nCompra);
+    }
+    QString responsavel;
+    QStringList seguradoras, apolices;
+    if (FMDFe.seg.Count() > 0)
+        responsavel = FMDFe.seg.Items(0).respSeg == TRspSegMDFe::rsEmitente ? "EMITENTE" : "TOMADOR SERVICO";
+    for (const auto& s : FMDFe.seg) {
+        seguradoras << Q(s.xSeg);
+        apolices << Q(s.nApol);
+    }
+
+    const auto grupo = [&](QRectF area, const QString& titulo) {
+        banda.Adicionar<TPainel>(area);
+        banda.Adicionar<TRotulo>(QRectF(area.x() + 4, area.y() + 2, area.width() - 8, 13), titulo, Fonte(8, true),
+                                 kEsquerdaTopo);
+    };
+    grupo(QRectF(0, 2, meio - 2, 100), "Veículo");
+    grupo(QRectF(meio + 2, 2, meio - 2, 100), "Condutor");
+    grupo(QRectF(0, 106, meio - 2, 100), "Vale Pedágio");
+    grupo(QRectF(meio + 2, 106, meio - 2, 100), "Responsável pelo Seguro - " + responsavel);
+
+    auto c = Partes(4, 18, meio - 10, 82, {1, 1});
+    Coluna(banda, c[0], "Placa", placas);
+    Coluna(banda, c[1], "RNTRC", rntrcs);
+    c = Partes(meio + 6, 18, meio - 10, 82, {1, 2});
+    Coluna(banda, c[0], "CPF", cpfs);
+    Coluna(banda, c[1], "Nome", nomes);
+    c = Partes(4, 122, meio - 10, 82, {1, 1, 1});
+    Coluna(banda, c[0], "Responsável CNPJ", pagadores);
+    Coluna(banda, c[1], "Fornecedor CNPJ", fornecedores);
+    Coluna(banda, c[2], "N. Comprovante", comprovantes);
+    c = Partes(meio + 6, 122, meio - 10, 82, {3, 2});
+    Coluna(banda, c[0], "Nome da Seguradora", seguradoras);
+    Coluna(banda, c[1], "Número da Apólice", apolices);
+}
+
+void TfrlDAMDFeRLRetrato::MontarAquav() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 121);
+    banda.Bordas.Superior = true;
+    if (FMDFe.Ide.modal != TModalMDFe::moAquaviario) {
+        banda.Altura = 0;
+        banda.Habilitada = false;
+        return;
+    }
+    const auto& aquav = FMDFe.aquav;
+    const double w = FRelatorio.LarguraUtil(), meio = w / 2;
+    Campo(banda, QRectF(0, 2, 160, 32), "Código da Embarcação", Q(aquav.cEmbar));
+    Campo(banda, QRectF(164, 2, w - 164, 32), "Nome da Embarcação", Q(aquav.xEmbar));
+    QStringList cCarreg, xCarreg, cDescarreg, xDescarreg;
+    for (const auto& t : aquav.infTermCarreg) {
+        cCarreg << Q(t.cTermCarreg);
+        xCarreg << Q(t.xTermCarreg);
+    }
+    for (const auto& t : aquav.infTermDescarreg) {
+        cDescarreg << Q(t.cTermDescarreg);
+        xDescarreg << Q(t.xTermDescarreg);
+    }
+    auto c = Partes(4, 38, meio - 8, 82, {1, 3});
+    Coluna(banda, c[0], "Código", cCarreg);
+    Coluna(banda, c[1], "Nome do Terminal de Carregamento", xCarreg);
+    c = Partes(meio + 4, 38, meio - 8, 82, {1, 3});
+    Coluna(banda, c[0], "Código", cDescarreg);
+    Coluna(banda, c[1], "Nome do Terminal de Descarregamento", xDescarreg);
+}
+
+void TfrlDAMDFeRLRetrato::MontarDocumentos() {
+    using enum TDadoExtraDAMDFe;
+    const bool relacao = FConfig.ImprimeDadosExtras.contains(deRelacaoDFe);
+    const double w = FRelatorio.LarguraUtil(), meio = w / 2;
+
+    auto& titulos = FRelatorio.NovaBanda(TTipoBanda::CabecalhoColuna, 34);
+    titulos.Bordas.Superior = true;
+    titulos.Habilitada = relacao;
+    titulos.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 14), "Relação dos Documentos Fiscais Eletrônicos",
+                               Fonte(8, true), kEsquerdaTopo);
+    for (const auto& [x, tipo] : {std::pair{4.0, "Tp. Doc."}, std::pair{meio + 4, "Tp Doc."}}) {
+        const auto c = Partes(x, 18, meio - 8, 14, {1, 2, 2});
+        titulos.Adicionar<TRotulo>(c[0], tipo, Fonte(7, true), kEsquerdaTopo);
+        titulos.Adicionar<TRotulo>(c[1], "CNPJ/CPF Emitente", Fonte(7, true), kEsquerdaTopo);
+        titulos.Adicionar<TRotulo>(c[2], "Série/Nro. Documento", Fonte(7, true), kEsquerdaTopo);
+    }
+
+    auto& itens = FRelatorio.NovaBanda(TTipoBanda::SubDetalhe, 14);
+    itens.Habilitada = relacao;
+    auto& municipio = itens.Adicionar<TRotulo>(QRectF(4, 0, w - 8, 14), QString(), Fonte(7, true), kEsquerdaTopo);
+    municipio.Visivel = FConfig.ExibirMunicipioDescarregamento;
+    // O memo termina onde a banda termina: a banda cresce só com as linhas.
+    const double topo = municipio.Visivel ? 14 : 0;
+    auto& memo = itens.Adicionar<TMemo>(QRectF(4, topo, w - 8, 14 - topo), FonteFixa(6));
+    memo.AutoAjuste = true;
+
+    const auto& lista = FMDFe.infDoc.infMunDescarga;
+    itens.AoLerRegistro = [&lista, &municipio, &memo, this](int numero) {
+        if (numero > lista.Count()) return false;
+        const auto& m = lista.Items(numero - 1);
+        municipio.Texto = QString("Município de Descarregamento: %1 ").arg(Q(m.xMunDescarga));
+        memo.Linhas.clear();
+        for (const auto& linha : LinhasDocumentos(m, FMDFe.emit.CNPJCPF)) memo.Linhas << Q(linha);
+        return true;
+    };
+    itens.DepoisDeImprimir = [this](TBanda&) { FObservacao->Habilitada = FRelatorio.PaginaAtual() == 1; };
+}
+
+void TfrlDAMDFeRLRetrato::MontarObservacao() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Rodape, 152);
+    FObservacao = &banda;
+    banda.Bordas.Superior = true;
+    banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
+    const double w = FRelatorio.LarguraUtil();
+    banda.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 13), "Observação", Fonte(8, true), kEsquerdaTopo);
+    auto& memo = banda.Adicionar<TMemo>(QRectF(4, 16, w - 8, 116), Fonte(7));
+    memo.Linhas = Q(TextoObservacao(FMDFe.infAdic.infCpl)).split('\n');
+
+    const auto marcas = MarcasDAMDFe(FMDFe, FConfig.Cancelada, FConfig.Encerrado);
+    for (const auto& [texto, y] : {std::pair{marcas.Primeira, 16.0}, std::pair{marcas.Segunda, 84.0}}) {
+        if (texto.empty()) continue;
+        auto& marca = banda.Adicionar<TRotulo>(QRectF(0, y, w, 66), Q(texto), Fonte(27, true),
+                                               kCentro | Qt::TextWordWrap);
+        marca.Cor = kMarca;
+    }
+
+    QString impressao = "DATA / HORA DA IMPRESSÃO: " + Q(TDataHora::Agora().Formatar("dd/mm/yyyy hh:nn:ss"));
+    if (!FConfig.Usuario.empty()) impressao += " - " + Q(FConfig.Usuario);
+    banda.Adicionar<TRotulo>(QRectF(4, 136, w / 2, 14), impressao, Fonte(7), kEsquerdaTopo);
+    banda.Adicionar<TRotulo>(QRectF(w / 2, 136, w / 2 - 4, 14), Q(FConfig.Sistema), Fonte(7),
+                             Qt::AlignRight | Qt::AlignTop);
+}
+
+}  // namespace lumo

@@ -1,0 +1,37 @@
+#pragma once
+
+// DAMDFE retrato: o relatório em bandas de um manifesto.
+
+#include <string>
+
+#include "report/Relatorio.h"
+
+namespace lumo {
+
+struct TMDFe;
+class TLumoMDFeDAMDFeClass;
+
+class TfrlDAMDFeRLRetrato {
+public:
+    // `enderecoConsulta` é o portal impresso depois de "Consulte em:".
+    TfrlDAMDFeRLRetrato(const TMDFe& mdfe, const TLumoMDFeDAMDFeClass& config, std::string enderecoConsulta);
+
+    TRelatorio& Relatorio() { return FRelatorio; }
+
+private:
+    void MontarDadosManifesto();
+    void MontarEmitente(TBanda& banda, double esquerda);
+    void MontarTotais();
+    void MontarRodo();
+    void MontarAquav();
+    void MontarDocumentos();
+    void MontarObservacao();
+
+    const TMDFe& FMDFe;
+    const TLumoMDFeDAMDFeClass& FConfig;
+    std::string FEnderecoConsulta;
+    TRelatorio FRelatorio;
+    TBanda* FObservacao = nullptr;
+};
+
+}  // namespace lumo

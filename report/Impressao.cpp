@@ -1,0 +1,95 @@
+#include "report/Impressao.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QToolBar>
+#include <memory>
+
+#include "core/Excecoes.h"
+
+namespace lumo {
+
+namespace {
+
+bool TemInterfaceGrafica() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void Configurar(QPrinter& impressora, const TOpcoesImpressao& opcoes) {
+    impressora.setFullPage(true);
+    impressora.setPageSize(QPageSize(QPageSize::A4));
+    impressora.setPageOrientation(QPageLayout::Portrait);
+    impressora.setDocName(opcoes.Metadados.Titulo);
+    impressora.setCreator(opcoes.Metadados.Criador);
+    if (!opcoes.ArquivoSaida.isEmpty()) {
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(opcoes.ArquivoSaida);
+    } else if (!opcoes.Impressora.isEmpty() && opcoes.Impressora != impressora.printerName()) {
+        impressora.setPrinterName(opcoes.Impressora);
+    }
+    if (impressora.duplex() != QPrinter::DuplexNone) impressora.setDuplex(QPrinter::DuplexNone);
+    if (opcoes.Copias > 0) impressora.setCopyCount(opcoes.Copias);
+}
+
+void Desenhar(QPrinter& impressora, const TPaginas& paginas, bool progresso) {
+    QPainter pintor;
+    if (!pintor.begin(&impressora))
+        throw ELumoDFeException("Impressora não disponível: " + impressora.printerName().toStdString());
+    std::unique_ptr<QProgressDialog> barra;
+    if (progresso && TemInterfaceGrafica()) {
+        barra = std::make_unique<QProgressDialog>("Imprimindo...", QString(), 0, static_cast<int>(paginas.size()));
+        barra->setMinimumDuration(0);
+    }
+    DesenharPaginas(pintor, impressora, paginas, [&](int i) {
+        if (barra) barra->setValue(i);
+    });
+    pintor.end();
+}
+
+void ExportarDaPrevia(QWidget* pai, const TPaginas& paginas, const TMetadadosPDF& metadados) {
+    const QString nome = QFileDialog::getSaveFileName(pai, "Exportar PDF", metadados.Titulo + ".pdf", "PDF (*.pdf)");
+    if (nome.isEmpty()) return;
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::WriteOnly))
+        throw ELumoDFeException("Erro ao gerar PDF: " + arquivo.errorString().toStdString());
+    GravarPDF(paginas, arquivo, metadados);
+}
+
+void Previa(QPrinter& impressora, const TPaginas& paginas, const TOpcoesImpressao& opcoes) {
+    if (!TemInterfaceGrafica()) throw ELumoDFeException("A prévia de impressão exige a interface gráfica.");
+    QPrintPreviewDialog dialogo(&impressora);
+    dialogo.setWindowTitle(opcoes.Metadados.Titulo);
+    QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, [&](QPrinter* alvo) {
+        QPainter pintor(alvo);
+        DesenharPaginas(pintor, *alvo, paginas);
+    });
+    if (auto* barra = dialogo.findChild<QToolBar*>()) {
+        barra->addSeparator();
+        QObject::connect(barra->addAction("Exportar PDF"), &QAction::triggered,
+                         [&] { ExportarDaPrevia(&dialogo, paginas, opcoes.Metadados); });
+    }
+    dialogo.exec();
+}
+
+}  // namespace
+
+bool Imprimir(const TPaginas& paginas, const TOpcoesImpressao& opcoes) {
+    QPrinter impressora(QPrinter::HighResolution);
+    Configurar(impressora, opcoes);
+    if (opcoes.Previa) {
+        Previa(impressora, paginas, opcoes);
+        return true;
+    }
+    if (opcoes.DialogoImpressao) {
+        if (!TemInterfaceGrafica()) throw ELumoDFeException("O diálogo de impressão exige a interface gráfica.");
+        QPrintDialog dialogo(&impressora);
+        if (dialogo.exec() != QDialog::Accepted) return false;
+    }
+    Desenhar(impressora, paginas, opcoes.Progresso);
+    return true;
+}
+
+}  // namespace lumo
