@@ -12,7 +12,7 @@ namespace lumo {
 namespace {
 
 const QColor kCinza(220, 220, 220);
-const QColor kMarca(150, 150, 150);
+const QColor kMarca(170, 170, 170);
 constexpr int kCentro = Qt::AlignCenter;
 
 // Cinza dos totais.
@@ -119,7 +119,7 @@ void TfrlDAMDFeRLRetrato::MontarDadosManifesto() {
     Campo(banda, caixas[1], "SÉRIE", Q(PreencherEsquerda(std::to_string(ide.serie), 3)));
     Campo(banda, caixas[2], "NÚMERO", Q(FormatarNumeroNove(ide.nMDF)));
     banda.Adicionar<TInfoPagina>(Quadro(banda, caixas[3], "FOLHA"), QString(), Fonte(9, true), kCentro);
-    Campo(banda, caixas[4], "DATA E HORA DE EMISSÃO", Q(ide.dhEmi.Formatar("dd/mm/yyyy hh:nn:ss")));
+    Campo(banda, caixas[4], "DATA E HORA DE EMISSÃO", Q(FormatarDataHora(ide.dhEmi)));
     Campo(banda, caixas[5], "UF Carrega", Q(ide.UFIni));
     Campo(banda, caixas[6], "UF Descar.", Q(ide.UFFim));
 }
@@ -323,7 +323,7 @@ void TfrlDAMDFeRLRetrato::MontarObservacao() {
         marca.Cor = kMarca;
     }
 
-    QString impressao = "DATA / HORA DA IMPRESSÃO: " + Q(TDataHora::Agora().Formatar("dd/mm/yyyy hh:nn:ss"));
+    QString impressao = "DATA / HORA DA IMPRESSÃO: " + Q(FormatarDataHora(TDataHora::Agora()));
     if (!FConfig.Usuario.empty()) impressao += " - " + Q(FConfig.Usuario);
     banda.Adicionar<TRotulo>(QRectF(4, 136, w / 2, 14), impressao, Fonte(7), kEsquerdaTopo);
     banda.Adicionar<TRotulo>(QRectF(w / 2, 136, w / 2 - 4, 14), Q(FConfig.Sistema), Fonte(7),

@@ -121,7 +121,7 @@ void TfrmMDFeDAEventoRLRetrato::MontarManifesto() {
     CampoEvento(banda, QRectF(60, 20, 60, 30), "SÉRIE", QString::number(ide.serie));
     CampoEvento(banda, QRectF(120, 20, 110, 30), "NÚMERO", Q(FormatarNumeroNove(ide.nMDF)));
     CampoEvento(banda, QRectF(230, 20, meio - 230, 30), "DATA E HORA DE EMISSÃO",
-          Q(ide.dhEmi.Formatar("dd/mm/yyyy hh:nn:ss")));
+          Q(FormatarDataHora(ide.dhEmi)));
     CampoEvento(banda, QRectF(0, 52, meio, 34), "Chave de acesso", Q(FormatarChave(chave)));
     banda.Adicionar<TCodigoBarras128>(QRectF(meio + 8, 22, w - meio - 12, 62), chave);
 }
@@ -153,14 +153,17 @@ void TfrmMDFeDAEventoRLRetrato::MontarEvento() {
     CampoEvento(banda, QRectF(w * 0.15, 20, w * 0.45, 30), "AMBIENTE",
           e.tpAmb == TkmrTipoAmbiente::taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL");
     CampoEvento(banda, QRectF(w * 0.6, 20, w * 0.4, 30), "DATA E HORA DE EMISSÃO DO EVENTO",
-          Q(e.dhEvento.Formatar("dd/mm/yyyy hh:nn:ss")));
+          Q(FormatarDataHora(e.dhEvento)));
     CampoEvento(banda, QRectF(0, 52, w * 0.15, 30), "EVENTO", Q(e.TipoEvento()));
     CampoEvento(banda, QRectF(w * 0.15, 52, w * 0.65, 30), "DESCRIÇÃO DO EVENTO",
           Q(TInfEvento::DescricaoTipoEvento(e.tpEvento)));
     CampoEvento(banda, QRectF(w * 0.8, 52, w * 0.2, 30), "SEQUÊNCIA DO EVENTO", QString::number(e.nSeqEvento));
-    CampoEvento(banda, QRectF(0, 84, w * 0.6, 30), "STATUS", Q(std::to_string(r.cStat) + " - " + r.xMotivo));
+    // Sem registro devolvido (só o pedido): status e protocolo em branco.
+    const bool registrado = r.cStat > 0;
+    CampoEvento(banda, QRectF(0, 84, w * 0.6, 30), "STATUS",
+                registrado ? Q(std::to_string(r.cStat) + " - " + r.xMotivo) : QString());
     CampoEvento(banda, QRectF(w * 0.6, 84, w * 0.4, 30), "Nº PROTOCOLO",
-          Q(r.nProt + " " + r.dhRegEvento.Formatar("dd/mm/yyyy hh:nn:ss")));
+                registrado ? Q(r.nProt + " " + FormatarDataHora(r.dhRegEvento)) : QString());
 }
 
 void TfrmMDFeDAEventoRLRetrato::MontarDescricao() {
@@ -178,7 +181,7 @@ void TfrmMDFeDAEventoRLRetrato::MontarDescricao() {
     if (homologacao) {
         auto& marca = banda.Adicionar<TRotulo>(area, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", Fonte(27, true),
                                                Qt::AlignCenter | Qt::TextWordWrap);
-        marca.Cor = QColor(150, 150, 150);
+        marca.Cor = QColor(170, 170, 170);
     }
 }
 
@@ -187,9 +190,9 @@ void TfrmMDFeDAEventoRLRetrato::MontarRodape() {
     banda.Bordas.Superior = true;
     const double w = FRelatorio.LarguraUtil();
     banda.Adicionar<TRotulo>(QRectF(0, 3, w / 2, 13),
-                             "DATA E HORA DA IMPRESSÃO: " + Q(TDataHora::Agora().Formatar("dd/mm/yyyy hh:nn:ss")),
+                             "DATA E HORA DA IMPRESSÃO: " + Q(FormatarDataHora(TDataHora::Agora())),
                              Fonte(7), kEsquerdaTopo);
-    banda.Adicionar<TRotulo>(QRectF(w / 2, 3, w / 2, 13), Q(FConfig.Sistema + " - " + FConfig.Usuario), Fonte(7),
+    banda.Adicionar<TRotulo>(QRectF(w / 2, 3, w / 2, 13), Q(FConfig.Usuario.empty() ? FConfig.Sistema : FConfig.Sistema + " - " + FConfig.Usuario), Fonte(7),
                              Qt::AlignRight | Qt::AlignTop);
 }
 

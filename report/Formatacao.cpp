@@ -39,12 +39,8 @@ std::string CompletarDireita(std::string texto, std::size_t tamanho, char c = ' 
     return texto;
 }
 
-std::string DataHoraOuVazio(const TDataHora& data) {
-    return data.Vazia() ? std::string() : data.Formatar("dd/mm/yyyy hh:nn:ss");
-}
-
 std::string ProtocoloComData(const TProcMDFe& proc) {
-    const auto data = DataHoraOuVazio(proc.dhRecbto);
+    const auto data = FormatarDataHora(proc.dhRecbto);
     return data.empty() ? proc.nProt : proc.nProt + "   " + data;
 }
 
@@ -101,6 +97,10 @@ std::string FormatarMilhar(double valor, int casas) {
     for (auto i = static_cast<long>(inteira.size()) - 3; i > 0; i -= 3) inteira.insert(i, ".");
     const bool negativo = valor < 0 && std::stod(buffer) != 0;
     return (negativo ? "-" : "") + inteira + fracao;
+}
+
+std::string FormatarDataHora(const TDataHora& data) {
+    return data.Vazia() ? std::string() : data.Formatar("dd/mm/yyyy hh:nn:ss");
 }
 
 std::string FormatarChave(std::string_view chave) {

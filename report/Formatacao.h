@@ -8,6 +8,7 @@
 
 namespace lumo {
 
+class TDataHora;
 struct TMDFe;
 struct TinfMunDescargaCollectionItem;
 
@@ -24,6 +25,8 @@ std::string FormatarFone(std::string_view fone);
 std::string FormatarNumeroNove(long long numero);
 // Milhar "." e decimal ",": 12.500,5000 com quatro casas.
 std::string FormatarMilhar(double valor, int casas);
+// DD/MM/AAAA hh:nn:ss; vazio para a data zero.
+std::string FormatarDataHora(const TDataHora& data);
 // Grupos de quatro dígitos separados por um espaço.
 std::string FormatarChave(std::string_view chave);
 // ABC-1234 - UF (três caracteres, "-", os quatro seguintes aparados e em maiúsculas).

@@ -67,6 +67,8 @@ QFont TFonte::ParaDispositivo(double dpi) const {
     QFont fonte(Familia);
     fonte.setStyleHint(QFont::SansSerif);
     fonte.setHintingPreference(QFont::PreferNoHinting);
+    // Sem ligaduras: o texto do PDF continua pesquisável e copiável ("fiscal", não "ﬁscal").
+    fonte.setStyleStrategy(QFont::PreferNoShaping);
     fonte.setPointSizeF(Pontos * kPixelsPorPolegada / dpi);
     fonte.setBold(Negrito);
     return fonte;

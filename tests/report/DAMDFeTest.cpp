@@ -1,0 +1,198 @@
+// O DAMDFE em PDF, lido de volta por pdftotext, pdfinfo e zbarimg.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "core/Excecoes.h"
+#include "report/Formatacao.h"
+#include "RelatorioDeTeste.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+using teste::Compactado;
+using teste::TextoPdf;
+
+class DAMDFe : public teste::RelatorioDeTeste {};
+
+int Ocorrencias(const std::string& texto, const std::string& trecho) {
+    int n = 0;
+    for (auto p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+    return n;
+}
+
+TEST_F(DAMDFe, TextosNosFormatosDoLeiaute) {
+    auto mdfe = teste::Autorizado();
+    const auto chave = mdfe.infMDFe.Id.substr(4);
+    const auto arquivo = Pdf(mdfe);
+    EXPECT_EQ(arquivo, (pasta / (chave + "-mdfe.pdf")).string());
+
+    const auto texto = Compactado(TextoPdf(arquivo));
+    for (const std::string& esperado : std::vector<std::string>{
+             "DAMDFE", "000.001.234", "1 / 1", "05/03/2024 08:09:10", FormatarChave(chave),
+          "CNPJ: 12.345.678/0001-95", "CEP: 80010-000", "TEL.: (41)3333-4444", "PESO TOTAL (Kg)", "12.500,5000",
+          "MODAL RODOVIÁRIO DE CARGA", "ABC-1D23 - PR", "XYZ-9A87 - SC", "529.982.247-25",
+          "141240000012345 05/03/2024 08:10:11", "Consulte em: " + std::string(teste::kPortal)})
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+
+    const auto meta = teste::MetadadosPdf(arquivo);
+    EXPECT_NE(meta.find("Title:           DAMDFe - MDFe nº 000.001.234"), std::string::npos) << meta;
+    EXPECT_NE(meta.find("<pdf:Keywords>Número:000.001.234; Data de emissão: 05/03/2024; CNPJ: 12345678000195"
+                        "</pdf:Keywords>"),
+              std::string::npos)
+        << meta;
+}
+
+TEST_F(DAMDFe, CodigosDeBarrasDecodificados) {
+    auto mdfe = teste::Autorizado();
+    const auto codigos = teste::CodigosPdf(Pdf(mdfe));
+    EXPECT_THAT(codigos, ::testing::UnorderedElementsAre("QR-Code:" + mdfe.infMDFeSupl.qrCodMDFe,
+                                                          "CODE-128:" + mdfe.infMDFe.Id.substr(4)));
+    mdfe.infMDFeSupl.qrCodMDFe = "  ";
+    EXPECT_THAT(teste::CodigosPdf(Pdf(mdfe)), ::testing::ElementsAre("CODE-128:" + mdfe.infMDFe.Id.substr(4)));
+}
+
+TEST_F(DAMDFe, MarcasDaSituacao) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TMDFe&, TLumoMDFeDAMDFeRL&)> ajustar;
+        std::vector<std::string> presentes;
+    };
+    const std::string naoEnviado = "MDF-E NÃO ENVIADO PARA SEFAZ";
+    const std::string homologacao = "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";
+    const std::string rejeicao = "Rejeicao: Existe MDF-e nao encerrado";
+    const Caso casos[] = {
+        {"autorizado", [](TMDFe&, TLumoMDFeDAMDFeRL&) {}, {}},
+        {"não enviado", [](TMDFe& m, TLumoMDFeDAMDFeRL&) { m.procMDFe = {}; }, {naoEnviado}},
+        {"homologação",
+         [](TMDFe& m, TLumoMDFeDAMDFeRL&) { m.Ide.tpAmb = TkmrTipoAmbiente::taHomologacao; },
+         {homologacao}},
+        {"cancelado pela situação", [](TMDFe& m, TLumoMDFeDAMDFeRL&) { m.procMDFe.cStat = 101; }, {"MDF-e CANCELADO"}},
+        {"cancelado pela opção", [](TMDFe&, TLumoMDFeDAMDFeRL& r) { r.Cancelada = true; }, {"MDF-e CANCELADO"}},
+        {"encerrado", [](TMDFe&, TLumoMDFeDAMDFeRL& r) { r.Encerrado = true; }, {"MDF-e ENCERRADO"}},
+        {"denegado", [](TMDFe& m, TLumoMDFeDAMDFeRL&) { m.procMDFe.cStat = 110; }, {"MDF-e DENEGADO"}},
+        {"rejeitado",
+         [&](TMDFe& m, TLumoMDFeDAMDFeRL&) {
+             m.procMDFe.cStat = 611;
+             m.procMDFe.xMotivo = rejeicao;
+         },
+         {rejeicao}},
+    };
+    const std::vector<std::string> todas{naoEnviado, homologacao, "MDF-e CANCELADO", "MDF-e ENCERRADO",
+                                         "MDF-e DENEGADO", rejeicao};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto mdfe = teste::Autorizado();
+        relatorio.Cancelada = relatorio.Encerrado = false;
+        caso.ajustar(mdfe, relatorio);
+        const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+        for (const auto& marca : todas) {
+            const bool esperada =
+                std::find(caso.presentes.begin(), caso.presentes.end(), marca) != caso.presentes.end();
+            EXPECT_EQ(texto.find(marca) != std::string::npos, esperada) << marca;
+        }
+    }
+}
+
+TEST_F(DAMDFe, ContingenciaSemProtocoloMostraPrazo) {
+    auto mdfe = teste::Autorizado();
+    mdfe.Ide.tpEmis = TkmrTipoEmissao::teContingencia;
+    mdfe.procMDFe.nProt.clear();
+    const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+    EXPECT_NE(texto.find("EMISSÃO EM CONTINGÊNCIA. Obrigatória a autorização em 168 horas após esta Emissão "
+                         "(05/03/2024 08:09)"),
+              std::string::npos)
+        << texto;
+}
+
+TEST_F(DAMDFe, MuitosDocumentosEmVariasPaginas) {
+    auto mdfe = teste::Autorizado();
+    mdfe.tot.cUnid = TUnidMed::uTON;
+    auto& municipios = mdfe.infDoc.infMunDescarga;
+    municipios.Clear();
+    std::vector<std::string> chaves;
+    for (int m = 1; m <= 3; ++m) {
+        auto& municipio = municipios.New();
+        municipio.cMunDescarga = teste::kSaoPaulo;
+        municipio.xMunDescarga = "CIDADE " + std::to_string(m);
+        for (int d = 1; d <= 200; ++d) {
+            chaves.push_back(teste::ChaveDeTeste(55, m * 1000 + d));
+            municipio.infNFe.New().chNFe = chaves.back();
+        }
+    }
+    relatorio.ExibirMunicipioDescarregamento = true;
+    const auto arquivo = Pdf(mdfe);
+    const int paginas = teste::PaginasPdf(arquivo);
+    ASSERT_GE(paginas, 3);
+    for (int p = 1; p <= paginas; ++p) {
+        SCOPED_TRACE(p);
+        const auto texto = Compactado(TextoPdf(arquivo, p));
+        EXPECT_NE(texto.find("000.001.234"), std::string::npos);
+        EXPECT_NE(texto.find(std::to_string(p) + " / " + std::to_string(paginas)), std::string::npos);
+        EXPECT_NE(texto.find("Relação dos Documentos Fiscais Eletrônicos"), std::string::npos);
+        for (const char* primeiraPagina : {"PESO TOTAL (Ton)", "Veículo", "Observação", "DATA / HORA DA IMPRESSÃO"})
+            EXPECT_EQ(texto.find(primeiraPagina) != std::string::npos, p == 1) << primeiraPagina;
+    }
+    const auto texto = Compactado(TextoPdf(arquivo));
+    for (const auto& chave : chaves) EXPECT_EQ(Ocorrencias(texto, FormatarChave(chave)), 1) << chave;
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_EQ(Ocorrencias(texto, "Município de Descarregamento: CIDADE " + std::to_string(m)), 1);
+}
+
+TEST_F(DAMDFe, TresDocumentosDuasLinhasSemTituloDoMunicipio) {
+    auto mdfe = teste::Autorizado();
+    auto& municipio = mdfe.infDoc.infMunDescarga.Items(0);
+    municipio.infCTe.Clear();
+    municipio.infNFe.Clear();
+    municipio.infMDFeTransp.Clear();
+    const auto c1 = teste::ChaveDeTeste(55, 1), c2 = teste::ChaveDeTeste(55, 2), c3 = teste::ChaveDeTeste(55, 3);
+    for (const auto& c : {c1, c2, c3}) municipio.infNFe.New().chNFe = c;
+    std::istringstream linhas(teste::LeiautePdf(Pdf(mdfe)));
+    std::vector<std::string> comChave;
+    for (std::string linha; std::getline(linhas, linha);)
+        if (linha.find(FormatarChave(c1).substr(0, 30)) != std::string::npos) comChave.push_back(Compactado(linha));
+    ASSERT_EQ(comChave.size(), 2u);
+    EXPECT_EQ(comChave[0], Compactado("NF-e " + FormatarChave(c1) + " NF-e " + FormatarChave(c2)));
+    EXPECT_EQ(comChave[1], Compactado("NF-e " + FormatarChave(c3)));
+    EXPECT_EQ(TextoPdf(relatorio.ArquivoPDF()).find("Município de Descarregamento"), std::string::npos);
+}
+
+TEST_F(DAMDFe, NomeEPastaDoArquivo) {
+    auto mdfe = teste::Autorizado();
+    relatorio.NomeDocumento = "viagem";
+    EXPECT_EQ(Pdf(mdfe), (pasta / "viagem.pdf").string());
+    relatorio.NomeDocumento = (pasta / "outra" / "viagem.PDF").string();
+    fs::create_directories(pasta / "outra");
+    EXPECT_EQ(Pdf(mdfe), relatorio.NomeDocumento);
+    EXPECT_TRUE(fs::exists(relatorio.NomeDocumento));
+
+    relatorio.NomeDocumento.clear();
+    const auto arquivo = pasta / "arquivo";
+    std::ofstream(arquivo) << "x";
+    relatorio.SetPathPDF((arquivo / "sub").string());
+    try {
+        Pdf(mdfe);
+        FAIL() << "gravou sob um arquivo";
+    } catch (const ELumoDFeException& e) {
+        EXPECT_STREQ(e.what(), ("Erro ao gerar PDF. Diretório: " + (arquivo / "sub").string() + " não pode ser criado").c_str());
+    }
+}
+
+TEST_F(DAMDFe, FluxoRecebeOPdf) {
+    auto mdfe = teste::Autorizado();
+    std::ostringstream saida;
+    relatorio.ImprimirDAMDFePDF(saida, &mdfe);
+    const auto arquivo = pasta / "fluxo.pdf";
+    std::ofstream(arquivo, std::ios::binary) << saida.str();
+    EXPECT_TRUE(saida.str().starts_with("%PDF-"));
+    EXPECT_NE(Compactado(TextoPdf(arquivo.string())).find("000.001.234"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumo

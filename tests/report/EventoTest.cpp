@@ -1,0 +1,76 @@
+// A impressão dos eventos em PDF, com e sem o manifesto.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/Texto.h"
+#include "engine/LumoMDFe.h"
+#include "engine/Manifestos.h"
+#include "RelatorioDeTeste.h"
+
+namespace lumo {
+namespace {
+
+using teste::Compactado;
+using teste::TextoPdf;
+
+class Evento : public teste::RelatorioDeTeste {
+protected:
+    void SetUp() override {
+        teste::RelatorioDeTeste::SetUp();
+        relatorio.SetLumoMDFe(&motor);
+    }
+    std::string Chave() const { return mdfe.infMDFe.Id.substr(4); }
+
+    TLumoMDFe motor;
+    TMDFe mdfe = teste::Autorizado();
+};
+
+TEST_F(Evento, EncerramentoComESemOManifesto) {
+    teste::NovoEvento(motor.EventoMDFe(), TkmrTpEvento::teEncerramento, Chave());
+    const char* doManifesto[] = {"MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e", "EMITENTE",
+                                 "NOME / RAZÃO SOCIAL", "80010-000"};
+    for (const bool comManifesto : {true, false}) {
+        SCOPED_TRACE(comManifesto);
+        relatorio.ImprimirEVENTOPDF(comManifesto ? &mdfe : nullptr);
+        const auto texto = Compactado(TextoPdf(relatorio.ArquivoPDF()));
+        for (const char* esperado :
+             {"ENCERRAMENTO", "Não possui valor fiscal, simples representação do Encerramento indicado abaixo.",
+              "CONSULTE A AUTENTICIDADE DO ENCERRAMENTO NO SITE DA SEFAZ AUTORIZADORA.", "PRODUÇÃO", "110112",
+              "135 - Evento registrado e vinculado a MDF-e", "141240000099999 06/03/2024 09:00:05",
+              "Protocolo do MDFe Encerrado: 141240000012345", "Data do Encerramento : 06/03/2024",
+              "Código do Município : 3550308"})
+            EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+        for (const char* bloco : doManifesto) EXPECT_EQ(texto.find(bloco) != std::string::npos, comManifesto) << bloco;
+        EXPECT_EQ(teste::PaginasPdf(relatorio.ArquivoPDF()), 1);
+    }
+    EXPECT_EQ(teste::CodigosPdf(relatorio.ArquivoPDF()).size(), 0u);
+}
+
+TEST_F(Evento, CancelamentoEmHomologacaoComOManifestoCarregado) {
+    teste::NovoEvento(motor.EventoMDFe(), TkmrTpEvento::teCancelamento, Chave(), TkmrTipoAmbiente::taHomologacao);
+    auto& carregado = motor.Manifestos().Add();
+    carregado.MDFe() = mdfe;
+    relatorio.ImprimirEVENTOPDF();
+    const auto arquivo = relatorio.ArquivoPDF();
+    const auto texto = Compactado(TextoPdf(arquivo));
+    for (const char* esperado : {"CANCELAMENTO", "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
+                                 "Protocolo do MDFe Cancelado: 141240000012345",
+                                 "Motivo do Cancelamento : Carga devolvida ao remetente", "EMITENTE"})
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+    EXPECT_THAT(teste::CodigosPdf(arquivo), ::testing::ElementsAre("CODE-128:" + Chave()));
+    EXPECT_NE(teste::MetadadosPdf(arquivo).find("Title:           DAMDFe EVENTO - MDFe " + Chave()), std::string::npos);
+}
+
+TEST_F(Evento, DoisEventosDoisArquivos) {
+    const auto& a = teste::NovoEvento(motor.EventoMDFe(), TkmrTpEvento::teEncerramento, Chave());
+    const auto& b = teste::NovoEvento(motor.EventoMDFe(), TkmrTpEvento::teCancelamento, Chave());
+    relatorio.ImprimirEVENTOPDF();
+    const auto esperado = (pasta / (SomenteNumeros(a.InfEvento.Id) + "-procEventoMDFe.pdf")).string() + "\r\n" +
+                          (pasta / (SomenteNumeros(b.InfEvento.Id) + "-procEventoMDFe.pdf")).string();
+    EXPECT_EQ(relatorio.ArquivoPDF(), esperado);
+    EXPECT_NE(TextoPdf(esperado.substr(esperado.find("\r\n") + 2)).find("CANCELAMENTO"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumo
