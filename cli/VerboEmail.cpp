@@ -1,8 +1,12 @@
-// mdfe email: o manifesto do arquivo por e-mail, com a conta SMTP da seção [Email] do
-// arquivo de configuração e a senha de MDFE_SMTP_SENHA.
+// mdfe email: o manifesto do arquivo (e, com --pdf, seu DAMDFE) por e-mail, com a conta SMTP
+// da seção [Email] do arquivo de configuração e a senha de MDFE_SMTP_SENHA.
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <ostream>
+
+#include <unistd.h>
 
 #include "cli/Motor.h"
 #include "cli/Verbos.h"
@@ -10,6 +14,8 @@
 #include "core/Ini.h"
 #include "engine/Manifestos.h"
 #include "mail/LumoMail.h"
+#include "report/AplicacaoQt.h"
+#include "report/DAMDFeRL.h"
 
 namespace lumo::cli {
 
@@ -30,28 +36,58 @@ void ConfigurarConta(TLumoMail& mail, const TIniTexto& ini) {
     if (const char* senha = std::getenv("MDFE_SMTP_SENHA")) mail.Password = senha;
 }
 
+// Pasta temporária do PDF anexado, apagada ao fim do envio.
+class TPastaTemporaria {
+public:
+    TPastaTemporaria()
+        : FCaminho(std::filesystem::temp_directory_path() / ("mdfe-email-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(FCaminho);
+    }
+    ~TPastaTemporaria() {
+        std::error_code erro;
+        std::filesystem::remove_all(FCaminho, erro);
+    }
+    TPastaTemporaria(const TPastaTemporaria&) = delete;
+    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+    std::string Caminho() const { return FCaminho.string(); }
+
+private:
+    std::filesystem::path FCaminho;
+};
+
 int Email(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
     TLumoMail mail;
     if (args.Tem("--config")) ConfigurarConta(mail, TIniTexto(LerArquivo(args.Opcao("--config"))));
     motor->SetMAIL(&mail);
+    const bool comPdf = args.Tem("--pdf");
+    TLumoMDFeDAMDFeRL relatorio;
+    std::optional<TPastaTemporaria> pastaPdf;
+    if (comPdf) {
+        GarantirAplicacaoQtSemTela();
+        pastaPdf.emplace();
+        relatorio.SetLumoMDFe(motor.get());
+        relatorio.SetPathPDF(pastaPdf->Caminho());
+        relatorio.MostraPreview = false;
+    }
     TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     const std::string numero = std::to_string(item.MDFe().Ide.nMDF);
     item.EnviarEmail(args.Opcao("--para"), args.Opcao("--assunto", "MDF-e " + numero),
-                     "Segue em anexo o MDF-e " + numero + ".", false);
-    saida << "Enviado para " << args.Opcao("--para") << ": " << item.NumID() << "-mdfe.xml\n";
+                     "Segue em anexo o MDF-e " + numero + ".", comPdf);
+    saida << "Enviado para " << args.Opcao("--para") << ": " << item.NumID() << "-mdfe.xml"
+          << (comPdf ? " e " + item.NumID() + "-mdfe.pdf" : "") << "\n";
     return kOk;
 }
 
 }  // namespace
 
 TVerbo VerboEmail() {
-    return {"email", "email ARQUIVO.xml --para ENDERECO [--assunto TEXTO] [--config MOTOR.ini]",
-            "Manda o XML do manifesto por e-mail. A conta SMTP vem da seção [Email] do arquivo de\n"
+    return {"email", "email ARQUIVO.xml --para ENDERECO [--assunto TEXTO] [--pdf] [--config MOTOR.ini]",
+            "Manda o XML do manifesto por e-mail (com --pdf, também o DAMDFE em PDF). A conta SMTP vem da seção [Email] do arquivo de\n"
             "configuração (Servidor, Porta, Usuario, De, NomeDe, SSL e TLS como 0/1, ArquivoCA,\n"
             "Tentativas, TimeOut em ms); a senha vem de MDFE_SMTP_SENHA. O certificado do servidor é\n"
             "sempre verificado (raízes do sistema e ArquivoCA).",
-            {"--para", "--assunto", "--config"}, {}, {"--para"}, 1, Email};
+            {"--para", "--assunto", "--config"}, {"--pdf"}, {"--para"}, 1, Email};
 }
 
 }  // namespace lumo::cli

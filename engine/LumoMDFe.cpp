@@ -245,7 +245,13 @@ void TLumoMDFe::EnviarEmailEvento(const std::string& sPara, const std::string& s
     std::stringstream xml;
     GravarStream(xml);
     ImprimirEventoPDF();
-    arquivos.push_back(FDAMDFE->ArquivoPDF());
+    // Um PDF por evento, com os nomes separados por CR LF.
+    const std::string nomes = FDAMDFE->ArquivoPDF();
+    for (std::size_t inicio = 0; inicio < nomes.size();) {
+        const auto fim = std::min(nomes.find("\r\n", inicio), nomes.size());
+        arquivos.push_back(nomes.substr(inicio, fim - inicio));
+        inicio = fim + 2;
+    }
     const std::string id = FEventoMDFe->Evento.Count() > 0 ? FEventoMDFe->Evento.Items(0).InfEvento.Id : "";
     EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, SomenteNumeros(id) + "-procEventoMDFe.xml",
                 sReplyTo, {});

@@ -8,4 +8,5 @@ apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   libssl-dev libxml2-dev libxmlsec1-dev libcurl4-openssl-dev zlib1g-dev openssl xmlsec1 \
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc \
-  postgresql python3-aiosmtpd libgmime-3.0-dev
+  postgresql python3-aiosmtpd libgmime-3.0-dev \
+  libzint-dev libqrencode-dev fonts-dejavu-core poppler-utils zbar-tools

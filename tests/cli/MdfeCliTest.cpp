@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/Ini.h"
+#include "core/Texto.h"
 #include "document/MDFeIni.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
@@ -19,6 +20,7 @@
 #include "support/Canonico.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
+#include "support/Pdf.h"
 #include "support/ServidorSmtp.h"
 #include "ServidorTls.h"
 #include "Simulador.h"
@@ -345,17 +347,55 @@ TEST_F(Mdfe, EmailComAContaDaConfiguracao) {
                                          << "\nUsuario=lumo\nTLS=1\nDe=mdfe@lumo.com.br\nArquivoCA="
                                          << Certificado("ca.crt") << "\n";
     ::setenv("MDFE_SMTP_SENHA", "segredo", 1);
-    const auto r = Rodar("email " + Aspas(xml) + " --para cliente@transportes.com.br --config " + Aspas(config));
+    const auto r =
+        Rodar("email " + Aspas(xml) + " --para cliente@transportes.com.br --pdf --config " + Aspas(config));
     EXPECT_EQ(r.codigo, 0) << r.erros;
     const std::string recebido = teste::LerArquivo(pasta / "recebidas" / "1.eml");
     EXPECT_NE(recebido.find("Subject: MDF-e 123"), std::string::npos);
     EXPECT_NE(recebido.find("-mdfe.xml"), std::string::npos);
+    EXPECT_NE(recebido.find("-mdfe.pdf"), std::string::npos);
 
     ::setenv("MDFE_SMTP_SENHA", "errada", 1);
     const auto recusado = Rodar("email " + Aspas(xml) + " --para cliente@transportes.com.br --config " + Aspas(config));
     EXPECT_EQ(recusado.codigo, 2);
     EXPECT_NE(recusado.erros.find("SMTP Error: Unable to Login."), std::string::npos) << recusado.erros;
     EXPECT_EQ(recusado.erros.find("errada"), std::string::npos);
+}
+
+TEST_F(Mdfe, PdfDoManifestoEDoEvento) {
+    if (!teste::TemFerramentasPdf()) GTEST_SKIP() << "sem poppler-utils/zbar-tools";
+    const fs::path amostra =
+        teste::Fixture("samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml");
+    const fs::path encerramento = teste::Fixture("samples/nfelib_eventoMDFe_110112_encerramento_unsigned.xml");
+    EXIGIR_FIXTURE(amostra);
+    EXIGIR_FIXTURE(encerramento);
+    const std::string chave = "32210717781119000141580010000001211000000003";
+
+    auto r = Rodar("pdf " + Aspas(amostra) + " -o " + Aspas(pasta));
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    const fs::path pdf = pasta / (chave + "-mdfe.pdf");
+    EXPECT_EQ(r.saida, pdf.string() + "\n");
+    EXPECT_NE(teste::TextoPdf(pdf.string()).find("3221 0717 7811 1900 0141 5800 1000 0001 2110 0000 0003"),
+              std::string::npos);
+    const auto codigos = teste::CodigosPdf(pdf.string());
+    EXPECT_NE(std::find(codigos.begin(), codigos.end(), "CODE-128:" + chave), codigos.end());
+
+    // O evento do arquivo, trocado para a chave da amostra, sai com os blocos do manifesto.
+    std::string evento = teste::LerArquivo(encerramento);
+    const std::string chaveEvento = ConteudoDoElemento(evento, "chMDFe");
+    for (auto p = evento.find(chaveEvento); p != std::string::npos; p = evento.find(chaveEvento, p))
+        evento.replace(p, chaveEvento.size(), chave);
+    const fs::path xmlEvento = Arquivo("evento.xml", evento);
+    for (const bool comManifesto : {false, true}) {
+        SCOPED_TRACE(comManifesto);
+        r = Rodar("pdf-evento " + Aspas(xmlEvento) + (comManifesto ? " --manifesto " + Aspas(amostra) : "") +
+                  " -o " + Aspas(pasta));
+        ASSERT_EQ(r.codigo, 0) << r.erros;
+        const std::string texto = teste::TextoPdf(r.saida.substr(0, r.saida.size() - 1));
+        EXPECT_NE(texto.find("ENCERRAMENTO"), std::string::npos);
+        EXPECT_EQ(texto.find("VENTURIM AGROCRIATIVA") != std::string::npos, comManifesto);
+    }
+    EXPECT_EQ(Rodar("pdf-evento " + Aspas(amostra) + " -o " + Aspas(pasta)).codigo, 2);
 }
 
 }  // namespace

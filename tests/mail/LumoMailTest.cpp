@@ -18,8 +18,12 @@
 
 #include <unistd.h>
 
+#include "core/Texto.h"
+#include "document/EventoMDFe.h"
 #include "engine/MotorDeTeste.h"
 #include "mail/Mail.h"
+#include "report/AplicacaoQt.h"
+#include "report/DAMDFeRL.h"
 #include "support/Fixtures.h"
 #include "support/ServidorSmtp.h"
 #include "support/Manifestos.h"
@@ -252,9 +256,10 @@ TEST_F(Mail, SegundoPlanoNaoLancaEUmEnvioPorVez) {
     EXPECT_NE(ordem[0], ordem[5]);
 }
 
-TEST_F(Mail, ManifestoPeloMotorComOXml) {
+TEST_F(Mail, ManifestoEEventosPeloMotorComXmlEPdf) {
     teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"));
     ASSERT_TRUE(servidor.Pronto());
+    GarantirAplicacaoQtSemTela();
     TLumoMail mail;
     mail.Host = "localhost";
     mail.Port = servidor.PortaTls();
@@ -263,15 +268,37 @@ TEST_F(Mail, ManifestoPeloMotorComOXml) {
     mail.From = "mdfe@lumo.com.br";
     TLumoMDFe motor;
     motor.SetMAIL(&mail);
+    TLumoMDFeDAMDFeRL relatorio;
+    relatorio.SetLumoMDFe(&motor);
+    relatorio.SetPathPDF((pasta / "pdf").string());
     TManifesto& item = teste::CarregarRodoviario(motor);
     item.GerarXML();
-    item.EnviarEmail("cliente@transportes.com.br", "MDF-e 123", "<p>Segue o <b>MDF-e</b></p>", false,
+    item.EnviarEmail("cliente@transportes.com.br", "MDF-e 123", "<p>Segue o <b>MDF-e</b></p>", true,
                      {"copia@lumo.com.br"});
-    const std::string lido = LerComPython(pasta / "recebidas" / "1.eml", pasta / "anexos");
+    std::string lido = LerComPython(pasta / "recebidas" / "1.eml", pasta / "anexos");
     EXPECT_NE(lido.find("Subject: MDF-e 123"), std::string::npos) << lido;
     EXPECT_NE(lido.find("Cc: copia@lumo.com.br"), std::string::npos) << lido;
     EXPECT_NE(lido.find("texto=Segue o MDF-e"), std::string::npos) << lido;
     EXPECT_EQ(Ler(pasta / "anexos" / (item.NumID() + "-mdfe.xml")), item.XMLOriginal());
+    const fs::path pdf = relatorio.ArquivoPDF();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_EQ(Ler(pasta / "anexos" / pdf.filename()), Ler(pdf));
+
+    // Dois eventos: o XML e um PDF por evento.
+    for (const auto tipo : {TkmrTpEvento::teEncerramento, TkmrTpEvento::teCancelamento}) {
+        auto& e = motor.EventoMDFe().Evento.New();
+        e.InfEvento.tpEvento = tipo;
+        e.InfEvento.chMDFe = item.NumID();
+        e.InfEvento.Id = std::string("ID") + (tipo == TkmrTpEvento::teCancelamento ? "110111" : "110112") +
+                         item.NumID() + "01";
+    }
+    motor.EnviarEmailEvento("cliente@transportes.com.br", "Eventos do MDF-e 123", "Seguem os eventos.", {}, {}, {});
+    lido = LerComPython(pasta / "recebidas" / "2.eml", pasta / "anexos-eventos");
+    EXPECT_NE(lido.find("Subject: Eventos do MDF-e 123"), std::string::npos) << lido;
+    for (const auto& e : motor.EventoMDFe().Evento) {
+        const fs::path nome = pasta / "pdf" / (SomenteNumeros(e.InfEvento.Id) + "-procEventoMDFe.pdf");
+        EXPECT_EQ(Ler(pasta / "anexos-eventos" / nome.filename()), Ler(nome)) << nome;
+    }
 }
 
 TEST_F(Mail, RemetenteDaAplicacao) {
