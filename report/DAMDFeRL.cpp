@@ -91,7 +91,7 @@ TPaginas TLumoMDFeDAMDFeRL::PaginasEvento(const TEventoImpresso& e) const {
     return layout.Relatorio().Preparar();
 }
 
-void TLumoMDFeDAMDFeRL::Imprimir(const TPaginas& paginas, const std::string& titulo) const {
+void TLumoMDFeDAMDFeRL::Imprimir(const TPaginas& paginas, const TMetadadosPDF& metadados) const {
     TOpcoesImpressao opcoes;
     opcoes.Previa = MostraPreview;
     opcoes.DialogoImpressao = PrintDialog && MostraSetup && !MostraPreview;
@@ -99,7 +99,11 @@ void TLumoMDFeDAMDFeRL::Imprimir(const TPaginas& paginas, const std::string& tit
     opcoes.Impressora = QString::fromStdString(Impressora);
     opcoes.Copias = NumCopias;
     opcoes.ArquivoSaida = QString::fromStdString(ArquivoImpressao);
-    opcoes.Metadados = {QString::fromStdString(titulo), {}, QString::fromStdString(Sistema)};
+    opcoes.Metadados = metadados;
+    if (EscolherArquivoPDF)
+        opcoes.EscolherArquivoPDF = [this](const QString& sugestao) {
+            return QString::fromStdString(EscolherArquivoPDF(sugestao.toStdString()));
+        };
     lumo::Imprimir(paginas, opcoes);
 }
 
@@ -111,7 +115,7 @@ void TLumoMDFeDAMDFeRL::ImprimirDAMDFe(TMDFe* mdfe) {
         auto paginas = PaginasDAMDFe(*m);
         std::move(paginas.begin(), paginas.end(), std::back_inserter(trabalho));
     }
-    Imprimir(trabalho, MetadadosDAMDFe(*lista.front(), Sistema).Titulo.toStdString());
+    Imprimir(trabalho, MetadadosDAMDFe(*lista.front(), Sistema));
 }
 
 std::string TLumoMDFeDAMDFeRL::NomePDF(const std::string& padrao) const {
@@ -167,7 +171,7 @@ void TLumoMDFeDAMDFeRL::ImprimirDAMDFePDF(std::ostream& saida, TMDFe* mdfe) {
 
 void TLumoMDFeDAMDFeRL::ImprimirEVENTO(TMDFe* mdfe) {
     for (const auto& e : Eventos(mdfe))
-        Imprimir(PaginasEvento(e), MetadadosEvento(*e.Evento, Sistema).Titulo.toStdString());
+        Imprimir(PaginasEvento(e), MetadadosEvento(*e.Evento, Sistema));
 }
 
 void TLumoMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe* mdfe) {

@@ -3,6 +3,7 @@
 // O relatório do motor: DAMDFE e eventos impressos, em prévia ou em PDF.
 // Precisa de uma QGuiApplication (QApplication para prévia e diálogos).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     std::string EnderecoConsulta;
     // Imprime neste arquivo PDF em vez da impressora (impressão em arquivo).
     std::string ArquivoImpressao;
+    // Nome do PDF exportado da prévia (vazio cancela); sem função, o diálogo de arquivo.
+    std::function<std::string(const std::string& sugestao)> EscolherArquivoPDF;
 
     void ImprimirDAMDFe(TMDFe* mdfe = nullptr) override;
     void ImprimirDAMDFePDF(TMDFe* mdfe = nullptr) override;
@@ -45,7 +48,8 @@ private:
     std::string NomePDF(const std::string& padrao) const;
     // Grava o PDF com as regras de nome e pasta; devolve o nome completo.
     std::string GravarArquivoPDF(const TPaginas& paginas, const std::string& nome, const TMetadadosPDF& m) const;
-    void Imprimir(const TPaginas& paginas, const std::string& titulo) const;
+    // Prévia ou impressão, conforme as configurações.
+    void Imprimir(const TPaginas& paginas, const TMetadadosPDF& metadados) const;
 };
 
 }  // namespace lumo

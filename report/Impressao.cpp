@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -49,13 +50,23 @@ void Desenhar(QPrinter& impressora, const TPaginas& paginas, bool progresso) {
     pintor.end();
 }
 
-void ExportarDaPrevia(QWidget* pai, const TPaginas& paginas, const TMetadadosPDF& metadados) {
-    const QString nome = QFileDialog::getSaveFileName(pai, "Exportar PDF", metadados.Titulo + ".pdf", "PDF (*.pdf)");
+void ExportarDaPrevia(QWidget* pai, const TPaginas& paginas, const TOpcoesImpressao& opcoes) {
+    const auto& m = opcoes.Metadados;
+    const QString sugestao = m.Titulo + ".pdf";
+    const QString nome = opcoes.EscolherArquivoPDF
+                             ? opcoes.EscolherArquivoPDF(sugestao)
+                             : QFileDialog::getSaveFileName(pai, "Exportar PDF", sugestao, "PDF (*.pdf)");
     if (nome.isEmpty()) return;
     QFile arquivo(nome);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw ELumoDFeException("Erro ao gerar PDF: " + arquivo.errorString().toStdString());
-    GravarPDF(paginas, arquivo, metadados);
+    if (!arquivo.open(QIODevice::WriteOnly)) {
+        QMessageBox::warning(pai, "Exportar PDF", "Erro ao gerar PDF: " + arquivo.errorString());
+        return;
+    }
+    try {
+        GravarPDF(paginas, arquivo, m);
+    } catch (const std::exception& e) {
+        QMessageBox::warning(pai, "Exportar PDF", QString::fromStdString(e.what()));
+    }
 }
 
 void Previa(QPrinter& impressora, const TPaginas& paginas, const TOpcoesImpressao& opcoes) {
@@ -69,7 +80,7 @@ void Previa(QPrinter& impressora, const TPaginas& paginas, const TOpcoesImpressa
     if (auto* barra = dialogo.findChild<QToolBar*>()) {
         barra->addSeparator();
         QObject::connect(barra->addAction("Exportar PDF"), &QAction::triggered,
-                         [&] { ExportarDaPrevia(&dialogo, paginas, opcoes.Metadados); });
+                         [&] { ExportarDaPrevia(&dialogo, paginas, opcoes); });
     }
     dialogo.exec();
 }

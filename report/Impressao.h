@@ -4,6 +4,7 @@
 // direta, com a escolha da impressora, duplex desligado, cópias e o diálogo de impressão.
 
 #include <QString>
+#include <functional>
 
 #include "report/Desenho.h"
 
@@ -18,6 +19,8 @@ struct TOpcoesImpressao {
     // Imprime neste arquivo PDF em vez da impressora (a "impressão em arquivo").
     QString ArquivoSaida;
     TMetadadosPDF Metadados;  // nome do trabalho e exportação a partir da prévia
+    // Nome do PDF exportado da prévia (vazio cancela); sem função, o diálogo de arquivo do Qt.
+    std::function<QString(const QString& sugestao)> EscolherArquivoPDF;
 };
 
 // Falso quando o usuário cancela o diálogo de impressão.

@@ -8,7 +8,13 @@
 #include <functional>
 #include <sstream>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "core/Excecoes.h"
+#include "engine/Configuracoes.h"
+#include "engine/LumoMDFe.h"
+#include "engine/Manifestos.h"
 #include "report/Formatacao.h"
 #include "RelatorioDeTeste.h"
 
@@ -161,6 +167,51 @@ TEST_F(DAMDFe, TresDocumentosDuasLinhasSemTituloDoMunicipio) {
     EXPECT_EQ(comChave[0], Compactado("NF-e " + FormatarChave(c1) + " NF-e " + FormatarChave(c2)));
     EXPECT_EQ(comChave[1], Compactado("NF-e " + FormatarChave(c3)));
     EXPECT_EQ(TextoPdf(relatorio.ArquivoPDF()).find("Município de Descarregamento"), std::string::npos);
+}
+
+TEST_F(DAMDFe, LogoDeArquivoOuDosProprioBytes) {
+    QImage logo(60, 40, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const auto arquivo = pasta / "logo.png";
+    ASSERT_TRUE(logo.save(QString::fromStdString(arquivo.string())));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+
+    auto mdfe = teste::Autorizado();
+    // Sem logo: o QR Code e o Code 128.
+    const std::pair<std::string, int> casos[] = {{"", 2},
+                                                 {arquivo.string(), 3},
+                                                 {bytes.toStdString(), 3},
+                                                 {(pasta / "falta.png").string(), 2},
+                                                 {"não é imagem", 2}};
+    for (const auto& [valor, imagens] : casos) {
+        relatorio.Logo = valor;
+        const auto pdf = Pdf(mdfe);
+        EXPECT_EQ(teste::ImagensPdf(pdf), imagens) << valor.substr(0, 40);
+        EXPECT_NE(TextoPdf(pdf).find("Transportes Lumo Ltda"), std::string::npos);
+    }
+    relatorio.Logo = arquivo.string();
+    relatorio.ExpandeLogoMarca = true;
+    const auto pdf = Pdf(mdfe);
+    EXPECT_EQ(teste::ImagensPdf(pdf), 3);
+    EXPECT_EQ(TextoPdf(pdf).find("Transportes Lumo Ltda"), std::string::npos);
+}
+
+TEST_F(DAMDFe, PastaPelaRegraDoMotor) {
+    TLumoMDFe motor;
+    relatorio.SetLumoMDFe(&motor);
+    motor.Configuracoes().Arquivos().SepararPorCNPJ = true;
+    motor.Configuracoes().Arquivos().EmissaoPathMDFe = true;
+    motor.Configuracoes().Arquivos().SepararPorAno = true;
+    auto& item = motor.Manifestos().Add();
+    item.MDFe() = teste::Autorizado();
+    relatorio.UsaSeparadorPathPDF = true;
+    relatorio.ImprimirDAMDFePDF();
+    const fs::path esperado = pasta / teste::kCNPJEmitente / "2024" / (item.MDFe().infMDFe.Id.substr(4) + "-mdfe.pdf");
+    EXPECT_EQ(fs::path(relatorio.ArquivoPDF()).lexically_normal(), esperado.lexically_normal());
+    EXPECT_TRUE(fs::exists(esperado));
 }
 
 TEST_F(DAMDFe, NomeEPastaDoArquivo) {

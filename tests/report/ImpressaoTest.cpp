@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -55,18 +56,29 @@ TEST_F(Impressao, ManifestosDoMotorNumTrabalhoComNumeracaoPropria) {
     }
 }
 
-TEST_F(Impressao, PreviaAbreEFecha) {
+TEST_F(Impressao, PreviaAbreExportaEFecha) {
     auto mdfe = teste::Autorizado();
     relatorio.MostraPreview = true;
+    const auto exportado = pasta / "exportado.pdf";
+    std::string sugestao;
+    relatorio.EscolherArquivoPDF = [&](const std::string& s) {
+        sugestao = s;
+        return exportado.string();
+    };
     bool abriu = false;
     QTimer::singleShot(200, [&] {
-        if (auto* janela = QApplication::activeModalWidget()) {
-            abriu = true;
-            janela->close();
-        }
+        auto* janela = QApplication::activeModalWidget();
+        if (!janela) return;
+        abriu = true;
+        for (auto* acao : janela->findChildren<QAction*>())
+            if (acao->text() == "Exportar PDF") acao->trigger();
+        janela->close();
     });
     relatorio.ImprimirDAMDFe(&mdfe);
     EXPECT_TRUE(abriu);
+    EXPECT_EQ(sugestao, "DAMDFe - MDFe nº 000.001.234.pdf");
+    EXPECT_NE(Compactado(TextoPdf(exportado.string())).find("000.001.234"), std::string::npos);
+    EXPECT_NE(teste::MetadadosPdf(exportado.string()).find("<pdf:Keywords>Número:000.001.234"), std::string::npos);
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ std::string MetadadosPdf(const std::string& arquivo) {
     return SaidaDoComando("pdfinfo " + Aspas(arquivo)) + SaidaDoComando("pdfinfo -meta " + Aspas(arquivo));
 }
 
+int ImagensPdf(const std::string& arquivo) {
+    std::istringstream linhas(SaidaDoComando("pdfimages -list " + Aspas(arquivo)));
+    int n = 0;
+    for (std::string linha; std::getline(linhas, linha);) ++n;
+    return n - 2;  // duas linhas de cabeçalho
+}
+
 std::vector<std::string> CodigosPdf(const std::string& arquivo) {
     const auto imagem = std::filesystem::temp_directory_path() / ("mdfe-codigos-" + std::to_string(::getpid()));
     SaidaDoComando("pdftoppm -r 300 -f 1 -l 1 -singlefile -png " + Aspas(arquivo) + " " + Aspas(imagem.string()));

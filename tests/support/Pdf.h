@@ -21,6 +21,8 @@ std::string Compactado(const std::string& texto);
 int PaginasPdf(const std::string& arquivo);
 // "pdfinfo" e "pdfinfo -meta": o Info e o XMP.
 std::string MetadadosPdf(const std::string& arquivo);
+// Imagens desenhadas no PDF ("pdfimages -list").
+int ImagensPdf(const std::string& arquivo);
 // Símbolos achados na primeira página a 300 ppp, como "TIPO:dados".
 std::vector<std::string> CodigosPdf(const std::string& arquivo);
 
