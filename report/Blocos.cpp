@@ -1,6 +1,15 @@
 #include "report/Blocos.h"
 
+#include "engine/DAMDFEClass.h"
+
 namespace lumo {
+
+void CopiarMargens(TRelatorio& relatorio, const TLumoDFeReport& config) {
+    relatorio.MargemSuperior = config.MargemSuperior;
+    relatorio.MargemInferior = config.MargemInferior;
+    relatorio.MargemEsquerda = config.MargemEsquerda;
+    relatorio.MargemDireita = config.MargemDireita;
+}
 
 QRectF Quadro(TBanda& banda, QRectF area, const QString& legenda, QColor fundo) {
     banda.Adicionar<TPainel>(area, fundo);

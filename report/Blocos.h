@@ -8,12 +8,17 @@
 
 namespace lumo {
 
+class TLumoDFeReport;
+
 inline QString Q(const std::string& texto) { return QString::fromStdString(texto); }
 
 inline TFonte Fonte(double pontos, bool negrito = false) { return TFonte{"DejaVu Sans", pontos, negrito}; }
 inline TFonte FonteFixa(double pontos) { return TFonte{"DejaVu Sans Mono", pontos, false}; }
 
 inline constexpr int kEsquerdaTopo = Qt::AlignLeft | Qt::AlignTop;
+
+// Margens das configurações de impressão.
+void CopiarMargens(TRelatorio& relatorio, const TLumoDFeReport& config);
 
 // Moldura com a legenda pequena no alto; devolve a área do valor.
 QRectF Quadro(TBanda& banda, QRectF area, const QString& legenda, QColor fundo = Qt::transparent);

@@ -71,10 +71,7 @@ TfrlDAMDFeRLRetrato::TfrlDAMDFeRLRetrato(const TMDFe& mdfe, const TLumoMDFeDAMDF
                                          std::string enderecoConsulta)
     : FMDFe(mdfe), FConfig(config), FEnderecoConsulta(std::move(enderecoConsulta)) {
     FRelatorio.Titulo = "Manifesto Eletrônico de Documentos Fiscais - MDF-e";
-    FRelatorio.MargemSuperior = config.MargemSuperior;
-    FRelatorio.MargemInferior = config.MargemInferior;
-    FRelatorio.MargemEsquerda = config.MargemEsquerda;
-    FRelatorio.MargemDireita = config.MargemDireita;
+    CopiarMargens(FRelatorio, config);
     MontarDadosManifesto();
     MontarTotais();
     MontarRodo();
@@ -174,11 +171,7 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 208);
     banda.Bordas.Superior = true;
     banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
-    if (FMDFe.Ide.modal != TModalMDFe::moRodoviario) {
-        banda.Altura = 0;
-        banda.Habilitada = false;
-        return;
-    }
+    if (!SoNoModal(banda, TModalMDFe::moRodoviario)) return;
     const auto& rodo = FMDFe.rodo;
     const double w = FRelatorio.LarguraUtil(), meio = w / 2;
 
@@ -238,14 +231,17 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     Coluna(banda, c[1], "Número da Apólice", apolices);
 }
 
+bool TfrlDAMDFeRLRetrato::SoNoModal(TBanda& banda, TModalMDFe modal) const {
+    if (FMDFe.Ide.modal == modal) return true;
+    banda.Altura = 0;
+    banda.Habilitada = false;
+    return false;
+}
+
 void TfrlDAMDFeRLRetrato::MontarAquav() {
     auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 121);
     banda.Bordas.Superior = true;
-    if (FMDFe.Ide.modal != TModalMDFe::moAquaviario) {
-        banda.Altura = 0;
-        banda.Habilitada = false;
-        return;
-    }
+    if (!SoNoModal(banda, TModalMDFe::moAquaviario)) return;
     const auto& aquav = FMDFe.aquav;
     const double w = FRelatorio.LarguraUtil(), meio = w / 2;
     Campo(banda, QRectF(0, 2, 160, 32), "Código da Embarcação", Q(aquav.cEmbar));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "document/TiposMDFe.h"
 #include "report/Relatorio.h"
 
 namespace lumo {
@@ -26,6 +27,8 @@ private:
     void MontarAquav();
     void MontarDocumentos();
     void MontarObservacao();
+    // Banda de outro modal: altura 0 e desligada; verdadeiro quando é do modal do manifesto.
+    bool SoNoModal(TBanda& banda, TModalMDFe modal) const;
 
     const TMDFe& FMDFe;
     const TLumoMDFeDAMDFeClass& FConfig;

@@ -84,10 +84,7 @@ TfrmMDFeDAEventoRLRetrato::TfrmMDFeDAEventoRLRetrato(const TInfEventoCollectionI
                                                      const TLumoDFeReport& config)
     : FEvento(evento), FMDFe(mdfe), FConfig(config) {
     FRelatorio.Titulo = "Evento: " + Q(FormatarNumeroNove(evento.RetInfEvento.nSeqEvento));
-    FRelatorio.MargemSuperior = config.MargemSuperior;
-    FRelatorio.MargemInferior = config.MargemInferior;
-    FRelatorio.MargemEsquerda = config.MargemEsquerda;
-    FRelatorio.MargemDireita = config.MargemDireita;
+    CopiarMargens(FRelatorio, config);
     MontarTitulo();
     if (FMDFe) {
         MontarManifesto();
