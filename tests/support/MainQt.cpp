@@ -1,4 +1,4 @@
-// Os testes do relatório rodam dentro de uma QApplication na plataforma sem tela.
+// Testes com janelas (relatório, aplicação) rodam numa QApplication na plataforma sem tela.
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,103 @@
+#include "app/EditorMDFe.h"
+
+namespace lumo::app {
+
+using banco::TEstadoDataset;
+
+bool TEditorMDFe::Guarda() {
+    auto& tb = FDM.TbMDFE;
+    if (!tb.Active() || tb.FieldByName("Status").AsString().empty()) return true;
+    tb.Cancel();
+    FDialogos.Erro(kMensagemGuarda);
+    return false;
+}
+
+std::optional<QString> TEditorMDFe::FiltrarTecla(const QString& texto) {
+    QString saida = texto;
+    for (auto& c : saida)
+        if (c >= 'a' && c <= 'z') c = c.toUpper();
+    if (!Guarda()) return std::nullopt;
+    return saida;
+}
+
+bool TEditorMDFe::EmEdicao() const {
+    const auto estado = FDM.TbMDFE.State();
+    return estado == TEstadoDataset::dsEdit || estado == TEstadoDataset::dsInsert;
+}
+
+void TEditorMDFe::Salvar() {
+    if (!EmEdicao()) {
+        FDialogos.Aviso("Manifesto não está em modo de edição ou inserção!");
+        return;
+    }
+    FDM.TbMDFE.Post();
+    FDialogos.Informacao("Registro salvo com sucesso!");
+}
+
+void TEditorMDFe::AoFechar() {
+    if (!EmEdicao()) return;
+    if (FDialogos.Confirmar("Atenção! Deseja salvar as alterações feitas nesse registro?"))
+        Salvar();
+    else
+        FDM.TbMDFE.Cancel();
+}
+
+bool TEditorMDFe::Excluir() {
+    if (!Guarda()) return false;
+    if (!FDialogos.Confirmar("Tem certeza que deseja excluir essa geração?", true)) return false;
+    for (auto* filhos : {&FDM.TbMDFECTE, &FDM.TbMDFENFE}) {
+        filhos->First();
+        while (!filhos->IsEmpty()) filhos->Delete();
+    }
+    FDM.TbMDFE.Delete();
+    return true;
+}
+
+bool TEditorMDFe::Incluir(TDocumentoLigado) {
+    if (!Guarda()) return false;
+    if (FDM.TbMDFE.State() == TEstadoDataset::dsInsert) {
+        if (!FDialogos.Confirmar("Essa MDF-e não está gravada no banco de dados. Para essa ação o sistema irá "
+                                 "gravar ela automaticamente. Deseja continuar? "))
+            return false;
+        FDM.TbMDFE.Post();
+    }
+    return true;
+}
+
+bool TEditorMDFe::Alterar(TDocumentoLigado documento) {
+    if (!Guarda()) return false;
+    if (FDM.TbMDFE.State() == TEstadoDataset::dsInsert) {
+        FDialogos.Erro(documento == TDocumentoLigado::CTe ? "Essa MDF-e não está gravada no banco de dados."
+                                                          : "Essa MDF-e não está gravada no banco de dados. ");
+        return false;
+    }
+    return true;
+}
+
+// O valor vai sempre como parâmetro: aspas e "%" digitados não mudam a consulta.
+void TEditorMDFe::ConsultarCidades(const char* filtro, const QString& valor) {
+    auto& cidades = FDM.TabCidades;
+    cidades.Close();
+    cidades.SetSQL(std::string("select * from cidades where ") + filtro + " like :PAR1 order by cidade");
+    cidades.SetParametro(1, valor);
+    cidades.Open();
+}
+
+void TEditorMDFe::CidadesDaUF(const QString& uf) { ConsultarCidades("uf", uf); }
+
+void TEditorMDFe::CidadesPorNome(const QString& texto) { ConsultarCidades("cidade", "%" + texto + "%"); }
+
+void TEditorMDFe::ImportarCidade(TAlvoCidade alvo) {
+    if (!EmEdicao()) {
+        FDialogos.Mensagem("A MDF-e não está em edição ou inserção");
+        return;
+    }
+    const bool carga = alvo == TAlvoCidade::Carregamento;
+    auto& cidades = FDM.TabCidades;
+    auto& tb = FDM.TbMDFE;
+    tb.FieldByName(carga ? "CodMunCarreg" : "CodMunDescarga").SetAsString(cidades.FieldByName("Codigo").AsString());
+    tb.FieldByName(carga ? "MunCarreg" : "MunDescarga").SetAsString(cidades.FieldByName("Cidade").AsString());
+    tb.FieldByName(carga ? "UFIni" : "UFFim").SetAsString(cidades.FieldByName("UF").AsString());
+}
+
+}  // namespace lumo::app

@@ -1,0 +1,359 @@
+#include "app/FrmCadMDFE.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <vector>
+
+namespace lumo::app {
+
+namespace {
+
+const QStringList kUFs{"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA",
+                       "PB", "PR", "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+const QStringList kTiposEmissao{"Transportadora", "Transp. Carga Propria"};
+const QStringList kModais{"Rodoviario", "Aereo", "Aquaviario", "Ferroviario"};
+const QStringList kRodados{"Não Aplicavel", "Truck", "Toco", "Cavalo Mecanico", "VAN", "Utilitario", "Outros"};
+const QStringList kCarrocerias{"Não Aplicavel", "Aberta", "Fechada", "Graneleira", "Porta Container", "Sider"};
+const QStringList kUnidades{"M3", "KG", "TON", "UNIDADE", "LITROS"};
+
+enum class TCor { Normal, Amarelo, Azul };
+
+struct TDefCampo {
+    const char* Rotulo;
+    const char* Coluna;
+    const QStringList* Itens = nullptr;  // lista; sem itens, campo de texto
+    TCor Cor = TCor::Normal;
+};
+
+struct TGrupo {
+    const char* Titulo;
+    std::vector<TDefCampo> Campos;
+};
+
+const std::vector<TGrupo>& Grupos() {
+    using enum TCor;
+    static const std::vector<TGrupo> grupos{
+        {"",
+         {{"ID", "ID"},
+          {"TipoEmissao", "TipoEmissao", &kTiposEmissao},
+          {"Modal", "Modal", &kModais},
+          {"UF Inicial:", "UFIni", &kUFs, Azul},
+          {"Cód. Munic.", "CodMunCarreg", nullptr, Azul},
+          {"MunCarreg", "MunCarreg", nullptr, Azul},
+          {"UF Fim:", "UFFim", &kUFs, Amarelo},
+          {"Cód. Mun.", "CodMunDescarga", nullptr, Amarelo},
+          {"Mun. Final Descarga", "MunDescarga", nullptr, Amarelo},
+          {"RNTRC", "RNTRC"},
+          {"CIOT", "CIOT"}}},
+        {"Veículo Tração",
+         {{"Cód. Veic. Tração", "VeiculoTracaoCodInt"},
+          {"Placa veículo", "VeiculoTracaoPlaca", nullptr, Amarelo},
+          {"Renavan Veículo", "VeiculoTracaoRenavan"},
+          {"Tara Veículo", "VeiculoTracaoTara"},
+          {"Capacidade Veículo", "VeiculoTracaoCapacidade"},
+          {"Veiculo Cap. M3", "VeiculoTracaoCapM3"},
+          {"Veiculo Tração Tipo Rod.", "VeiculoTracaoTipoRod", &kRodados, Amarelo},
+          {"Veiculo Tracao Tipo Carga", "VeiculoTracaoTipoCarga", &kCarrocerias, Amarelo},
+          {"Veiculo Tração UF", "VeiculoTracaoUF", &kUFs, Amarelo},
+          {"Nome do condutor:", "CondutorNome", nullptr, Amarelo},
+          {"CPF do condutor:", "CondutorCPF", nullptr, Amarelo}}},
+        {"Veículo Reboque:",
+         {{"Cód. Veic. Reboque", "VeiculoReboqueCodInt"},
+          {"Placa Veíc. Reboque", "VeiculoReboquePlaca"},
+          {"Veiculo Reboque Renavam", "VeiculoReboqueRenavan"},
+          {"Tara", "VeiculoReboqueTara"},
+          {"Capacidade", "VeiculoReboqueCapacidade"},
+          {"Veiculo Reboque Cap. M3", "VeiculoReboqueCapM3"},
+          {"Veiculo Reboque Tipo Rod.", "VeiculoReboqueTipoRod", &kRodados},
+          {"VeiculoReboqueTipoCarga", "VeiculoReboqueTipoCarga", &kCarrocerias},
+          {"Veiculo Reboque UF", "VeiculoReboqueUF", &kUFs}}},
+        {"Vale Pedágio",
+         {{"Vale Pedágio CNPJ Forn.", "ValePedCNPJForn"},
+          {"Vale Pedágio CNPJ Pg", "ValePedCNPJPg"},
+          {"ValePedNumCompra", "ValePedNumCompra"}}},
+        {"",
+         {{"Qtd. CTE´s:", "QtdCTE", nullptr, Amarelo},
+          {"Qtd. NFE´s:", "QtdNFE", nullptr, Amarelo},
+          {"Valor Total:", "ValorTotal", nullptr, Amarelo},
+          {"Peso Total Carga", "PesoTotalCarga", nullptr, Amarelo},
+          {"Un Medida Carga", "UnidadeMedidaCarga", &kUnidades, Amarelo},
+          {"Observacoes", "Observacoes"},
+          {"Informações Fisco", "InformacoesFisco"}}},
+    };
+    return grupos;
+}
+
+QString Fundo(TCor cor) {
+    switch (cor) {
+        case TCor::Amarelo: return "background-color: yellow;";
+        case TCor::Azul: return "background-color: rgb(66, 160, 255);";
+        case TCor::Normal: break;
+    }
+    return {};
+}
+
+constexpr int kCamposPorLinha = 4;
+
+}  // namespace
+
+// Toda tecla digitada no editor passa pela regra de maiúsculas e pela guarda da situação.
+class TFrmCadMDFE::TFiltroTeclas : public QObject {
+public:
+    explicit TFiltroTeclas(TFrmCadMDFE& form) : FForm(form) {}
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress || !FForm.FEditor) return false;
+        auto* widget = qobject_cast<QWidget*>(alvo);
+        if (!widget || (widget != &FForm && !FForm.isAncestorOf(widget))) return false;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->text().isEmpty()) return false;
+        std::optional<QString> filtrada;
+        FForm.Protegido([&] { filtrada = FForm.FEditor->FiltrarTecla(tecla->text()); });
+        if (!filtrada) {
+            FForm.Atualizar();
+            return true;
+        }
+        if (*filtrada == tecla->text()) return false;
+        QKeyEvent maiuscula(QEvent::KeyPress, tecla->key(), tecla->modifiers() | Qt::ShiftModifier, *filtrada,
+                            tecla->isAutoRepeat(), static_cast<ushort>(tecla->count()));
+        QCoreApplication::sendEvent(alvo, &maiuscula);
+        return true;
+    }
+
+private:
+    TFrmCadMDFE& FForm;
+};
+
+TFrmCadMDFE::TFrmCadMDFE(IDialogos& dialogos) : FDialogos(dialogos), FFiltro(std::make_unique<TFiltroTeclas>(*this)) {
+    setObjectName("FrmCadMDFE");
+    setWindowTitle("Emissor MDF-e - NEW TARMO");
+    Montar();
+}
+
+TFrmCadMDFE::~TFrmCadMDFE() { qApp->removeEventFilter(FFiltro.get()); }
+
+void TFrmCadMDFE::Protegido(const std::function<void()>& acao) {
+    try {
+        acao();
+    } catch (const std::exception& e) {
+        FDialogos.Erro(QString::fromStdString(e.what()));
+    }
+}
+
+void TFrmCadMDFE::AoClicar(const char* nome, const std::function<void()>& acao) {
+    auto* botao = findChild<QAbstractButton*>(nome);
+    connect(botao, &QAbstractButton::clicked, this, [this, acao] {
+        if (FEditor) Protegido(acao);
+    });
+}
+
+void TFrmCadMDFE::Montar() {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MontarCampos());
+    layout->addWidget(MontarDocumentos());
+    auto* botoes = new QHBoxLayout;
+    for (const auto& [nome, texto] : {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"}}) {
+        auto* botao = new QPushButton(texto, this);
+        botao->setObjectName(nome);
+        botao->setAutoDefault(false);
+        botoes->addWidget(botao);
+    }
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    MontarSeletor(FCarregamento, "Edit2", TAlvoCidade::Carregamento);
+    MontarSeletor(FDescarga, "Edit1", TAlvoCidade::Descarga);
+
+    AoClicar("SpeedButton5", [this] {
+        FEditor->Salvar();
+        Atualizar();
+    });
+    AoClicar("SpeedButton6", [this] {
+        if (FEditor->Excluir()) close();
+        Atualizar();
+    });
+    const auto documento = [this](const char* nome, TDocumentoLigado tipo, bool incluir) {
+        AoClicar(nome, [this, tipo, incluir] {
+            const bool abrir = incluir ? FEditor->Incluir(tipo) : FEditor->Alterar(tipo);
+            Atualizar();
+            if (abrir && AbrirLancamento) AbrirLancamento(tipo);
+            Atualizar();
+        });
+    };
+    documento("SpeedButton1", TDocumentoLigado::CTe, true);
+    documento("SpeedButton9", TDocumentoLigado::CTe, false);
+    documento("SpeedButton3", TDocumentoLigado::NFe, true);
+    documento("SpeedButton10", TDocumentoLigado::NFe, false);
+    AoClicar("SpeedButton4", [this] { AlternarSeletor(FCarregamento, "UFIni"); });
+    AoClicar("SpeedButton2", [this] { AlternarSeletor(FDescarga, "UFFim"); });
+}
+
+QWidget* TFrmCadMDFE::MontarCampos() {
+    auto* campos = new QWidget(this);
+    auto* layout = new QVBoxLayout(campos);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& grupo : Grupos()) {
+        auto* caixa = new QGroupBox(grupo.Titulo, campos);
+        auto* grade = new QGridLayout(caixa);
+        int posicao = 0;
+        for (const auto& def : grupo.Campos) {
+            QWidget* controle;
+            if (def.Itens) {
+                auto* lista = new QComboBox(caixa);
+                lista->addItems(*def.Itens);
+                controle = lista;
+            } else {
+                controle = new QLineEdit(caixa);
+            }
+            controle->setObjectName(def.Coluna);
+            controle->setStyleSheet(Fundo(def.Cor));
+            auto* celula = new QVBoxLayout;
+            celula->setSpacing(1);
+            celula->addWidget(new QLabel(def.Rotulo, caixa));
+            auto* linha = new QHBoxLayout;
+            linha->addWidget(controle);
+            const QString coluna = def.Coluna;
+            if (coluna == "MunCarreg" || coluna == "MunDescarga") {
+                auto* abrir = new QToolButton(caixa);
+                abrir->setText("...");
+                abrir->setObjectName(coluna == "MunCarreg" ? "SpeedButton4" : "SpeedButton2");
+                linha->addWidget(abrir);
+            }
+            celula->addLayout(linha);
+            grade->addLayout(celula, posicao / kCamposPorLinha, posicao % kCamposPorLinha);
+            ++posicao;
+        }
+        layout->addWidget(caixa);
+    }
+    return campos;
+}
+
+QWidget* TFrmCadMDFE::MontarDocumentos() {
+    auto* documentos = new QWidget(this);
+    auto* layout = new QHBoxLayout(documentos);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [titulo, grade, incluir, alterar] :
+         {std::tuple{"CTE´s:", "GradeCTe", "SpeedButton1", "SpeedButton9"},
+          std::tuple{"NFE´s:", "GradeNFe", "SpeedButton3", "SpeedButton10"}}) {
+        auto* caixa = new QGroupBox(titulo, documentos);
+        auto* coluna = new QVBoxLayout(caixa);
+        auto* tabela = new QTableWidget(caixa);
+        tabela->setObjectName(grade);
+        tabela->setMinimumHeight(110);
+        coluna->addWidget(tabela);
+        auto* botoes = new QHBoxLayout;
+        for (const auto& [nome, texto] : {std::pair{incluir, "Incluir"}, std::pair{alterar, "Alterar"}}) {
+            auto* botao = new QPushButton(texto, caixa);
+            botao->setObjectName(nome);
+            botao->setAutoDefault(false);
+            botoes->addWidget(botao);
+        }
+        botoes->addStretch();
+        coluna->addLayout(botoes);
+        layout->addWidget(caixa);
+    }
+    return documentos;
+}
+
+void TFrmCadMDFE::MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoCidade alvo) {
+    seletor.Painel = new QFrame(this);
+    seletor.Painel->setObjectName(QString("Seletor") + nomeBusca);
+    seletor.Painel->setFrameShape(QFrame::Box);
+    seletor.Painel->setAutoFillBackground(true);
+    seletor.Painel->setGeometry(20, 40, 440, 340);
+    auto* layout = new QVBoxLayout(seletor.Painel);
+    auto* grade = new QTableWidget(seletor.Painel);
+    layout->addWidget(grade);
+    layout->addWidget(new QLabel("Busca de cidade", seletor.Painel));
+    seletor.Busca = new QLineEdit(seletor.Painel);
+    seletor.Busca->setObjectName(nomeBusca);
+    layout->addWidget(seletor.Busca);
+    auto* importar = new QPushButton("Importar", seletor.Painel);
+    importar->setObjectName(QString("Importar") + nomeBusca);
+    importar->setAutoDefault(false);
+    layout->addWidget(importar);
+    seletor.Painel->hide();
+    // A grade nasce quando o módulo de dados existe (LigarDados).
+    connect(seletor.Busca, &QLineEdit::textEdited, this, [this, &seletor](const QString& texto) {
+        if (!FEditor) return;
+        Protegido([&] { FEditor->CidadesPorNome(texto); });
+        seletor.Grade->Atualizar();
+    });
+    connect(importar, &QPushButton::clicked, this, [this, &seletor, alvo] {
+        if (!FEditor) return;
+        Protegido([&] { FEditor->ImportarCidade(alvo); });
+        seletor.Painel->hide();
+        Atualizar();
+    });
+}
+
+void TFrmCadMDFE::AlternarSeletor(TSeletor& seletor, const char* colunaUF) {
+    if (seletor.Painel->isHidden()) {
+        seletor.Grade->Atualizar();
+        seletor.Painel->show();
+        seletor.Painel->raise();
+        return;
+    }
+    FEditor->CidadesDaUF(findChild<QComboBox*>(colunaUF)->currentText());
+    seletor.Painel->hide();
+}
+
+void TFrmCadMDFE::LigarDados(banco::TDM1& dm) {
+    FDM = &dm;
+    FEditor = std::make_unique<TEditorMDFe>(dm, FDialogos);
+    FLigacao = std::make_unique<TLigacaoDados>(
+        dm.TbMDFE, [this] { return FEditor->Guarda(); }, [this](const QString& erro) { FDialogos.Erro(erro); });
+    for (const auto& grupo : Grupos())
+        for (const auto& def : grupo.Campos) {
+            if (def.Itens)
+                FLigacao->Ligar(findChild<QComboBox*>(def.Coluna), def.Coluna);
+            else
+                FLigacao->Ligar(findChild<QLineEdit*>(def.Coluna), def.Coluna);
+        }
+    FGradeCTe = std::make_unique<TGradeDados>(findChild<QTableWidget*>("GradeCTe"), dm.TbMDFECTE,
+                                              std::vector<std::pair<std::string, QString>>{
+                                                  {"ChaveCTE", "ChaveCTE"}, {"ValorCTE", "ValorCTE"}});
+    FGradeNFe = std::make_unique<TGradeDados>(findChild<QTableWidget*>("GradeNFe"), dm.TbMDFENFE,
+                                              std::vector<std::pair<std::string, QString>>{
+                                                  {"ChaveNFE", "ChaveNFE"}, {"ValorNFE", "ValorNFE"}});
+    for (auto* seletor : {&FCarregamento, &FDescarga})
+        seletor->Grade = std::make_unique<TGradeDados>(
+            seletor->Painel->findChild<QTableWidget*>(), dm.TabCidades,
+            std::vector<std::pair<std::string, QString>>{{"UF", "UF"}, {"Cidade", "Cidade"}});
+}
+
+void TFrmCadMDFE::Atualizar() {
+    if (!FLigacao) return;
+    FLigacao->Atualizar();
+    FGradeCTe->Atualizar();
+    FGradeNFe->Atualizar();
+}
+
+void TFrmCadMDFE::showEvent(QShowEvent* evento) {
+    qApp->installEventFilter(FFiltro.get());
+    Atualizar();
+    QDialog::showEvent(evento);
+}
+
+void TFrmCadMDFE::hideEvent(QHideEvent* evento) {
+    qApp->removeEventFilter(FFiltro.get());
+    QDialog::hideEvent(evento);
+}
+
+// Fechar, Esc e o fim da janela modal passam por aqui: pendências são perguntadas.
+void TFrmCadMDFE::done(int resultado) {
+    if (FEditor) Protegido([this] { FEditor->AoFechar(); });
+    Atualizar();
+    QDialog::done(resultado);
+}
+
+}  // namespace lumo::app

@@ -1,0 +1,61 @@
+#pragma once
+
+// O editor de manifestos: os controles ligados à linha corrente de TbMDFE, as grades dos
+// CT-e e NF-e e os dois seletores de cidade.
+
+#include <QDialog>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <functional>
+#include <memory>
+
+#include "app/EditorMDFe.h"
+#include "app/Grade.h"
+#include "app/Ligacao.h"
+
+namespace lumo::app {
+
+class TFrmCadMDFE : public QDialog {
+public:
+    explicit TFrmCadMDFE(IDialogos& dialogos);
+    ~TFrmCadMDFE() override;
+
+    // Liga os controles ao módulo de dados quando ele passa a existir.
+    void LigarDados(banco::TDM1& dm);
+    // Do banco para a tela.
+    void Atualizar();
+    // Abre o formulário de lançamento de CT-e ou NF-e (o dono do formulário decide qual).
+    std::function<void(TDocumentoLigado)> AbrirLancamento;
+
+protected:
+    void done(int resultado) override;
+    void showEvent(QShowEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
+
+private:
+    class TFiltroTeclas;
+    struct TSeletor {
+        QFrame* Painel;
+        QLineEdit* Busca;
+        std::unique_ptr<TGradeDados> Grade;
+    };
+
+    void Montar();
+    QWidget* MontarCampos();
+    QWidget* MontarDocumentos();
+    void MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoCidade alvo);
+    void AlternarSeletor(TSeletor& seletor, const char* colunaUF);
+    void Protegido(const std::function<void()>& acao);
+    void AoClicar(const char* nome, const std::function<void()>& acao);
+
+    IDialogos& FDialogos;
+    banco::TDM1* FDM = nullptr;
+    std::unique_ptr<TEditorMDFe> FEditor;
+    std::unique_ptr<TLigacaoDados> FLigacao;
+    std::unique_ptr<TGradeDados> FGradeCTe, FGradeNFe;
+    TSeletor FCarregamento{}, FDescarga{};
+    std::unique_ptr<TFiltroTeclas> FFiltro;
+};
+
+}  // namespace lumo::app

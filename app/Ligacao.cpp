@@ -1,0 +1,58 @@
+#include "app/Ligacao.h"
+
+#include <exception>
+
+namespace lumo::app {
+
+using banco::TEstadoDataset;
+
+TLigacaoDados::TLigacaoDados(banco::TDataset& dataset, std::function<bool()> podeAlterar,
+                             std::function<void(const QString&)> erro)
+    : FDataset(dataset), FPodeAlterar(std::move(podeAlterar)), FErro(std::move(erro)) {}
+
+void TLigacaoDados::Ligar(QLineEdit* campo, const std::string& coluna) {
+    FLigados.push_back({campo, coluna});
+    QObject::connect(campo, &QLineEdit::textEdited, campo, [this, coluna](const QString& texto) {
+        if (FPodeAlterar()) Gravar(coluna, texto);
+        Atualizar();
+    });
+}
+
+void TLigacaoDados::Ligar(QComboBox* lista, const std::string& coluna) {
+    FLigados.push_back({lista, coluna});
+    QObject::connect(lista, &QComboBox::activated, lista, [this, lista, coluna](int) {
+        if (FAtualizando) return;
+        if (FPodeAlterar()) Gravar(coluna, lista->currentText());
+        Atualizar();
+    });
+}
+
+void TLigacaoDados::Gravar(const std::string& coluna, const QString& valor) {
+    try {
+        if (FDataset.State() == TEstadoDataset::dsBrowse) FDataset.Edit();
+        FDataset.FieldByName(coluna).SetAsString(valor.toStdString());
+    } catch (const std::exception& e) {
+        FErro(QString::fromStdString(e.what()));
+    }
+}
+
+QString TLigacaoDados::Valor(const std::string& coluna) {
+    const bool temLinha = FDataset.Active() && (!FDataset.IsEmpty() || FDataset.State() == TEstadoDataset::dsInsert);
+    return temLinha ? QString::fromStdString(FDataset.FieldByName(coluna).AsString()) : QString();
+}
+
+void TLigacaoDados::Atualizar() {
+    FAtualizando = true;
+    for (const auto& [controle, coluna] : FLigados) {
+        const QString valor = Valor(coluna);
+        if (auto* campo = qobject_cast<QLineEdit*>(controle)) {
+            // Só quando muda: o cursor fica onde o usuário está digitando.
+            if (campo->text() != valor) campo->setText(valor);
+        } else if (auto* lista = qobject_cast<QComboBox*>(controle)) {
+            lista->setCurrentIndex(lista->findText(valor));
+        }
+    }
+    FAtualizando = false;
+}
+
+}  // namespace lumo::app

@@ -1,0 +1,33 @@
+#pragma once
+
+// O trabalho do menu principal sem janela: o manifesto novo com seus valores iniciais e a
+// pergunta do contador de emissão.
+
+#include <string>
+
+#include "app/Dialogos.h"
+#include "store/DM1.h"
+
+namespace lumo::app {
+
+// O emitente das configurações: UF, código e nome da cidade.
+struct TEmitenteConfig {
+    std::string UF, CodigoCidade, Cidade;
+};
+
+class TMenuPrincipal {
+public:
+    TMenuPrincipal(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}
+
+    // Inclui a linha com os valores iniciais; um código de cidade que não é número lança o
+    // erro de conversão do banco e deixa a linha incluída, sem gravar.
+    void NovaMDFe(const TEmitenteConfig& emitente);
+    // Com o contador vazio, pergunta o último número emitido e grava a resposta.
+    void PerguntarContador();
+
+private:
+    banco::TDM1& FDM;
+    IDialogos& FDialogos;
+};
+
+}  // namespace lumo::app

@@ -1,0 +1,185 @@
+// O editor de manifestos: teclas, guarda da situação, salvar, excluir, guardas dos
+// documentos ligados e os seletores de cidade.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/Aplicacao.h"
+#include "AplicacaoDeTeste.h"
+
+namespace lumo::app {
+namespace {
+
+using banco::TEstadoDataset;
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        aplicacao.FrmCadMDFE().AbrirLancamento = [this](TDocumentoLigado tipo) { lancamentos.push_back(tipo); };
+    }
+    void TearDown() override { Form().hide(); }
+
+    TFrmCadMDFE& Form() { return aplicacao.FrmCadMDFE(); }
+    banco::TDataset& Tb() { return aplicacao.DM1().TbMDFE; }
+    QLineEdit* Campo(const char* nome) { return Form().findChild<QLineEdit*>(nome); }
+    void Clicar(const char* nome) { QTest::mouseClick(Form().findChild<QAbstractButton*>(nome), Qt::LeftButton); }
+
+    // Manifesto gravado, com a situação dada, e o editor aberto sobre ele.
+    void Gravado(const std::string& status = "") {
+        Tb().Insert();
+        Tb().FieldByName("NumMDFE").SetAsString("7");
+        Tb().FieldByName("Status").SetAsString(status);
+        Tb().Post();
+        Form().show();
+    }
+    long long Contar(const QString& tabela) {
+        QSqlQuery consulta(aplicacao.DM1().Conexao().Banco());
+        consulta.exec("select count(*) from " + tabela);
+        consulta.next();
+        return consulta.value(0).toLongLong();
+    }
+    std::vector<QString> Textos(const std::string& tipo) const {
+        std::vector<QString> textos;
+        for (const auto& c : dialogos.Caixas)
+            if (c.Tipo == tipo) textos.push_back(c.Texto);
+        return textos;
+    }
+
+    teste::PastaDoTeste pasta;
+    teste::TDialogosRoteiro dialogos;
+    TAplicacao aplicacao{dialogos, pasta.Caminho()};
+    std::vector<TDocumentoLigado> lancamentos;
+};
+
+TEST_F(Editor, MinusculasViramMaiusculasEAcentosPassam) {
+    Gravado();
+    teste::Digitar(Campo("CondutorNome"), "joão da silva");
+    EXPECT_EQ(Campo("CondutorNome")->text(), "JOãO DA SILVA");
+    EXPECT_EQ(Tb().State(), TEstadoDataset::dsEdit);
+    EXPECT_EQ(Tb().FieldByName("CondutorNome").AsString(), "JOãO DA SILVA");
+    Clicar("SpeedButton5");
+    EXPECT_EQ(Textos("informação"), std::vector<QString>{"Registro salvo com sucesso!"});
+    EXPECT_EQ(Tb().State(), TEstadoDataset::dsBrowse);
+}
+
+TEST_F(Editor, ManifestoEncerradoNaoMudaEAvisaACadaTecla) {
+    Gravado("MDFE ENCERRADA");
+    teste::Digitar(Campo("CondutorNome"), "ab");
+    auto* modal = Form().findChild<QComboBox*>("Modal");
+    modal->setFocus();
+    QTest::keyClick(modal, Qt::Key_Down);
+    EXPECT_EQ(Campo("CondutorNome")->text(), "");
+    EXPECT_EQ(modal->currentText(), "");
+    EXPECT_EQ(Tb().State(), TEstadoDataset::dsBrowse);
+    EXPECT_EQ(Tb().FieldByName("CondutorNome").AsString(), "");
+    EXPECT_EQ(Textos("erro"), std::vector<QString>(3, kMensagemGuarda));
+}
+
+TEST_F(Editor, SalvarSemPendenciaAvisa) {
+    Gravado();
+    Clicar("SpeedButton5");
+    EXPECT_EQ(Textos("aviso"), std::vector<QString>{"Manifesto não está em modo de edição ou inserção!"});
+    EXPECT_TRUE(Textos("informação").empty());
+}
+
+TEST_F(Editor, IncluirEmManifestoNovoGravaAntesDeAbrir) {
+    Tb().Insert();
+    Form().show();
+    Clicar("SpeedButton10");
+    EXPECT_EQ(Textos("erro"), std::vector<QString>{"Essa MDF-e não está gravada no banco de dados. "});
+    Clicar("SpeedButton1");  // Cancelar
+    EXPECT_EQ(Tb().State(), TEstadoDataset::dsInsert);
+    EXPECT_TRUE(lancamentos.empty());
+    dialogos.Responder(QString());
+    Clicar("SpeedButton3");  // OK: grava e abre o lançamento de NF-e
+    EXPECT_EQ(Textos("confirmação").back(),
+              "Essa MDF-e não está gravada no banco de dados. Para essa ação o sistema irá gravar ela "
+              "automaticamente. Deseja continuar? ");
+    EXPECT_EQ(Tb().State(), TEstadoDataset::dsBrowse);
+    EXPECT_FALSE(Tb().FieldByName("ID").AsString().empty());
+    EXPECT_EQ(lancamentos, std::vector<TDocumentoLigado>{TDocumentoLigado::NFe});
+    Clicar("SpeedButton9");
+    EXPECT_EQ(lancamentos.back(), TDocumentoLigado::CTe);
+}
+
+TEST_F(Editor, ExcluirApagaDocumentosEMantemSeguroEMunicipios) {
+    Gravado();
+    const auto id = Tb().FieldByName("ID").AsString();
+    for (const QString tabela : {"tabmdfecte", "tabmdfenfe", "tabmdfeseguro", "tabmdfemunic"})
+        for (int i = 0; i < 2; ++i) {
+            QSqlQuery inclusao(aplicacao.DM1().Conexao().Banco());
+            ASSERT_TRUE(inclusao.exec("insert into " + tabela + " (idmdfe) values (" + QString::fromStdString(id) + ")"));
+        }
+    aplicacao.DM1().TbMDFEAfterScroll();
+    Form().Atualizar();
+    EXPECT_EQ(Form().findChild<QTableWidget*>("GradeCTe")->rowCount(), 2);
+
+    Clicar("SpeedButton6");  // Cancelar
+    EXPECT_EQ(Contar("tabmdfe"), 1);
+    dialogos.Responder(QString());
+    Clicar("SpeedButton6");
+    EXPECT_EQ(Textos("confirmação de aviso"),
+              std::vector<QString>(2, "Tem certeza que deseja excluir essa geração?"));
+    EXPECT_EQ(Contar("tabmdfe"), 0);
+    EXPECT_EQ(Contar("tabmdfecte"), 0);
+    EXPECT_EQ(Contar("tabmdfenfe"), 0);
+    EXPECT_EQ(Contar("tabmdfeseguro"), 2);
+    EXPECT_EQ(Contar("tabmdfemunic"), 2);
+    EXPECT_FALSE(Form().isVisible());
+}
+
+TEST_F(Editor, SeletorDeCidadeBuscaPorValorEImporta) {
+    QSqlQuery inclusao(aplicacao.DM1().Conexao().Banco());
+    inclusao.prepare("insert into cidades (cidade, uf, codigo) values (?, ?, ?)");
+    const std::tuple<const char*, const char*, int> cidades[] = {
+        {"Santa Bárbara d'Oeste", "SP", 3545803}, {"São Paulo", "SP", 3550308}, {"Curitiba", "PR", 4106902}};
+    for (const auto& [nome, uf, codigo] : cidades) {
+        inclusao.addBindValue(QString::fromUtf8(nome));
+        inclusao.addBindValue(uf);
+        inclusao.addBindValue(codigo);
+        ASSERT_TRUE(inclusao.exec());
+    }
+    Tb().Insert();
+    Form().show();
+    auto& tabCidades = aplicacao.DM1().TabCidades;
+    Clicar("SpeedButton4");
+    auto* busca = Campo("Edit2");
+    ASSERT_TRUE(busca->isVisible());
+    teste::Digitar(busca, "d'Oe");
+    EXPECT_EQ(tabCidades.SQL(), "select * from cidades where cidade like :PAR1 order by cidade");
+    ASSERT_EQ(tabCidades.RecordCount(), 1);
+    busca->clear();
+    teste::Digitar(busca, "%");
+    EXPECT_EQ(tabCidades.RecordCount(), 3);
+    EXPECT_EQ(tabCidades.SQL(), "select * from cidades where cidade like :PAR1 order by cidade");
+    busca->clear();
+    teste::Digitar(busca, "d'Oe");
+    Clicar("ImportarEdit2");
+    EXPECT_FALSE(busca->isVisible());
+    EXPECT_EQ(Tb().FieldByName("CodMunCarreg").AsString(), "3545803");
+    EXPECT_EQ(Tb().FieldByName("MunCarreg").AsString(), "Santa Bárbara d'Oeste");
+    EXPECT_EQ(Campo("MunCarreg")->text(), "Santa Bárbara d'Oeste");
+    EXPECT_EQ(Form().findChild<QComboBox*>("UFIni")->currentText(), "SP");
+
+    // Fechar o seletor de descarga consulta as cidades da UF escolhida naquele momento.
+    auto* ufFim = Form().findChild<QComboBox*>("UFFim");
+    ufFim->setCurrentText("PR");
+    Clicar("SpeedButton2");
+    Clicar("SpeedButton2");
+    EXPECT_EQ(tabCidades.RecordCount(), 1);
+    EXPECT_EQ(tabCidades.FieldByName("Cidade").AsString(), "Curitiba");
+    Tb().Cancel();
+    Form().Atualizar();
+    Clicar("SpeedButton2");
+    Clicar("ImportarEdit1");
+    EXPECT_EQ(Textos("mensagem"), std::vector<QString>{"A MDF-e não está em edição ou inserção"});
+}
+
+}  // namespace
+}  // namespace lumo::app
