@@ -16,12 +16,12 @@ TFrmMenu::TFrmMenu() {
     setWindowTitle("Emissor MDF-e  - NEW TARMO");
     resize(720, 420);
     auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
+    layout->addStretch(1);
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     FNova = Botao("SpeedButton1", "Nova MDF-e", QStyle::SP_FileIcon);
     FPesquisar = Botao("SpeedButton3", "Pesquisar MDF-e", QStyle::SP_FileDialogContentsView);
-    FConfigurar = Botao("SpeedButton2", "Configurações", QStyle::SP_ComputerIcon);
+    FConfigurar = Botao("SpeedButton2", "Configurações", QStyle::SP_FileDialogDetailedView);
     for (auto* botao : {FNova, FPesquisar, FConfigurar}) botoes->addWidget(botao);
     botoes->addStretch();
     layout->addLayout(botoes);
@@ -38,7 +38,7 @@ QToolButton* TFrmMenu::Botao(const char* nome, const QString& texto, QStyle::Sta
     botao->setIconSize(QSize(48, 48));
     botao->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     botao->setAutoRaise(true);
-    botao->setMinimumSize(160, 110);
+    botao->setFixedSize(170, 120);
     QFont fonte = botao->font();
     fonte.setPointSize(12);
     fonte.setBold(true);

@@ -37,6 +37,7 @@ void TGradeDados::Atualizar() {
         for (int c = 0; c < static_cast<int>(FColunas.size()); ++c)
             FGrade->setItem(linha, c,
                             new QTableWidgetItem(QString::fromStdString(FDataset.FieldByName(FColunas[c].first).AsString())));
+    FGrade->resizeColumnsToContents();
     IrPara(FDataset, atual);
     FGrade->setCurrentCell(atual - 1, 0);
 }
