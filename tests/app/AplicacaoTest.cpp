@@ -80,5 +80,19 @@ TEST(Aplicacao, NovaMDFeMostraOEditorComOsValoresIniciais) {
     EXPECT_TRUE(aplicacao.DM1().TbMDFE.IsEmpty());
 }
 
+TEST(Aplicacao, CodigoDeCidadeQueNaoENumeroDeixaALinhaSemGravar) {
+    teste::PastaDoTeste pasta;
+    teste::TDialogosRoteiro dialogos;
+    TAplicacao aplicacao(dialogos, pasta.Caminho());
+    TMenuPrincipal menu(aplicacao.DM1(), dialogos);
+    EXPECT_ANY_THROW(menu.NovaMDFe({"PR", "Curitiba", "Curitiba"}));
+    EXPECT_EQ(aplicacao.DM1().TbMDFE.State(), TEstadoDataset::dsInsert);
+    EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("UFIni").AsString(), "PR");
+    aplicacao.DM1().TbMDFE.Cancel();
+    menu.NovaMDFe({"PR", "4106902", "Curitiba"});
+    EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("CodMunCarreg").AsInteger(), 4106902);
+    EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("MunCarreg").AsString(), "Curitiba");
+}
+
 }  // namespace
 }  // namespace lumo::app
