@@ -175,14 +175,13 @@ void TLumoMDFeDAMDFeRL::ImprimirEVENTO(TMDFe* mdfe) {
 }
 
 void TLumoMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe* mdfe) {
-    std::string nomes;
+    FArquivoPDF.clear();
     for (const auto& e : Eventos(mdfe)) {
         const auto nome = GravarArquivoPDF(PaginasEvento(e),
                                            NomePDF(Digitos(e.Evento->InfEvento.Id) + "-procEventoMDFe.pdf"),
                                            MetadadosEvento(*e.Evento, Sistema));
-        nomes += (nomes.empty() ? "" : "\r\n") + nome;
+        FArquivoPDF += (FArquivoPDF.empty() ? "" : "\r\n") + nome;
     }
-    FArquivoPDF = nomes;
 }
 
 }  // namespace lumo

@@ -24,7 +24,7 @@ const QPaintDevice& DispositivoDeMedida() {
 }
 
 QFontMetricsF Metricas(const TFonte& fonte) {
-    return QFontMetricsF(fonte.ParaDispositivo(), const_cast<QPaintDevice*>(&DispositivoDeMedida()));
+    return QFontMetricsF(fonte.ParaDispositivo(), &DispositivoDeMedida());
 }
 
 // Quebra gulosa nas palavras; uma palavra maior que a linha é cortada por caractere.
@@ -149,6 +149,7 @@ void TImagem::Emitir(TPaginaPreparada& pagina, QPointF origem, int) const {
 bool TImagem::Carregar(const std::string& arquivoOuDados) {
     const QString nome = QString::fromStdString(arquivoOuDados);
     QImage imagem;
+    // Um nome de arquivo é curto; bytes de imagem não passam por nome.
     if (!arquivoOuDados.empty() && arquivoOuDados.size() < 4096 && QFile::exists(nome))
         imagem.load(nome);
     else

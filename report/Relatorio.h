@@ -5,7 +5,6 @@
 // rodapés e resumo. Os eventos das bandas podem mudar controles, alturas e tipos em
 // tempo de execução; Preparar() devolve as páginas prontas para desenhar.
 
-#include <QDateTime>
 #include <QStringList>
 #include <functional>
 #include <memory>
