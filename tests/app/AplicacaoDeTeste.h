@@ -39,18 +39,25 @@ public:
         return ProximaResposta();
     }
     // Resposta da próxima pergunta: um texto (OK) ou nada (Cancelar). Sem resposta, cancela.
-    void Responder(std::optional<QString> resposta) { Respostas.push_back(std::move(resposta)); }
+    void Responder(std::optional<QString> resposta) {
+        Respostas.push_back({resposta.has_value(), resposta.value_or(QString())});
+    }
 
     std::vector<TCaixa> Caixas;
-    std::deque<std::optional<QString>> Respostas;
 
 private:
+    struct TResposta {
+        bool Ok;
+        QString Texto;
+    };
     std::optional<QString> ProximaResposta() {
         if (Respostas.empty()) return std::nullopt;
-        auto r = Respostas.front();
+        const TResposta r = Respostas.front();
         Respostas.pop_front();
-        return r;
+        if (!r.Ok) return std::nullopt;
+        return r.Texto;
     }
+    std::deque<TResposta> Respostas;
 };
 
 // Digita o texto no controle, uma tecla por caractere (acentos incluídos), pelo caminho
