@@ -81,6 +81,15 @@ protected:
         m.AddAttachment(fluxo, "dados.bin", TMailAttachmentDisposition::adAttachment);
     }
 
+    // Envio por TLS implícito ao servidor de teste, confiando na AC de teste.
+    static void ContaTls(TLumoMail& m, const teste::ServidorSmtp& servidor) {
+        m.Host = "localhost";
+        m.Port = servidor.PortaTls();
+        m.SetSSL = true;
+        m.ArquivoCA = Certificado("ca.crt").string();
+        m.From = "mdfe@lumo.com.br";
+    }
+
     fs::path pasta, xml;
     std::string binario;
 };
@@ -145,13 +154,9 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"), true);
     ASSERT_TRUE(servidor.Pronto());
     TLumoMail m;
-    m.Host = "localhost";
-    m.Port = servidor.PortaTls();
-    m.SetSSL = true;
-    m.ArquivoCA = Certificado("ca.crt").string();
+    ContaTls(m, servidor);
     m.Username = "lumo";
     m.Password = "errada";
-    m.From = "mdfe@lumo.com.br";
     m.AddAddress("a@cliente.com.br");
     EXPECT_THROW(m.Send(), std::exception);
     const std::string erro = m.GetLastSmtpError();
@@ -160,11 +165,7 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
 
     TLumoMail semDsn;
     teste::ServidorSmtp aceita(pasta / "outro", Certificado("servidor.crt"), Certificado("servidor.key"));
-    semDsn.Host = "localhost";
-    semDsn.Port = aceita.PortaTls();
-    semDsn.SetSSL = true;
-    semDsn.ArquivoCA = Certificado("ca.crt").string();
-    semDsn.From = "mdfe@lumo.com.br";
+    ContaTls(semDsn, aceita);
     semDsn.AddAddress("a@cliente.com.br");
     semDsn.DeliveryConfirmation = true;
     EXPECT_THROW(semDsn.Send(), std::exception);
@@ -182,13 +183,9 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     EXPECT_NE(desconfiado.GetLastSmtpError().find("Falha no TLS"), std::string::npos) << desconfiado.GetLastSmtpError();
 
     TLumoMail antigo;  // TLS 1.0: recusado pelo servidor e pela política da OpenSSL
-    antigo.Host = "localhost";
-    antigo.Port = aceita.PortaTls();
-    antigo.SetSSL = true;
+    ContaTls(antigo, aceita);
     antigo.SSLType = TSSLType::LT_TLSv1;
-    antigo.ArquivoCA = Certificado("ca.crt").string();
     antigo.SetAttempts(1);
-    antigo.From = "mdfe@lumo.com.br";
     antigo.AddAddress("a@cliente.com.br");
     EXPECT_THROW(antigo.Send(), std::exception);
     EXPECT_EQ(antigo.GetLastSmtpError().rfind("SMTP Error: Unable to Login.\r\n", 0), 0u);
@@ -261,11 +258,7 @@ TEST_F(Mail, ManifestoEEventosPeloMotorComXmlEPdf) {
     ASSERT_TRUE(servidor.Pronto());
     GarantirAplicacaoQtSemTela();
     TLumoMail mail;
-    mail.Host = "localhost";
-    mail.Port = servidor.PortaTls();
-    mail.SetSSL = true;
-    mail.ArquivoCA = Certificado("ca.crt").string();
-    mail.From = "mdfe@lumo.com.br";
+    ContaTls(mail, servidor);
     TLumoMDFe motor;
     motor.SetMAIL(&mail);
     TLumoMDFeDAMDFeRL relatorio;
