@@ -158,8 +158,11 @@ TEST_F(Editor, SeletorDeCidadeBuscaPorValorEImporta) {
     teste::Digitar(busca, "%");
     EXPECT_EQ(tabCidades.RecordCount(), 3);
     EXPECT_EQ(tabCidades.SQL(), "select * from cidades where cidade like :PAR1 order by cidade");
-    busca->clear();
-    teste::Digitar(busca, "d'Oe");
+    // A linha escolhida na grade é a importada.
+    auto* grade = Form().findChild<QWidget*>("SeletorEdit2")->findChild<QTableWidget*>();
+    ASSERT_EQ(grade->rowCount(), 3);
+    const QRect celula = grade->visualRect(grade->model()->index(1, 1));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula.center());
     Clicar("ImportarEdit2");
     EXPECT_FALSE(busca->isVisible());
     EXPECT_EQ(Tb().FieldByName("CodMunCarreg").AsString(), "3545803");

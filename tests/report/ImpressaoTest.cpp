@@ -35,6 +35,18 @@ TEST_F(Impressao, DiretaNaImpressoraDeArquivo) {
     EXPECT_NE(Compactado(TextoPdf(relatorio.ArquivoImpressao)).find("000.001.234"), std::string::npos);
 }
 
+TEST_F(Impressao, ImpressoraInexistenteFalhaComMensagem) {
+    auto mdfe = teste::Autorizado();
+    relatorio.ArquivoImpressao.clear();
+    relatorio.Impressora = "Impressora que não existe";
+    try {
+        relatorio.ImprimirDAMDFe(&mdfe);
+        FAIL() << "imprimiu numa impressora inexistente";
+    } catch (const ELumoDFeException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Impressora não disponível", 0), 0u) << e.what();
+    }
+}
+
 TEST_F(Impressao, ManifestosDoMotorNumTrabalhoComNumeracaoPropria) {
     try {
         relatorio.ImprimirDAMDFe();
