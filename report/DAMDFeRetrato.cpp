@@ -175,9 +175,11 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     const auto& rodo = FMDFe.rodo;
     const double w = FRelatorio.LarguraUtil(), meio = w / 2;
 
+    // Versão não informada é a do leiaute corrente (3.00), com o RNTRC em infANTT.
+    const bool leiaute100 = FMDFe.infMDFe.versao > 0 && FMDFe.infMDFe.versao < 3.00;
     const auto rntrc = [&](const Tprop& prop) {
         if (!prop.RNTRC.empty()) return Q(prop.RNTRC);
-        return Q(FMDFe.infMDFe.versao >= 3.00 ? rodo.infANTT.RNTRC : rodo.RNTRC);
+        return Q(leiaute100 ? rodo.RNTRC : rodo.infANTT.RNTRC);
     };
     QStringList placas{Q(FormatarPlaca(rodo.veicTracao.placa, rodo.veicTracao.UF))};
     QStringList rntrcs{rntrc(rodo.veicTracao.prop)};

@@ -55,6 +55,27 @@ TEST_F(DAMDFe, TextosNosFormatosDoLeiaute) {
         << meta;
 }
 
+TEST_F(DAMDFe, PlacasERntrcDeCadaVeiculo) {
+    auto mdfe = teste::Autorizado();
+    auto& semDono = mdfe.rodo.veicReboque.New();  // sem proprietário: vale o RNTRC de infANTT
+    semDono.placa = "qwe4r56";
+    semDono.UF = "RS";
+    for (const double versao : {3.00, 0.0}) {
+        SCOPED_TRACE(versao);
+        mdfe.infMDFe.versao = versao;
+        const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+        for (const char* placa : {"ABC-1D23 - PR", "XYZ-9A87 - SC", "QWE-4R56 - RS"})
+            EXPECT_NE(texto.find(placa), std::string::npos) << placa;
+        EXPECT_EQ(Ocorrencias(texto, "87654321"), 2);
+        EXPECT_EQ(Ocorrencias(texto, "12345678"), 1);
+    }
+    mdfe.infMDFe.versao = 1.00;  // leiaute antigo: o RNTRC do grupo rodo
+    mdfe.rodo.RNTRC = "55554444";
+    const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+    EXPECT_EQ(Ocorrencias(texto, "55554444"), 1);
+    EXPECT_EQ(Ocorrencias(texto, "12345678"), 0);
+}
+
 TEST_F(DAMDFe, CodigosDeBarrasDecodificados) {
     auto mdfe = teste::Autorizado();
     const auto codigos = teste::CodigosPdf(Pdf(mdfe));
