@@ -76,6 +76,31 @@ TEST_F(DAMDFe, PlacasERntrcDeCadaVeiculo) {
     EXPECT_EQ(Ocorrencias(texto, "12345678"), 0);
 }
 
+TEST_F(DAMDFe, QuantidadeDeMDFeTrocaALegenda) {
+    auto mdfe = teste::Autorizado();
+    mdfe.tot.qNFe = 7;
+    for (const int qMDFe : {0, 2}) {
+        mdfe.tot.qMDFe = qMDFe;
+        const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+        EXPECT_EQ(texto.find("QTDE NF-e") != std::string::npos, qMDFe == 0) << qMDFe;
+        EXPECT_EQ(texto.find("QTDE MDF-e") != std::string::npos, qMDFe == 2) << qMDFe;
+    }
+}
+
+TEST_F(DAMDFe, ModalAquaviarioMostraEmbarcacaoETerminais) {
+    auto mdfe = teste::Autorizado();
+    teste::PreencherCompleto(mdfe, TModalMDFe::moAquaviario);
+    mdfe.infMDFe.Id = "MDFe" + teste::ChaveDeTeste(58, 1234);
+    const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+    for (const std::string& esperado :
+         {std::string("MODAL AQUAVIÁRIO DE CARGA"), std::string("Código da Embarcação"), mdfe.aquav.cEmbar,
+          mdfe.aquav.xEmbar, std::string("Nome do Terminal de Carregamento"),
+          mdfe.aquav.infTermCarreg.Items(0).xTermCarreg, std::string("Nome do Terminal de Descarregamento"),
+          mdfe.aquav.infTermDescarreg.Items(0).xTermDescarreg})
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+    EXPECT_EQ(texto.find("Vale Pedágio"), std::string::npos);
+}
+
 TEST_F(DAMDFe, CodigosDeBarrasDecodificados) {
     auto mdfe = teste::Autorizado();
     const auto codigos = teste::CodigosPdf(Pdf(mdfe));
