@@ -10,10 +10,20 @@ TLigacaoDados::TLigacaoDados(banco::TDataset& dataset, std::function<bool()> pod
                              std::function<void(const QString&)> erro)
     : FDataset(dataset), FPodeAlterar(std::move(podeAlterar)), FErro(std::move(erro)) {}
 
+// Cada tecla vai para o campo, sem reescrever o que o usuário digita ("12," a caminho de
+// "12,5"); um texto que a coluna ainda não aceita espera o fim da edição para virar erro.
 void TLigacaoDados::Ligar(QLineEdit* campo, const std::string& coluna) {
     FLigados.push_back({campo, coluna});
     QObject::connect(campo, &QLineEdit::textEdited, campo, [this, coluna](const QString& texto) {
-        if (FPodeAlterar()) Gravar(coluna, texto);
+        if (!FPodeAlterar()) {
+            Atualizar();
+            return;
+        }
+        Gravar(coluna, texto, false);
+    });
+    QObject::connect(campo, &QLineEdit::editingFinished, campo, [this, campo, coluna] {
+        if (FAtualizando || campo->text() == Valor(coluna)) return;
+        Gravar(coluna, campo->text(), true);
         Atualizar();
     });
 }
@@ -22,17 +32,17 @@ void TLigacaoDados::Ligar(QComboBox* lista, const std::string& coluna) {
     FLigados.push_back({lista, coluna});
     QObject::connect(lista, &QComboBox::activated, lista, [this, lista, coluna](int) {
         if (FAtualizando) return;
-        if (FPodeAlterar()) Gravar(coluna, lista->currentText());
+        if (FPodeAlterar()) Gravar(coluna, lista->currentText(), true);
         Atualizar();
     });
 }
 
-void TLigacaoDados::Gravar(const std::string& coluna, const QString& valor) {
+void TLigacaoDados::Gravar(const std::string& coluna, const QString& valor, bool avisar) {
     try {
         if (FDataset.State() == TEstadoDataset::dsBrowse) FDataset.Edit();
         FDataset.FieldByName(coluna).SetAsString(valor.toStdString());
     } catch (const std::exception& e) {
-        FErro(QString::fromStdString(e.what()));
+        if (avisar) FErro(QString::fromStdString(e.what()));
     }
 }
 

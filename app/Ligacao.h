@@ -1,7 +1,8 @@
 #pragma once
 
 // Ligação de controles a colunas da linha corrente de um conjunto: o controle mostra o
-// valor, e o que o usuário muda vai para o campo (o conjunto entra em edição).
+// valor, e o que o usuário muda vai para o campo (o conjunto entra em edição). Um texto
+// que a coluna não aceita vira erro ao fim da edição, e o controle volta ao valor do campo.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -29,7 +30,8 @@ private:
         QWidget* Controle;
         std::string Coluna;
     };
-    void Gravar(const std::string& coluna, const QString& valor);
+    // Falha de conversão só aparece com `avisar`.
+    void Gravar(const std::string& coluna, const QString& valor, bool avisar);
     QString Valor(const std::string& coluna);
 
     banco::TDataset& FDataset;

@@ -68,6 +68,25 @@ TEST_F(Editor, MinusculasViramMaiusculasEAcentosPassam) {
     EXPECT_EQ(Tb().State(), TEstadoDataset::dsBrowse);
 }
 
+TEST_F(Editor, NumeroDigitadoComVirgulaEValorInvalido) {
+    Gravado();
+    auto* tara = Campo("VeiculoTracaoTara");
+    teste::Digitar(tara, "12,5");
+    EXPECT_EQ(tara->text(), "12,5");  // nada reescrito no meio da digitação
+    EXPECT_DOUBLE_EQ(Tb().FieldByName("VeiculoTracaoTara").AsFloat(), 12.5);
+    Q_EMIT tara->editingFinished();
+    EXPECT_EQ(tara->text(), "12.5");
+    EXPECT_TRUE(Textos("erro").empty());
+
+    tara->clear();
+    teste::Digitar(tara, "x");
+    EXPECT_TRUE(Textos("erro").empty());
+    Q_EMIT tara->editingFinished();
+    ASSERT_EQ(Textos("erro").size(), 1u);
+    EXPECT_TRUE(Textos("erro")[0].contains("VeiculoTracaoTara")) << Textos("erro")[0].toStdString();
+    EXPECT_EQ(tara->text(), "12.5");
+}
+
 TEST_F(Editor, ManifestoEncerradoNaoMudaEAvisaACadaTecla) {
     Gravado("MDFE ENCERRADA");
     teste::Digitar(Campo("CondutorNome"), "ab");
