@@ -41,8 +41,6 @@ TMetadadosPDF MetadadosEvento(const TInfEventoCollectionItem& e, const std::stri
             QString::fromStdString(sistema)};
 }
 
-std::string Digitos(const std::string& id) { return SomenteNumeros(id); }
-
 }  // namespace
 
 std::vector<TMDFe*> TLumoMDFeDAMDFeRL::Manifestos(TMDFe* mdfe) const {
@@ -62,7 +60,7 @@ std::vector<TLumoMDFeDAMDFeRL::TEventoImpresso> TLumoMDFeDAMDFeRL::Eventos(TMDFe
         const TMDFe* par = mdfe;
         if (!mdfe)
             for (const auto* m : carregados)
-                if (Digitos(m->infMDFe.Id) == evento.InfEvento.chMDFe) par = m;
+                if (SomenteNumeros(m->infMDFe.Id) == evento.InfEvento.chMDFe) par = m;
         lista.push_back({&evento, par});
     }
     return lista;
@@ -152,7 +150,7 @@ std::string TLumoMDFeDAMDFeRL::GravarArquivoPDF(const TPaginas& paginas, const s
 void TLumoMDFeDAMDFeRL::ImprimirDAMDFePDF(TMDFe* mdfe) {
     FArquivoPDF.clear();
     for (const auto* m : Manifestos(mdfe))
-        FArquivoPDF = GravarArquivoPDF(PaginasDAMDFe(*m), NomePDF(Digitos(m->infMDFe.Id) + "-mdfe.pdf"),
+        FArquivoPDF = GravarArquivoPDF(PaginasDAMDFe(*m), NomePDF(SomenteNumeros(m->infMDFe.Id) + "-mdfe.pdf"),
                                        MetadadosDAMDFe(*m, Sistema));
 }
 
@@ -178,7 +176,7 @@ void TLumoMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe* mdfe) {
     FArquivoPDF.clear();
     for (const auto& e : Eventos(mdfe)) {
         const auto nome = GravarArquivoPDF(PaginasEvento(e),
-                                           NomePDF(Digitos(e.Evento->InfEvento.Id) + "-procEventoMDFe.pdf"),
+                                           NomePDF(SomenteNumeros(e.Evento->InfEvento.Id) + "-procEventoMDFe.pdf"),
                                            MetadadosEvento(*e.Evento, Sistema));
         FArquivoPDF += (FArquivoPDF.empty() ? "" : "\r\n") + nome;
     }

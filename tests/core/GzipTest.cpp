@@ -4,27 +4,20 @@
 
 #include <cstdio>
 #include <fstream>
-#include <memory>
 
 #include <unistd.h>
 
 #include "core/Excecoes.h"
+#include "support/Ferramentas.h"
 
 namespace lumo {
 namespace {
-
-struct FechaProcesso {
-    void operator()(FILE* f) const noexcept { pclose(f); }
-};
 
 // O gzip do sistema, independente do nosso código, descompacta o que geramos.
 std::string GunzipDoSistema(const std::string& gz) {
     const std::string arquivo = "/tmp/mdfe-gzip-" + std::to_string(::getpid()) + ".gz";
     std::ofstream(arquivo, std::ios::binary) << gz;
-    std::unique_ptr<FILE, FechaProcesso> p(popen(("gzip -dc " + arquivo).c_str(), "r"));
-    std::string saida;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p.get())) > 0;) saida.append(buf, n);
+    const std::string saida = teste::SaidaDoComando("gzip -dc " + arquivo);
     std::remove(arquivo.c_str());
     return saida;
 }

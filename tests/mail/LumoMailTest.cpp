@@ -24,6 +24,7 @@
 #include "mail/Mail.h"
 #include "report/AplicacaoQt.h"
 #include "report/DAMDFeRL.h"
+#include "support/Ferramentas.h"
 #include "support/Fixtures.h"
 #include "support/ServidorSmtp.h"
 #include "support/Manifestos.h"
@@ -45,11 +46,7 @@ std::string LerComPython(const fs::path& eml, const fs::path& anexos) {
     fs::create_directories(anexos);
     const std::string comando = "/usr/bin/python3 " + std::string(MDFE_TESTES_MAIL) + "/ler-mensagem.py '" +
                                 eml.string() + "' '" + anexos.string() + "'";
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(comando.c_str(), "r"), pclose);
-    std::string saida;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p.get())) > 0;) saida.append(buf, n);
-    return saida;
+    return teste::SaidaDoComando(comando);
 }
 
 class Mail : public ::testing::Test {

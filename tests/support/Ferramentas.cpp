@@ -1,8 +1,10 @@
 #include "support/Ferramentas.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include <unistd.h>
 
@@ -10,6 +12,10 @@ namespace lumo::teste {
 
 namespace {
 std::atomic<int> contador{0};
+
+struct FecharProcesso {
+    void operator()(FILE* f) const { pclose(f); }
+};
 }  // namespace
 
 ArquivoTemporario::ArquivoTemporario(const std::string& conteudo, const std::string& nome)
@@ -19,6 +25,15 @@ ArquivoTemporario::ArquivoTemporario(const std::string& conteudo, const std::str
 }
 
 ArquivoTemporario::~ArquivoTemporario() { std::filesystem::remove(FCaminho); }
+
+std::string SaidaDoComando(const std::string& comando) {
+    std::unique_ptr<FILE, FecharProcesso> processo(popen((comando + " 2>/dev/null").c_str(), "r"));
+    std::string saida;
+    if (!processo) return saida;
+    char bloco[4096];
+    for (std::size_t n; (n = fread(bloco, 1, sizeof bloco, processo.get())) > 0;) saida.append(bloco, n);
+    return saida;
+}
 
 bool TemXmlsec1() { return std::system("command -v xmlsec1 >/dev/null") == 0; }
 

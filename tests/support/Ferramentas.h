@@ -21,6 +21,9 @@ private:
     std::filesystem::path FCaminho;
 };
 
+// Saída padrão do comando, em bytes (a de erro é descartada).
+std::string SaidaDoComando(const std::string& comando);
+
 bool TemXmlsec1();
 // xmlsec1 --verify do elemento assinado, confiando só na AC dada.
 bool FerramentaVerifica(const std::string& xml, const std::string& infElement, const std::filesystem::path& ca);

@@ -1,11 +1,11 @@
 #include "support/Pdf.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 
 #include <unistd.h>
+
+#include "support/Ferramentas.h"
 
 namespace lumo::teste {
 
@@ -13,20 +13,7 @@ namespace {
 
 std::string Aspas(const std::string& texto) { return "'" + texto + "'"; }
 
-struct FecharProcesso {
-    void operator()(FILE* f) const { pclose(f); }
-};
-
 }  // namespace
-
-std::string SaidaDoComando(const std::string& comando) {
-    std::unique_ptr<FILE, FecharProcesso> processo(popen((comando + " 2>/dev/null").c_str(), "r"));
-    std::string saida;
-    if (!processo) return saida;
-    char bloco[4096];
-    for (std::size_t n; (n = fread(bloco, 1, sizeof bloco, processo.get())) > 0;) saida.append(bloco, n);
-    return saida;
-}
 
 bool TemFerramentasPdf() {
     return std::system("{ command -v pdftotext && command -v pdftoppm && command -v zbarimg; } >/dev/null 2>&1") == 0;

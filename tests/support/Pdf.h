@@ -8,8 +8,6 @@
 
 namespace lumo::teste {
 
-// Saída padrão do comando (sem a de erro).
-std::string SaidaDoComando(const std::string& comando);
 bool TemFerramentasPdf();
 
 // Texto na ordem em que foi desenhado: cada texto do relatório fica inteiro (0: todas as páginas).
