@@ -9,6 +9,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "document/MarcacaoXml.h"
 
 namespace lumo {
 
@@ -269,13 +270,13 @@ std::size_t PosLast(std::string_view subStr, std::string_view s) {
 }
 
 void TLeitor::SetArquivo(std::string texto) {
-    FArquivo = std::move(texto);
+    FArquivo = TextoDeLeitura(std::move(texto));
     FGeracoes[0] = FProximaGeracao++;
     FGrupo = {};
 }
 
 void TLeitor::SetGrupo(std::string texto) {
-    FGrupoProprio = std::move(texto);
+    FGrupoProprio = TextoDeLeitura(std::move(texto));
     FGrupo = FGrupoProprio;
 }
 

@@ -20,6 +20,7 @@ public:
     static constexpr int kNiveis = 11;
 
     const std::string& Arquivo() const { return FArquivo; }
+    // O texto passa por TextoDeLeitura: comentários e instruções nunca são conteúdo.
     void SetArquivo(std::string texto);
     // Linhas do arquivo unidas por CR LF.
     bool CarregarArquivo(const std::string& caminho);

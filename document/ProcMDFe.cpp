@@ -1,5 +1,6 @@
 #include <string_view>
 
+#include "document/MarcacaoXml.h"
 #include "document/MDFe.h"
 #include "document/PedidosMDFe.h"
 
@@ -9,17 +10,14 @@ bool TProcMDFe::GerarXML() {
     Gerador.Limpar();
     if (XML_MDFe.empty() || XML_Prot.empty()) return Gerador.ListaDeAlertas.empty();
     // O manifesto é recortado do texto assinado e reembrulhado, sem a declaração.
-    const std::string_view mdfe = XML_MDFe;
-    const auto inicio = mdfe.find("<MDFe xmlns");
-    const auto fim = inicio == std::string_view::npos ? inicio : mdfe.find("</MDFe>", inicio);
-    if (fim == std::string_view::npos) {
+    const std::string_view mdfe = ElementoBruto(XML_MDFe, "MDFe");
+    if (!mdfe.starts_with("<MDFe xmlns")) {
         Gerador.wAlerta("", "MDFe", "", "Manifesto não encontrado em XML_MDFe");
         return false;
     }
     Gerador.wGrupo("?xml version=\"1.0\" encoding=\"UTF-8\"?", "", false);
     Gerador.wGrupo("mdfeProc versao=\"" + Versao + "\" " + DeclaracaoNameSpaceMDFe());
-    Gerador.wTexto(mdfe.substr(inicio, fim - inicio));
-    Gerador.wTexto("</MDFe>");
+    Gerador.wTexto(mdfe);
     Gerador.wTexto(XML_Prot);
     Gerador.wGrupo("/mdfeProc");
     return Gerador.ListaDeAlertas.empty();

@@ -4,6 +4,7 @@
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/Codigos.h"
+#include "document/MarcacaoXml.h"
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
@@ -128,7 +129,7 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto& item, const std::string& even
 
     if (!eventos.empty())
         FRetMDFeDFe = "<MDFeDFe><procMDFe versao=\"" + FRetorno.versao + "\">" +
-                      ConteudoDoElemento(item.XMLOriginal(), "mdfeProc") + "</procMDFe><procEventoMDFe versao=\"" +
+                      ConteudoDoElemento(ElementoBruto(item.XMLOriginal(), "mdfeProc"), "mdfeProc") + "</procMDFe><procEventoMDFe versao=\"" +
                       FRetorno.versao + "\">" + eventos + "</procEventoMDFe></MDFeDFe>";
 
     auto& arquivos = Motor().Configuracoes().Arquivos();

@@ -16,7 +16,9 @@
 #include "engine/EnvioWebService.h"
 #include "engine/Recepcao.h"
 #include "engine/RetRecepcao.h"
+#include "document/MarcacaoXml.h"
 #include "engine/Manifestos.h"
+#include "engine/ModalMDFe.h"
 #include "engine/StatusServico.h"
 
 namespace lumo {
@@ -179,7 +181,8 @@ bool TLumoMDFe::cStatProcessado(int cStat) {
 
 bool TLumoMDFe::cStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
 
-TSchemaMDFe TLumoMDFe::IdentificaSchema(const std::string& xml) {
+TSchemaMDFe TLumoMDFe::IdentificaSchema(const std::string& documento) {
+    const std::string xml = TextoDeLeitura(documento);
     if (xml.find("<infMDFe") != std::string::npos) return TSchemaMDFe::schMDFe;
     if (xml.find("<infEvento") == std::string::npos) return TSchemaMDFe::schMDFe;
     bool ok;
@@ -190,18 +193,7 @@ TSchemaMDFe TLumoMDFe::IdentificaSchema(const std::string& xml) {
     }
 }
 
-TSchemaMDFe TLumoMDFe::IdentificaSchemaModal(const std::string& xml) {
-    const std::string modal = Aparar(TextoEntre(xml, "<infModal", "</infModal>"));
-    constexpr std::pair<const char*, TSchemaMDFe> kModais[] = {
-        {"<rodo>", TSchemaMDFe::schmdfeModalRodoviario},
-        {"<aereo>", TSchemaMDFe::schmdfeModalAereo},
-        {"<aquav>", TSchemaMDFe::schmdfeModalAquaviario},
-        {"<ferrov>", TSchemaMDFe::schmdfeModalFerroviario},
-    };
-    for (const auto& [marca, schema] : kModais)
-        if (modal.find(marca) != std::string::npos) return schema;
-    return TSchemaMDFe::schErro;
-}
+TSchemaMDFe TLumoMDFe::IdentificaSchemaModal(const std::string& xml) { return ExtrairModal(xml).schema; }
 
 TSchemaMDFe TLumoMDFe::IdentificaSchemaEvento(const std::string&) { return TSchemaMDFe::schErro; }
 

@@ -7,9 +7,11 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "document/MarcacaoXml.h"
 #include "document/MDFeIni.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/LumoMDFe.h"
+#include "engine/ModalMDFe.h"
 #include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
 #include "security/XmlSignClass.h"
@@ -22,17 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMsgSemMDFe = "MDFe não encontrada no XML";
 
-// Elemento de cada schema de modal dentro de infModal.
-std::string ElementoDoModal(TSchemaMDFe schema) {
-    switch (schema) {
-        case TSchemaMDFe::schmdfeModalAereo: return "aereo";
-        case TSchemaMDFe::schmdfeModalAquaviario: return "aquav";
-        case TSchemaMDFe::schmdfeModalFerroviario: return "ferrov";
-        case TSchemaMDFe::schmdfeModalRodoviario: return "rodo";
-        default: return {};
-    }
-}
-
 std::string Declaracao(const std::string& xml) {
     const std::string_view inicio = ApararVista(xml);
     if (!inicio.starts_with("<?xml")) return {};
@@ -40,16 +31,13 @@ std::string Declaracao(const std::string& xml) {
     return fim == std::string_view::npos ? std::string() : std::string(inicio.substr(0, fim + 2));
 }
 
-// O elemento MDFe do texto, sempre no namespace do MDF-e, com a declaração do texto.
+// O elemento MDFe do texto, sempre no namespace do MDF-e, com a declaração do texto. As
+// marcas dentro de comentários não contam: o que se valida e confere é o que se lê.
 std::string ParteMDFe(const std::string& xml) {
-    const auto inicio = xml.find("<MDFe xmlns");
-    const auto fim = xml.find("</MDFe>");
-    if (inicio != std::string::npos && fim != std::string::npos && fim > inicio)
-        return Declaracao(xml) + xml.substr(inicio, fim + 7 - inicio);
-    const auto abre = xml.find("<MDFe>");
-    if (abre == std::string::npos || fim == std::string::npos || fim < abre) return {};
-    return Declaracao(xml) + "<MDFe xmlns=\"" + kNameSpaceMDFe + "\">" + xml.substr(abre + 6, fim - abre - 6) +
-           "</MDFe>";
+    const std::string_view mdfe = ElementoBruto(xml, "MDFe");
+    if (mdfe.empty()) return {};
+    if (!mdfe.starts_with("<MDFe>")) return Declaracao(xml) + std::string(mdfe);
+    return Declaracao(xml) + "<MDFe xmlns=\"" + kNameSpaceMDFe + "\">" + std::string(mdfe.substr(6));
 }
 
 std::string Juntar(const std::vector<std::string>& linhas) {
@@ -59,12 +47,13 @@ std::string Juntar(const std::vector<std::string>& linhas) {
 }
 
 // Fim do primeiro documento do texto: o fechamento do processado que envolve o primeiro
-// MDFe, ou o do próprio MDFe.
-std::size_t FimDoDocumento(const std::string& texto, std::size_t fimMDFe) {
-    const std::size_t proximo = texto.find("<MDFe", fimMDFe);
-    for (const std::string fecha : {"</mdfeProc>", "</procMDFe>"}) {
-        const std::size_t pos = texto.find(fecha, fimMDFe);
-        if (pos != std::string::npos && pos < proximo) return pos + fecha.size();
+// MDFe, ou o do próprio MDFe. Só até o próximo MDFe: procurar além disso tornaria
+// quadrática a leitura de um arquivo com muitos documentos.
+std::size_t FimDoDocumento(std::string_view texto, std::size_t fimMDFe) {
+    const std::string_view ate = texto.substr(0, BuscarMarca(texto, "<MDFe", fimMDFe));
+    for (const std::string_view fecha : {"</mdfeProc>", "</procMDFe>"}) {
+        const std::size_t pos = BuscarMarca(ate, fecha, fimMDFe);
+        if (pos != std::string_view::npos) return pos + fecha.size();
     }
     return fimMDFe + 7;
 }
@@ -160,8 +149,8 @@ void TManifesto::Assinar() {
 }
 
 void TManifesto::ValidarContra(const std::string& parte, const std::string& arquivoSchema,
-                               const std::string& titulo) {
-    std::string msg = kMsgSemMDFe;
+                               const std::string& titulo, const char* semParte) {
+    std::string msg = semParte;
     if (!parte.empty() && FMotor.SSL().Validar(parte, arquivoSchema, msg)) return;
     FErroValidacao = titulo + std::to_string(FMDFe->Ide.nMDF) + "\r\n" + FAlertas;
     FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
@@ -171,16 +160,12 @@ void TManifesto::ValidarContra(const std::string& parte, const std::string& arqu
 
 void TManifesto::Validar() {
     const std::string& xml = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
-    const std::string modal = ElementoDoModal(TLumoMDFe::IdentificaSchemaModal(xml));
-    const std::string parteModal = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><" + modal + " xmlns=\"" +
-                                   kNameSpaceMDFe + "\">" +
-                                   Aparar(TextoEntre(xml, "<" + modal + ">", "</" + modal + ">")) + "</" +
-                                   modal + ">";
+    const TGrupoModal modal = ExtrairModal(xml);
     const double versao = FMDFe->infMDFe.versao;
-    ValidarContra(parteModal, FMotor.GerarNomeArqSchemaModal(xml, versao),
-                  "Falha na validação do Modal do Manifesto: ");
+    ValidarContra(modal.xml, FMotor.GerarNomeArqSchemaEvento(modal.schema, versao),
+                  "Falha na validação do Modal do Manifesto: ", "Modal (rodo, aereo, aquav ou ferrov) não encontrado em infModal");
     ValidarContra(ParteMDFe(xml), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
-                  "Falha na validação dos dados do Manifesto: ");
+                  "Falha na validação dos dados do Manifesto: ", kMsgSemMDFe);
 }
 
 bool TManifesto::VerificarAssinatura() {
@@ -370,12 +355,12 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
         if (assinatura::DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);
         xml = assinatura::SemDeclaracao(xml);
     }
-    for (std::size_t fimMDFe; (fimMDFe = xml.find("</MDFe>")) != std::string::npos;) {
+    for (std::size_t inicio = 0, fimMDFe; (fimMDFe = BuscarMarca(xml, "</MDFe>", inicio)) != std::string::npos;) {
         const std::size_t fim = FimDoDocumento(xml, fimMDFe);
         TManifesto& item = Add();
-        item.LerXML(xml.substr(0, fim));
+        item.LerXML(std::string(ApararVista(std::string_view(xml).substr(inicio, fim - inicio))));
         if (gerarMDFe) item.GerarXML();
-        xml = Aparar(xml.substr(fim));
+        inicio = fim;
     }
     return !FItens.empty();
 }

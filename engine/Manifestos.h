@@ -79,7 +79,8 @@ public:
 
 private:
     void NovoModelo();
-    void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo);
+    void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
+                       const char* semParte);
     void PreencherAssinatura(const std::string& assinado);
     class TLumoMDFeDAMDFeClass& ExigirDAMDFE() const;
 

@@ -4,6 +4,7 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "document/Codigos.h"
+#include "document/MarcacaoXml.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 #include "engine/Protocolo.h"
@@ -15,9 +16,7 @@ namespace {
 constexpr std::size_t kLimiteDados = 1024 * 1024;
 
 // O elemento MDFe do texto, sem declaração nem o que o envolve.
-std::string ElementoMDFe(const std::string& xml) {
-    return "<MDFe" + TextoEntre(xml, "<MDFe", "</MDFe>") + "</MDFe>";
-}
+std::string ElementoMDFe(const std::string& xml) { return std::string(ElementoBruto(xml, "MDFe")); }
 
 // Troca todo "retMDFe" (sem caixa) por "retConsSitMDFe": o retorno síncrono se lê como
 // o da consulta de situação.

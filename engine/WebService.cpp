@@ -2,6 +2,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "document/MarcacaoXml.h"
 #include "engine/RespostaSoap.h"
 #include "security/XmlSignClass.h"
 
@@ -197,7 +198,9 @@ void TDFeWebService::TransmitirUmaVez(const std::string& envelope, int& httpResu
 }
 
 void TDFeWebService::ExtrairRetWS(const std::string& elementoResultado) {
-    FRetWS = DecodificarEntidades(ExtrairConteudoTag(FRetornoWS, elementoResultado));
+    // O resultado pode vir escapado: comentários podem aparecer nas duas camadas.
+    FRetWS = TextoDeLeitura(
+        DecodificarEntidades(ExtrairConteudoTag(TextoDeLeitura(FRetornoWS), elementoResultado)));
 }
 
 TMDFeWebService::TMDFeWebService(TLumoMDFe& dono) : TDFeWebService(dono), FMotor(dono) {

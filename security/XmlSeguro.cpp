@@ -107,6 +107,38 @@ xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_
     return raiz && EhAssinatura(raiz->last, nome, ns) ? raiz->last : nullptr;
 }
 
+xmlNode* PrimeiroElementoFilho(xmlNode* no) {
+    for (xmlNode* filho = no ? no->children : nullptr; filho; filho = filho->next)
+        if (filho->type == XML_ELEMENT_NODE) return filho;
+    return nullptr;
+}
+
+namespace {
+
+void PorNoNamespace(xmlNode* no, xmlNs* ns) {
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE) continue;
+        if (!no->ns) no->ns = ns;
+        PorNoNamespace(no->children, ns);
+    }
+}
+
+}  // namespace
+
+std::string ElementoComoDocumento(xmlNode* no, std::string_view namespacePadrao) {
+    if (!no) return {};
+    Doc novo(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")));
+    xmlNode* raiz = novo ? xmlDocCopyNode(no, novo.get(), 1) : nullptr;
+    if (!raiz) return {};
+    xmlDocSetRootElement(novo.get(), raiz);
+    if (!namespacePadrao.empty() && !raiz->ns) {
+        const std::string href(namespacePadrao);
+        PorNoNamespace(raiz, xmlNewNs(raiz, reinterpret_cast<const xmlChar*>(href.c_str()), nullptr));
+    }
+    xmlReconciliateNs(novo.get(), raiz);
+    return Serializar(novo.get());
+}
+
 std::string Conteudo(xmlNode* no) {
     Texto t(xmlNodeGetContent(no));
     return t ? reinterpret_cast<const char*>(t.get()) : std::string();

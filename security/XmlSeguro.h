@@ -51,6 +51,13 @@ int ContarElementos(xmlNode* no, std::string_view nomeLocal);
 xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_view nome,
                           std::string_view ns);
 
+// Primeiro filho que é elemento; nulo quando não há.
+xmlNode* PrimeiroElementoFilho(xmlNode* no);
+// O elemento e seus descendentes como documento próprio (com declaração), com os
+// namespaces em escopo declarados na raiz; elementos sem namespace recebem
+// `namespacePadrao`, quando dado.
+std::string ElementoComoDocumento(xmlNode* no, std::string_view namespacePadrao = {});
+
 std::string Conteudo(xmlNode* no);
 std::string Atributo(xmlNode* no, const char* nome);
 std::string Serializar(xmlDoc* doc);

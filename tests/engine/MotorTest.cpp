@@ -161,9 +161,16 @@ TEST_F(MotorMDFe, IdentificacaoDeSchemas) {
         const char* grupo;
         TSchemaMDFe esperado;
     } modais[] = {
-        {"<rodo>", TSchemaMDFe::schmdfeModalRodoviario}, {"<aereo>", TSchemaMDFe::schmdfeModalAereo},
-        {"<aquav>", TSchemaMDFe::schmdfeModalAquaviario}, {"<ferrov>", TSchemaMDFe::schmdfeModalFerroviario},
-        {"<outro>", TSchemaMDFe::schErro},
+        {"<rodo/>", TSchemaMDFe::schmdfeModalRodoviario}, {"<aereo/>", TSchemaMDFe::schmdfeModalAereo},
+        {"<aquav/>", TSchemaMDFe::schmdfeModalAquaviario}, {"<ferrov/>", TSchemaMDFe::schmdfeModalFerroviario},
+        {"<outro/>", TSchemaMDFe::schErro},
+        // Processados pela autoridade declaram o namespace no próprio modal; prefixo também vale.
+        {"<rodo xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><RNTRC>1</RNTRC></rodo>",
+         TSchemaMDFe::schmdfeModalRodoviario},
+        {"<m:aereo xmlns:m=\"http://www.portalfiscal.inf.br/mdfe\"/>", TSchemaMDFe::schmdfeModalAereo},
+        // O que está num comentário não é o modal.
+        {"<!--<aereo/>--><rodo/>", TSchemaMDFe::schmdfeModalRodoviario},
+        {"<rodo>", TSchemaMDFe::schErro},
     };
     for (const auto& m : modais)
         EXPECT_EQ(TLumoMDFe::IdentificaSchemaModal(std::string("<infModal versaoModal=\"3.00\">") + m.grupo +
