@@ -16,6 +16,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// O TLS pedido não existe neste servidor: tentar de novo não adianta.
+class ESmtpSemTls : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct TRespostaSmtp {
     int Codigo = 0;
     std::vector<std::string> Linhas;  // sem o código

@@ -286,8 +286,12 @@ void TLumoMail::EnviarAgora() {
         const auto saudacao = conexao->LerResposta();
         if (!saudacao.Positiva()) return (resposta = saudacao.Texto), false;
         auto ehlo = conexao->Comando("EHLO lumomail");
-        if (SetTLS && !conexao->ComTls() &&
-            std::find(ehlo.Linhas.begin(), ehlo.Linhas.end(), "STARTTLS") != ehlo.Linhas.end()) {
+        if (SetTLS && !conexao->ComTls()) {
+            // Sem STARTTLS, nem a senha nem a mensagem seguem em claro.
+            if (std::find(ehlo.Linhas.begin(), ehlo.Linhas.end(), "STARTTLS") == ehlo.Linhas.end())
+                throw mail::ESmtpSemTls("SMTP Error: o servidor " + Host + ":" + Port +
+                                        " não oferece STARTTLS e a conexão segura (TLS) foi pedida; nada foi "
+                                        "enviado. Use a porta do servidor com STARTTLS ou com TLS implícito (SSL).");
             const auto tls = conexao->Comando("STARTTLS");
             if (tls.Codigo != 220) return (resposta = tls.Texto), false;
             conexao->IniciarTls();

@@ -147,6 +147,33 @@ TEST_F(Mail, EnviaPorTlsImplicitoEPorStartTlsComAuth) {
     }
 }
 
+TEST_F(Mail, TlsPedidoSemStartTlsParaAntesDoAuth) {
+    teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"));
+    ASSERT_TRUE(servidor.Pronto());
+    const fs::path log = pasta / "recebidas" / "auth.log";
+    for (const bool tls : {true, false}) {
+        SCOPED_TRACE(tls);
+        TLumoMail m;
+        m.Host = "127.0.0.1";
+        m.Port = servidor.PortaSemTls();
+        m.SetTLS = tls;
+        m.Username = "lumo";
+        m.Password = "segredo";
+        m.From = "mdfe@lumo.com.br";
+        m.AddAddress("a@cliente.com.br");
+        if (tls) {
+            EXPECT_THROW(m.Send(), std::exception);
+            EXPECT_NE(m.GetLastSmtpError().find("não oferece STARTTLS"), std::string::npos) << m.GetLastSmtpError();
+            EXPECT_FALSE(fs::exists(log)) << Ler(log);  // nenhum AUTH chegou ao servidor
+            EXPECT_FALSE(fs::exists(pasta / "recebidas" / "1.eml"));
+        } else {
+            // Sem TLS pedido, o mesmo servidor recebe o AUTH: o teste enxergaria a senha em claro.
+            EXPECT_NO_THROW(m.Send()) << m.GetLastSmtpError();
+            EXPECT_TRUE(fs::exists(log));
+        }
+    }
+}
+
 TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"), true);
     ASSERT_TRUE(servidor.Pronto());

@@ -31,7 +31,7 @@ ServidorSmtp::ServidorSmtp(const std::filesystem::path& pasta, const std::filesy
     std::string rotulo;
     for (int i = 0; i < 100 && FPortaTls <= 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream(saida) >> rotulo >> FPortaTls >> FPortaStartTls;
+        std::ifstream(saida) >> rotulo >> FPortaTls >> FPortaStartTls >> FPortaSemTls;
     }
 }
 
