@@ -16,6 +16,7 @@ std::string DescricaoErroInterno(int codigo, const std::string& textoSistema) {
         {12031, "A conexão com o servidor foi redefinida"},
         {12045, "Certificado raiz não é confiável pelo provedor de confiança"},
         {12057, "Revogação do Certificado não pode ser verificada porque o servidor de revogação está offline"},
+        {12156, "O redirecionamento falhou porque o esquema mudou"},
         {12157, "Erro relacionado ao Canal Seguro"},
         {12175, "Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo servidor"},
         {12185, "O contexto para o certificado de cliente SSL não tem uma chave privada associada a ele. O "

@@ -100,6 +100,10 @@ long VersaoTls(TSSLType tipo) {
     }
 }
 
+bool ComecaSemCaixa(std::string_view texto, std::string_view prefixo) {
+    return texto.size() >= prefixo.size() && IgualSemCaixa(texto.substr(0, prefixo.size()), prefixo);
+}
+
 bool Redirecionamento(int codigo) { return codigo == 301 || codigo == 302 || codigo == 303 || codigo == 307; }
 
 std::string Destino(const std::vector<std::string>& cabecalhos) {
@@ -151,7 +155,11 @@ void TDFeHttpCurl::Execute() {
         if (!Redirecionamento(HTTPResultCode) || seguidos >= kMaxRedirecionamentos) return;
         const std::string destino = Destino(HeaderResp);
         if (destino.empty()) return;
-        troca.url = URL = Resolver(troca.url, destino);
+        const std::string proxima = Resolver(troca.url, destino);
+        // Um serviço em HTTPS nunca manda o documento assinado para um endereço em claro.
+        if (ComecaSemCaixa(troca.url, "https://") && !ComecaSemCaixa(proxima, "https://"))
+            Falhar(12156, "Redirecionamento para fora do HTTPS recusado: " + proxima);
+        troca.url = URL = proxima;
         const bool viraGet = (troca.metodo != "GET" && HTTPResultCode == 303) ||
                              (troca.metodo == "POST" && (HTTPResultCode == 301 || HTTPResultCode == 302));
         if (viraGet) troca.metodo = "GET";

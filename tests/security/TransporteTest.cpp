@@ -170,6 +170,20 @@ TEST(Transporte, RedirecionamentoDePostViraGetEOndecimoNaoEhSeguido) {
     EXPECT_EQ(ssl->HTTPResultCode(), 302);
 }
 
+TEST(Transporte, RedirecionamentoNuncaSaiDoHttps) {
+    int pedidos = 0;
+    auto servidor = Servidor([&](const TPedidoHttp&) {
+        ++pedidos;
+        return TRespostaHttp{307, "text/plain", {{"Location", "http://127.0.0.1:9/em-claro"}}, ""};
+    });
+    auto ssl = Cliente();
+    const std::string erro = Erro(*ssl, servidor->Url("/ws"));
+    EXPECT_NE(erro.find("Erro: 12156 - Redirecionamento para fora do HTTPS recusado: http://127.0.0.1:9/em-claro"),
+              std::string::npos)
+        << erro;
+    EXPECT_EQ(pedidos, 1);
+}
+
 TEST(Transporte, ConexaoDerrubadaSemResposta) {
     auto servidor = Servidor([](const TPedidoHttp&) {
         TRespostaHttp r;
