@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Ini.h"
 #include "engine/Manifestos.h"
@@ -22,10 +23,7 @@ std::string LerArquivo(const std::string& caminho) {
     return std::string(std::istreambuf_iterator<char>(arquivo), {});
 }
 
-void GravarArquivo(const std::string& caminho, const std::string& conteudo) {
-    std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
-    if (!(arquivo << conteudo) || !arquivo.flush()) throw ELumoDFeException("Falha ao gravar " + caminho);
-}
+void GravarArquivo(const std::string& caminho, const std::string& conteudo) { GravarArquivoAtomico(caminho, conteudo); }
 
 std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProcessados) {
     auto motor = std::make_unique<TLumoMDFe>();

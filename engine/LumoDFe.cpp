@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/UF.h"
@@ -101,9 +102,7 @@ bool TLumoDFe::Gravar(const std::string& nomeArquivo, const std::string& conteud
         std::string conteudo = conteudoXML;
         for (std::size_t pos; (pos = conteudo.find("<-><->")) != std::string::npos;) conteudo.erase(pos, 6);
         conteudo = assinatura::ComDeclaracaoUtf8(conteudo);
-        std::ofstream saida(pasta / nome.filename(), std::ios::binary | std::ios::trunc);
-        if (!(saida << conteudo) || !saida.flush())
-            throw ELumoDFeException("Falha ao gravar " + (pasta / nome.filename()).string());
+        GravarArquivoAtomico(pasta / nome.filename(), conteudo);
         return true;
     } catch (const std::exception& e) {
         GerarException("Erro ao salvar.", &e);

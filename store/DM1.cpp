@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/Arquivo.h"
+#include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "store/Erros.h"
 #include "store/Esquema.h"
@@ -73,9 +75,11 @@ std::string TDM1::RestaurarXmlLocal() {
     if (numero.empty() || !SaoDigitos(numero))
         throw EBancoDados("Número do MDF-e inválido para restaurar o XML: " + numero);
     const std::string caminho = (std::filesystem::path(FPasta) / (numero + "-MDFE.xml")).string();
-    std::ofstream saida(caminho, std::ios::binary | std::ios::trunc);
-    if (!(saida << TbMDFE.FieldByName("NotaCompleta").AsString()) || !saida.flush())
-        throw EBancoDados("Falha ao gravar " + caminho);
+    try {
+        GravarArquivoAtomico(caminho, TbMDFE.FieldByName("NotaCompleta").AsString());
+    } catch (const ELumoDFeException& e) {
+        throw EBancoDados(e.what());
+    }
     TbMDFE.Edit();
     TbMDFE.FieldByName("LocalXML").SetAsString(caminho);
     TbMDFE.Post();
