@@ -39,8 +39,17 @@ int Status(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     return emOperacao ? kOk : kReprovado;
 }
 
+// A autorização aparece na saída assim que chega, antes de qualquer gravação que possa falhar.
+void MostrarAutorizacoes(TLumoMDFe& motor, std::ostream& saida) {
+    motor.OnProtocoloRecebido = [&saida](const TManifesto& item) {
+        if (item.Confirmado())
+            saida << "Autorizado: " << item.NumID() << " protocolo " << item.MDFe().procMDFe.nProt << std::endl;
+    };
+}
+
 int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
+    MostrarAutorizacoes(*motor, saida);
     TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     motor->Enviar(args.Opcao("--lote", "1"), false, args.Tem("--sincrono"));
     Situacao(saida, item.cStat(), item.Msg());
@@ -51,6 +60,7 @@ int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
 
 int Consultar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
+    MostrarAutorizacoes(*motor, saida);
     const std::string& alvo = args.Posicionais[0];
     const bool chave = !std::filesystem::exists(alvo) && SomenteNumeros(alvo).size() == 44;
     if (!chave) CarregarManifestos(*motor, alvo).Items(0);

@@ -125,6 +125,7 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto& item, const std::string& even
 
     PreencherProtocolo(proc, {FRetorno.tpAmb, FRetorno.verAplic, FRetorno.chMDFe, FDhRecbto, FProtocolo, digest, cStat,
                               FRetorno.xMotivo, FRetorno.XMLprotMDFe});
+    if (Motor().OnProtocoloRecebido) Motor().OnProtocoloRecebido(item);
     item.SetXMLOriginal(MontarProcessado(item.XMLOriginal(), FRetorno.XMLprotMDFe, FVersaoServico));
 
     if (!eventos.empty())

@@ -15,6 +15,7 @@
 
 namespace lumo {
 
+class TManifesto;
 class TManifestos;
 class TEventoMDFe;
 class TMDFeStatusServico;
@@ -129,6 +130,9 @@ public:
     // Dispara OnStatusChange só quando o valor muda.
     void SetStatus(TStatusLumoMDFe status);
     std::function<void(TLumoMDFe&)> OnStatusChange;
+    // Um protocolo acaba de ser anexado ao manifesto, antes de qualquer gravação: quem
+    // usa o motor guarda ou mostra a autorização sem depender do que vem depois.
+    std::function<void(const TManifesto&)> OnProtocoloRecebido;
 
 private:
     void CompletarEvento(TInfEvento& evento);

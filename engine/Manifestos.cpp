@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/MarcacaoXml.h"
@@ -209,10 +210,31 @@ bool TManifesto::GravarXML(const std::string& nomeArquivo, const std::string& pa
 }
 
 void TManifesto::GravarProcessado() {
-    const std::string padrao = CalcularNomeArquivoCompleto();
-    if (!FNomeArq.empty() && FNomeArq != padrao && fs::exists(FNomeArq)) FMotor.Gravar(FNomeArq, FXMLOriginal);
-    FMotor.Gravar(padrao, FXMLOriginal);
-    FNomeArq = padrao;
+    std::string guardado;
+    try {
+        // Primeiro o arquivo de onde o manifesto veio: a pasta padrão pode nem poder ser criada.
+        if (!FNomeArq.empty() && fs::exists(FNomeArq) && FMotor.Gravar(FNomeArq, FXMLOriginal)) guardado = FNomeArq;
+        const std::string padrao = CalcularNomeArquivoCompleto();
+        if (padrao != guardado) FMotor.Gravar(padrao, FXMLOriginal);
+        FNomeArq = padrao;
+    } catch (const std::exception& e) {
+        if (!Confirmado()) throw;
+        // Uma autorização nunca fica só na memória: sem as pastas, vai para a temporária.
+        if (guardado.empty()) guardado = GuardarNaPastaTemporaria();
+        throw ELumoMDFeException(std::string(e.what()) + "\r\nO MDF-e " + NumID() + " está autorizado (protocolo " +
+                                 FMDFe->procMDFe.nProt + "); o processado foi guardado em " + guardado + ".");
+    }
+}
+
+std::string TManifesto::GuardarNaPastaTemporaria() const {
+    std::error_code erro;
+    const fs::path caminho = fs::temp_directory_path(erro) / (NumID() + "-mdfe.xml");
+    try {
+        GravarArquivoAtomico(caminho, assinatura::ComDeclaracaoUtf8(FXMLOriginal));
+        return caminho.string();
+    } catch (const std::exception& e) {
+        return "nenhum lugar (" + std::string(e.what()) + ")";
+    }
 }
 
 bool TManifesto::GravarStream(std::ostream& saida) {
@@ -337,7 +359,9 @@ bool TManifestos::LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe
     if (!arquivo) throw ELumoMDFeException("Arquivo não encontrado: " + caminhoArquivo);
     const std::size_t antes = FItens.size();
     const bool carregou = LoadFromStream(arquivo, gerarMDFe);
-    for (std::size_t i = antes; i < FItens.size(); ++i) FItens[i]->SetNomeArq(caminhoArquivo);
+    // Absoluto: um nome relativo seria regravado na pasta de PathSalvar, não no arquivo dado.
+    const std::string caminho = fs::absolute(caminhoArquivo).lexically_normal().string();
+    for (std::size_t i = antes; i < FItens.size(); ++i) FItens[i]->SetNomeArq(caminho);
     return carregou;
 }
 

@@ -62,7 +62,8 @@ public:
     bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
     bool GravarStream(std::ostream& saida);
     // Depois do protocolo: regrava o arquivo de NomeArq, quando existe, e grava com o nome
-    // padrão, que passa a ser o NomeArq.
+    // padrão, que passa a ser o NomeArq. Se um autorizado não puder ser gravado, o erro diz
+    // onde o processado ficou (o arquivo de NomeArq ou a pasta temporária).
     void GravarProcessado();
     std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", const std::string& pathArquivo = "");
 
@@ -79,6 +80,8 @@ public:
 
 private:
     void NovoModelo();
+    // Caminho onde ficou o processado, ou por que não ficou em lugar nenhum.
+    std::string GuardarNaPastaTemporaria() const;
     void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
                        const char* semParte);
     void PreencherAssinatura(const std::string& assinado);

@@ -2,6 +2,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "engine/Consulta.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
 #include "security/XmlSignClass.h"
@@ -13,6 +14,21 @@ void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebid
         protocolo.digVal != item.MDFe().signature.DigestValue)
         throw ELumoMDFeException("DigestValue do documento " + item.NumID() + " não confere.");
     PreencherProtocolo(item.MDFe().procMDFe, protocolo);
+    if (motor.OnProtocoloRecebido) motor.OnProtocoloRecebido(item);
+}
+
+bool SemNumeroDeProtocolo(const TProtocoloRecebido& protocolo) {
+    return TLumoMDFe::cStatProcessado(protocolo.cStat) && Aparar(protocolo.nProt).empty();
+}
+
+bool ProtocoloPelaSituacao(TLumoMDFe& motor, TManifesto& item) {
+    bool tratado;
+    motor.FazerLog("Resposta sem número de protocolo para o MDF-e " + item.NumID() + "; consultando a situação.",
+                   tratado);
+    TMDFeConsulta& consulta = *motor.WebServices().Consulta;
+    consulta.SetMDFeChave(item.NumID());
+    consulta.Executar();
+    return item.Confirmado() && !Aparar(item.MDFe().procMDFe.nProt).empty();
 }
 
 std::string MontarProcessado(const std::string& xmlManifesto, const std::string& xmlProtocolo,

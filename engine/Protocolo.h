@@ -27,9 +27,15 @@ struct TProcMDFe;
 
 // Os campos do protocolo no procMDFe do modelo.
 void PreencherProtocolo(TProcMDFe& destino, const TProtocoloRecebido& protocolo);
-// Confere o resumo (com ValidarDigest) e copia o protocolo para o modelo. Resumo
-// diferente lança ELumoMDFeException.
+// Confere o resumo (com ValidarDigest), copia o protocolo para o modelo e avisa
+// OnProtocoloRecebido. Resumo diferente lança ELumoMDFeException.
 void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo);
+// Autorização (ou outro código de processado) sem número de protocolo: a resposta veio
+// incompleta e não vale como autorização.
+bool SemNumeroDeProtocolo(const TProtocoloRecebido& protocolo);
+// Depois de uma resposta que não vale: a situação na autoridade decide. A consulta anexa o
+// protocolo ao manifesto quando o tem; verdadeiro quando o manifesto ficou autorizado.
+bool ProtocoloPelaSituacao(TLumoMDFe& motor, TManifesto& item);
 // O mdfeProc do manifesto (sem a declaração) com o protMDFe como veio.
 std::string MontarProcessado(const std::string& xmlManifesto, const std::string& xmlProtocolo,
                              const std::string& versao);

@@ -126,16 +126,25 @@ bool TMDFeRecepcao::TratarSincrono() {
     FArqResp = FRecibo.empty() ? "pro-lot" : "pro-rec";
     if (retorno.cStat != 100 || !TLumoMDFe::cStatProcessado(prot.cStat)) return false;
 
-    FProtocolo = prot.nProt;
     const TProtocoloRecebido recebido{retorno.tpAmb, retorno.verAplic, prot.chMDFe, prot.dhRecbto, prot.nProt,
                                       prot.digVal,   prot.cStat,       prot.xMotivo, retorno.XMLprotMDFe};
+    TManifesto* item = nullptr;
     TManifestos& manifestos = Motor().Manifestos();
-    for (int i = 0; i < manifestos.Count(); ++i) {
-        TManifesto& item = manifestos.Items(i);
-        if (item.NumID() != SomenteNumeros(prot.chMDFe)) continue;
-        CopiarProtocolo(Motor(), item, recebido);
-        GerarProcessado(Motor(), item, recebido, FVersaoServico);
-        break;
+    for (int i = 0; i < manifestos.Count() && !item; ++i)
+        if (manifestos.Items(i).NumID() == SomenteNumeros(prot.chMDFe)) item = &manifestos.Items(i);
+    if (SemNumeroDeProtocolo(recebido)) {
+        FMsg = FxMotivo = "Resposta de autorização sem número de protocolo, e a consulta da situação do MDF-e "
+                          "não o trouxe";
+        if (!item || !ProtocoloPelaSituacao(Motor(), *item)) return false;
+        FcStat = item->cStat();
+        FxMotivo = FMsg = item->Msg();
+        FProtocolo = item->MDFe().procMDFe.nProt;
+        return true;
+    }
+    FProtocolo = prot.nProt;
+    if (item) {
+        CopiarProtocolo(Motor(), *item, recebido);
+        GerarProcessado(Motor(), *item, recebido, FVersaoServico);
     }
     return true;
 }

@@ -133,6 +133,10 @@ bool TMDFeRetRecepcao::TratarProtocolos() {
         if (!item) continue;
         const TProtocoloRecebido recebido{p.tpAmb,  p.verAplic, p.chDFe,   p.dhRecbto,   p.nProt,
                                           p.digVal, p.cStat,    p.xMotivo, p.XMLprotDFe};
+        if (SemNumeroDeProtocolo(recebido)) {
+            ProtocoloPelaSituacao(Motor(), *item);
+            continue;
+        }
         CopiarProtocolo(Motor(), *item, recebido);
         if (p.cStat == 100) GerarProcessado(Motor(), *item, recebido, FVersaoServico);
     }
@@ -150,8 +154,9 @@ bool TMDFeRetRecepcao::TratarProtocolos() {
     if (!naoConfirmados.empty()) FMsg += "Manifesto(s) não confirmado(s):\r\n" + naoConfirmados;
     if (protocolos.Count() > 0) {
         ChaveMDFe = protocolos.Items(0).chDFe;
-        Protocolo = protocolos.Items(0).nProt;
-        FRetorno.cStat = protocolos.Items(0).cStat;
+        const TManifesto* primeiro = ManifestoDaChave(manifestos, ChaveMDFe);
+        Protocolo = primeiro ? primeiro->MDFe().procMDFe.nProt : protocolos.Items(0).nProt;
+        FRetorno.cStat = primeiro && primeiro->cStat() ? primeiro->cStat() : protocolos.Items(0).cStat;
     }
     return algumConfirmado;
 }

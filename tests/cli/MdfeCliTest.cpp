@@ -210,7 +210,6 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
     EXPECT_GE(conferidas, 10);
 }
 
-std::string Certificado(const std::string& nome) { return (fs::path(MDFE_CERTS_DIR) / nome).string(); }
 
 // Os verbos que falam com a autoridade, contra o simulador no loopback.
 TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
@@ -221,19 +220,7 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
     sim::TSimuladorSefaz simulador(opcoes);
     sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
                                [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
-    std::string servicos = "[MDFe_PR_H]\nURL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\n";
-    for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                          "MDFeConsultaProtocolo", "RecepcaoEvento", "MDFeConsNaoEnc"})
-        servicos += std::string(s) + "_3.00=" + servidor.Url(std::string("/ws/") + s) + "\n";
-    const fs::path tabela = Arquivo("servicos.ini", servicos);
-    const fs::path config = Config([&](TConfiguracoesMDFe& c) {
-        c.Arquivos().SetIniServicos(tabela.string());
-        c.Arquivos().SetPathSalvar((pasta / "salvar").string());
-        c.Arquivos().PathMDFe = (pasta / "mdfe").string();
-        c.Arquivos().PathEvento = (pasta / "eventos").string();
-        c.Certificados().SetArquivoPFX(Certificado("empresa.pfx"));
-        c.Certificados().SetArquivoCA(Certificado("ca.crt"));
-    });
+    const fs::path config = ConfigDoSimulador(servidor);
     ::setenv("MDFE_CERT_SENHA", "senha123", 1);
     const std::string comConfig = " --config " + Aspas(config);
 
@@ -281,6 +268,40 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
     r = Rodar("encerrar " + Aspas(a) + " --uf XX --municipio 4106902" + comConfig);
     EXPECT_EQ(r.codigo, 2);
     EXPECT_NE(r.erros.find("UF inválida: XX"), std::string::npos);
+}
+
+TEST_F(Mdfe, PastaQueNaoPodeSerCriadaNaoEscondeAAutorizacao) {
+    const fs::path schemas = teste::Fixture("schemas/v3.00");
+    EXIGIR_FIXTURE(schemas);
+    sim::TOpcoesSimulador opcoes;
+    opcoes.pastaSchemas = schemas.string();
+    sim::TSimuladorSefaz simulador(opcoes);
+    sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
+                               [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
+    const fs::path bloqueio = Arquivo("bloqueio", "um arquivo onde devia haver uma pasta");
+    const fs::path config = ConfigDoSimulador(servidor, [&](TConfiguracoesMDFe& c) {
+        c.Arquivos().PathMDFe = (bloqueio / "mdfe").string();
+    });
+    ::setenv("MDFE_CERT_SENHA", "senha123", 1);
+    TMDFe modelo;
+    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+    const fs::path xml = pasta / "manifesto.xml";
+    ASSERT_EQ(Rodar("gerar " + Aspas(Arquivo("m.ini", GerarIniMDFe(modelo))) + " -o " + Aspas(xml)).codigo, 0);
+
+    const auto r = Rodar("enviar " + Aspas(xml) + " --sincrono --config " + Aspas(config));
+    EXPECT_EQ(r.codigo, 2);
+    TLumoMDFe leitor;
+    leitor.Manifestos().LoadFromFile(xml.string(), false);
+    const TManifesto& item = leitor.Manifestos().Items(0);
+    const auto registro = simulador.Estado().Buscar(item.NumID());
+    ASSERT_TRUE(registro);
+    EXPECT_NE(r.saida.find("Autorizado: " + item.NumID() + " protocolo " + registro->nProt), std::string::npos)
+        << r.saida;
+    EXPECT_NE(r.erros.find("está autorizado (protocolo " + registro->nProt + "); o processado foi guardado em " +
+                           xml.string()),
+              std::string::npos)
+        << r.erros;
+    EXPECT_TRUE(item.Confirmado());  // o arquivo dado já é o processado
 }
 
 TEST_F(Mdfe, EmailComAContaDaConfiguracao) {

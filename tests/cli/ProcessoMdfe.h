@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ServidorTls.h"
 #include "core/Ini.h"
 #include "engine/LumoMDFe.h"
 #include "support/Fixtures.h"
@@ -21,6 +22,8 @@
 namespace lumo {
 
 namespace fs = std::filesystem;
+
+inline std::string Certificado(const std::string& nome) { return (fs::path(MDFE_CERTS_DIR) / nome).string(); }
 
 struct TResultado {
     int codigo;
@@ -65,6 +68,26 @@ protected:
         TIniTexto ini;
         cfg.GravarIni(ini);
         return Arquivo("motor-" + std::to_string(++FConfigs) + ".ini", ini.Texto());
+    }
+
+    // MOTOR.ini com todos os serviços do PR em homologação no simulador, o certificado de
+    // teste e as pastas de gravação dentro da pasta do teste.
+    fs::path ConfigDoSimulador(const sim::TServidorTls& servidor,
+                               const std::function<void(TConfiguracoesMDFe&)>& ajustar = {}) {
+        std::string servicos = "[MDFe_PR_H]\nURL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\n";
+        for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
+                              "MDFeConsultaProtocolo", "RecepcaoEvento", "MDFeConsNaoEnc"})
+            servicos += std::string(s) + "_3.00=" + servidor.Url(std::string("/ws/") + s) + "\n";
+        const fs::path tabela = Arquivo("servicos.ini", servicos);
+        return Config([&](TConfiguracoesMDFe& c) {
+            c.Arquivos().SetIniServicos(tabela.string());
+            c.Arquivos().SetPathSalvar((pasta / "salvar").string());
+            c.Arquivos().PathMDFe = (pasta / "mdfe").string();
+            c.Arquivos().PathEvento = (pasta / "eventos").string();
+            c.Certificados().SetArquivoPFX(Certificado("empresa.pfx"));
+            c.Certificados().SetArquivoCA(Certificado("ca.crt"));
+            if (ajustar) ajustar(c);
+        });
     }
 
     std::string Aspas(const fs::path& caminho) { return "'" + caminho.string() + "'"; }

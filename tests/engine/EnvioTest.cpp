@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/Gzip.h"
 #include "core/Hash.h"
@@ -151,6 +152,40 @@ TEST_F(Envio, ConexaoPerdidaDepoisDaAutorizacaoSeRecuperaPelaConsulta) {
     EXPECT_TRUE(item.Confirmado());
     const fs::path arquivo = pasta / "mdfe" / (item.NumID() + "-mdfe.xml");
     EXPECT_EQ(teste::ErrosXsd(teste::LerArquivo(arquivo), schemas / "procMDFe_v3.00.xsd"), "");
+}
+
+TEST_F(Envio, AutorizacaoSemNumeroDeProtocoloNaoValeEAConsultaDecide) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.protocoloSemNumero = 2;
+    Simular(opcoes);
+    motor.Configuracoes().Arquivos().Salvar = true;
+    for (const bool sincrono : {true, false}) {
+        SCOPED_TRACE(sincrono);
+        motor.Manifestos().Clear();
+        TManifesto& item = Carregar(sincrono ? 130 : 131);
+        ASSERT_TRUE(motor.Enviar(1, false, sincrono));
+        const auto registro = simulador->Estado().Buscar(item.NumID());
+        ASSERT_TRUE(registro);
+        EXPECT_TRUE(item.Confirmado());
+        EXPECT_EQ(item.MDFe().procMDFe.nProt, registro->nProt);
+        const std::string processado = teste::LerArquivo(pasta / "mdfe" / (item.NumID() + "-mdfe.xml"));
+        EXPECT_NE(processado.find("<nProt>" + registro->nProt + "</nProt>"), std::string::npos);
+        EXPECT_EQ(teste::ErrosXsd(processado, schemas / "procMDFe_v3.00.xsd"), "");
+    }
+}
+
+TEST_F(Envio, AutorizacaoSemNumeroDeProtocoloSemConsultaEhFalha) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.protocoloSemNumero = 1;
+    Simular(opcoes);
+    motor.Configuracoes().Arquivos().Salvar = true;
+    std::ofstream(motor.Configuracoes().Arquivos().IniServicos(), std::ios::app)
+        << "MDFeConsultaProtocolo_3.00=https://127.0.0.1:9/fechado\n";
+    TManifesto& item = Carregar();
+    EXPECT_NE(ErroDe([&] { motor.Enviar(1, false, true); }), "sem erro");
+    EXPECT_FALSE(item.Confirmado());
+    EXPECT_EQ(item.XMLOriginal().find("<mdfeProc"), std::string::npos);
+    EXPECT_EQ(teste::LerArquivo(pasta / "mdfe" / (item.NumID() + "-mdfe.xml")).find("<mdfeProc"), std::string::npos);
 }
 
 TEST_F(Envio, DuplicidadeEAssinaturaAlteradaSaoRejeitadas) {

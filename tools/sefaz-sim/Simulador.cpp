@@ -157,6 +157,11 @@ std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::strin
         cStat = 100;
         xMotivo = "Autorizado o uso do MDF-e";
         std::string protocolo = FEstado.Autorizar(mdfe).protMDFe;
+        if (FOpcoes.protocoloSemNumero > 0) {
+            --FOpcoes.protocoloSemNumero;
+            const auto inicio = protocolo.find("<nProt>") + 7;
+            protocolo.erase(inicio, protocolo.find("</nProt>") - inicio);
+        }
         if (FOpcoes.digestErrado) {
             const auto inicio = protocolo.find("<digVal>") + 8;
             protocolo.replace(inicio, protocolo.find("</digVal>") - inicio, "ZGlnZXN0IGRlIG91dHJvIGRvYw==");

@@ -26,6 +26,7 @@ struct TOpcoesSimulador {
     int cStatSincrono = 100;  // situação geral da resposta síncrona que autoriza
     bool digestErrado = false;         // protocolos com outro resumo (falha do serviço)
     int derrubarRespostas = 0;  // as próximas N: processa o pedido e fecha a conexão sem responder
+    int protocoloSemNumero = 0;  // as próximas N autorizações: registradas, mas com nProt vazio na resposta
 };
 
 class TSimuladorSefaz {
