@@ -135,7 +135,6 @@ std::string ElementoComoDocumento(xmlNode* no, std::string_view namespacePadrao)
         const std::string href(namespacePadrao);
         PorNoNamespace(raiz, xmlNewNs(raiz, reinterpret_cast<const xmlChar*>(href.c_str()), nullptr));
     }
-    xmlReconciliateNs(novo.get(), raiz);
     return Serializar(novo.get());
 }
 

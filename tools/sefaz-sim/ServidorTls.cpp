@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 
@@ -26,13 +27,17 @@ std::string Minusculas(std::string s) {
     return s;
 }
 
-bool LerPedido(SSL* ssl, TPedidoHttp& pedido) {
+enum class TLeitura { completo, fechou, invalido, grandeDemais };
+
+// Cabeçalhos e corpo, dentro dos limites; o prazo de cada leitura vem do socket.
+TLeitura LerPedido(SSL* ssl, TPedidoHttp& pedido) {
     std::string dados;
     char buf[16384];
     std::size_t fimCabecalho;
     while ((fimCabecalho = dados.find("\r\n\r\n")) == std::string::npos) {
+        if (dados.size() > TServidorTls::kMaximoCabecalho) return TLeitura::grandeDemais;
         const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) return false;
+        if (n <= 0) return TLeitura::fechou;
         dados.append(buf, static_cast<std::size_t>(n));
     }
     const std::string cabecalho = dados.substr(0, fimCabecalho);
@@ -40,6 +45,7 @@ bool LerPedido(SSL* ssl, TPedidoHttp& pedido) {
     const std::string primeira = cabecalho.substr(0, linha);
     const auto espaco1 = primeira.find(' ');
     const auto espaco2 = primeira.find(' ', espaco1 + 1);
+    if (espaco1 == std::string::npos || espaco2 == std::string::npos) return TLeitura::invalido;
     pedido.metodo = primeira.substr(0, espaco1);
     pedido.caminho = primeira.substr(espaco1 + 1, espaco2 - espaco1 - 1);
     while (linha != std::string::npos && linha < cabecalho.size()) {
@@ -53,14 +59,21 @@ bool LerPedido(SSL* ssl, TPedidoHttp& pedido) {
         linha = proxima;
     }
     pedido.corpo = dados.substr(fimCabecalho + 4);
-    const auto tamanho = pedido.cabecalhos.find("content-length");
-    const std::size_t esperado = tamanho == pedido.cabecalhos.end() ? 0 : std::stoul(tamanho->second);
+    std::size_t esperado = 0;
+    if (const auto tamanho = pedido.cabecalhos.find("content-length"); tamanho != pedido.cabecalhos.end()) {
+        const std::string& t = tamanho->second;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), esperado);
+        if (t.empty() || r.ec == std::errc::result_out_of_range) return TLeitura::grandeDemais;
+        if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return TLeitura::invalido;
+    }
+    if (esperado > TServidorTls::kMaximoCorpo) return TLeitura::grandeDemais;
+    if (pedido.corpo.size() > esperado) return TLeitura::invalido;
     while (pedido.corpo.size() < esperado) {
-        const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n <= 0) return false;
+        const int n = SSL_read(ssl, buf, static_cast<int>(std::min(sizeof buf, esperado - pedido.corpo.size())));
+        if (n <= 0) return TLeitura::fechou;
         pedido.corpo.append(buf, static_cast<std::size_t>(n));
     }
-    return true;
+    return TLeitura::completo;
 }
 
 std::string TextoStatus(int codigo) {
@@ -70,9 +83,17 @@ std::string TextoStatus(int codigo) {
         case 302: return "Found";
         case 303: return "See Other";
         case 307: return "Temporary Redirect";
+        case 400: return "Bad Request";
+        case 413: return "Content Too Large";
         case 500: return "Internal Server Error";
         default: return "Status";
     }
+}
+
+void DefinirPrazos(int socket) {
+    timeval prazo{TServidorTls::kPrazoMs / 1000, (TServidorTls::kPrazoMs % 1000) * 1000};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &prazo, sizeof prazo);
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &prazo, sizeof prazo);
 }
 
 }  // namespace
@@ -101,7 +122,7 @@ TServidorTls::TServidorTls(const std::string& certificado, const std::string& ch
     endereco.sin_port = htons(static_cast<uint16_t>(porta));
     socklen_t tamanho = sizeof endereco;
     if (FSocket.fd < 0 || ::bind(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
-        ::listen(FSocket.fd, 16) != 0 || ::getsockname(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+        ::listen(FSocket.fd, 64) != 0 || ::getsockname(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
         throw std::runtime_error("sefaz-sim: não abriu a porta");
     FPorta = ntohs(endereco.sin_port);
     FThread = std::thread([this] { Atender(); });
@@ -118,22 +139,59 @@ TServidorTls::TDescritor::~TDescritor() {
 void TServidorTls::Parar() {
     FParar = true;
     if (FThread.joinable()) FThread.join();
+    {
+        // Quem espera uma leitura acorda com a conexão desligada.
+        std::lock_guard trava(FTravaConexoes);
+        for (const int socket : FAbertas) ::shutdown(socket, SHUT_RDWR);
+    }
+    Recolher(true);
 }
 
 std::string TServidorTls::Url(const std::string& caminho) const {
     return "https://127.0.0.1:" + std::to_string(FPorta) + caminho;
 }
 
+void TServidorTls::Recolher(bool todos) {
+    std::list<TFio> prontos;
+    {
+        std::lock_guard trava(FTravaConexoes);
+        for (auto it = FFios.begin(); it != FFios.end();) {
+            const auto atual = it++;
+            if (todos || atual->terminou->load()) prontos.splice(prontos.end(), FFios, atual);
+        }
+    }
+    for (auto& f : prontos) f.fio.join();
+}
+
 void TServidorTls::Atender() {
     while (!FParar) {
+        Recolher(false);
         pollfd p{FSocket.fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
-        const TDescritor cliente(::accept(FSocket.fd, nullptr, nullptr));
-        if (cliente.fd >= 0) AtenderConexao(cliente.fd);
+        const int cliente = ::accept(FSocket.fd, nullptr, nullptr);
+        if (cliente < 0) continue;
+        std::lock_guard trava(FTravaConexoes);
+        if (FAbertas.size() >= kMaximoConexoes) {
+            ::close(cliente);
+            continue;
+        }
+        FAbertas.insert(cliente);
+        auto terminou = std::make_shared<std::atomic<bool>>(false);
+        FFios.push_back({std::thread([this, cliente, terminou] {
+                             AtenderConexao(cliente);
+                             {
+                                 std::lock_guard fim(FTravaConexoes);
+                                 FAbertas.erase(cliente);
+                             }
+                             ::close(cliente);
+                             *terminou = true;
+                         }),
+                         terminou});
     }
 }
 
 void TServidorTls::AtenderConexao(int socket) {
+    DefinirPrazos(socket);
     const std::unique_ptr<SSL, LiberaSsl> dono(SSL_new(FContexto.get()));
     SSL* ssl = dono.get();
     if (!ssl) return;
@@ -151,21 +209,31 @@ void TServidorTls::AtenderConexao(int socket) {
         pedido.titularCliente = nome;
         X509_free(cert);
     }
-    if (LerPedido(ssl, pedido)) {
-        ++FPedidos;
-        const TRespostaHttp resposta = FTratador(pedido);
-        for (int esperado = 0; esperado < resposta.atrasoMs && !FParar; esperado += 20)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!resposta.derrubar) {
-            std::string texto = "HTTP/1.1 " + std::to_string(resposta.codigo) + " " + TextoStatus(resposta.codigo) +
-                                "\r\nContent-Type: " + resposta.tipo + "\r\nContent-Length: " +
-                                std::to_string(resposta.corpo.size()) + "\r\nConnection: close\r\n";
-            for (const auto& [nome, valor] : resposta.cabecalhos) texto += nome + ": " + valor + "\r\n";
-            texto += "\r\n" + resposta.corpo;
-            SSL_write(ssl, texto.data(), static_cast<int>(texto.size()));
-            SSL_shutdown(ssl);
-        }
+    switch (LerPedido(ssl, pedido)) {
+        case TLeitura::fechou: return;
+        case TLeitura::invalido: return Responder(ssl, {400, "text/plain", {}, "pedido HTTP invalido"});
+        case TLeitura::grandeDemais: return Responder(ssl, {413, "text/plain", {}, "pedido grande demais"});
+        case TLeitura::completo: break;
     }
+    ++FPedidos;
+    TRespostaHttp resposta;
+    {
+        std::lock_guard trava(FTravaTratador);
+        resposta = FTratador(pedido);
+    }
+    for (int esperado = 0; esperado < resposta.atrasoMs && !FParar; esperado += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!resposta.derrubar) Responder(ssl, resposta);
+}
+
+void TServidorTls::Responder(SSL* ssl, const TRespostaHttp& resposta) {
+    std::string texto = "HTTP/1.1 " + std::to_string(resposta.codigo) + " " + TextoStatus(resposta.codigo) +
+                        "\r\nContent-Type: " + resposta.tipo + "\r\nContent-Length: " +
+                        std::to_string(resposta.corpo.size()) + "\r\nConnection: close\r\n";
+    for (const auto& [nome, valor] : resposta.cabecalhos) texto += nome + ": " + valor + "\r\n";
+    texto += "\r\n" + resposta.corpo;
+    SSL_write(ssl, texto.data(), static_cast<int>(texto.size()));
+    SSL_shutdown(ssl);
 }
 
 }  // namespace lumo::sim

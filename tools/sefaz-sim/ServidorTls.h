@@ -3,15 +3,23 @@
 // Servidor HTTPS mínimo sobre OpenSSL em 127.0.0.1: exige certificado de cliente
 // emitido pela AC configurada e entrega cada pedido a um tratador. Base do simulador
 // da autoridade e dos testes de transporte.
+//
+// Cada conexão tem seu fio, com prazo em toda leitura e escrita e tamanhos limitados:
+// um cliente parado ou malicioso não segura os outros nem impede o servidor de parar.
+// O tratador roda um pedido por vez.
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
 struct ssl_ctx_st;
+struct ssl_st;
 
 namespace lumo::sim {
 
@@ -51,9 +59,23 @@ public:
     int Recusas() const { return FRecusas.load(); }
     void Parar();
 
+    // Prazo de cada leitura ou escrita de uma conexão.
+    static constexpr int kPrazoMs = 10000;
+    static constexpr std::size_t kMaximoCabecalho = 64 * 1024;
+    static constexpr std::size_t kMaximoCorpo = 32 * 1024 * 1024;
+    static constexpr std::size_t kMaximoConexoes = 64;
+
 private:
+    struct TFio {
+        std::thread fio;
+        std::shared_ptr<std::atomic<bool>> terminou;
+    };
+
     void Atender();
     void AtenderConexao(int socket);
+    void Responder(ssl_st* ssl, const TRespostaHttp& resposta);
+    // Junta os fios de conexões que já terminaram.
+    void Recolher(bool todos);
 
     struct LiberaContexto {
         void operator()(ssl_ctx_st* contexto) const noexcept;
@@ -74,6 +96,10 @@ private:
     std::atomic<int> FPedidos{0};
     std::atomic<int> FRecusas{0};
     std::atomic<bool> FParar{false};
+    std::mutex FTravaTratador;
+    std::mutex FTravaConexoes;
+    std::set<int> FAbertas;  // sockets das conexões em atendimento
+    std::list<TFio> FFios;
     std::thread FThread;
 };
 

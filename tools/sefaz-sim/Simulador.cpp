@@ -1,14 +1,17 @@
 #include "Simulador.h"
 
 #include <map>
+#include <vector>
 
 #include "core/Gzip.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
+#include "document/MarcacaoXml.h"
 #include "document/TiposMDFe.h"
 #include "engine/EnvEvento.h"
 #include "engine/RespostaSoap.h"
 #include "security/DFeSSL.h"
+#include "security/XmlSeguro.h"
 
 namespace lumo::sim {
 
@@ -21,6 +24,17 @@ std::string Envelope(const std::string& corpo) {
            "\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body>" +
            corpo + "</soap:Body></soap:Envelope>";
+}
+
+// Cada MDFe filho do enviMDFe, como documento próprio: o lote é lido pela árvore.
+std::vector<std::string> ManifestosDoLote(const std::string& lote) {
+    std::vector<std::string> manifestos;
+    const xml::Doc doc = xml::Ler(lote);
+    xmlNode* raiz = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    for (xmlNode* no = raiz ? raiz->children : nullptr; no; no = no->next)
+        if (no->type == XML_ELEMENT_NODE && xml::NomeLocal(reinterpret_cast<const char*>(no->name)) == "MDFe")
+            manifestos.push_back(xml::ElementoComoDocumento(no));
+    return manifestos;
 }
 
 }  // namespace
@@ -38,8 +52,10 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
         case TModoSimulador::redirecionar: return {302, "text/html", {{"Location", FOpcoes.destino}}, ""};
         default: break;
     }
-    const std::string dados = ExtrairConteudoTag(pedido.corpo, "mdfeDadosMsg");
-    const std::string cUF = ExtrairConteudoTag(pedido.corpo, "cUF");
+    // Só elementos e texto: o que estiver em comentários ou instruções nunca é pedido.
+    const std::string corpo = TextoDeLeitura(pedido.corpo);
+    const std::string dados = TextoDeLeitura(ExtrairConteudoTag(corpo, "mdfeDadosMsg"));
+    const std::string cUF = ExtrairConteudoTag(corpo, "cUF");
     if (ApararVista(dados).substr(0, 1) != "<") resposta = RecepcaoSincrona(dados, cUF);
     else if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
     else if (dados.find("<enviMDFe") != std::string::npos) resposta = RecepcaoLote(dados, cUF);
@@ -180,12 +196,10 @@ TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std
         ret = AberturaComUF("retEnviMDFe", tpAmb, cUF, 215, "Rejeicao: Falha no schema XML");
     } else {
         TLote lote{{}, FOpcoes.emProcessamento};
-        for (std::size_t pos = 0; (pos = pedido.find("<MDFe", pos)) != std::string::npos;) {
-            const std::size_t fim = pedido.find("</MDFe>", pos) + 7;
+        for (const std::string& mdfe : ManifestosDoLote(pedido)) {
             int cStat;
             std::string xMotivo;
-            lote.protocolos += Autorizar(pedido.substr(pos, fim - pos), tpAmb, cStat, xMotivo);
-            pos = fim;
+            lote.protocolos += Autorizar(mdfe, tpAmb, cStat, xMotivo);
         }
         const std::string recibo = FEstado.ProximoProtocolo();
         {
@@ -202,7 +216,7 @@ TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std
 TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const std::string& cUF) {
     std::string mdfe;
     try {
-        mdfe = DescompactarGzip(DecodificarBase64(Aparar(pedido)));
+        mdfe = TextoDeLeitura(DescompactarGzip(DecodificarBase64(Aparar(pedido))));
     } catch (const std::exception&) {
         mdfe.clear();
     }
