@@ -1,8 +1,11 @@
 #include "document/MDFeIni.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "core/Ini.h"
+#include "core/Texto.h"
 #include "document/Codigos.h"
 
 namespace lumo {
@@ -81,11 +84,14 @@ public:
     }
 };
 
-// Leitura: o mesmo roteiro sobre o modelo; só as chaves presentes mudam valores.
+// Leitura: o mesmo roteiro sobre o modelo; só as chaves presentes (e não vazias) mudam
+// valores. Um valor que não se converte deixa o campo como estava e vira um alerta com a
+// chave: nunca um valor trocado em silêncio.
 class TLeituraIni {
 public:
     explicit TLeituraIni(std::string_view texto) : Ini(texto) {}
     const TIniTexto Ini;
+    std::vector<std::string> Alertas;
 
     bool Grupo(const std::string& secao, bool /*presente*/) const { return Ini.SecaoExiste(secao); }
     template <class Lista>
@@ -100,18 +106,43 @@ public:
     void Campo(const std::string& s, std::string_view chave, std::string& valor) const {
         if (Ini.ChaveExiste(s, chave)) valor = Desescapar(Ini.LerTexto(s, chave));
     }
-    void Campo(const std::string& s, std::string_view chave, int& valor) const {
-        if (Ini.ChaveExiste(s, chave)) valor = static_cast<int>(Ini.LerInteiro(s, chave));
+    void Campo(const std::string& s, std::string_view chave, int& valor) {
+        const std::string t = Texto(s, chave);
+        if (t.empty()) return;
+        int n = 0;
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size() && n >= 0) valor = n;
+        else Alertar(s, chave, t, "número inteiro de 0 a 2147483647");
     }
-    void Campo(const std::string& s, std::string_view chave, double& valor) const {
-        if (Ini.ChaveExiste(s, chave)) valor = Ini.LerDecimal(s, chave);
+    void Campo(const std::string& s, std::string_view chave, double& valor) {
+        const std::string t = Texto(s, chave);
+        if (t.empty()) return;
+        const double d = Ini.LerDecimal(s, chave, std::numeric_limits<double>::quiet_NaN());
+        if (std::isfinite(d)) valor = d;
+        else Alertar(s, chave, t, "número decimal");
     }
-    void Campo(const std::string& s, std::string_view chave, TDataHora& valor) const {
-        if (Ini.ChaveExiste(s, chave)) valor = Ini.LerDataHora(s, chave);
+    void Campo(const std::string& s, std::string_view chave, TDataHora& valor) {
+        const std::string t = Texto(s, chave);
+        if (t.empty()) return;
+        const TDataHora d = Ini.LerDataHora(s, chave);
+        if (!d.Vazia()) valor = d;
+        else Alertar(s, chave, t, "data dd/mm/aaaa [hh:mm[:ss]] ou aaaa-mm-dd[Thh:mm[:ss]]");
     }
     template <Codificado E>
-    void Campo(const std::string& s, std::string_view chave, E& valor) const {
-        if (Ini.ChaveExiste(s, chave)) valor = DeCodigo<E>(Ini.LerTexto(s, chave));
+    void Campo(const std::string& s, std::string_view chave, E& valor) {
+        const std::string t = Texto(s, chave);
+        if (t.empty()) return;
+        bool ok = false;
+        const E lido = DeCodigo<E>(t, ok);
+        if (ok) valor = lido;
+        else Alertar(s, chave, t, "código do leiaute");
+    }
+
+private:
+    std::string Texto(const std::string& s, std::string_view chave) const { return Aparar(Ini.LerTexto(s, chave)); }
+    void Alertar(const std::string& s, std::string_view chave, const std::string& texto, const char* esperado) {
+        Alertas.push_back("[" + s + "] " + std::string(chave) + ": valor inválido \"" + texto + "\" (esperado " +
+                          esperado + "); o campo ficou sem ele");
     }
 };
 
@@ -538,9 +569,10 @@ std::string GerarIniMDFe(const TMDFe& mdfe) {
     return escrita.Ini.Texto();
 }
 
-void LerIniMDFe(std::string_view texto, TMDFe& mdfe) {
+std::vector<std::string> LerIniMDFe(std::string_view texto, TMDFe& mdfe) {
     TLeituraIni leitura(texto);
     Percorrer(leitura, mdfe);
+    return std::move(leitura.Alertas);
 }
 
 }  // namespace lumo

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/MDFe.h"
 
@@ -14,6 +15,7 @@ namespace lumo {
 // sua seção, mesmo vazia.
 std::string GerarIniMDFe(const TMDFe& mdfe);
 // Preenche o modelo com as chaves presentes; as ausentes deixam o valor como estava.
-void LerIniMDFe(std::string_view texto, TMDFe& mdfe);
+// Devolve um alerta por valor que não se converte (a chave e o valor), que fica de fora.
+std::vector<std::string> LerIniMDFe(std::string_view texto, TMDFe& mdfe);
 
 }  // namespace lumo

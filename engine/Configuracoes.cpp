@@ -1,11 +1,11 @@
 #include "engine/Configuracoes.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
 
 #include "core/Excecoes.h"
 #include "core/Hash.h"
@@ -35,6 +35,31 @@ constexpr std::array<LinhaSSL, 5> kTabelaSSL = {{
     {TSSLLib::libCapicomSoap, TSSLCryptLib::cryCapicom, TSSLHttpLib::httpIndy, TSSLXmlSignLib::xsMsXmlCapicom},
     {TSSLLib::libWinCrypt, TSSLCryptLib::cryWinCrypt, TSSLHttpLib::httpWinHttp, TSSLXmlSignLib::xsLibXml2},
 }};
+
+constexpr long long kUmaHoraMs = 3600 * 1000;
+
+// A chave inteira dentro da faixa; ausente (ou vazia) fica `atual`. Fora da faixa ou que não
+// é número é recusada: um -1 viraria uma espera de 49 dias, um 0 tiraria o prazo.
+long long LerFaixa(const TIniTexto& ini, const std::string& secao, const char* chave, long long atual,
+                   long long minimo, long long maximo, const std::string& significado = "") {
+    const std::string texto = Aparar(ini.LerTexto(secao, chave));
+    if (texto.empty()) return atual;
+    long long valor = 0;
+    const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (r.ec == std::errc() && r.ptr == texto.data() + texto.size() && valor >= minimo && valor <= maximo)
+        return valor;
+    throw ELumoDFeException("Valor inválido em [" + secao + "] " + chave + ": \"" + texto + "\" (de " +
+                            std::to_string(minimo) + " a " + std::to_string(maximo) +
+                            (significado.empty() ? "" : "; " + significado) + ")");
+}
+
+// Enumeração gravada pelo número de ordem.
+template <class E>
+E LerOrdem(const TIniTexto& ini, const std::string& secao, const char* chave, E atual, E ultimo,
+           const std::string& significado = "") {
+    return static_cast<E>(LerFaixa(ini, secao, chave, static_cast<long long>(atual), 0,
+                                   static_cast<long long>(ultimo), significado));
+}
 
 void AcrescentarPasta(std::string& caminho, const std::string& pasta) {
     if (pasta.empty()) return;
@@ -550,12 +575,12 @@ void TConfiguracoes::LerIni(const TIniTexto& ini) {
     auto& w = *FWebServices;
     auto& c = *FCertificados;
     auto& a = *FArquivos;
-    const auto inteiro = [&](const std::string& s, const char* k, long long atual) { return ini.LerInteiro(s, k, atual); };
-    g.SetSSLCryptLib(static_cast<TSSLCryptLib>(inteiro("DFe", "SSLCryptLib", static_cast<int>(g.SSLCryptLib()))));
-    g.SetSSLHttpLib(static_cast<TSSLHttpLib>(inteiro("DFe", "SSLHttpLib", static_cast<int>(g.SSLHttpLib()))));
-    g.SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(inteiro("DFe", "SSLXmlSignLib", static_cast<int>(g.SSLXmlSignLib()))));
+    g.SetSSLCryptLib(LerOrdem(ini, "DFe", "SSLCryptLib", g.SSLCryptLib(), TSSLCryptLib::cryWinCrypt));
+    g.SetSSLHttpLib(LerOrdem(ini, "DFe", "SSLHttpLib", g.SSLHttpLib(), TSSLHttpLib::httpIndy));
+    g.SetSSLXmlSignLib(LerOrdem(ini, "DFe", "SSLXmlSignLib", g.SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2));
     w.SetUF(ini.LerTexto("DFe", "UF", w.UF()));
-    w.TimeZoneConf.Modo = static_cast<TTimeZoneModoDeteccao>(inteiro("DFe", "TimeZone.Modo", static_cast<int>(w.TimeZoneConf.Modo)));
+    w.TimeZoneConf.Modo = LerOrdem(ini, "DFe", "TimeZone.Modo", w.TimeZoneConf.Modo, TTimeZoneModoDeteccao::tzManual,
+                                   "0 = fuso do sistema, 1 = da UF, 2 = TimeZone.Str");
     w.TimeZoneConf.TimeZoneStr = ini.LerTexto("DFe", "TimeZone.Str", w.TimeZoneConf.TimeZoneStr);
     c.SetURLPFX(ini.LerTexto("DFe", "URLPFX", c.URLPFX()));
     c.SetArquivoPFX(ini.LerTexto("DFe", "ArquivoPFX", c.ArquivoPFX()));
@@ -577,7 +602,7 @@ void TConfiguracoes::LerIni(const TIniTexto& ini) {
     }
     if (SessaoIni.empty()) return;
     const std::string& s = SessaoIni;
-    g.FormaEmissao = static_cast<TkmrTipoEmissao>(inteiro(s, "FormaEmissao", static_cast<int>(g.FormaEmissao)));
+    g.FormaEmissao = LerOrdem(ini, s, "FormaEmissao", g.FormaEmissao, TkmrTipoEmissao::teOffLine);
     g.Salvar = ini.LerLogico(s, "SalvarGer", g.Salvar);
     g.ExibirErroSchema = ini.LerLogico(s, "ExibirErroSchema", g.ExibirErroSchema);
     g.SetFormatoAlerta(ini.LerTexto(s, "FormatoAlerta", g.FormatoAlerta()));
@@ -586,17 +611,20 @@ void TConfiguracoes::LerIni(const TIniTexto& ini) {
     g.IdentarXML = ini.LerLogico(s, "IdentarXML", g.IdentarXML);
     g.ValidarDigest = ini.LerLogico(s, "ValidarDigest", g.ValidarDigest);
     if (auto* mdfe = dynamic_cast<TGeralConfMDFe*>(&g))
-        mdfe->VersaoDF = static_cast<TVersaoMDFe>(inteiro(s, "VersaoDF", static_cast<int>(mdfe->VersaoDF)));
-    w.Ambiente = static_cast<TkmrTipoAmbiente>(inteiro(s, "Ambiente", static_cast<int>(w.Ambiente)));
+        mdfe->VersaoDF = LerOrdem(ini, s, "VersaoDF", mdfe->VersaoDF, TVersaoMDFe::ve300, "0 = 1.00, 1 = 3.00");
+    w.Ambiente = LerOrdem(ini, s, "Ambiente", w.Ambiente, TkmrTipoAmbiente::taHomologacao,
+                          "0 = produção, 1 = homologação");
     w.Salvar = ini.LerLogico(s, "SalvarWS", w.Salvar);
-    w.SetTimeOut(static_cast<int>(inteiro(s, "Timeout", w.TimeOut())));
+    w.SetTimeOut(static_cast<int>(LerFaixa(ini, s, "Timeout", w.TimeOut(), 1, kUmaHoraMs, "milissegundos")));
     w.SetTimeOutPorThread(ini.LerLogico(s, "TimeoutPorThread", w.TimeOutPorThread()));
     w.Visualizar = ini.LerLogico(s, "Visualizar", w.Visualizar);
     w.AjustaAguardaConsultaRet = ini.LerLogico(s, "AjustaAguardaConsultaRet", w.AjustaAguardaConsultaRet);
-    w.AguardarConsultaRet = static_cast<unsigned>(inteiro(s, "AguardarConsultaRet", w.AguardarConsultaRet));
-    w.SetIntervaloTentativas(static_cast<unsigned>(inteiro(s, "IntervaloTentativas", w.IntervaloTentativas())));
-    w.SetTentativas(static_cast<int>(inteiro(s, "Tentativas", w.Tentativas())));
-    w.SetSSLType(static_cast<TSSLType>(inteiro(s, "SSLType", static_cast<int>(w.SSLType()))));
+    w.AguardarConsultaRet = static_cast<unsigned>(
+        LerFaixa(ini, s, "AguardarConsultaRet", w.AguardarConsultaRet, 0, kUmaHoraMs, "milissegundos"));
+    w.SetIntervaloTentativas(static_cast<unsigned>(
+        LerFaixa(ini, s, "IntervaloTentativas", w.IntervaloTentativas(), 0, kUmaHoraMs, "milissegundos")));
+    w.SetTentativas(static_cast<int>(LerFaixa(ini, s, "Tentativas", w.Tentativas(), 0, 1000)));
+    w.SetSSLType(LerOrdem(ini, s, "SSLType", w.SSLType(), TSSLType::LT_SSHv2));
     w.QuebradeLinha = ini.LerTexto(s, "QuebradeLinha", w.QuebradeLinha);
     a.SetPathSalvar(ini.LerTexto(s, "PathSalvar", a.PathSalvar()));
     a.SetPathSchemas(ini.LerTexto(s, "PathSchemas", a.PathSchemas()));
@@ -619,7 +647,7 @@ void TConfiguracoes::LerIni(const TIniTexto& ini) {
         mdfe->PathEvento = ini.LerTexto(s, "PathEvento", mdfe->PathEvento);
         mdfe->PathArquivoMunicipios = ini.LerTexto(s, "PathArquivoMunicipios", mdfe->PathArquivoMunicipios);
     }
-    FRespTec->IdCSRT = static_cast<int>(inteiro(s, "IdCSRT", FRespTec->IdCSRT));
+    FRespTec->IdCSRT = static_cast<int>(LerFaixa(ini, s, "IdCSRT", FRespTec->IdCSRT, 0, 99));
     FRespTec->CSRT = ini.LerTexto(s, "CSRT", FRespTec->CSRT);
 }
 

@@ -68,6 +68,7 @@ TManifesto::TManifesto(TLumoMDFe& motor) : FMotor(motor) { NovoModelo(); }
 TManifesto::~TManifesto() = default;
 
 void TManifesto::NovoModelo() {
+    FAlertasIni.clear();
     FLeitor.reset();
     FEscritor.reset();
     FMDFe = std::make_unique<TMDFe>();
@@ -82,6 +83,7 @@ void TManifesto::Assign(const TManifesto& origem) {
     FXMLOriginal = origem.FXMLOriginal;
     FXMLAssinado = origem.FXMLAssinado;
     FAlertas = origem.FAlertas;
+    FAlertasIni = origem.FAlertasIni;
     FErroValidacao = origem.FErroValidacao;
     FErroValidacaoCompleto = origem.FErroValidacaoCompleto;
     FErroRegrasdeNegocios = origem.FErroRegrasdeNegocios;
@@ -121,7 +123,9 @@ std::string TManifesto::GerarXML() {
     SetXMLOriginal(w.Gerador.ArquivoFormatoXML);
     if (!FNomeArq.empty() && idAnterior != FMDFe->infMDFe.Id)
         FNomeArq = CalcularNomeArquivoCompleto("", fs::path(FNomeArq).parent_path().string());
-    FAlertas = Juntar(w.Gerador.ListaDeAlertas);
+    std::vector<std::string> alertas = FAlertasIni;
+    alertas.insert(alertas.end(), w.Gerador.ListaDeAlertas.begin(), w.Gerador.ListaDeAlertas.end());
+    FAlertas = Juntar(alertas);
     return FXMLOriginal;
 }
 
@@ -277,7 +281,8 @@ bool TManifesto::LerArqIni(const std::string& ini) {
     NovoModelo();
     FXMLOriginal.clear();
     FXMLAssinado.clear();
-    LerIniMDFe(ini, *FMDFe);
+    FAlertasIni = LerIniMDFe(ini, *FMDFe);
+    FAlertas = Juntar(FAlertasIni);
     return true;
 }
 

@@ -94,6 +94,7 @@ private:
     std::string FNomeArq;
     std::string FXMLOriginal, FXMLAssinado;
     std::string FAlertas, FErroValidacao, FErroValidacaoCompleto, FErroRegrasdeNegocios;
+    std::vector<std::string> FAlertasIni;  // valores do INI que não se converteram
 };
 
 class TManifestos {

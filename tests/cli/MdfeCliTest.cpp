@@ -98,6 +98,12 @@ TEST_F(Mdfe, GerarComAlertasEscreveOArquivoESai3) {
     EXPECT_EQ(r.codigo, 3);
     EXPECT_NE(r.erros.find("xNome"), std::string::npos) << r.erros;
     EXPECT_NE(teste::LerArquivo(saida).find("<infMDFe"), std::string::npos);
+
+    // Um valor que não se converte não vira outro em silêncio.
+    ini = std::regex_replace(IniCompleto(), std::regex("\ndhEmi=[^\n]*"), "\ndhEmi=31/02/2025");
+    const auto data = Rodar("gerar " + Aspas(Arquivo("data.ini", ini)) + " -o " + Aspas(saida));
+    EXPECT_EQ(data.codigo, 3);
+    EXPECT_NE(data.erros.find("[ide] dhEmi: valor inválido \"31/02/2025\""), std::string::npos) << data.erros;
 }
 
 TEST_F(Mdfe, UsoEAjuda) {

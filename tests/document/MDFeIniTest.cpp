@@ -79,5 +79,35 @@ TEST(MDFeIni, ChaveAusenteMantemOValor) {
     EXPECT_EQ(mdfe.Ide.infPercurso.Items(0).UFPer, "SC");
 }
 
+TEST(MDFeIni, ValorQueNaoSeConverteViraAlertaComAChave) {
+    const struct {
+        const char* secao;
+        const char* chave;
+        const char* valor;
+    } casos[] = {
+        {"ide", "dhEmi", "31/02/2025"}, {"ide", "nMDF", "-5"},    {"ide", "nMDF", "99999999999999"},
+        {"ide", "cMDF", "12a"},         {"tot", "vCarga", "nan"}, {"tot", "vCarga", "inf"},
+        {"ide", "modal", "9"},          {"ide", "tpEmis", "X"},   {"ide", "dhIniViagem", "ontem"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.chave) + "=" + c.valor);
+        TMDFe mdfe;
+        mdfe.Ide.nMDF = 77;
+        mdfe.tot.vCarga = 10;
+        const TMDFe antes = mdfe;
+        const auto alertas =
+            LerIniMDFe("[" + std::string(c.secao) + "]\n" + c.chave + "=" + c.valor + "\n", mdfe);
+        ASSERT_EQ(alertas.size(), 1u);
+        EXPECT_EQ(alertas[0].rfind("[" + std::string(c.secao) + "] " + c.chave + ": valor inválido \"" + c.valor + "\"", 0),
+                  0u)
+            << alertas[0];
+        EXPECT_EQ(GerarIniMDFe(mdfe), GerarIniMDFe(antes));  // nada trocado
+    }
+    TMDFe mdfe;
+    EXPECT_TRUE(LerIniMDFe("[ide]\nnMDF=12\ndhEmi=28/02/2025 10:00\nmodal=1\n[tot]\nvCarga=1234,56\n", mdfe).empty());
+    EXPECT_EQ(mdfe.Ide.nMDF, 12);
+    EXPECT_DOUBLE_EQ(mdfe.tot.vCarga, 1234.56);
+}
+
 }  // namespace
 }  // namespace lumo

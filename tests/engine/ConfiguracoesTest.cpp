@@ -221,5 +221,51 @@ TEST(Configuracoes, PersistenciaIniComSenhasProtegidas) {
     EXPECT_FALSE(iniSemChave.ChaveExiste("Proxy", "Senha"));
 }
 
+TEST(Configuracoes, ValoresForaDaFaixaSaoRecusadosPeloNome) {
+    const struct {
+        const char* chave;
+        const char* valor;
+        bool aceito;
+    } casos[] = {
+        {"Timeout", "0", false},           {"Timeout", "-1", false},
+        {"Timeout", "2147483648", false},  {"Timeout", "abc", false},
+        {"Timeout", "1", true},            {"Timeout", "3600000", true},
+        {"IntervaloTentativas", "-1", false}, {"AguardarConsultaRet", "-1", false},
+        {"AguardarConsultaRet", "0", true},   {"Tentativas", "1001", false},
+        {"Tentativas", "-3", false},          {"Ambiente", "2", false},
+        {"Ambiente", "-1", false},            {"Ambiente", "1", true},
+        {"SSLType", "8", false},              {"VersaoDF", "2", false},
+        {"FormaEmissao", "9", false},         {"IdCSRT", "100", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.chave) + "=" + c.valor);
+        TLumoMDFe motor;
+        TIniTexto ini;
+        ini.EscreverTexto("MDFe", c.chave, c.valor);
+        if (c.aceito) {
+            EXPECT_NO_THROW(motor.Configuracoes().LerIni(ini));
+            continue;
+        }
+        try {
+            motor.Configuracoes().LerIni(ini);
+            ADD_FAILURE() << "aceitou";
+        } catch (const ELumoDFeException& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Valor inválido em [MDFe] " + std::string(c.chave) + ": \"" +
+                                                       c.valor + "\" (de ",
+                                                   0),
+                      0u)
+                << e.what();
+        }
+    }
+    TLumoMDFe motor;
+    TIniTexto ini;
+    ini.EscreverTexto("MDFe", "Ambiente", "2");
+    try {
+        motor.Configuracoes().LerIni(ini);
+    } catch (const ELumoDFeException& e) {
+        EXPECT_EQ(std::string(e.what()), "Valor inválido em [MDFe] Ambiente: \"2\" (de 0 a 1; 0 = produção, 1 = homologação)");
+    }
+}
+
 }  // namespace
 }  // namespace lumo
