@@ -45,11 +45,7 @@ void TEditorMDFe::AoFechar() {
 bool TEditorMDFe::Excluir() {
     if (!Guarda()) return false;
     if (!FDialogos.Confirmar("Tem certeza que deseja excluir essa geração?", true)) return false;
-    for (auto* filhos : {&FDM.TbMDFECTE, &FDM.TbMDFENFE}) {
-        filhos->First();
-        while (!filhos->IsEmpty()) filhos->Delete();
-    }
-    FDM.TbMDFE.Delete();
+    FDM.ExcluirManifesto();
     return true;
 }
 

@@ -88,4 +88,29 @@ TConexao::~TConexao() {
 
 QSqlDatabase TConexao::Banco() const { return QSqlDatabase::database(FNome, false); }
 
+TTransacao::TTransacao(TConexao& conexao) : FConexao(conexao) {
+    if (FConexao.FTransacoes == 0) {
+        QSqlDatabase banco = FConexao.Banco();
+        if (!banco.transaction()) throw EBancoDados("Não foi possível abrir a transação: " + banco.lastError().text().toStdString());
+    }
+    ++FConexao.FTransacoes;
+}
+
+TTransacao::~TTransacao() {
+    if (FFechada) return;
+    if (--FConexao.FTransacoes == 0) FConexao.Banco().rollback();
+}
+
+void TTransacao::Confirmar() {
+    if (FFechada) return;
+    FFechada = true;
+    if (--FConexao.FTransacoes > 0) return;
+    QSqlDatabase banco = FConexao.Banco();
+    if (!banco.commit()) {
+        const std::string erro = banco.lastError().text().toStdString();
+        banco.rollback();
+        throw EBancoDados("Não foi possível gravar a transação: " + erro);
+    }
+}
+
 }  // namespace lumo::banco

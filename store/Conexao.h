@@ -22,8 +22,25 @@ public:
     TTipoBanco Tipo() const { return FTipo; }
 
 private:
+    friend class TTransacao;
     QString FNome;
     TTipoBanco FTipo;
+    int FTransacoes = 0;  // aninhadas: só a de fora fala com o banco
+};
+
+// Várias mudanças que valem juntas: Confirmar() grava todas; sair do escopo sem confirmar
+// desfaz todas. Dentro de outra transação da mesma conexão, só a de fora decide.
+class TTransacao {
+public:
+    explicit TTransacao(TConexao& conexao);
+    ~TTransacao();
+    TTransacao(const TTransacao&) = delete;
+    TTransacao& operator=(const TTransacao&) = delete;
+    void Confirmar();
+
+private:
+    TConexao& FConexao;
+    bool FFechada = false;
 };
 
 }  // namespace lumo::banco

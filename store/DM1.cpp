@@ -36,6 +36,7 @@ TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma)
       NumMDFE(*FConexao, "select * from MDFEletr order by numero") {
     CriarEsquema(*FConexao);
     TbMDFE.AfterScroll = [this](TDataset&) { TbMDFEAfterScroll(); };
+    TbMDFE.ColunaDeConcorrencia = "Status";
     for (TDataset* conjunto : {&TbMDFE, &TabSeguro, &TabMunicDesc, &TabCidades, &NumMDFE}) conjunto->Open();
 }
 
@@ -59,6 +60,26 @@ long long TDM1::UltimoNumero() {
     NumMDFE.Close();
     NumMDFE.Open();
     return NumMDFE.IsEmpty() ? 0 : NumMDFE.FieldByName("Numero").AsInteger();
+}
+
+void TDM1::ExcluirManifesto() {
+    try {
+        TTransacao transacao(*FConexao);
+        for (TDataset* filhos : {&TbMDFECTE, &TbMDFENFE}) {
+            filhos->First();
+            while (!filhos->IsEmpty()) filhos->Delete();
+        }
+        TbMDFE.Delete();
+        transacao.Confirmar();
+    } catch (...) {
+        // Os retratos já perderam linhas que o banco devolveu.
+        const std::string id = TbMDFE.IsEmpty() ? std::string() : TbMDFE.FieldByName("ID").AsString();
+        TbMDFE.Close();
+        TbMDFE.Open();
+        if (!id.empty()) TbMDFE.Locate("ID", id);
+        TbMDFEAfterScroll();
+        throw;
+    }
 }
 
 void TDM1::GravarNumero(long long numero) {

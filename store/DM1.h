@@ -39,6 +39,9 @@ public:
 
     // Recarrega CT-e, NF-e, seguros e municípios do manifesto corrente.
     void TbMDFEAfterScroll();
+    // Apaga o manifesto corrente com seus CT-e e NF-e numa transação (seguros e municípios
+    // ficam). Falha desfaz tudo e recarrega os conjuntos do banco.
+    void ExcluirManifesto();
     // Último número emitido (0 quando não há); grava o número na primeira linha (ou cria).
     long long UltimoNumero();
     void GravarNumero(long long numero);

@@ -275,11 +275,31 @@ void TDataset::Alterar(const QSqlRecord& linha) {
         valores.push_back(linha.value(i));
     }
     if (atribuicoes.isEmpty()) return;
-    valores.push_back(FLinhas[static_cast<std::size_t>(FAtual)].value(id));
-    Executar(banco,
-             "UPDATE " + Q(Tabela()) + " SET " + atribuicoes.join(", ") + " WHERE " +
-                 banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName) + " = ?",
-             valores);
+    ExecutarNaLinhaLida("UPDATE " + Q(Tabela()) + " SET " + atribuicoes.join(", "), valores);
+}
+
+void TDataset::ExecutarNaLinhaLida(const QString& comando, std::vector<QVariant> valores) {
+    const QSqlDatabase banco = FConexao.Banco();
+    const QSqlRecord& lida = FLinhas[static_cast<std::size_t>(FAtual)];
+    const QString id = Q(ColunaId());
+    valores.push_back(lida.value(id));
+    QString condicao = banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName) + " = ?";
+    const QString coluna = ColunaDeConcorrencia.empty() ? QString() : FEstrutura.fieldName(Indice(ColunaDeConcorrencia));
+    if (!coluna.isEmpty()) {
+        // Nulo não é igual a nada em SQL: cada caso com sua forma.
+        const QString nome = banco.driver()->escapeIdentifier(coluna, QSqlDriver::FieldName);
+        if (lida.isNull(coluna)) {
+            condicao += " AND " + nome + " IS NULL";
+        } else {
+            condicao += " AND " + nome + " = ?";
+            valores.push_back(lida.value(coluna));
+        }
+    }
+    const QSqlQuery q = Executar(banco, comando + " WHERE " + condicao, valores);
+    if (!coluna.isEmpty() && q.numRowsAffected() == 0)
+        throw EBancoDados("O registro foi alterado por outra conexão (" + ColunaDeConcorrencia + " era \"" +
+                          lida.value(coluna).toString().toStdString() +
+                          "\" quando foi lido); feche e abra de novo antes de gravar.");
 }
 
 void TDataset::Post() {
@@ -310,12 +330,7 @@ void TDataset::Delete() {
     if (FEstado == TEstadoDataset::dsInsert) return Cancel();
     if (FLinhas.empty()) throw EBancoDados("Não há registro para excluir");
     FEstado = TEstadoDataset::dsBrowse;
-    const QSqlDatabase banco = FConexao.Banco();
-    const QString id = Q(ColunaId());
-    Executar(banco,
-             "DELETE FROM " + Q(Tabela()) + " WHERE " + banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName) +
-                 " = ?",
-             {FLinhas[static_cast<std::size_t>(FAtual)].value(id)});
+    ExecutarNaLinhaLida("DELETE FROM " + Q(Tabela()), {});
     FLinhas.erase(FLinhas.begin() + FAtual);
     FAtual = std::min(FAtual, RecordCount() - 1);
     FFim = FLinhas.empty();

@@ -84,12 +84,16 @@ public:
     // Grava a linha; falha deixa a linha em edição ou inclusão.
     void Post();
     void Cancel();
-    // Apaga a linha corrente no banco, na hora.
+    // Apaga a linha corrente no banco, na hora (recusado como Post quando a coluna de
+    // concorrência mudou no banco).
     void Delete();
     // Primeira linha cujo campo começa pelo valor (sem caixa); move para ela.
     bool Locate(const std::string& campo, const std::string& valor);
 
     std::function<void(TDataset&)> AfterScroll;
+    // Coluna conferida ao gravar uma alteração: se outra conexão mudou o valor dela desde a
+    // leitura, a gravação é recusada em vez de passar por cima.
+    std::string ColunaDeConcorrencia;
 
 private:
     friend class TCampo;
@@ -102,6 +106,9 @@ private:
     std::string ColunaId() const;
     void Incluir(QSqlRecord& linha);
     void Alterar(const QSqlRecord& linha);
+    // O comando ("UPDATE ... SET ..." ou "DELETE FROM ...") só na linha corrente como foi
+    // lida: pelo ID e, com ColunaDeConcorrencia, pelo valor lido dela.
+    void ExecutarNaLinhaLida(const QString& comando, std::vector<QVariant> valores);
 
     TConexao& FConexao;
     std::string FSQL;

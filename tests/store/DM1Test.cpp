@@ -104,9 +104,7 @@ TEST_P(DM1, RestaurarXmlLocalGravaOArquivoEAtualizaOCaminho) {
 TEST_P(DM1, ExcluirManifestoComCTeENFeDeixaSegurosEMunicipios) {
     auto& dm = Modulo();
     const long long id = ManifestoComFilhos("EEE5555");
-    while (!dm.TbMDFECTE.IsEmpty()) dm.TbMDFECTE.Delete();
-    while (!dm.TbMDFENFE.IsEmpty()) dm.TbMDFENFE.Delete();
-    dm.TbMDFE.Delete();
+    dm.ExcluirManifesto();
     EXPECT_EQ(dm.TbMDFE.RecordCount(), 0);
     for (const char* tabela : {"tabmdfeseguro", "tabmdfemunic"}) {
         TDataset resto(dm.Conexao(), std::string("select * from ") + tabela);
@@ -119,6 +117,36 @@ TEST_P(DM1, ExcluirManifestoComCTeENFeDeixaSegurosEMunicipios) {
         resto.Open();
         EXPECT_EQ(resto.RecordCount(), 0) << tabela;
     }
+}
+
+// Outra instância (ou o ERP) muda a situação enquanto o editor tem o manifesto aberto.
+TEST_P(DM1, SituacaoMudadaPorOutraConexaoRecusaGravarEExcluir) {
+    auto& dm = Modulo();
+    const long long id = ManifestoComFilhos("FFF6666");
+    banco::TDM1 outro(link, pasta.string());
+    ASSERT_TRUE(outro.TbMDFE.Locate("ID", std::to_string(id)));
+    outro.TbMDFE.Edit();
+    outro.TbMDFE.FieldByName("Status").SetAsString("MDFE ENCERRADA");
+    outro.TbMDFE.Post();
+
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("VeiculoTracaoPlaca").SetAsString("ZZZ0000");
+    EXPECT_THROW(dm.TbMDFE.Post(), banco::EBancoDados);
+    dm.TbMDFE.Cancel();
+    EXPECT_THROW(dm.ExcluirManifesto(), banco::EBancoDados);
+
+    // Nada mudou no banco: nem a placa, nem os filhos, nem o manifesto.
+    TDataset manifesto(dm.Conexao(), "select * from tabmdfe");
+    manifesto.Open();
+    ASSERT_EQ(manifesto.RecordCount(), 1);
+    EXPECT_EQ(manifesto.FieldByName("Status").AsString(), "MDFE ENCERRADA");
+    EXPECT_EQ(manifesto.FieldByName("VeiculoTracaoPlaca").AsString(), "FFF6666");
+    for (const char* tabela : {"tabmdfecte", "tabmdfenfe"}) {
+        TDataset filhos(dm.Conexao(), std::string("select * from ") + tabela);
+        filhos.Open();
+        EXPECT_EQ(filhos.RecordCount(), 1) << tabela;
+    }
+    EXPECT_EQ(dm.TbMDFECTE.RecordCount(), 1);  // o retrato voltou a ser o do banco
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, DM1, ::testing::Values("sqlite", "postgresql"), teste::NomeDoBanco);
