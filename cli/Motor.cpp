@@ -1,8 +1,6 @@
 #include "cli/Motor.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
@@ -17,11 +15,7 @@ TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo) {
     return motor.Manifestos();
 }
 
-std::string LerArquivo(const std::string& caminho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    if (!arquivo) throw ELumoDFeException("Arquivo não encontrado: " + caminho);
-    return std::string(std::istreambuf_iterator<char>(arquivo), {});
-}
+std::string LerArquivo(const std::string& caminho) { return LerArquivoLimitado(caminho); }
 
 void GravarArquivo(const std::string& caminho, const std::string& conteudo) { GravarArquivoAtomico(caminho, conteudo); }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include <fcntl.h>
@@ -74,6 +75,23 @@ void SincronizarPasta(const fs::path& destino) {
 }
 
 }  // namespace
+
+std::string LerArquivoLimitado(const fs::path& caminho, std::size_t limite) {
+    std::error_code erro;
+    if (fs::is_directory(caminho, erro)) throw ELumoDFeException("É uma pasta, não um arquivo: " + caminho.string());
+    std::ifstream arquivo(caminho, std::ios::binary);
+    if (!arquivo) throw ELumoDFeException("Arquivo não encontrado: " + caminho.string());
+    std::string conteudo;
+    char bloco[65536];
+    while (arquivo.read(bloco, sizeof bloco) || arquivo.gcount() > 0) {
+        conteudo.append(bloco, static_cast<std::size_t>(arquivo.gcount()));
+        if (conteudo.size() > limite)
+            throw ELumoDFeException("Arquivo grande demais (mais de " + std::to_string(limite / (1024 * 1024)) +
+                                    " MB): " + caminho.string());
+    }
+    if (arquivo.bad()) throw ELumoDFeException("Falha ao ler " + caminho.string() + ": " + std::strerror(errno));
+    return conteudo;
+}
 
 void GravarArquivoAtomico(const fs::path& destino, std::string_view conteudo) {
     TTemporario temporario(destino);

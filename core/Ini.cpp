@@ -48,9 +48,8 @@ const TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) const {
 const std::string* TIniTexto::Valor(std::string_view secao, std::string_view chave) const {
     const Secao* s = Buscar(secao);
     if (!s) return nullptr;
-    for (const auto& [nome, valor] : s->chaves)
-        if (IgualSemCaixa(nome, chave)) return &valor;
-    return nullptr;
+    const auto achada = s->indice.find(MaiusculasAscii(chave));
+    return achada == s->indice.end() ? nullptr : &s->chaves[achada->second].second;
 }
 
 bool TIniTexto::SecaoExiste(std::string_view secao) const { return Buscar(secao) != nullptr; }
@@ -69,17 +68,16 @@ std::vector<std::string> TIniTexto::Chaves(std::string_view secao) const {
 void TIniTexto::CriarSecao(std::string_view secao) {
     if (Buscar(secao)) return;
     FIndice.emplace(MaiusculasAscii(secao), FSecoes.size());
-    FSecoes.push_back({std::string(secao), {}});
+    FSecoes.push_back({std::string(secao), {}, {}});
 }
 
 void TIniTexto::EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor) {
     CriarSecao(secao);
     Secao* s = Buscar(secao);
-    for (auto& [nome, v] : s->chaves) {
-        if (IgualSemCaixa(nome, chave)) {
-            v = std::string(valor);
-            return;
-        }
+    const auto [posicao, nova] = s->indice.emplace(MaiusculasAscii(chave), s->chaves.size());
+    if (!nova) {
+        s->chaves[posicao->second].second = std::string(valor);
+        return;
     }
     s->chaves.emplace_back(std::string(chave), std::string(valor));
 }

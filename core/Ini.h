@@ -46,6 +46,7 @@ private:
     struct Secao {
         std::string nome;
         std::vector<std::pair<std::string, std::string>> chaves;  // nome como escrito, valor
+        std::unordered_map<std::string, std::size_t> indice;      // nome em maiúsculas -> posição
     };
     const std::string* Valor(std::string_view secao, std::string_view chave) const;
     Secao* Buscar(std::string_view secao);

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstring>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/MarcacaoXml.h"
@@ -281,11 +281,7 @@ void TLeitor::SetGrupo(std::string texto) {
 }
 
 bool TLeitor::CarregarArquivo(const std::string& caminho) {
-    std::ifstream arquivo(caminho, std::ios::binary);
-    if (!arquivo) throw ELumoDFeException("Arquivo não encontrado: " + caminho);
-    std::ostringstream conteudo;
-    conteudo << arquivo.rdbuf();
-    std::string bruto = conteudo.str();
+    std::string bruto = LerArquivoLimitado(caminho);
     if (bruto.rfind("\xEF\xBB\xBF", 0) == 0) bruto.erase(0, 3);
     std::string texto;
     texto.reserve(bruto.size() + bruto.size() / 32);

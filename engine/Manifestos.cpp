@@ -1,7 +1,6 @@
 #include "engine/Manifestos.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -360,10 +359,14 @@ bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
 }
 
 bool TManifestos::LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe) {
-    std::ifstream arquivo(caminhoArquivo, std::ios::binary);
-    if (!arquivo) throw ELumoMDFeException("Arquivo não encontrado: " + caminhoArquivo);
+    std::string texto;
+    try {
+        texto = LerArquivoLimitado(caminhoArquivo);
+    } catch (const ELumoDFeException& e) {
+        throw ELumoMDFeException(e.what());
+    }
     const std::size_t antes = FItens.size();
-    const bool carregou = LoadFromStream(arquivo, gerarMDFe);
+    const bool carregou = LoadFromString(std::move(texto), gerarMDFe);
     // Absoluto: um nome relativo seria regravado na pasta de PathSalvar, não no arquivo dado.
     const std::string caminho = fs::absolute(caminhoArquivo).lexically_normal().string();
     for (std::size_t i = antes; i < FItens.size(); ++i) FItens[i]->SetNomeArq(caminho);
@@ -384,13 +387,18 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
         if (assinatura::DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);
         xml = assinatura::SemDeclaracao(xml);
     }
-    for (std::size_t inicio = 0, fimMDFe; (fimMDFe = BuscarMarca(xml, "</MDFe>", inicio)) != std::string::npos;) {
+    std::size_t inicio = 0;
+    for (std::size_t fimMDFe; (fimMDFe = BuscarMarca(xml, "</MDFe>", inicio)) != std::string::npos;) {
         const std::size_t fim = FimDoDocumento(xml, fimMDFe);
         TManifesto& item = Add();
         item.LerXML(std::string(ApararVista(std::string_view(xml).substr(inicio, fim - inicio))));
         if (gerarMDFe) item.GerarXML();
         inicio = fim;
     }
+    // Um processado cortado depois do MDFe perderia o protocolo sem ninguém saber.
+    if (BuscarMarca(xml, "<protMDFe", inicio) != std::string::npos)
+        throw ELumoMDFeException("O texto termina no meio do protocolo de autorização (protMDFe): o documento "
+                                 "processado está incompleto e o protocolo não foi lido.");
     return !FItens.empty();
 }
 

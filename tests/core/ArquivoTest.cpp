@@ -84,5 +84,27 @@ TEST_F(Arquivo, MantemPermissoesEInformaFalha) {
     }
 }
 
+TEST_F(Arquivo, LeituraLimitadaRecusaPastaInexistenteEGrandeDemais) {
+    const fs::path pequeno = pasta / "p.xml";
+    GravarArquivoAtomico(pequeno, "<a/>");
+    EXPECT_EQ(LerArquivoLimitado(pequeno), "<a/>");
+    const struct {
+        fs::path caminho;
+        const char* inicio;
+    } casos[] = {
+        {pasta, "É uma pasta, não um arquivo: "},
+        {pasta / "nada.xml", "Arquivo não encontrado: "},
+        {"/dev/zero", "Arquivo grande demais (mais de 1 MB): "},
+    };
+    for (const auto& c : casos) {
+        try {
+            LerArquivoLimitado(c.caminho, 1024 * 1024);
+            ADD_FAILURE() << c.caminho;
+        } catch (const ELumoDFeException& e) {
+            EXPECT_EQ(std::string(e.what()), c.inicio + c.caminho.string());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumo

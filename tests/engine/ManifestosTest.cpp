@@ -154,6 +154,19 @@ TEST_F(Manifestos, ArquivoComDoisDocumentosEProcessado) {
     EXPECT_FALSE(segundo.MDFe().procMDFe.nProt.empty());
 }
 
+TEST_F(Manifestos, ProcessadoCortadoNoProtocoloNaoPerdeOProtocoloCalado) {
+    const fs::path processado = teste::Fixture(
+        "samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml");
+    EXIGIR_FIXTURE(processado);
+    const std::string texto = teste::LerArquivo(processado);
+    const std::string cortado = texto.substr(0, texto.find("<nProt>") + 10);
+    const std::string erro = ErroDe([&] { motor.Manifestos().LoadFromString(cortado, false); });
+    EXPECT_EQ(erro.rfind("O texto termina no meio do protocolo de autorização (protMDFe)", 0), 0u) << erro;
+    // Cortado antes do protocolo, é só um manifesto sem protocolo.
+    motor.Manifestos().Clear();
+    EXPECT_TRUE(motor.Manifestos().LoadFromString(texto.substr(0, texto.find("<protMDFe")), false));
+}
+
 TEST_F(Manifestos, ItemAtribuidoCopiaModeloETextos) {
     TManifesto& origem = CarregarRodoviario();
     origem.GerarXML();
