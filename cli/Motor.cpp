@@ -29,6 +29,7 @@ std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProces
     if (args.Tem("--config")) cfg.LerIni(TIniTexto(LerArquivo(args.Opcao("--config"))));
     // Um protocolo recebido nunca fica só na memória de um processo que vai terminar.
     if (gravarProcessados) cfg.Arquivos().Salvar = true;
+    if (args.Tem("--schemas")) cfg.Arquivos().SetPathSchemas(args.Opcao("--schemas"));
     if (const char* senha = std::getenv("MDFE_CERT_SENHA")) cfg.Certificados().SetSenha(senha);
     return motor;
 }

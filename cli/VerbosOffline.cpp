@@ -55,7 +55,6 @@ int Concluir(bool aprovado, const std::string& relatorio, const std::string& men
 
 int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
-    motor->Configuracoes().Arquivos().SetPathSchemas(args.Opcao("--schemas"));
     TManifestos& manifestos = CarregarManifestos(*motor, args.Posicionais[0]);
     std::string falha;
     try {
@@ -88,6 +87,10 @@ int Regras(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
 
 }  // namespace
 
+const std::string kSchemas =
+    "\nOs schemas vêm de --schemas, senão do PathSchemas da configuração, senão da pasta\n"
+    "instalada com o programa (Schemas ao lado dele ou share/lumo-mdfe/Schemas).";
+
 std::vector<TVerbo> VerbosOffline() {
     return {
         {"gerar", "gerar MANIFESTO.ini [-o SAIDA.xml] [--config MOTOR.ini]",
@@ -95,14 +98,14 @@ std::vector<TVerbo> VerbosOffline() {
          "saída padrão. Alertas do gerador vão para a saída de erros e o código de saída é 3; o XML\n"
          "é escrito mesmo assim.",
          {"-o", "--config"}, {}, {}, 1, Gerar},
-        {"assinar", "assinar ENTRADA.xml --pfx ARQUIVO [-o SAIDA.xml] [--config MOTOR.ini]",
+        {"assinar", "assinar ENTRADA.xml --pfx ARQUIVO [-o SAIDA.xml] [--schemas PASTA] [--config MOTOR.ini]",
          "Gera de novo e assina o manifesto com o certificado A1 do arquivo PFX, acrescentando o QR\n"
-         "Code. A senha do PFX vem da variável de ambiente MDFE_CERT_SENHA.",
-         {"--pfx", "-o", "--config"}, {}, {"--pfx"}, 1, Assinar},
-        {"validar", "validar ARQUIVO.xml --schemas PASTA [--config MOTOR.ini]",
-         "Valida o grupo do modal e o documento contra os schemas oficiais da pasta.\n"
-         "Sai com 0 quando válido e 1 com a mensagem de falha.",
-         {"--schemas", "--config"}, {}, {"--schemas"}, 1, Validar},
+         "Code. A senha do PFX vem da variável de ambiente MDFE_CERT_SENHA." + kSchemas,
+         {"--pfx", "-o", "--schemas", "--config"}, {}, {"--pfx"}, 1, Assinar},
+        {"validar", "validar ARQUIVO.xml [--schemas PASTA] [--config MOTOR.ini]",
+         "Valida o grupo do modal e o documento contra os schemas oficiais.\n"
+         "Sai com 0 quando válido e 1 com a mensagem de falha." + kSchemas,
+         {"--schemas", "--config"}, {}, {}, 1, Validar},
         {"verificar", "verificar ARQUIVO.xml [--config MOTOR.ini]",
          "Confere a assinatura digital de cada manifesto do arquivo. Sai com 0 ou 1 com a mensagem.",
          {"--config"}, {}, {}, 1, Verificar},

@@ -24,7 +24,7 @@ const std::vector<TVerbo>& Todos() {
 }
 
 void AjudaGeral(std::ostream& saida) {
-    saida << "Uso: mdfe VERBO [argumentos]\n\nVerbos:\n";
+    saida << "Uso: mdfe VERBO [argumentos]\n       mdfe --version\n\nVerbos:\n";
     for (const auto& v : Todos()) saida << "  mdfe " << v.Uso << "\n";
     saida << "\n\"mdfe VERBO --help\" descreve cada verbo.\n"
              "Saída: 0 sucesso, 1 documento reprovado, 2 erro, 3 gerado com alertas, 64 uso incorreto.\n";
@@ -70,6 +70,10 @@ int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> argumentos(argv + 1, argv + argc);
+    if (!argumentos.empty() && argumentos[0] == "--version") {
+        std::cout << "mdfe (Lumo MDF-e) " << MDFE_VERSAO << "\n";
+        return kOk;
+    }
     if (argumentos.empty() || argumentos[0] == "--help" || argumentos[0] == "-h") {
         AjudaGeral(argumentos.empty() ? std::cerr : std::cout);
         return argumentos.empty() ? kUso : kOk;

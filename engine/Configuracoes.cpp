@@ -85,6 +85,15 @@ std::string PastaDoPrograma() {
     return erro ? std::string("./") : ComBarra(exe.parent_path().string());
 }
 
+std::string PastaDeDados(const std::string& nome) {
+    namespace fs = std::filesystem;
+    const fs::path aoLado = fs::path(PastaDoPrograma()) / nome;
+    std::error_code erro;
+    if (fs::is_directory(aoLado, erro)) return aoLado.string();
+    const fs::path instalada = (fs::path(PastaDoPrograma()) / ".." / "share" / "lumo-mdfe" / nome).lexically_normal();
+    return fs::is_directory(instalada, erro) ? instalada.string() : aoLado.string();
+}
+
 // ---- Geral ----------------------------------------------------------------------------
 
 void TGeralConf::SetSSLLib(TSSLLib valor) {
@@ -246,7 +255,7 @@ std::string TArquivosConf::PathSalvar() {
 }
 
 std::string TArquivosConf::PathSchemas() {
-    if (Aparar(FPathSchemas).empty()) FPathSchemas = PastaDoPrograma() + "Schemas";
+    if (Aparar(FPathSchemas).empty()) FPathSchemas = PastaDeDados("Schemas");
     FPathSchemas = ComBarra(FPathSchemas);
     return FPathSchemas;
 }

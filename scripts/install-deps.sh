@@ -9,4 +9,5 @@ apt-get install -y --no-install-recommends \
   libssl-dev libxml2-dev libxmlsec1-dev libcurl4-openssl-dev zlib1g-dev openssl xmlsec1 \
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc \
   postgresql python3-aiosmtpd libgmime-3.0-dev \
-  libzint-dev libqrencode-dev fonts-dejavu-core poppler-utils zbar-tools
+  libzint-dev libqrencode-dev fonts-dejavu-core poppler-utils zbar-tools \
+  help2man dpkg-dev file lintian desktop-file-utils xvfb xauth

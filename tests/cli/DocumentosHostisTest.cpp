@@ -60,7 +60,7 @@ const TCaso kCasos[] = {
 
 TEST_F(Mdfe, DocumentosAdulteradosConcordamComAAssinatura) {
     const fs::path amostra = teste::Fixture(kAmostra);
-    const fs::path schemas = teste::Fixture("schemas/v3.00");
+    const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(amostra);
     const std::string original = teste::LerArquivo(amostra);
     const fs::path config = Config([](TConfiguracoesMDFe&) {});

@@ -36,7 +36,7 @@ std::string IniCompleto() {
 }
 
 TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
-    const fs::path schemas = teste::Fixture("schemas/v3.00");
+    const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     const fs::path config = Config([](TConfiguracoesMDFe&) {});
     const fs::path ini = Arquivo("manifesto.ini", IniCompleto());
@@ -55,6 +55,8 @@ TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
     EXPECT_NE(xml.find("<SignatureValue>"), std::string::npos);
 
     r = Rodar("validar " + Aspas(assinado) + " --schemas " + Aspas(schemas));
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    r = Rodar("validar " + Aspas(assinado));  // os schemas instalados ao lado do programa
     EXPECT_EQ(r.codigo, 0) << r.erros;
     r = Rodar("verificar " + Aspas(assinado));
     EXPECT_EQ(r.codigo, 0) << r.erros;
@@ -116,7 +118,10 @@ TEST_F(Mdfe, UsoEAjuda) {
     EXPECT_NE(r.saida.find("mdfe regras ARQUIVO.xml"), std::string::npos);
     r = Rodar("validar --help");
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_NE(r.saida.find("Uso: mdfe validar ARQUIVO.xml --schemas PASTA"), std::string::npos);
+    EXPECT_NE(r.saida.find("Uso: mdfe validar ARQUIVO.xml [--schemas PASTA]"), std::string::npos);
+    r = Rodar("--version");
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_EQ(r.saida.rfind("mdfe (Lumo MDF-e) ", 0), 0u) << r.saida;
     r = Rodar("ler " + Aspas(pasta / "nao-existe.xml"));
     EXPECT_EQ(r.codigo, 2);
     EXPECT_NE(r.erros.find("nao-existe.xml"), std::string::npos);
@@ -219,7 +224,7 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
 
 // Os verbos que falam com a autoridade, contra o simulador no loopback.
 TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
-    const fs::path schemas = teste::Fixture("schemas/v3.00");
+    const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     sim::TOpcoesSimulador opcoes;
     opcoes.pastaSchemas = schemas.string();
@@ -277,7 +282,7 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
 }
 
 TEST_F(Mdfe, PastaQueNaoPodeSerCriadaNaoEscondeAAutorizacao) {
-    const fs::path schemas = teste::Fixture("schemas/v3.00");
+    const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     sim::TOpcoesSimulador opcoes;
     opcoes.pastaSchemas = schemas.string();

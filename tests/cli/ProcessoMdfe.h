@@ -61,7 +61,7 @@ protected:
         cfg.Geral().Salvar = false;
         cfg.Arquivos().Salvar = false;
         cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
-        cfg.Arquivos().SetPathSchemas(teste::Fixture("schemas/v3.00").string());
+        cfg.Arquivos().SetPathSchemas(teste::Schemas("v3.00").string());
         cfg.WebServices().SetUF("PR");
         cfg.WebServices().Ambiente = TkmrTipoAmbiente::taHomologacao;
         ajustar(cfg);

@@ -74,7 +74,7 @@ class EventoSchema : public ::testing::TestWithParam<CasoEvento> {};
 
 TEST_P(EventoSchema, PedidoEDetalheValidam) {
     const auto& c = GetParam();
-    const auto pasta = teste::Fixture("schemas/v3.00");
+    const auto pasta = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(pasta / "eventoMDFe_v3.00.xsd");
     TEventoMDFe ev;
     NovoEvento(ev, c.tipo);

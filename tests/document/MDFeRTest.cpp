@@ -235,7 +235,7 @@ TEST_P(AmostraReal, LidaEscritaEValidada) {
     mdfe.procMDFe.nProt.clear();
     const std::string documento = Escrever(mdfe, {a.versao});
     const bool v3 = a.versao == TVersaoMDFe::ve300;
-    const auto xsd = teste::Fixture(v3 ? "schemas/v3.00/mdfe_v3.00.xsd" : "schemas/v1.00/mdfe_v1.00.xsd");
+    const auto xsd = v3 ? teste::Schemas("v3.00") / "mdfe_v3.00.xsd" : teste::Schemas("v1.00") / "mdfe_v1.00.xsd";
     const std::string erros = teste::ErrosXsd(documento, xsd);
     if (a.valida) {
         EXPECT_EQ(erros, "") << documento;

@@ -66,7 +66,7 @@ class SchemaOficial : public ::testing::TestWithParam<CasoSchema> {};
 
 TEST_P(SchemaOficial, DocumentoEModalValidam) {
     const auto& c = GetParam();
-    const auto pasta = teste::Fixture("schemas/v3.00");
+    const auto pasta = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(pasta / "mdfe_v3.00.xsd");
 
     TMDFe mdfe;
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(MDFeW, Leiaute100ValidaNosSchemasDaVersao) {
-    const auto pasta = teste::Fixture("schemas/v1.00");
+    const auto pasta = teste::Schemas("v1.00");
     EXIGIR_FIXTURE(pasta / "mdfe_v1.00.xsd");
     TMDFe mdfe;
     PreencherMinimo(mdfe, TModalMDFe::moRodoviario);

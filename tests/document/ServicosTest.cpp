@@ -13,7 +13,7 @@ namespace {
 
 const std::string kNs = "xmlns=\"http://www.portalfiscal.inf.br/mdfe\"";
 
-std::filesystem::path Schema(const std::string& nome) { return teste::Fixture("schemas/v3.00/" + nome); }
+std::filesystem::path Schema(const std::string& nome) { return teste::Schemas("v3.00") / nome; }
 
 #define VALIDAR(xml, schema)                                  \
     do {                                                      \

@@ -47,7 +47,7 @@ inline TManifesto& CarregarRodoviario(TLumoMDFe& motor, int numero = 123) {
 class MotorDeTeste : public ::testing::Test {
 protected:
     void SetUp() override {
-        schemas = Fixture("schemas/v3.00");
+        schemas = Schemas("v3.00");
         if (!std::filesystem::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
         const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
         pasta = std::filesystem::temp_directory_path() /

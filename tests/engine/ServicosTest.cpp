@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class Servicos : public ::testing::Test {
 protected:
     void SetUp() override {
-        schemas = teste::Fixture("schemas/v3.00");
+        schemas = teste::Schemas("v3.00");
         if (!fs::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
         motor.Configuracoes().Arquivos().SetPathSchemas(schemas.string());
         motor.Configuracoes().Arquivos().SetIniServicos("/nao/existe.ini");
@@ -71,7 +71,7 @@ TEST_F(Servicos, RedirecionamentoCircular) {
 TEST_F(Servicos, VersaoAcertadaPelosSchemasPresentes) {
     const fs::path pasta = fs::temp_directory_path() / ("mdfe-xsd-" + std::to_string(::getpid()));
     fs::create_directories(pasta);
-    fs::copy_file(teste::Fixture("schemas/v1.00/consStatServMDFe_v1.00.xsd"), pasta / "consStatServMDFe_v1.00.xsd");
+    fs::copy_file(teste::Schemas("v1.00") / "consStatServMDFe_v1.00.xsd", pasta / "consStatServMDFe_v1.00.xsd");
     TLumoMDFe proprio;
     proprio.Configuracoes().Arquivos().SetPathSchemas(pasta.string());
     double versao = 3.0;

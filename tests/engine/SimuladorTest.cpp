@@ -135,7 +135,7 @@ public:
         }
         ::close(tubo[1]);
         FSaida = ::fdopen(tubo[0], "r");
-        if (FSaida) std::fscanf(FSaida, "porta %d", &Porta);
+        if (FSaida && std::fscanf(FSaida, "porta %d", &Porta) != 1) Porta = 0;
     }
     ~Processo() {
         if (FPid > 0 && !FTerminou) {

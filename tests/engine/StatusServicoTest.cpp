@@ -38,7 +38,7 @@ const std::string kEnvelopeEsperado =
 class StatusServico : public ::testing::Test {
 protected:
     void SetUp() override {
-        schemas = teste::Fixture("schemas/v3.00");
+        schemas = teste::Schemas("v3.00");
         if (!fs::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
         pasta = fs::temp_directory_path() / ("mdfe-status-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());

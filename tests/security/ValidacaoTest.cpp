@@ -23,7 +23,7 @@ std::string Manifesto(const std::string& xNome) {
 class Validacao : public ::testing::TestWithParam<TSSLXmlSignLib> {};
 
 TEST_P(Validacao, MensagensDoValidador) {
-    const auto xsd = teste::Fixture("schemas/v3.00/mdfe_v3.00.xsd");
+    const auto xsd = teste::Schemas("v3.00") / "mdfe_v3.00.xsd";
     EXIGIR_FIXTURE(xsd);
     TDFeSSL ssl;
     ssl.SetSSLXmlSignLib(GetParam());

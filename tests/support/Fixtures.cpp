@@ -12,6 +12,8 @@ std::filesystem::path Fixture(const std::string& relativo) {
     return PastaShared() / "fixtures" / relativo;
 }
 
+std::filesystem::path Schemas(const std::string& versao) { return std::filesystem::path(MDFE_SCHEMAS_DIR) / versao; }
+
 std::string LerArquivo(const std::filesystem::path& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);
     if (!arquivo) throw std::runtime_error("não abriu " + caminho.string());

@@ -11,6 +11,8 @@ std::filesystem::path PastaShared();
 // Caminho de um arquivo em fixtures/ (relativo a ela).
 std::filesystem::path Fixture(const std::string& relativo);
 std::string LerArquivo(const std::filesystem::path& caminho);
+// Pasta de um pacote oficial de schemas ("v3.00", "v1.00") na cópia que o repositório traz.
+std::filesystem::path Schemas(const std::string& versao);
 
 }  // namespace lumo::teste
 
