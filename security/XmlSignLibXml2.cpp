@@ -8,6 +8,7 @@
 #include "security/DFeSSL.h"
 #include "security/Referencia.h"
 #include "security/XmlSeguro.h"
+#include "security/detalhe/ValidadorXsd.h"
 
 namespace lumo {
 
@@ -145,26 +146,18 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& xmlEntrada, const std::st
         msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
         return false;
     }
-    xml::LimparUltimoErro();
-    xml::ContextoSchema contexto(xmlSchemaNewParserCtxt(arqSchema.c_str()));
-    if (!contexto) {
-        msgErro = "Erro: Não foi possivel criar um contexto para o Schema" + xml::DetalheUltimoErro();
-        return false;
+    const xml::TResultadoXsd resultado = xml::ValidarContraSchema(doc.get(), arqSchema);
+    switch (resultado.situacao) {
+        case xml::TSituacaoXsd::valido: return true;
+        case xml::TSituacaoXsd::schemaIlegivel:
+            msgErro = "Erro: Schema inválido" + xml::ListarErros(resultado.erros, " --> ");
+            return false;
+        case xml::TSituacaoXsd::contextoDeValidacao:
+            msgErro = "Error: não foi possivel criar um contexto de validação para o Schema";
+            return false;
+        case xml::TSituacaoXsd::invalido: break;
     }
-    xmlSchemaSetParserStructuredErrors(contexto.get(), nullptr, nullptr);
-    xml::Schema schema(xmlSchemaParse(contexto.get()));
-    if (!schema) {
-        msgErro = "Erro: Schema inválido" + xml::DetalheUltimoErro();
-        return false;
-    }
-    xml::ContextoValidacao validacao(xmlSchemaNewValidCtxt(schema.get()));
-    if (!validacao) {
-        msgErro = "Error: não foi possivel criar um contexto de validação para o Schema" + xml::DetalheUltimoErro();
-        return false;
-    }
-    xml::LimparUltimoErro();
-    if (xmlSchemaValidateDoc(validacao.get(), doc.get()) == 0) return true;
-    msgErro = xml::DetalheUltimoErro();
+    msgErro = xml::ListarErros(resultado.erros, " --> ");
     if (msgErro.empty()) msgErro = "Erro indefinido, ao validar o Documento com o Schema";
     return false;
 }

@@ -15,6 +15,7 @@
 #include "security/Posse.h"
 #include "security/Referencia.h"
 #include "security/XmlSeguro.h"
+#include "security/detalhe/ValidadorXsd.h"
 
 namespace lumo {
 
@@ -225,30 +226,17 @@ bool TDFeSSLXmlSignXmlSec::Validar(const std::string& xmlEntrada, const std::str
         msgErro = "Erro: unable to parse";
         return false;
     }
-    xml::Doc documentoSchema(xmlReadFile(arqSchema.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!documentoSchema) {
-        msgErro = "Erro: Schema não pode ser carregado ou está corrompido";
-        return false;
+    const xml::TResultadoXsd resultado = xml::ValidarContraSchema(doc.get(), arqSchema);
+    switch (resultado.situacao) {
+        case xml::TSituacaoXsd::valido: return true;
+        case xml::TSituacaoXsd::schemaIlegivel: msgErro = "Error: the schema itself is not valid"; return false;
+        case xml::TSituacaoXsd::contextoDeValidacao:
+            msgErro = "Error: unable to create a validation context for the schema";
+            return false;
+        case xml::TSituacaoXsd::invalido: break;
     }
-    xml::ContextoSchema contexto(xmlSchemaNewDocParserCtxt(documentoSchema.get()));
-    if (!contexto) {
-        msgErro = "Erro: unable to create a parser context for the schema";
-        return false;
-    }
-    xml::Schema schema(xmlSchemaParse(contexto.get()));
-    if (!schema) {
-        msgErro = "Error: the schema itself is not valid";
-        return false;
-    }
-    xml::ContextoValidacao validacao(xmlSchemaNewValidCtxt(schema.get()));
-    if (!validacao) {
-        msgErro = "Error: unable to create a validation context for the schema";
-        return false;
-    }
-    xml::LimparUltimoErro();
-    if (xmlSchemaValidateDoc(validacao.get(), doc.get()) == 0) return true;
-    const xmlError* erro = xmlGetLastError();
-    msgErro = erro ? std::to_string(erro->code) + " - " + Aparar(erro->message ? erro->message : "") : "Erro indefinido";
+    msgErro = xml::ListarErros(resultado.erros, "");
+    if (msgErro.empty()) msgErro = "Erro indefinido";
     return false;
 }
 

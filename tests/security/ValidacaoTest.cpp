@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/Excecoes.h"
 #include "document/MDFeW.h"
 #include "security/Apoio.h"
+#include "support/Ferramentas.h"
 #include "support/Manifestos.h"
 
 namespace lumo {
@@ -37,6 +40,13 @@ TEST_P(Validacao, MensagensDoValidador) {
     } else {
         EXPECT_NE(msg.find("xNome"), std::string::npos) << msg;
     }
+    // Todos os erros, um por linha, não só o último.
+    std::string doisErros = Manifesto(std::string(61, 'A'));
+    doisErros.replace(doisErros.find("<serie>"), 7, "<serie>X");
+    EXPECT_FALSE(ssl.Validar(doisErros, xsd.string(), msg));
+    ASSERT_NE(msg.find("\r\n"), std::string::npos) << msg;
+    EXPECT_LT(msg.find("serie"), msg.find("\r\n")) << msg;
+    EXPECT_GT(msg.find("xNome"), msg.find("\r\n")) << msg;
     EXPECT_FALSE(ssl.Validar("<MDFe><sem-fim>", xsd.string(), msg));
     if (GetParam() == TSSLXmlSignLib::xsLibXml2)
         EXPECT_EQ(msg.rfind("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> ", 0), 0u) << msg;
@@ -73,6 +83,23 @@ TEST(Validacao, CaminhoDoSchemaConferidoAntes) {
     } catch (const ELumoDFeException& e) {
         EXPECT_STREQ(e.what(), "Arquivo \r\n/nao/existe.xsd\r\nNão encontrado");
     }
+}
+
+// O schema compilado fica guardado, mas um arquivo trocado é compilado de novo.
+TEST(Validacao, SchemaAlteradoValeNaValidacaoSeguinte) {
+    const teste::ArquivoTemporario schema(
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" type=\"xs:string\"/></xs:schema>",
+        "a.xsd");
+    TDFeSSL ssl;
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    std::string msg;
+    EXPECT_TRUE(ssl.Validar("<a>texto</a>", schema.Caminho(), msg)) << msg;
+    EXPECT_TRUE(ssl.Validar("<a>outro</a>", schema.Caminho(), msg)) << msg;
+    std::ofstream(schema.Caminho(), std::ios::trunc)
+        << "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" type=\"xs:integer\"/>"
+           "</xs:schema>";
+    EXPECT_FALSE(ssl.Validar("<a>texto</a>", schema.Caminho(), msg));
+    EXPECT_TRUE(ssl.Validar("<a>12</a>", schema.Caminho(), msg)) << msg;
 }
 
 }  // namespace
