@@ -247,6 +247,7 @@ void TMDFeW::GerarInfDoc() {
             Gerador.wAlerta("#045", "cMunDescarga", "Código IBGE do município", kMsgConteudoInvalido);
         Gerador.wCampo(tcStr, "#046", "xMunDescarga", 2, 60, 1, mun.xMunDescarga,
                        "Nome do município");
+        AlertarDocumentosDeFora(mun, transportadora);
         if (transportadora) {
             for (const auto& cte : mun.infCTe) {
                 Gerador.wGrupo("infCTe", "#048");
@@ -330,6 +331,19 @@ void TMDFeW::GerarInfDoc() {
     }
     AlertarMaximo(MDFe.infDoc.infMunDescarga.Count(), 1000, "#045", "infMunDescarga");
     Gerador.wGrupo("/infDoc");
+}
+
+// O transportador (tpEmit 1) lista CT-e; os demais, NF-e: a outra lista não vai para o XML,
+// mas o total a contaria, e ninguém saberia por quê.
+void TMDFeW::AlertarDocumentosDeFora(const TinfMunDescargaCollectionItem& mun, bool transportadora) {
+    const int deFora = transportadora ? mun.infNFe.Count() + mun.infNF.Count() : mun.infCTe.Count() + mun.infCT.Count();
+    if (deFora == 0) return;
+    Gerador.wAlerta("#045", transportadora ? "infNFe" : "infCTe", "Documentos do município " + mun.xMunDescarga,
+                    std::to_string(deFora) + (transportadora
+                                                  ? " NF-e/NF não escrita(s): com tpEmit 1 (transportador) o "
+                                                    "manifesto lista só CT-e"
+                                                  : " CT-e/CT não escrito(s): só o transportador (tpEmit 1) "
+                                                    "lista CT-e; os demais listam NF-e"));
 }
 
 void TMDFeW::GerarInfUnidTransp(const TinfUnidTranspCTeCollection& unidades) {
@@ -484,7 +498,7 @@ void TMDFeW::GerarInfAdic() {
     Gerador.wGrupo("infAdic", "#078");
     Gerador.wCampo(tcStr, "#079", "infAdFisco", 1, 2000, 0, adic.infAdFisco,
                    "Informações adicionais de interesse do Fisco");
-    Gerador.wCampo(tcStr, "#080", "infCpl", 1, 2000, 0, adic.infCpl,
+    Gerador.wCampo(tcStr, "#080", "infCpl", 1, 5000, 0, adic.infCpl,
                    "Informações complementares de interesse do Contribuinte");
     Gerador.wGrupo("/infAdic");
 }

@@ -67,6 +67,7 @@ private:
     TMunicipio MunicipioDoEmitente();
     void GerarInfModal();
     void GerarInfDoc();
+    void AlertarDocumentosDeFora(const TinfMunDescargaCollectionItem& mun, bool transportadora);
     void GerarInfUnidTransp(const TinfUnidTranspCTeCollection& unidades);
     void GerarPeri(const TPeriCTeCollection& perigosos, std::string_view idMaximo);
     void GerarSeg();

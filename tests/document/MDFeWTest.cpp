@@ -192,13 +192,36 @@ TEST(MDFeW, DocumentosPorTipoDeEmitente) {
     TMDFe mdfe;
     PreencherCompleto(mdfe, TModalMDFe::moRodoviario);
     mdfe.infDoc.infMunDescarga.Items(0).infNFe.New().chNFe = teste::ChaveDeTeste(55, 9);
-    std::string xml = Escrever(mdfe);
-    EXPECT_NE(xml.find("<infCTe>"), std::string::npos);
-    EXPECT_EQ(xml.find("<infNFe>"), std::string::npos);
-    mdfe.Ide.tpEmit = TTpEmitenteMDFe::teTranspCargaPropria;
-    xml = Escrever(mdfe);
-    EXPECT_EQ(xml.find("<infCTe>"), std::string::npos);
-    EXPECT_NE(xml.find("<infNFe>"), std::string::npos);
+    // Cada emitente lista um tipo; a outra lista fica de fora do XML, com um alerta.
+    const struct {
+        TTpEmitenteMDFe tpEmit;
+        const char* escrito;
+        const char* deFora;
+        const char* alerta;
+    } casos[] = {
+        {TTpEmitenteMDFe::teTransportadora, "<infCTe>", "<infNFe>", "1 NF-e/NF não escrita(s)"},
+        {TTpEmitenteMDFe::teTranspCargaPropria, "<infNFe>", "<infCTe>", "CT-e/CT não escrito(s)"},
+    };
+    for (const auto& c : casos) {
+        mdfe.Ide.tpEmit = c.tpEmit;
+        TMDFeW w(mdfe);
+        w.GerarXml();
+        const std::string& xml = w.Gerador.ArquivoFormatoXML;
+        EXPECT_NE(xml.find(c.escrito), std::string::npos);
+        EXPECT_EQ(xml.find(c.deFora), std::string::npos);
+        EXPECT_NE(Alertas(w.Gerador).find(c.alerta), std::string::npos) << Alertas(w.Gerador);
+    }
+}
+
+TEST(MDFeW, InformacoesComplementaresAte5000) {
+    TMDFe mdfe;
+    PreencherMinimo(mdfe, TModalMDFe::moRodoviario);
+    for (const auto& [tamanho, alerta] : {std::pair{5000, false}, {5001, true}}) {
+        mdfe.infAdic.infCpl = std::string(static_cast<std::size_t>(tamanho), 'x');
+        TMDFeW w(mdfe);
+        w.GerarXml();
+        EXPECT_EQ(Alertas(w.Gerador).find("infCpl") != std::string::npos, alerta) << tamanho;
+    }
 }
 
 TEST(MDFeW, EntregaParcialSoNoAereo) {
