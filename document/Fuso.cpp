@@ -94,4 +94,13 @@ std::string DataHoraComFuso(int cUF, const TDataHora& data, const TTimeZoneConf&
     return data.TextoXML() + deslocamento;
 }
 
+std::string FusoDoTexto(std::string_view dataHora) {
+    if (dataHora.size() < 6) return {};
+    const std::string_view fim = dataHora.substr(dataHora.size() - 6);
+    const auto digito = [](char c) { return c >= '0' && c <= '9'; };
+    const bool ok = (fim[0] == '+' || fim[0] == '-') && digito(fim[1]) && digito(fim[2]) && fim[3] == ':' &&
+                    digito(fim[4]) && digito(fim[5]);
+    return ok ? std::string(fim) : std::string();
+}
+
 }  // namespace lumo

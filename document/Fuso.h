@@ -20,6 +20,9 @@ bool HorarioDeVerao(const TDataHora& data);
 
 // Deslocamento da UF pela tabela do sistema (modo tzKMR), horário de verão incluído.
 std::string FusoDaUF(const std::string& UF, const TDataHora& data);
+// O deslocamento no fim de uma data e hora do XML ("2025-01-15T10:20:30-03:00" dá
+// "-03:00"); vazio quando não há.
+std::string FusoDoTexto(std::string_view dataHora);
 
 // AAAA-MM-DDThh:mm:ss seguido do deslocamento (25 caracteres). Códigos 90, 91 e
 // códigos desconhecidos contam como DF.

@@ -4,6 +4,7 @@
 // nomes dos grupos e elementos do leiaute. Cada filho é criado com o pai e vive
 // com ele; as listas possuem e copiam seus itens.
 
+#include <optional>
 #include <string>
 
 #include "core/DataHora.h"
@@ -267,7 +268,7 @@ struct Taquav {
     std::string cPrtEmb;
     std::string cPrtDest;
     std::string prtTrans;
-    TTipoNavegacao tpNav{};
+    std::optional<TTipoNavegacao> tpNav;  // sem valor: não informado, não gravado
     TinfTermCarregCollection infTermCarreg;
     TinfTermDescarregCollection infTermDescarreg;
     TinfEmbCombCollection infEmbComb;
@@ -477,6 +478,7 @@ struct TProcMDFe {
     std::string verAplic;
     std::string chMDFe;
     TDataHora dhRecbto;
+    std::string dhRecbtoFuso;  // deslocamento do recebimento ("-03:00"), como a autoridade o deu
     std::string nProt;
     std::string digVal;
     int cStat = 0;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "core/Ini.h"
 #include "core/Texto.h"
@@ -82,6 +83,15 @@ public:
         const std::string codigo = ParaCodigo(valor);
         if (!codigo.empty()) Ini.EscreverTexto(s, chave, codigo);
     }
+    template <Codificado E>
+    void Campo(const std::string& s, std::string_view chave, const std::optional<E>& valor) {
+        if (valor) Campo(s, chave, *valor);
+    }
+    // Campo cujo valor `ausente` é o que o documento tem quando o elemento não aparece.
+    template <Codificado E>
+    void CampoOpcional(const std::string& s, std::string_view chave, E valor, E ausente) {
+        if (valor != ausente) Campo(s, chave, valor);
+    }
 };
 
 // Leitura: o mesmo roteiro sobre o modelo; só as chaves presentes (e não vazias) mudam
@@ -130,16 +140,30 @@ public:
     }
     template <Codificado E>
     void Campo(const std::string& s, std::string_view chave, E& valor) {
-        const std::string t = Texto(s, chave);
-        if (t.empty()) return;
-        bool ok = false;
-        const E lido = DeCodigo<E>(t, ok);
-        if (ok) valor = lido;
-        else Alertar(s, chave, t, "código do leiaute");
+        if (auto lido = Codigo<E>(s, chave)) valor = *lido;
+    }
+    template <Codificado E>
+    void Campo(const std::string& s, std::string_view chave, std::optional<E>& valor) {
+        if (auto lido = Codigo<E>(s, chave)) valor = lido;
+    }
+    template <Codificado E>
+    void CampoOpcional(const std::string& s, std::string_view chave, E& valor, E /*ausente*/) {
+        Campo(s, chave, valor);
     }
 
 private:
     std::string Texto(const std::string& s, std::string_view chave) const { return Aparar(Ini.LerTexto(s, chave)); }
+    // O código da chave; vazio quando ausente ou (com alerta) quando não é do leiaute.
+    template <Codificado E>
+    std::optional<E> Codigo(const std::string& s, std::string_view chave) {
+        const std::string t = Texto(s, chave);
+        if (t.empty()) return std::nullopt;
+        bool ok = false;
+        const E lido = DeCodigo<E>(t, ok);
+        if (ok) return lido;
+        Alertar(s, chave, t, "código do leiaute");
+        return std::nullopt;
+    }
     void Alertar(const std::string& s, std::string_view chave, const std::string& texto, const char* esperado) {
         Alertas.push_back("[" + s + "] " + std::string(chave) + ": valor inválido \"" + texto + "\" (esperado " +
                           esperado + "); o campo ficou sem ele");
@@ -196,7 +220,7 @@ void Ide(V& v, M& m) {
     v.Campo(s, "cUF", i.cUF);
     v.Campo(s, "tpAmb", i.tpAmb);
     v.Campo(s, "tpEmit", i.tpEmit);
-    v.Campo(s, "tpTransp", i.tpTransp);
+    v.CampoOpcional(s, "tpTransp", i.tpTransp, TTransportadorMDFe::ttNenhum);
     v.Campo(s, "mod", i.modelo);
     v.Campo(s, "serie", i.serie);
     v.Campo(s, "nMDF", i.nMDF);
@@ -210,8 +234,8 @@ void Ide(V& v, M& m) {
     v.Campo(s, "UFIni", i.UFIni);
     v.Campo(s, "UFFim", i.UFFim);
     v.Campo(s, "dhIniViagem", i.dhIniViagem);
-    v.Campo(s, "indCanalVerde", i.indCanalVerde);
-    v.Campo(s, "indCarregaPosterior", i.indCarregaPosterior);
+    v.CampoOpcional(s, "indCanalVerde", i.indCanalVerde, TIndicador::tiNao);
+    v.CampoOpcional(s, "indCarregaPosterior", i.indCarregaPosterior, TIndicador::tiNao);
     Repetido(v, "infMunCarrega", "", i.infMunCarrega, [&](auto& c, const std::string& sc, const std::string&) {
         v.Campo(sc, "cMunCarrega", c.cMunCarrega);
         v.Campo(sc, "xMunCarrega", c.xMunCarrega);
@@ -523,6 +547,7 @@ void ProtocoloEAssinatura(V& v, M& m) {
         v.Campo(s, "verAplic", p.verAplic);
         v.Campo(s, "chMDFe", p.chMDFe);
         v.Campo(s, "dhRecbto", p.dhRecbto);
+        v.Campo(s, "dhRecbtoFuso", p.dhRecbtoFuso);
         v.Campo(s, "nProt", p.nProt);
         v.Campo(s, "digVal", p.digVal);
         v.Campo(s, "cStat", p.cStat);

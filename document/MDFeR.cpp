@@ -4,6 +4,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "document/Fuso.h"
 #include "document/InfPag.h"
 
 namespace lumo {
@@ -223,7 +224,7 @@ void TMDFeR::LerAquav() {
     if (FV3) {
         aquav.irin = L.rTexto("irin");
         aquav.prtTrans = L.rTexto("prtTrans");
-        aquav.tpNav = Codigo<TTipoNavegacao>("tpNav");
+        if (const std::string tpNav = L.rTexto("tpNav"); !tpNav.empty()) aquav.tpNav = DeCodigo<TTipoNavegacao>(tpNav);
     }
     LerLista(3, "infTermCarreg", aquav.infTermCarreg, [&](auto& t) {
         t.cTermCarreg = L.rTexto("cTermCarreg");
@@ -443,6 +444,7 @@ void TMDFeR::LerProtocolo() {
     prot.verAplic = L.rTexto("verAplic");
     prot.chMDFe = L.rTexto("chMDFe");
     prot.dhRecbto = L.rData(tcDatHor, "dhRecbto");
+    prot.dhRecbtoFuso = FusoDoTexto(L.rTexto("dhRecbto"));
     prot.nProt = L.rTexto("nProt");
     prot.digVal = L.rTexto("digVal");
     prot.cStat = Inteiro("cStat");

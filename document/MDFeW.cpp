@@ -3,6 +3,7 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
+#include "document/Fuso.h"
 #include "document/UF.h"
 
 namespace lumo {
@@ -79,6 +80,12 @@ bool TMDFeW::GerarXml() {
     FChave = MontarChaveAcesso(ide.cUF, ide.dhEmi, MDFe.emit.CNPJCPF,
                                static_cast<int>(Inteiro(ide.modelo)), ide.serie, ide.nMDF,
                                static_cast<int>(Inteiro(ParaCodigo(ide.tpEmis))), ide.cMDF);
+    // Gerado de novo, um documento lido mantém a chave que já tinha: o código numérico dela
+    // vale mesmo quando é 00000000, que cMDF = 0 ("sortear") não distingue.
+    if (const std::string anterior = SomenteNumeros(MDFe.infMDFe.Id);
+        ide.cMDF == 0 && anterior.size() == 44 && anterior.compare(0, 35, FChave, 0, 35) == 0 &&
+        ChaveAcessoValida(anterior))
+        FChave = anterior;
     MDFe.infMDFe.Id = "MDFe" + FChave;
     ide.cDV = ExtrairDigitoChaveAcesso(FChave);
     ide.cMDF = ExtrairCodigoChaveAcesso(FChave);
@@ -551,6 +558,7 @@ std::string TMDFeW::TextoProtocolo(const std::string& atributoVersao) const {
     std::string texto = "<protMDFe " + atributoVersao + "><infProt><tpAmb>" + ParaCodigo(p.tpAmb) +
                         "</tpAmb><verAplic>" + p.verAplic + "</verAplic><chMDFe>" + p.chMDFe +
                         "</chMDFe><dhRecbto>" + p.dhRecbto.TextoXML() +
+                        (p.dhRecbtoFuso.empty() ? FusoDaUF(MDFe.emit.enderEmit.UF, p.dhRecbto) : p.dhRecbtoFuso) +
                         "</dhRecbto><nProt>" + p.nProt + "</nProt><digVal>" + p.digVal +
                         "</digVal><cStat>" + std::to_string(p.cStat) + "</cStat><xMotivo>" +
                         p.xMotivo + "</xMotivo></infProt>";

@@ -215,7 +215,8 @@ void TMDFeW::GerarAquav() {
     Gerador.wCampo(tcStr, "#09", "cPrtDest", 1, 5, 1, aquav.cPrtDest, "Código do Porto de Destino");
     if (V3()) {
         Gerador.wCampo(tcStr, "#10", "prtTrans", 1, 60, 0, aquav.prtTrans, "Porto de Transbordo");
-        Gerador.wCampo(tcStr, "#11", "tpNav", 1, 1, 0, ParaCodigo(aquav.tpNav), "Tipo de Navegação");
+        if (aquav.tpNav)
+            Gerador.wCampo(tcStr, "#11", "tpNav", 1, 1, 0, ParaCodigo(*aquav.tpNav), "Tipo de Navegação");
     }
     for (const auto& term : aquav.infTermCarreg) {
         Gerador.wGrupo("infTermCarreg", "#12");

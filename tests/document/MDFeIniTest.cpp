@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Ini.h"
+#include "document/ChaveAcesso.h"
+#include "document/MDFeR.h"
 #include "document/MDFeW.h"
 #include "support/Manifestos.h"
 
@@ -77,6 +79,54 @@ TEST(MDFeIni, ChaveAusenteMantemOValor) {
     EXPECT_EQ(mdfe.emit.xNome, "DEPOIS");
     ASSERT_EQ(mdfe.Ide.infPercurso.Count(), 1);
     EXPECT_EQ(mdfe.Ide.infPercurso.Items(0).UFPer, "SC");
+}
+
+// Um documento lido, passado pelo INI e gerado de novo: o mesmo documento.
+std::string LidoPeloIniEGerado(const std::string& xml, std::string* ini = nullptr) {
+    TMDFe lido;
+    TMDFeR leitor(lido);
+    leitor.Leitor.SetArquivo(xml);
+    leitor.LerXml();
+    const std::string texto = GerarIniMDFe(lido);
+    if (ini) *ini = texto;
+    TMDFe relido;
+    LerIniMDFe(texto, relido);
+    TMDFeW w(relido);
+    w.tpAmb = relido.Ide.tpAmb;
+    w.tpEmis = relido.Ide.tpEmis;
+    w.FusoHorario = {TTimeZoneModoDeteccao::tzKMR, ""};
+    w.GerarXml();
+    return w.Gerador.ArquivoFormatoXML;
+}
+
+TEST(MDFeIni, LerEGerarDeixaAusenteOQueEstavaAusenteEMantemAChave) {
+    TMDFe mdfe;
+    teste::PreencherMinimo(mdfe, TModalMDFe::moAquaviario);
+    mdfe.aquav.tpNav.reset();
+    mdfe.Ide.tpTransp = TTransportadorMDFe::ttNenhum;
+    // Chave com código numérico 00000000 (um documento autorizado assim existe).
+    Escrever(mdfe, TVersaoMDFe::ve300);
+    std::string chave = mdfe.infMDFe.Id.substr(4, 35) + "00000000";
+    bool ok;
+    chave += std::to_string(DigitoChaveAcesso(chave, ok));
+    mdfe.Ide.cMDF = 0;
+    mdfe.infMDFe.Id = "MDFe" + chave;
+    mdfe.procMDFe.nProt = "141250000012345";
+    mdfe.procMDFe.cStat = 100;
+    mdfe.procMDFe.dhRecbto = TDataHora::Criar(2025, 1, 15, 10, 21, 0);
+    mdfe.procMDFe.dhRecbtoFuso = "-04:00";
+    const std::string original = Escrever(mdfe, TVersaoMDFe::ve300);
+    ASSERT_NE(original.find("Id=\"MDFe" + chave + "\""), std::string::npos);
+    ASSERT_NE(original.find("<cMDF>00000000</cMDF>"), std::string::npos);
+
+    std::string ini;
+    EXPECT_EQ(LidoPeloIniEGerado(original, &ini), original);
+    const TIniTexto lido(ini);
+    for (const auto& [secao, chaveIni] : {std::pair{"ide", "tpTransp"}, {"ide", "indCanalVerde"},
+                                          {"ide", "indCarregaPosterior"}, {"aquav", "tpNav"}})
+        EXPECT_FALSE(lido.ChaveExiste(secao, chaveIni)) << chaveIni;
+    EXPECT_EQ(original.find("<tpNav>"), std::string::npos);
+    EXPECT_NE(original.find("<dhRecbto>2025-01-15T10:21:00-04:00</dhRecbto>"), std::string::npos);
 }
 
 TEST(MDFeIni, ValorQueNaoSeConverteViraAlertaComAChave) {

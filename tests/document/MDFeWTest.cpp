@@ -154,10 +154,12 @@ TEST(MDFeW, ComProtocoloEnvolveEmMdfeProc) {
     const std::string protocolo =
         "</MDFe><protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>RS20250101</verAplic>"
         "<chMDFe>41250112345678000195580010000001231076543210</chMDFe>"
-        "<dhRecbto>2025-01-15T10:21:00</dhRecbto><nProt>941250000012345</nProt>"
+        "<dhRecbto>2025-01-15T10:21:00-03:00</dhRecbto><nProt>941250000012345</nProt>"
         "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo>"
         "</infProt></protMDFe></mdfeProc>";
-    EXPECT_EQ(xml.substr(xml.size() - protocolo.size()), protocolo);
+    EXPECT_EQ(xml.substr(xml.size() - protocolo.size()), protocolo);  // sem o lido, o fuso da UF
+    prot.dhRecbtoFuso = "-04:00";  // o que a autoridade deu vale
+    EXPECT_NE(Escrever(mdfe).find("<dhRecbto>2025-01-15T10:21:00-04:00</dhRecbto>"), std::string::npos);
 
     prot.cMsg = 5;
     prot.xMsg = "Mensagem";
