@@ -1,6 +1,7 @@
 #include "cli/Motor.h"
 
 #include <cstdlib>
+#include <ctime>
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
@@ -15,6 +16,16 @@ TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo) {
     return motor.Manifestos();
 }
 
+namespace {
+
+bool MaquinaEmUTC() {
+    const std::time_t agora = std::time(nullptr);
+    std::tm local{};
+    return localtime_r(&agora, &local) && local.tm_gmtoff == 0;
+}
+
+}  // namespace
+
 std::string LerArquivo(const std::string& caminho) { return LerArquivoLimitado(caminho); }
 
 void GravarArquivo(const std::string& caminho, const std::string& conteudo) { GravarArquivoAtomico(caminho, conteudo); }
@@ -26,6 +37,9 @@ std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProces
     cfg.Geral().Salvar = false;
     cfg.Arquivos().Salvar = false;
     cfg.WebServices().Salvar = false;
+    // Num servidor em UTC, "a hora da máquina" daria +00:00 a um manifesto de São Paulo: o
+    // padrão passa a ser o fuso da UF do emitente (a configuração ainda pode escolher outro).
+    if (MaquinaEmUTC()) cfg.WebServices().TimeZoneConf.Modo = TTimeZoneModoDeteccao::tzKMR;
     if (args.Tem("--config")) cfg.LerIni(TIniTexto(LerArquivo(args.Opcao("--config"))));
     // Um protocolo recebido nunca fica só na memória de um processo que vai terminar.
     if (gravarProcessados) cfg.Arquivos().Salvar = true;

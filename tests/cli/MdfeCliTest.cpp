@@ -108,6 +108,28 @@ TEST_F(Mdfe, GerarComAlertasEscreveOArquivoESai3) {
     EXPECT_NE(data.erros.find("[ide] dhEmi: valor inválido \"31/02/2025\""), std::string::npos) << data.erros;
 }
 
+// Deslocamento do fuso de dhEmi no texto ("-03:00"); vazio no leiaute sem fuso.
+std::string FusoDaEmissao(const std::string& xml) {
+    std::smatch m;
+    return std::regex_search(xml, m, std::regex("<dhEmi>[^<]*([+-][0-9]{2}:[0-9]{2})</dhEmi>")) ? m[1].str() : "";
+}
+
+// Sem configuração de fuso: numa máquina em UTC vale o fuso da UF do emitente; fora de UTC,
+// o da máquina.
+TEST_F(Mdfe, FusoPadraoDaEmissao) {
+    const fs::path ini = Arquivo("m.ini", IniCompleto());
+    const struct {
+        const char* tz;
+        const char* fuso;
+    } casos[] = {{"UTC", "-03:00"}, {"XYZ+4", "-04:00"}};
+    for (const auto& c : casos) {
+        const fs::path xml = pasta / "m.xml";
+        const auto r = Rodar("gerar " + Aspas(ini) + " -o " + Aspas(xml), std::string("TZ=") + c.tz);
+        ASSERT_EQ(r.codigo, 0) << r.erros;
+        EXPECT_EQ(FusoDaEmissao(teste::LerArquivo(xml)), c.fuso) << c.tz;
+    }
+}
+
 TEST_F(Mdfe, UsoEAjuda) {
     EXPECT_EQ(Rodar("").codigo, 64);
     EXPECT_EQ(Rodar("voar").codigo, 64);
@@ -127,11 +149,6 @@ TEST_F(Mdfe, UsoEAjuda) {
     EXPECT_NE(r.erros.find("nao-existe.xml"), std::string::npos);
 }
 
-// Deslocamento do fuso de dhEmi no texto ("-03:00"); vazio no leiaute sem fuso.
-std::string FusoDaEmissao(const std::string& xml) {
-    std::smatch m;
-    return std::regex_search(xml, m, std::regex("<dhEmi>[^<]*([+-][0-9]{2}:[0-9]{2})</dhEmi>")) ? m[1].str() : "";
-}
 
 // Número do texto na forma curta: sem zeros à esquerda nem à direita da vírgula.
 std::string NumeroCurto(const std::string& inteiro, const std::string& fracao) {

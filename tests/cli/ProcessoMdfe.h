@@ -46,10 +46,11 @@ protected:
         return caminho;
     }
 
-    TResultado Rodar(const std::string& argumentos) {
+    // `ambiente`: atribuições de variáveis para o processo ("TZ=UTC").
+    TResultado Rodar(const std::string& argumentos, const std::string& ambiente = "") {
         const fs::path saida = pasta / "stdout", erros = pasta / "stderr";
-        const std::string comando = std::string(MDFE_EXE) + " " + argumentos + " >" + saida.string() + " 2>" +
-                                    erros.string();
+        const std::string comando = ambiente + " " + std::string(MDFE_EXE) + " " + argumentos + " >" +
+                                    saida.string() + " 2>" + erros.string();
         const int estado = std::system(comando.c_str());
         return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, teste::LerArquivo(saida), teste::LerArquivo(erros)};
     }
