@@ -2,10 +2,13 @@
 
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/Argumentos.h"
+#include "cli/Explicacao.h"
+#include "core/Texto.h"
 #include "cli/Verbos.h"
 
 namespace {
@@ -58,12 +61,16 @@ int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
         std::cerr << "mdfe " << verbo.Nome << ": " << e.what() << "\nUso: mdfe " << verbo.Uso << "\n";
         return kUso;
     }
+    std::ostringstream erros;
+    int codigo;
     try {
-        return verbo.Executar(args, std::cout, std::cerr);
+        codigo = verbo.Executar(args, std::cout, erros);
     } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        return kErro;
+        erros << e.what() << "\n";
+        codigo = kErro;
     }
+    if (const std::string texto = erros.str(); !texto.empty()) std::cerr << Explicar(lumo::Aparar(texto)) << "\n";
+    return codigo;
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ void TManifesto::ValidarContra(const std::string& parte, const std::string& arqu
                                const std::string& titulo, const char* semParte) {
     std::string msg = semParte;
     if (!parte.empty() && FMotor.SSL().Validar(parte, arquivoSchema, msg)) return;
-    FErroValidacao = titulo + std::to_string(FMDFe->Ide.nMDF) + "\r\n" + FAlertas;
+    FErroValidacao = titulo + std::to_string(FMDFe->Ide.nMDF) + (FAlertas.empty() ? "" : "\r\n" + FAlertas);
     FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
     throw ELumoMDFeException(FMotor.Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto
                                                                                : FErroValidacao);

@@ -151,7 +151,7 @@ bool TMDFeRetRecepcao::TratarProtocolos() {
         naoConfirmados += std::to_string(item.MDFe().Ide.nMDF) + "->" + std::to_string(item.cStat()) + "-" +
                           item.Msg() + "\r\n";
     }
-    if (!naoConfirmados.empty()) FMsg += "Manifesto(s) não confirmado(s):\r\n" + naoConfirmados;
+    if (!naoConfirmados.empty()) FMsg += "\r\nManifesto(s) não confirmado(s):\r\n" + naoConfirmados;
     if (protocolos.Count() > 0) {
         ChaveMDFe = protocolos.Items(0).chDFe;
         const TManifesto* primeiro = ManifestoDaChave(manifestos, ChaveMDFe);

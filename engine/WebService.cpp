@@ -72,8 +72,21 @@ bool TDFeWebService::TransmitirETratar() {
         GravarRetorno();
         return resultado;
     } catch (const std::exception& e) {
-        LevantarExcecao(MontarMsgErro(e), &e);
+        // "Inativo ou inoperante" só quando o serviço não respondeu: senha, certificado, nome
+        // do servidor ou resposta ilegível são outra coisa, e a mensagem própria basta.
+        if (ServicoIndisponivel()) LevantarExcecao(MontarMsgErro(e), &e);
+        LevantarExcecao(e.what());
         return false;
+    }
+}
+
+bool TDFeWebService::ServicoIndisponivel() const {
+    switch (FErroInterno) {
+        case 12002:  // prazo esgotado
+        case 12029:  // conexão recusada
+        case 12030:
+        case 12031: return true;  // conexão derrubada
+        default: return FErroHttp >= 500;
     }
 }
 
@@ -156,6 +169,7 @@ void TDFeWebService::VerificarValidadeCertificado() {
 void TDFeWebService::TransmitirEnvelope() {
     FRetWS.clear();
     FRetornoWS.clear();
+    FErroInterno = FErroHttp = 0;
     VerificarValidadeCertificado();
     if ((MimeType.empty() || ContemSemCaixa(MimeType, "xml")) && !FEnvelopeSoap.empty() &&
         !ContemSemCaixa(FEnvelopeSoap, "<signature"))
@@ -169,6 +183,8 @@ void TDFeWebService::TransmitirEnvelope() {
         try {
             TransmitirUmaVez(FEnvelopeSoap, httpResultCode, internalErrorCode);
         } catch (const std::exception&) {
+            FErroInterno = internalErrorCode;
+            FErroHttp = httpResultCode;
             bool tratado = false;
             if (FDono.OnTransmitError)
                 FDono.OnTransmitError(httpResultCode, internalErrorCode, FURL, FEnvelopeSoap, FSoapAction, retentar,

@@ -65,6 +65,8 @@ protected:
     virtual std::string NameSpaceServico() const;
     virtual std::string MontarMsgLog() const { return {}; }
     virtual std::string MontarMsgErro(const std::exception& /*erro*/) const { return {}; }
+    // A chamada falhou porque o serviço não respondeu (prazo, conexão, erro 5xx).
+    bool ServicoIndisponivel() const;
     virtual std::string MontarCabecalhoSoap();
     virtual std::string GerarVersaoDadosSoap();
     virtual std::string MontarCUFSoap() const;
@@ -91,6 +93,7 @@ private:
     void GravarPar(const std::string& sufixo, const std::string& dados, const std::string& soap);
 
     TDataHora FInicio;
+    int FErroInterno = 0, FErroHttp = 0;  // da última transmissão que falhou
 };
 
 class TMDFeWebService : public TDFeWebService {

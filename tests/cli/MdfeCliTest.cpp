@@ -130,6 +130,44 @@ TEST_F(Mdfe, FusoPadraoDaEmissao) {
     }
 }
 
+// Falhas comuns de quem começa: a mensagem diz a causa em português e o que fazer, e o
+// "serviço inativo" só aparece quando o serviço não respondeu.
+TEST_F(Mdfe, MensagensDizemOQueFazer) {
+    const fs::path ini = Arquivo("m.ini", IniCompleto());
+    const fs::path xml = pasta / "m.xml";
+    ASSERT_EQ(Rodar("gerar " + Aspas(ini) + " -o " + Aspas(xml)).codigo, 0);
+    const std::string pfx = Certificado("empresa.pfx");
+    const fs::path semServidor = Config([&](TConfiguracoesMDFe& c) {
+        c.Certificados().SetArquivoPFX(pfx);
+        c.Arquivos().SetIniServicos(
+            Arquivo("s.ini", "[MDFe_PR_H]\nMDFeStatusServico_3.00=https://servidor.invalid/ws\n").string());
+    });
+    const fs::path portaFechada = Config([&](TConfiguracoesMDFe& c) {
+        c.Certificados().SetArquivoPFX(pfx);
+        c.Arquivos().SetIniServicos(
+            Arquivo("f.ini", "[MDFe_PR_H]\nMDFeStatusServico_3.00=https://127.0.0.1:9/ws\n").string());
+    });
+    const struct {
+        std::string argumentos, ambiente, oQueFazer;
+        bool inativo;
+    } casos[] = {
+        {"assinar " + Aspas(xml) + " --pfx " + pfx, "env -u MDFE_CERT_SENHA",
+         "O que fazer: a variável de ambiente MDFE_CERT_SENHA não está definida", false},
+        {"assinar " + Aspas(xml) + " --pfx " + pfx, "MDFE_CERT_SENHA=errada", "O que fazer: a senha não abre", false},
+        {"status --config " + Aspas(semServidor), "MDFE_CERT_SENHA=senha123",
+         "O que fazer: o nome do servidor do serviço não foi achado", false},
+        {"status --config " + Aspas(portaFechada), "MDFE_CERT_SENHA=senha123",
+         "O que fazer: o serviço não aceitou a conexão", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.argumentos);
+        const auto r = Rodar(c.argumentos, c.ambiente);
+        EXPECT_EQ(r.codigo, 2);
+        EXPECT_NE(r.erros.find(c.oQueFazer), std::string::npos) << r.erros;
+        EXPECT_EQ(r.erros.find("Inativo ou Inoperante") != std::string::npos, c.inativo) << r.erros;
+    }
+}
+
 TEST_F(Mdfe, UsoEAjuda) {
     EXPECT_EQ(Rodar("").codigo, 64);
     EXPECT_EQ(Rodar("voar").codigo, 64);

@@ -116,7 +116,7 @@ TEST_F(Envio, ResumoDoProtocoloQueNaoConfere) {
     Simular(opcoes);
     TManifesto& item = Carregar(123);
     const std::string naResposta = ErroDe([&] { motor.Enviar(1, false, true); });
-    EXPECT_EQ(naResposta, "\r\nDigestValue do documento " + item.NumID() + " não confere.");
+    EXPECT_EQ(naResposta, "DigestValue do documento " + item.NumID() + " não confere.");
     motor.Manifestos().Clear();
     TManifesto& outro = Carregar(124);
     const std::string depoisDaEspera = ErroDe([&] { motor.Enviar(2); });

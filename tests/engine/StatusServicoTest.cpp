@@ -147,13 +147,13 @@ TEST_F(StatusServico, ServicoEmOperacaoPelaPilhaInteira) {
     EXPECT_EQ(teste::ErrosXsd(conteudo, schemas / "consStatServMDFe_v3.00.xsd"), "");
 }
 
+// O certificado recusado não é o serviço fora do ar: a mensagem é só a do transporte.
 TEST_F(StatusServico, ClienteDeOutraACRecebeOErroComposto) {
     Simular({});
     motor.Configuracoes().Certificados().SetArquivoPFX(Certificado("intruso.pfx").string());
     TMDFeStatusServico status(motor);
     const std::string erro = Erro(status);
-    EXPECT_TRUE(erro.starts_with("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"
-                                 "Erro Interno: 12157\r\nErro HTTP: 0\r\nURL: " +
+    EXPECT_TRUE(erro.starts_with("Erro Interno: 12157\r\nErro HTTP: 0\r\nURL: " +
                                  servidor->Url("/ws/mdfestatusservico/MDFeStatusServico.asmx") +
                                  "\r\nErro: 12157 - Erro relacionado ao Canal Seguro"))
         << erro;
@@ -168,7 +168,7 @@ TEST_F(StatusServico, CertificadoVencidoParaAntesDeEnviar) {
     motor.Configuracoes().Geral().Salvar = true;
     motor.Configuracoes().Certificados().SetArquivoPFX(Certificado("vencido.pfx").string());
     TMDFeStatusServico status(motor);
-    EXPECT_TRUE(Erro(status).ends_with("\r\nData de Validade do Certificado já expirou: 15/03/2021"));
+    EXPECT_EQ(Erro(status), "Data de Validade do Certificado já expirou: 15/03/2021");
     EXPECT_TRUE(pedidos.empty());
     const auto salvos = Salvos();
     ASSERT_EQ(salvos.size(), 1u);  // só o pedido
@@ -232,8 +232,9 @@ TEST_F(StatusServico, OnTransmitSubstituiOTransporte) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(retorno)), {}),
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-    erroInterno = 12029;
-    EXPECT_TRUE(Erro(status).ends_with("\r\nErro ao Transmitir"));
+    erroInterno = 12029;  // conexão recusada: aí sim, o serviço está fora do ar
+    EXPECT_EQ(Erro(status), "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"
+                            "Erro ao Transmitir");
 }
 
 // Serviço cuja ação vem configurada como "*": vai sem ação.
