@@ -14,6 +14,7 @@
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
 #include "engine/EnvEvento.h"
+#include "engine/Recepcao.h"
 #include "engine/Manifestos.h"
 #include "engine/RetRecepcao.h"
 #include "engine/StatusServico.h"
@@ -28,6 +29,25 @@ void Situacao(std::ostream& saida, int cStat, const std::string& xMotivo) {
 
 void Arquivo(std::ostream& saida, const std::string& caminho) {
     if (!caminho.empty() && std::filesystem::exists(caminho)) saida << "Arquivo: " << caminho << "\n";
+}
+
+// Autorizado, cancelado ou encerrado é uma situação do MDF-e; o resto (217...) é recusa.
+bool SituacaoDoMDFe(int cStat) {
+    return TLumoMDFe::cStatProcessado(cStat) || TLumoMDFe::cStatCancelado(cStat) || cStat == 132;
+}
+
+// Chama o motor; se ele falhar porque a autoridade recusou (`Recusa` dá o código da
+// recusa, 0 quando não houve), a mensagem vai para os erros e a saída é 1. Sem resposta,
+// ou falha depois de aceito (gravar o arquivo, por exemplo), é erro (2).
+template <class Chamada, class Recusa>
+int Recusavel(Chamada chamada, Recusa codigoDaRecusa, std::ostream& erros) {
+    try {
+        return chamada();
+    } catch (const ELumoDFeException& e) {
+        if (codigoDaRecusa() == 0) throw;
+        erros << e.what() << "\n";
+        return kReprovado;
+    }
 }
 
 int Status(const TArgumentos& args, std::ostream& saida, std::ostream&) {
@@ -47,29 +67,47 @@ void MostrarAutorizacoes(TLumoMDFe& motor, std::ostream& saida) {
     };
 }
 
-int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
     MostrarAutorizacoes(*motor, saida);
     TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
-    motor->Enviar(args.Opcao("--lote", "1"), false, args.Tem("--sincrono"));
-    Situacao(saida, item.cStat(), item.Msg());
-    saida << "Protocolo: " << item.MDFe().procMDFe.nProt << "\n";
-    Arquivo(saida, item.NomeArq());
-    return item.Confirmado() ? kOk : kReprovado;
+    const TWebServices& ws = motor->WebServices();
+    return Recusavel(
+        [&] {
+            motor->Enviar(args.Opcao("--lote", "1"), false, args.Tem("--sincrono"));
+            Situacao(saida, item.cStat(), item.Msg());
+            saida << "Protocolo: " << item.MDFe().procMDFe.nProt << "\n";
+            Arquivo(saida, item.NomeArq());
+            return item.Confirmado() ? kOk : kReprovado;
+        },
+        [&] {
+            // Lote ainda em processamento: o recibo permite seguir com "mdfe recibo".
+            if (!ws.Enviar->Recibo().empty() && !item.Confirmado())
+                saida << "Recibo: " << ws.Enviar->Recibo() << " (acompanhe com \"mdfe recibo "
+                      << ws.Enviar->Recibo() << "\")\n";
+            if (item.Confirmado()) return 0;
+            return ws.Retorno->cStat() ? ws.Retorno->cStat() : ws.Enviar->cStat();
+        },
+        erros);
 }
 
-int Consultar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+int Consultar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
     MostrarAutorizacoes(*motor, saida);
     const std::string& alvo = args.Posicionais[0];
     const bool chave = !std::filesystem::exists(alvo) && SomenteNumeros(alvo).size() == 44;
     if (!chave) CarregarManifestos(*motor, alvo).Items(0);
-    motor->Consultar(chave ? alvo : "");
     const TMDFeConsulta& consulta = *motor->WebServices().Consulta;
-    Situacao(saida, consulta.cStat(), consulta.XMotivo());
-    saida << "Protocolo: " << consulta.Protocolo() << "\n";
-    if (!chave) Arquivo(saida, motor->Manifestos().Items(0).NomeArq());
-    return kOk;
+    return Recusavel(
+        [&] {
+            motor->Consultar(chave ? alvo : "");
+            const int cStat = consulta.cStat();
+            Situacao(saida, cStat, consulta.XMotivo());
+            saida << "Protocolo: " << consulta.Protocolo() << "\n";
+            if (!chave) Arquivo(saida, motor->Manifestos().Items(0).NomeArq());
+            return SituacaoDoMDFe(cStat) ? kOk : kReprovado;
+        },
+        [&] { return SituacaoDoMDFe(consulta.cStat()) ? 0 : consulta.cStat(); }, erros);
 }
 
 int Recibo(const TArgumentos& args, std::ostream& saida, std::ostream&) {
@@ -87,13 +125,21 @@ int Recibo(const TArgumentos& args, std::ostream& saida, std::ostream&) {
 }
 
 // Encerramento ou cancelamento do manifesto do arquivo, que precisa ter o protocolo.
-int EnviarEvento(TLumoMDFe& motor, std::ostream& saida) {
-    motor.EnviarEvento(1);
-    const auto& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
-    Situacao(saida, registro.cStat, registro.xMotivo);
-    saida << "Protocolo: " << registro.nProt << "\n";
-    Arquivo(saida, registro.NomeArquivo);
-    return kOk;
+int EnviarEvento(TLumoMDFe& motor, std::ostream& saida, std::ostream& erros) {
+    return Recusavel(
+        [&] {
+            motor.EnviarEvento(1);
+            const auto& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
+            Situacao(saida, registro.cStat, registro.xMotivo);
+            saida << "Protocolo: " << registro.nProt << "\n";
+            Arquivo(saida, registro.NomeArquivo);
+            return kOk;
+        },
+        [&] {
+            const int cStat = motor.WebServices().EnvEvento->cStat();
+            return cStat == 135 || cStat == 136 ? 0 : cStat;
+        },
+        erros);
 }
 
 TInfEvento& NovoEvento(TLumoMDFe& motor, const TManifesto& item, TkmrTpEvento tipo) {
@@ -108,7 +154,7 @@ TInfEvento& NovoEvento(TLumoMDFe& motor, const TManifesto& item, TkmrTpEvento ti
     return e;
 }
 
-int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
     const TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     const int cUF = UFParaCUF(args.Opcao("--uf"));
@@ -119,24 +165,28 @@ int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     const std::string municipio = args.Opcao("--municipio");
     if (municipio.size() != 7 || !SaoDigitos(municipio)) throw ELumoMDFeException("Município inválido: " + municipio);
     e.detEvento.cMun = std::stoi(municipio);
-    return EnviarEvento(*motor, saida);
+    return EnviarEvento(*motor, saida, erros);
 }
 
-int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
     const TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     NovoEvento(*motor, item, TkmrTpEvento::teCancelamento).detEvento.xJust = args.Opcao("--justificativa");
-    return EnviarEvento(*motor, saida);
+    return EnviarEvento(*motor, saida, erros);
 }
 
-int NaoEncerrados(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+int NaoEncerrados(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
-    motor->ConsultarMDFeNaoEnc(args.Posicionais[0]);
     const TMDFeConsultaMDFeNaoEnc& consulta = *motor->WebServices().ConsMDFeNaoEnc;
-    Situacao(saida, consulta.cStat(), consulta.xMotivo());
-    for (int i = 0; i < consulta.InfMDFe().Count(); ++i)
-        saida << consulta.InfMDFe().Items(i).chMDFe << " " << consulta.InfMDFe().Items(i).nProt << "\n";
-    return kOk;
+    return Recusavel(
+        [&] {
+            motor->ConsultarMDFeNaoEnc(args.Posicionais[0]);
+            Situacao(saida, consulta.cStat(), consulta.xMotivo());
+            for (int i = 0; i < consulta.InfMDFe().Count(); ++i)
+                saida << consulta.InfMDFe().Items(i).chMDFe << " " << consulta.InfMDFe().Items(i).nProt << "\n";
+            return kOk;
+        },
+        [&] { return consulta.cStat(); }, erros);
 }
 
 }  // namespace

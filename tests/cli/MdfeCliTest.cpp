@@ -336,6 +336,47 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
     EXPECT_NE(r.erros.find("UF inválida: XX"), std::string::npos);
 }
 
+// Recusa da autoridade sai com 1 (erro de transporte ou de arquivo continua 2); lote que
+// não terminou de processar mostra o recibo para "mdfe recibo".
+TEST_F(Mdfe, RecusaSaiComUmELoteEmProcessamentoDaORecibo) {
+    const fs::path schemas = teste::Schemas("v3.00");
+    sim::TOpcoesSimulador opcoes;
+    opcoes.pastaSchemas = schemas.string();
+    opcoes.emProcessamento = 100;
+    sim::TSimuladorSefaz simulador(opcoes);
+    sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
+                               [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
+    const fs::path config = ConfigDoSimulador(servidor, [](TConfiguracoesMDFe& c) {
+        c.WebServices().SetTentativas(1);
+        c.WebServices().SetIntervaloTentativas(1000);
+    });
+    ::setenv("MDFE_CERT_SENHA", "senha123", 1);
+    const fs::path ini = Arquivo("m.ini", IniCompleto()), xml = pasta / "m.xml";
+    ASSERT_EQ(Rodar("gerar " + Aspas(ini) + " -o " + Aspas(xml)).codigo, 0);
+    const std::string comConfig = " --config " + Aspas(config);
+
+    auto r = Rodar("enviar " + Aspas(xml) + " --lote 5" + comConfig);
+    EXPECT_EQ(r.codigo, 1) << r.erros;
+    const std::smatch recibo = [&] {
+        std::smatch m;
+        std::regex_search(r.saida, m, std::regex("Recibo: ([0-9]+) \\(acompanhe com \"mdfe recibo \\1\"\\)"));
+        return m;
+    }();
+    ASSERT_FALSE(recibo.empty()) << r.saida;
+    r = Rodar("recibo " + recibo[1].str() + comConfig);
+    EXPECT_EQ(r.codigo, 1);  // ainda 105
+    EXPECT_NE(r.saida.find("105 - "), std::string::npos) << r.saida;
+
+    // Já autorizado pelo lote: o mesmo documento de novo é duplicidade (204).
+    ASSERT_EQ(Rodar("gerar " + Aspas(ini) + " -o " + Aspas(xml)).codigo, 0);
+    r = Rodar("enviar " + Aspas(xml) + " --sincrono" + comConfig);
+    EXPECT_EQ(r.codigo, 1) << r.saida << r.erros;
+    EXPECT_NE(r.erros.find("Duplicidade"), std::string::npos) << r.erros;
+    r = Rodar("consultar 41250112345678000195580010000009991000000013" + comConfig);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.saida.find("217 - "), std::string::npos) << r.saida << r.erros;
+}
+
 TEST_F(Mdfe, PastaQueNaoPodeSerCriadaNaoEscondeAAutorizacao) {
     const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
