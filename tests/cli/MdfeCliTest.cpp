@@ -328,6 +328,23 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
     r = Rodar("nao-encerrados " + std::string(teste::kCNPJEmitente) + comConfig);
     EXPECT_NE(r.saida.find("112 - "), std::string::npos) << r.saida << r.erros;
 
+    // Um nome relativo vira o processado como um absoluto, e encerrar depois funciona.
+    TMDFe modelo;
+    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+    modelo.Ide.nMDF = 303;
+    ASSERT_EQ(Rodar("gerar " + Aspas(Arquivo("r.ini", GerarIniMDFe(modelo))) + " -o " + Aspas(pasta / "relativo.xml") +
+                    comConfig)
+                  .codigo,
+              0);
+    const std::string naPasta = "cd " + Aspas(pasta) + " &&";
+    r = Rodar("enviar relativo.xml --sincrono" + comConfig, naPasta);
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    TLumoMDFe relido;
+    relido.Manifestos().LoadFromFile((pasta / "relativo.xml").string(), false);
+    EXPECT_TRUE(relido.Manifestos().Items(0).Confirmado());
+    r = Rodar("encerrar relativo.xml --uf PR --municipio 4106902" + comConfig, naPasta);
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+
     r = Rodar("recibo 999999999999999" + comConfig);
     EXPECT_EQ(r.codigo, 1);
     EXPECT_NE(r.saida.find("106 - "), std::string::npos) << r.saida << r.erros;
