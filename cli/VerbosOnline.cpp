@@ -149,7 +149,8 @@ TInfEvento& NovoEvento(TLumoMDFe& motor, const TManifesto& item, TkmrTpEvento ti
     TInfEvento& e = motor.EventoMDFe().Evento.New().InfEvento;
     e.tpEvento = tipo;
     e.chMDFe = item.NumID();
-    e.dhEvento = TDataHora::Agora();
+    const auto& ws = motor.Configuracoes().WebServices();
+    e.dhEvento = AgoraNoFuso(ws.UFCodigo(), ws.TimeZoneConf);
     e.detEvento.nProt = item.MDFe().procMDFe.nProt;
     return e;
 }
@@ -160,7 +161,7 @@ int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) 
     const int cUF = UFParaCUF(args.Opcao("--uf"));
     if (cUF <= 0) throw ELumoMDFeException("UF inválida: " + args.Opcao("--uf"));
     TInfEvento& e = NovoEvento(*motor, item, TkmrTpEvento::teEncerramento);
-    e.detEvento.dtEnc = TDataHora::Agora().SomenteData();
+    e.detEvento.dtEnc = e.dhEvento.SomenteData();
     e.detEvento.cUF = cUF;
     const std::string municipio = args.Opcao("--municipio");
     if (municipio.size() != 7 || !SaoDigitos(municipio)) throw ELumoMDFeException("Município inválido: " + municipio);

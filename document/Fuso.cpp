@@ -59,6 +59,18 @@ std::string FusoDoSistema() {
     return buf;
 }
 
+// O deslocamento do modo escolhido; códigos de UF desconhecidos contam como DF.
+std::string Deslocamento(int cUF, const TDataHora& data, const TTimeZoneConf& fuso) {
+    std::string UF = CUFParaUFFuso(cUF);
+    if (UF.empty()) UF = "DF";
+    switch (fuso.Modo) {
+        case TTimeZoneModoDeteccao::tzSistema: return FusoDoSistema();
+        case TTimeZoneModoDeteccao::tzManual: return fuso.TimeZoneStr;
+        case TTimeZoneModoDeteccao::tzKMR: break;
+    }
+    return FusoDaUF(UF, data);
+}
+
 }  // namespace
 
 bool HorarioDeVerao(const TDataHora& data) {
@@ -83,15 +95,20 @@ std::string FusoDaUF(const std::string& UF, const TDataHora& data) {
 }
 
 std::string DataHoraComFuso(int cUF, const TDataHora& data, const TTimeZoneConf& fuso) {
-    std::string UF = CUFParaUFFuso(cUF);
-    if (UF.empty()) UF = "DF";
-    std::string deslocamento;
-    switch (fuso.Modo) {
-        case TTimeZoneModoDeteccao::tzSistema: deslocamento = FusoDoSistema(); break;
-        case TTimeZoneModoDeteccao::tzManual: deslocamento = fuso.TimeZoneStr; break;
-        case TTimeZoneModoDeteccao::tzKMR: deslocamento = FusoDaUF(UF, data); break;
-    }
-    return data.TextoXML() + deslocamento;
+    return data.TextoXML() + Deslocamento(cUF, data, fuso);
+}
+
+TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso) {
+    if (fuso.Modo == TTimeZoneModoDeteccao::tzSistema) return TDataHora::Agora();
+    const std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    const TDataHora agoraUtc =
+        TDataHora::Criar(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    const std::string texto = Deslocamento(cUF, agoraUtc, fuso);
+    if (FusoDoTexto(texto).empty()) return TDataHora::Agora();
+    const int minutos = (std::stoi(texto.substr(1, 2)) * 60 + std::stoi(texto.substr(4, 2))) * (texto[0] == '-' ? -1 : 1);
+    return agoraUtc.SomarMilissegundos(static_cast<std::int64_t>(minutos) * 60'000);
 }
 
 std::string FusoDoTexto(std::string_view dataHora) {

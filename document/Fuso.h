@@ -27,5 +27,8 @@ std::string FusoDoTexto(std::string_view dataHora);
 // AAAA-MM-DDThh:mm:ss seguido do deslocamento (25 caracteres). Códigos 90, 91 e
 // códigos desconhecidos contam como DF.
 std::string DataHoraComFuso(int cUF, const TDataHora& data, const TTimeZoneConf& fuso);
+// A hora de agora no fuso que DataHoraComFuso escreveria para a UF: num servidor em UTC com
+// o fuso da UF, a hora de Brasília (e não a do relógio da máquina com "-03:00" no fim).
+TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso);
 
 }  // namespace lumo

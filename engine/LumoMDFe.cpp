@@ -5,9 +5,11 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
-#include "document/EventoMDFe.h"
 #include "document/ChaveAcesso.h"
+#include "document/EventoMDFe.h"
 #include "document/Eventos.h"
+#include "document/Fuso.h"
+#include "document/MarcacaoXml.h"
 #include "document/UF.h"
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
@@ -16,7 +18,6 @@
 #include "engine/EnvioWebService.h"
 #include "engine/Recepcao.h"
 #include "engine/RetRecepcao.h"
-#include "document/MarcacaoXml.h"
 #include "engine/Manifestos.h"
 #include "engine/ModalMDFe.h"
 #include "engine/StatusServico.h"
@@ -137,7 +138,8 @@ bool TLumoMDFe::Cancelamento(const std::string& justificativa, std::int64_t lote
         const std::string& chave = consulta.MDFeChave();
         evento.CNPJCPF = FManifestos->Items(i).MDFe().emit.CNPJCPF;
         evento.cOrgao = ExtrairUFChaveAcesso(chave);
-        evento.dhEvento = TDataHora::Agora();
+        const auto& ws = Configuracoes().WebServices();
+        evento.dhEvento = AgoraNoFuso(ws.UFCodigo(), ws.TimeZoneConf);
         evento.tpEvento = TkmrTpEvento::teCancelamento;
         evento.chMDFe = chave;
         evento.detEvento.nProt = consulta.Protocolo();

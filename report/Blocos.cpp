@@ -18,6 +18,11 @@ QRectF Quadro(TBanda& banda, QRectF area, const QString& legenda, QColor fundo) 
     return QRectF(area.x() + 3, area.y() + 12, area.width() - 6, area.height() - 13);
 }
 
+TFonte FonteQueCabe(const QString& texto, double largura, TFonte fonte) {
+    while (fonte.Pontos > 5 && LarguraTexto(fonte, texto) > largura) fonte.Pontos -= 0.5;
+    return fonte;
+}
+
 void Campo(TBanda& banda, QRectF area, const QString& legenda, const QString& valor, TFonte fonte,
            int alinhamento, QColor fundo) {
     banda.Adicionar<TRotulo>(Quadro(banda, area, legenda, fundo), valor, std::move(fonte), alinhamento);

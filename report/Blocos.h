@@ -23,6 +23,9 @@ void CopiarMargens(TRelatorio& relatorio, const TLumoDFeReport& config);
 // Moldura com a legenda pequena no alto; devolve a área do valor.
 QRectF Quadro(TBanda& banda, QRectF area, const QString& legenda, QColor fundo = Qt::transparent);
 
+// A fonte, diminuída de meio em meio ponto (até 5 pt), até o texto caber na largura.
+TFonte FonteQueCabe(const QString& texto, double largura, TFonte fonte);
+
 // Quadro com o valor dentro.
 void Campo(TBanda& banda, QRectF area, const QString& legenda, const QString& valor,
            TFonte fonte = Fonte(9, true), int alinhamento = Qt::AlignCenter, QColor fundo = Qt::transparent);

@@ -12,8 +12,9 @@ namespace lumo {
 namespace {
 
 const QColor kCinza(220, 220, 220);
-const QColor kMarca(170, 170, 170);
+const QColor kMarca(150, 150, 150);
 constexpr int kCentro = Qt::AlignCenter;
+constexpr double kAlturaObservacao = 116;
 
 // Cinza dos totais.
 void CampoCinza(TBanda& banda, QRectF area, const QString& legenda, const QString& valor) {
@@ -75,8 +76,11 @@ TfrlDAMDFeRLRetrato::TfrlDAMDFeRLRetrato(const TMDFe& mdfe, const TLumoMDFeDAMDF
     MontarDadosManifesto();
     MontarTotais();
     MontarRodo();
+    MontarAereo();
     MontarAquav();
+    MontarFerrov();
     MontarDocumentos();
+    MontarMarcas();
     MontarObservacao();
 }
 
@@ -140,13 +144,14 @@ void TfrlDAMDFeRLRetrato::MontarTotais() {
     const auto& tot = FMDFe.tot;
 
     banda.Adicionar<TRotulo>(QRectF(4, 2, meio - 8, 16), TituloModal(FMDFe.Ide.modal), Fonte(10, true), kEsquerdaTopo);
-    const auto caixas = Partes(4, 22, meio - 8, 40, {1, 1, 1.4});
+    const auto caixas = Partes(4, 22, meio - 8, 40, {0.8, 0.8, 1.4, 1.4});
     CampoCinza(banda, caixas[0], "QTDE CT-e", QString::number(tot.qCTe));
     if (tot.qMDFe > 0)
         CampoCinza(banda, caixas[1], "QTDE MDF-e", QString::number(tot.qMDFe));
     else
         CampoCinza(banda, caixas[1], "QTDE NF-e", QString::number(tot.qNFe));
-    CampoCinza(banda, caixas[2], tot.cUnid == TUnidMed::uTON ? "PESO TOTAL (Ton)" : "PESO TOTAL (Kg)",
+    CampoCinza(banda, caixas[2], "VALOR TOTAL (R$)", Q(FormatarMilhar(tot.vCarga, 2)));
+    CampoCinza(banda, caixas[3], tot.cUnid == TUnidMed::uTON ? "PESO TOTAL (Ton)" : "PESO TOTAL (Kg)",
                Q(FormatarMilhar(tot.qCarga, 4)));
     banda.Adicionar<TRotulo>(QRectF(4, 70, meio - 8, 12), "Consulte em:", Fonte(7), kEsquerdaTopo);
     banda.Adicionar<TRotulo>(QRectF(4, 84, meio - 8, 30), Q(FEnderecoConsulta), Fonte(8, true),
@@ -157,7 +162,9 @@ void TfrlDAMDFeRLRetrato::MontarTotais() {
     banda.Adicionar<TRotulo>(QRectF(x, 2, largura, 11), "Controle do Fisco", Fonte(6), kEsquerdaTopo);
     banda.Adicionar<TCodigoBarras128>(QRectF(x, 14, largura, 40), chave);
     banda.Adicionar<TRotulo>(QRectF(x, 57, largura, 11), "Chave de acesso", Fonte(6), kEsquerdaTopo);
-    banda.Adicionar<TRotulo>(QRectF(x, 68, largura, 14), Q(FormatarChave(chave)), Fonte(8, true), kCentro);
+    const QString chaveFormatada = Q(FormatarChave(chave));
+    banda.Adicionar<TRotulo>(QRectF(x, 68, largura, 14), chaveFormatada,
+                             FonteQueCabe(chaveFormatada, largura, Fonte(8, true)), kCentro);
     banda.Adicionar<TRotulo>(QRectF(x, 86, largura, 11), "Protocolo de autorização de uso", Fonte(6),
                              kEsquerdaTopo);
     const auto protocolo = LinhaProtocolo(FMDFe, FConfig.Protocolo);
@@ -172,6 +179,11 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     banda.Bordas.Superior = true;
     banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
     if (!SoNoModal(banda, TModalMDFe::moRodoviario)) return;
+    // CIOT e averbações ganham uma terceira linha de grupos, só quando existem.
+    bool temAverbacao = false;
+    for (const auto& s : FMDFe.seg) temAverbacao = temAverbacao || s.aver.Count() > 0;
+    const bool terceiraLinha = FMDFe.rodo.infANTT.infCIOT.Count() > 0 || temAverbacao;
+    if (terceiraLinha) banda.Altura = 312;
     const auto& rodo = FMDFe.rodo;
     const double w = FRelatorio.LarguraUtil(), meio = w / 2;
 
@@ -193,19 +205,24 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
         nomes << Q(c.xNome);
     }
     const auto& disp = rodo.valePed.disp.Count() > 0 ? rodo.valePed.disp : rodo.infANTT.valePed.disp;
-    QStringList pagadores, fornecedores, comprovantes;
+    QStringList pagadores, fornecedores, comprovantes, valores;
     for (const auto& d : disp) {
         pagadores << Q(FormatarCNPJCPF(d.CNPJPg));
         fornecedores << Q(FormatarCNPJCPF(d.CNPJForn));
         comprovantes << Q(d.nCompra);
+        valores << Q(FormatarMilhar(d.vValePed, 2));
     }
     QString responsavel;
-    QStringList seguradoras, apolices;
+    QStringList seguradoras, apolices, apolicesDasAverbacoes, averbacoes;
     if (FMDFe.seg.Count() > 0)
         responsavel = FMDFe.seg.Items(0).respSeg == TRspSegMDFe::rsEmitente ? "EMITENTE" : "TOMADOR SERVICO";
     for (const auto& s : FMDFe.seg) {
         seguradoras << Q(s.xSeg);
         apolices << Q(s.nApol);
+        for (const auto& a : s.aver) {
+            apolicesDasAverbacoes << Q(s.nApol);
+            averbacoes << Q(a.nAver);
+        }
     }
 
     const auto grupo = [&](QRectF area, const QString& titulo) {
@@ -216,7 +233,8 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     grupo(QRectF(0, 2, meio - 2, 100), "Veículo");
     grupo(QRectF(meio + 2, 2, meio - 2, 100), "Condutor");
     grupo(QRectF(0, 106, meio - 2, 100), "Vale Pedágio");
-    grupo(QRectF(meio + 2, 106, meio - 2, 100), "Responsável pelo Seguro - " + responsavel);
+    grupo(QRectF(meio + 2, 106, meio - 2, 100),
+          "Responsável pelo Seguro" + (responsavel.isEmpty() ? QString() : " - " + responsavel));
 
     auto c = Partes(4, 18, meio - 10, 82, {1, 1});
     Coluna(banda, c[0], "Placa", placas);
@@ -224,13 +242,77 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     c = Partes(meio + 6, 18, meio - 10, 82, {1, 2});
     Coluna(banda, c[0], "CPF", cpfs);
     Coluna(banda, c[1], "Nome", nomes);
-    c = Partes(4, 122, meio - 10, 82, {1, 1, 1});
+    c = Partes(4, 122, meio - 10, 82, {1, 1, 1, 0.8});
     Coluna(banda, c[0], "Responsável CNPJ", pagadores);
     Coluna(banda, c[1], "Fornecedor CNPJ", fornecedores);
     Coluna(banda, c[2], "N. Comprovante", comprovantes);
+    Coluna(banda, c[3], "Valor (R$)", valores);
     c = Partes(meio + 6, 122, meio - 10, 82, {3, 2});
     Coluna(banda, c[0], "Nome da Seguradora", seguradoras);
     Coluna(banda, c[1], "Número da Apólice", apolices);
+    if (!terceiraLinha) return;
+
+    QStringList ciots, responsaveis;
+    for (const auto& ciot : FMDFe.rodo.infANTT.infCIOT) {
+        ciots << Q(ciot.CIOT);
+        responsaveis << Q(FormatarCNPJCPF(ciot.CNPJCPF));
+    }
+    grupo(QRectF(0, 210, meio - 2, 100), "CIOT");
+    grupo(QRectF(meio + 2, 210, meio - 2, 100), "Averbações do Seguro");
+    c = Partes(4, 226, meio - 10, 82, {1, 1});
+    Coluna(banda, c[0], "CIOT", ciots);
+    Coluna(banda, c[1], "Responsável CNPJ/CPF", responsaveis);
+    c = Partes(meio + 6, 226, meio - 10, 82, {1, 1});
+    Coluna(banda, c[0], "Número da Apólice", apolicesDasAverbacoes);
+    Coluna(banda, c[1], "Número da Averbação", averbacoes);
+}
+
+void TfrlDAMDFeRLRetrato::MontarAereo() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 38);
+    banda.Bordas.Superior = true;
+    banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
+    if (!SoNoModal(banda, TModalMDFe::moAereo)) return;
+    const auto& aereo = FMDFe.aereo;
+    const auto c = Partes(0, 2, FRelatorio.LarguraUtil(), 34, {1, 1, 1, 1, 1.2, 1.2});
+    Campo(banda, c[0], "Nacionalidade da Aeronave", Q(aereo.nac));
+    Campo(banda, c[1], "Matrícula da Aeronave", Q(aereo.matr));
+    Campo(banda, c[2], "Número do Voo", Q(aereo.nVoo));
+    Campo(banda, c[3], "Data do Voo", Q(aereo.dVoo.Formatar("dd/mm/yyyy")));
+    Campo(banda, c[4], "Aeródromo de Embarque", Q(aereo.cAerEmb));
+    Campo(banda, c[5], "Aeródromo de Destino", Q(aereo.cAerDes));
+}
+
+void TfrlDAMDFeRLRetrato::MontarFerrov() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Cabecalho, 136);
+    banda.Bordas.Superior = true;
+    banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
+    if (!SoNoModal(banda, TModalMDFe::moFerroviario)) return;
+    const auto& ferrov = FMDFe.ferrov;
+    const double w = FRelatorio.LarguraUtil();
+    const auto trem = Partes(0, 2, w, 34, {1, 1.4, 1.5, 1.5, 0.8});
+    Campo(banda, trem[0], "Prefixo do Trem", Q(ferrov.xPref));
+    Campo(banda, trem[1], "Data e Hora de Liberação", Q(FormatarDataHora(ferrov.dhTrem)));
+    Campo(banda, trem[2], "Origem do Trem", Q(ferrov.xOri));
+    Campo(banda, trem[3], "Destino do Trem", Q(ferrov.xDest));
+    Campo(banda, trem[4], "Qtde Vagões", QString::number(ferrov.qVag));
+    QStringList series, numeros, sequencias, tipos, pesosBC, pesosR, tus;
+    for (const auto& v : ferrov.vag) {
+        series << Q(v.serie);
+        numeros << QString::number(v.nVag);
+        sequencias << QString::number(v.nSeq);
+        tipos << Q(v.tpVag);
+        pesosBC << Q(FormatarMilhar(v.pesoBC, 3));
+        pesosR << Q(FormatarMilhar(v.pesoR, 3));
+        tus << Q(FormatarMilhar(v.TU, 2));
+    }
+    const auto c = Partes(4, 40, w - 8, 94, {1, 1, 1, 1, 1.2, 1.2, 1});
+    Coluna(banda, c[0], "Série", series);
+    Coluna(banda, c[1], "Número", numeros);
+    Coluna(banda, c[2], "Sequência", sequencias);
+    Coluna(banda, c[3], "Tipo", tipos);
+    Coluna(banda, c[4], "Peso Base Cálculo (t)", pesosBC);
+    Coluna(banda, c[5], "Peso Real (t)", pesosR);
+    Coluna(banda, c[6], "TU (t)", tus);
 }
 
 bool TfrlDAMDFeRLRetrato::SoNoModal(TBanda& banda, TModalMDFe modal) const {
@@ -303,6 +385,23 @@ void TfrlDAMDFeRLRetrato::MontarDocumentos() {
     itens.DepoisDeImprimir = [this](TBanda&) { FObservacao->Habilitada = FRelatorio.PaginaAtual() == 1; };
 }
 
+// As marcas (homologação, não enviado, cancelado...) numa faixa própria, em toda página:
+// cada uma na sua linha, clara, sem cobrir texto nenhum.
+void TfrlDAMDFeRLRetrato::MontarMarcas() {
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Rodape, 0);
+    const auto marcas = MarcasDAMDFe(FMDFe, FConfig.Cancelada, FConfig.Encerrado);
+    const double w = FRelatorio.LarguraUtil();
+    auto& memo = banda.Adicionar<TMemo>(QRectF(4, 2, w - 8, 0), Fonte(14, true));
+    memo.Alinhamento = Qt::AlignHCenter;
+    memo.Cor = kMarca;
+    for (const auto& texto : {marcas.Primeira, marcas.Segunda})
+        if (!texto.empty()) memo.Linhas << Q(texto);
+    const double altura = static_cast<double>(memo.LinhasQuebradas().size()) * memo.AlturaLinha();
+    memo.Area.setHeight(altura + 1);  // a última linha cabe inteira, sem arredondamento
+    banda.Altura = altura > 0 ? altura + 4 : 0;
+    banda.Habilitada = altura > 0;
+}
+
 void TfrlDAMDFeRLRetrato::MontarObservacao() {
     auto& banda = FRelatorio.NovaBanda(TTipoBanda::Rodape, 152);
     FObservacao = &banda;
@@ -310,15 +409,22 @@ void TfrlDAMDFeRLRetrato::MontarObservacao() {
     banda.AntesDeImprimir = [this](TBanda&, bool& imprimir) { imprimir = FRelatorio.PaginaAtual() == 1; };
     const double w = FRelatorio.LarguraUtil();
     banda.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 13), "Observação", Fonte(8, true), kEsquerdaTopo);
-    auto& memo = banda.Adicionar<TMemo>(QRectF(4, 16, w - 8, 116), Fonte(7));
-    memo.Linhas = Q(TextoObservacao(FMDFe.infAdic.infCpl)).split('\n');
-
-    const auto marcas = MarcasDAMDFe(FMDFe, FConfig.Cancelada, FConfig.Encerrado);
-    for (const auto& [texto, y] : {std::pair{marcas.Primeira, 16.0}, std::pair{marcas.Segunda, 84.0}}) {
-        if (texto.empty()) continue;
-        auto& marca = banda.Adicionar<TRotulo>(QRectF(0, y, w, 66), Q(texto), Fonte(27, true),
-                                               kCentro | Qt::TextWordWrap);
-        marca.Cor = kMarca;
+    auto& memo = banda.Adicionar<TMemo>(QRectF(4, 16, w - 8, kAlturaObservacao), Fonte(7));
+    const auto& adic = FMDFe.infAdic;
+    if (!Aparar(adic.infAdFisco).empty()) memo.Linhas << Q("Informações de interesse do Fisco: " + adic.infAdFisco);
+    memo.Linhas << Q(TextoObservacao(adic.infCpl)).split('\n');
+    // O que não cabe no quadro da primeira página continua depois da relação de documentos.
+    const QStringList linhas = memo.LinhasQuebradas();
+    const int cabem = static_cast<int>(kAlturaObservacao / memo.AlturaLinha());
+    memo.Linhas = linhas.mid(0, cabem);
+    if (linhas.size() > cabem) {
+        auto& resto = FRelatorio.NovaBanda(TTipoBanda::Resumo, 30);
+        resto.Bordas.Superior = true;
+        resto.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 13), "Observação (continuação)", Fonte(8, true),
+                                 kEsquerdaTopo);
+        auto& continuacao = resto.Adicionar<TMemo>(QRectF(4, 16, w - 8, 14), Fonte(7));
+        continuacao.Linhas = linhas.mid(cabem);
+        continuacao.AutoAjuste = true;
     }
 
     QString impressao = "DATA / HORA DA IMPRESSÃO: " + Q(FormatarDataHora(TDataHora::Agora()));

@@ -24,8 +24,11 @@ private:
     void MontarEmitente(TBanda& banda, double esquerda);
     void MontarTotais();
     void MontarRodo();
+    void MontarAereo();
     void MontarAquav();
+    void MontarFerrov();
     void MontarDocumentos();
+    void MontarMarcas();
     void MontarObservacao();
     // Banda de outro modal: altura 0 e desligada; verdadeiro quando é do modal do manifesto.
     bool SoNoModal(TBanda& banda, TModalMDFe modal) const;

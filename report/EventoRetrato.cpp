@@ -119,7 +119,10 @@ void TfrmMDFeDAEventoRLRetrato::MontarManifesto() {
     CampoEvento(banda, QRectF(120, 20, 110, 30), "NÚMERO", Q(FormatarNumeroNove(ide.nMDF)));
     CampoEvento(banda, QRectF(230, 20, meio - 230, 30), "DATA E HORA DE EMISSÃO",
           Q(FormatarDataHora(ide.dhEmi)));
-    CampoEvento(banda, QRectF(0, 52, meio, 34), "Chave de acesso", Q(FormatarChave(chave)));
+    const QRectF caixa = Quadro(banda, QRectF(0, 52, meio, 34), "Chave de acesso");
+    const QString chaveFormatada = Q(FormatarChave(chave));
+    banda.Adicionar<TRotulo>(caixa, chaveFormatada, FonteQueCabe(chaveFormatada, caixa.width(), Fonte(8, true)),
+                             Qt::AlignLeft | Qt::AlignVCenter);
     banda.Adicionar<TCodigoBarras128>(QRectF(meio + 8, 22, w - meio - 12, 62), chave);
 }
 
@@ -175,11 +178,12 @@ void TfrmMDFeDAEventoRLRetrato::MontarDescricao() {
         auto& memo = banda.Adicionar<TMemo>(area, FonteFixa(8));
         memo.Linhas = LinhasDescricao(e);
     }
-    if (homologacao) {
-        auto& marca = banda.Adicionar<TRotulo>(area, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", Fonte(27, true),
-                                               Qt::AlignCenter | Qt::TextWordWrap);
-        marca.Cor = QColor(170, 170, 170);
-    }
+    if (!homologacao) return;
+    // A marca logo abaixo da descrição, sem cobrir o texto dela.
+    auto& faixa = FRelatorio.NovaBanda(TTipoBanda::Detalhe, 30);
+    auto& marca = faixa.Adicionar<TRotulo>(QRectF(0, 4, w, 24), "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
+                                           Fonte(14, true), Qt::AlignCenter);
+    marca.Cor = QColor(150, 150, 150);
 }
 
 void TfrmMDFeDAEventoRLRetrato::MontarRodape() {

@@ -168,6 +168,8 @@ TLinhaProtocolo LinhaProtocolo(const TMDFe& mdfe, std::string_view protocolo) {
                 true};
     }
     if (!protocolo.empty()) return {std::string(protocolo), false};
+    // Recusado (611...) ou não enviado: não há autorização, nem data para mostrar.
+    if (proc.nProt.empty()) return {};
     return {ProtocoloComData(proc), false};
 }
 

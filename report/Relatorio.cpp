@@ -52,6 +52,12 @@ void QuebrarParagrafo(const QString& paragrafo, const QFontMetricsF& m, double l
     saida << linha;
 }
 
+}  // namespace
+
+double LarguraTexto(const TFonte& fonte, const QString& texto) { return Metricas(fonte).horizontalAdvance(texto); }
+
+namespace {
+
 TItemPagina Caixa(QRectF area, QColor fundo, QColor moldura) {
     TItemPagina item;
     item.Tipo = TItemPagina::TTipo::Caixa;

@@ -15,6 +15,9 @@
 
 namespace lumo {
 
+// Largura do texto numa linha, em pixels de relatório.
+double LarguraTexto(const TFonte& fonte, const QString& texto);
+
 class TControle {
 public:
     explicit TControle(QRectF area) : Area(area) {}

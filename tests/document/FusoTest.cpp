@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <regex>
 
 namespace lumo {
@@ -52,6 +53,31 @@ TEST(Fuso, ModosManualESistema) {
     EXPECT_EQ(sistema.size(), 25u);
     EXPECT_TRUE(std::regex_match(sistema, std::regex(R"(2024-06-01T08:30:00[+-]\d\d:\d\d)")))
         << sistema;
+}
+
+// "Agora" num fuso que não é o da máquina: o relógio em UTC mais o deslocamento escrito.
+TEST(Fuso, AgoraNoFusoDaUFOuManual) {
+    const auto utc = [] {
+        const std::time_t t = std::time(nullptr);
+        std::tm p{};
+        gmtime_r(&t, &p);
+        return TDataHora::Criar(p.tm_year + 1900, p.tm_mon + 1, p.tm_mday, p.tm_hour, p.tm_min, p.tm_sec);
+    };
+    const struct {
+        int cUF;
+        TTimeZoneConf fuso;
+        int minutos;
+    } casos[] = {
+        {41, kKMR, -180}, {13, kKMR, -240}, {12, kKMR, -300},
+        {41, {TTimeZoneModoDeteccao::tzManual, "+05:30"}, 330},
+    };
+    for (const auto& c : casos) {
+        const TDataHora antes = utc().SomarMilissegundos(c.minutos * 60'000LL);
+        const TDataHora agora = AgoraNoFuso(c.cUF, c.fuso);
+        const TDataHora depois = utc().SomarMilissegundos(c.minutos * 60'000LL);
+        EXPECT_GE(agora, antes.SomarMilissegundos(-1000)) << c.cUF;
+        EXPECT_LE(agora, depois.SomarMilissegundos(1000)) << c.cUF;
+    }
 }
 
 }  // namespace

@@ -66,14 +66,14 @@ TEST_F(DAMDFe, PlacasERntrcDeCadaVeiculo) {
         const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
         for (const char* placa : {"ABC-1D23 - PR", "XYZ-9A87 - SC", "QWE-4R56 - RS"})
             EXPECT_NE(texto.find(placa), std::string::npos) << placa;
-        EXPECT_EQ(Ocorrencias(texto, "87654321"), 2);
-        EXPECT_EQ(Ocorrencias(texto, "12345678"), 1);
+        EXPECT_EQ(Ocorrencias(texto, " 87654321 "), 2);
+        EXPECT_EQ(Ocorrencias(texto, " 12345678 "), 1);
     }
     mdfe.infMDFe.versao = 1.00;  // leiaute antigo: o RNTRC do grupo rodo
     mdfe.rodo.RNTRC = "55554444";
     const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
-    EXPECT_EQ(Ocorrencias(texto, "55554444"), 1);
-    EXPECT_EQ(Ocorrencias(texto, "12345678"), 0);
+    EXPECT_EQ(Ocorrencias(texto, " 55554444 "), 1);
+    EXPECT_EQ(Ocorrencias(texto, " 12345678 "), 0);
 }
 
 TEST_F(DAMDFe, QuantidadeDeMDFeTrocaALegenda) {
@@ -150,6 +150,90 @@ TEST_F(DAMDFe, MarcasDaSituacao) {
             EXPECT_EQ(texto.find(marca) != std::string::npos, esperada) << marca;
         }
     }
+}
+
+// As marcas ficam na sua faixa, claras e uma por linha: nenhuma palavra da página é desenhada
+// sobre outra, e elas aparecem em toda página.
+TEST_F(DAMDFe, MarcasNaoCobremTextoEVaoEmTodaPagina) {
+    auto mdfe = teste::Autorizado();
+    mdfe.Ide.tpAmb = TkmrTipoAmbiente::taHomologacao;
+    mdfe.procMDFe.cStat = 611;
+    mdfe.procMDFe.nProt.clear();
+    mdfe.procMDFe.xMotivo = "Rejeicao: Existe MDF-e nao encerrado para esta placa, tipo de emitente e UF "
+                            "descarregamento [chMDFe Nao Encerrada:31210323259427000104580260000000041794425351]";
+    mdfe.infAdic.infCpl = "Linha um da observação;Linha dois da observação;Linha três";
+    auto& municipio = mdfe.infDoc.infMunDescarga.Items(0);
+    for (int d = 1; d <= 400; ++d) municipio.infNFe.New().chNFe = teste::ChaveDeTeste(55, d);
+    const auto arquivo = Pdf(mdfe);
+    const auto sobrepostas = teste::PalavrasSobrepostas(arquivo);
+    for (const auto& [a, b] : sobrepostas)
+        ADD_FAILURE() << "página " << a.pagina << ": \"" << a.texto << "\" sobre \"" << b.texto << "\"";
+    const int paginas = teste::PaginasPdf(arquivo);
+    ASSERT_GE(paginas, 2);
+    for (int p = 1; p <= paginas; ++p) {
+        const auto texto = Compactado(TextoPdf(arquivo, p));
+        EXPECT_NE(texto.find("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string::npos) << p;
+        EXPECT_NE(texto.find("Rejeicao: Existe MDF-e nao encerrado"), std::string::npos) << p;
+    }
+    // Recusado, sem autorização: nada sob "Protocolo de autorização de uso".
+    const auto primeira = Compactado(TextoPdf(arquivo, 1));
+    EXPECT_EQ(primeira.find("05/03/2024 08:10:11"), std::string::npos) << primeira;
+}
+
+// Uma observação longa sai inteira: o que não cabe no quadro continua adiante.
+TEST_F(DAMDFe, ObservacaoLongaSaiInteira) {
+    auto mdfe = teste::Autorizado();
+    std::string infCpl;
+    for (int i = 1; i <= 400; ++i) infCpl += "palavra" + std::to_string(i) + " ";
+    mdfe.infAdic.infCpl = infCpl + "FIM-DA-OBSERVACAO";
+    mdfe.infAdic.infAdFisco = "Nota do fisco";
+    const auto arquivo = Pdf(mdfe);
+    const auto texto = Compactado(TextoPdf(arquivo));
+    EXPECT_NE(texto.find("Informações de interesse do Fisco: Nota do fisco"), std::string::npos);
+    for (const char* trecho : {"palavra1 ", "palavra200 ", "palavra400 ", "FIM-DA-OBSERVACAO", "Observação (continuação)"})
+        EXPECT_NE(texto.find(trecho), std::string::npos) << trecho;
+    EXPECT_TRUE(teste::PalavrasSobrepostas(arquivo).empty());
+}
+
+// Blocos que o leiaute atual traz além do rodoviário básico.
+TEST_F(DAMDFe, ValoresCiotAverbacoesEModaisAereoEFerroviario) {
+    auto mdfe = teste::Autorizado();
+    mdfe.tot.vCarga = 98765.43;
+    auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+    for (const char* esperado : {"VALOR TOTAL (R$)", "98.765,43", "CIOT", "123456789012", "Valor (R$)", "123,45",
+                                 "Averbações do Seguro", "AV-1", "Responsável pelo Seguro - "})
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+
+    mdfe.seg.Clear();  // sem seguro, o título não termina em traço
+    texto = Compactado(TextoPdf(Pdf(mdfe)));
+    EXPECT_NE(texto.find("Responsável pelo Seguro"), std::string::npos);
+    EXPECT_EQ(texto.find("Responsável pelo Seguro -"), std::string::npos);
+
+    const struct {
+        TModalMDFe modal;
+        std::vector<std::string> esperados;
+    } modais[] = {
+        {TModalMDFe::moAereo, {"MODAL AÉREO DE CARGA", "Matrícula da Aeronave", "ABCDE", "AB1234", "SBCT", "SBGR", "16/01/2025"}},
+        {TModalMDFe::moFerroviario, {"MODAL FERROVIÁRIO DE CARGA", "Prefixo do Trem", "PREF1", "CTB", "PNG", "1234", "50,500", "49,250", "HFE"}},
+    };
+    for (const auto& m : modais) {
+        TMDFe outro;
+        teste::PreencherCompleto(outro, m.modal);
+        outro.infMDFe.Id = mdfe.infMDFe.Id;
+        texto = Compactado(TextoPdf(Pdf(outro)));
+        for (const auto& esperado : m.esperados) EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+    }
+}
+
+// A chave formatada cabe na sua caixa (até a margem direita da folha).
+TEST_F(DAMDFe, ChaveCabeNaCaixa) {
+    auto mdfe = teste::Autorizado();
+    const auto grupos = Compactado(FormatarChave(mdfe.infMDFe.Id.substr(4)));
+    const auto palavras = teste::PalavrasPdf(Pdf(mdfe));
+    const auto ultimo = grupos.substr(grupos.rfind(' ') + 1);
+    const auto achada = std::find_if(palavras.begin(), palavras.end(), [&](const auto& p) { return p.texto == ultimo; });
+    ASSERT_NE(achada, palavras.end());
+    EXPECT_LE(achada->xMax, 595.0 - 5.1 / 25.4 * 72);
 }
 
 TEST_F(DAMDFe, ContingenciaSemProtocoloMostraPrazo) {

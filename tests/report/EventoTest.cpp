@@ -6,6 +6,7 @@
 #include "core/Texto.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
+#include "report/Formatacao.h"
 #include "RelatorioDeTeste.h"
 
 namespace lumo {
@@ -60,6 +61,17 @@ TEST_F(Evento, CancelamentoEmHomologacaoComOManifestoCarregado) {
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
     EXPECT_THAT(teste::CodigosPdf(arquivo), ::testing::ElementsAre("CODE-128:" + Chave()));
     EXPECT_NE(teste::MetadadosPdf(arquivo).find("Title:           DAMDFe EVENTO - MDFe " + Chave()), std::string::npos);
+
+    // A marca não cobre a descrição, e a chave inteira cabe na sua caixa (metade esquerda da folha).
+    for (const auto& [a, b] : teste::PalavrasSobrepostas(arquivo))
+        ADD_FAILURE() << "\"" << a.texto << "\" sobre \"" << b.texto << "\"";
+    const auto chave = Compactado(FormatarChave(Chave()));
+    const auto ultimo = chave.substr(chave.rfind(' ') + 1);
+    const auto palavras = teste::PalavrasPdf(arquivo);
+    const auto achada = std::find_if(palavras.begin(), palavras.end(), [&](const auto& p) { return p.texto == ultimo; });
+    ASSERT_NE(achada, palavras.end());
+    const double margem = 6 / 25.4 * 72, largura = 595.0 - margem - 5.1 / 25.4 * 72;
+    EXPECT_LE(achada->xMax, margem + largura / 2 - 2);
 }
 
 TEST_F(Evento, DoisEventosDoisArquivos) {

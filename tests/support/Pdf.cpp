@@ -1,6 +1,7 @@
 #include "support/Pdf.h"
 
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include <unistd.h>
@@ -39,6 +40,30 @@ int PaginasPdf(const std::string& arquivo) {
     const auto info = SaidaDoComando("pdfinfo " + Aspas(arquivo));
     const auto p = info.find("Pages:");
     return p == std::string::npos ? 0 : std::stoi(info.substr(p + 6));
+}
+
+std::vector<TPalavraPdf> PalavrasPdf(const std::string& arquivo) {
+    static const std::regex pagina("<page "), palavra(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::vector<TPalavraPdf> palavras;
+    std::istringstream linhas(SaidaDoComando("pdftotext -bbox " + Aspas(arquivo) + " -"));
+    int numero = 0;
+    std::smatch m;
+    for (std::string linha; std::getline(linhas, linha);) {
+        if (std::regex_search(linha, pagina)) ++numero;
+        if (std::regex_search(linha, m, palavra))
+            palavras.push_back({numero, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+    }
+    return palavras;
+}
+
+std::vector<std::pair<TPalavraPdf, TPalavraPdf>> PalavrasSobrepostas(const std::string& arquivo) {
+    const auto palavras = PalavrasPdf(arquivo);
+    std::vector<std::pair<TPalavraPdf, TPalavraPdf>> pares;
+    for (std::size_t i = 0; i < palavras.size(); ++i)
+        for (std::size_t j = i + 1; j < palavras.size(); ++j)
+            if (palavras[i].Cruza(palavras[j])) pares.emplace_back(palavras[i], palavras[j]);
+    return pares;
 }
 
 std::string MetadadosPdf(const std::string& arquivo) {
