@@ -462,8 +462,9 @@ TEST_F(Mdfe, PdfDoManifestoEDoEvento) {
     EXIGIR_FIXTURE(encerramento);
     const std::string chave = "32210717781119000141580010000001211000000003";
 
-    auto r = Rodar("pdf " + Aspas(amostra) + " -o " + Aspas(pasta));
+    auto r = Rodar("pdf " + Aspas(amostra) + " -o " + Aspas(pasta), "env -u XDG_RUNTIME_DIR");
     ASSERT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_EQ(r.erros, "");  // nem o aviso do Qt sobre a pasta de execução
     const fs::path pdf = pasta / (chave + "-mdfe.pdf");
     EXPECT_EQ(r.saida, pdf.string() + "\n");
     EXPECT_NE(teste::TextoPdf(pdf.string()).find("3221 0717 7811 1900 0141 5800 1000 0001 2110 0000 0003"),
