@@ -18,6 +18,7 @@
 #include "engine/Manifestos.h"
 #include "engine/RetRecepcao.h"
 #include "engine/StatusServico.h"
+#include "document/ChaveAcesso.h"
 
 namespace lumo::cli {
 
@@ -95,7 +96,7 @@ int Consultar(const TArgumentos& args, std::ostream& saida, std::ostream& erros)
     auto motor = CriarMotor(args, true);
     MostrarAutorizacoes(*motor, saida);
     const std::string& alvo = args.Posicionais[0];
-    const bool chave = !std::filesystem::exists(alvo) && SomenteNumeros(alvo).size() == 44;
+    const bool chave = !std::filesystem::exists(alvo) && LimparChave(alvo).size() == 44;
     if (!chave) CarregarManifestos(*motor, alvo).Items(0);
     const TMDFeConsulta& consulta = *motor->WebServices().Consulta;
     return Recusavel(

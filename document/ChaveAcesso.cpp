@@ -36,11 +36,22 @@ int Numero(std::string_view digitos, std::size_t inicio, std::size_t tamanho) {
     return n;
 }
 
-// Trecho da chave (posições contadas de 1) como número; 0 quando não há dígitos bastantes.
+bool Digito(char c) { return c >= '0' && c <= '9'; }
+
+// [0-9]{6}[A-Z0-9]{12}[0-9]{n}: a forma da chave até o tamanho dado.
+bool FormaDeChave(std::string_view chave) {
+    for (std::size_t i = 0; i < chave.size(); ++i)
+        if (!Digito(chave[i]) && !(i >= 6 && i < 18 && chave[i] >= 'A' && chave[i] <= 'Z')) return false;
+    return true;
+}
+
+// Trecho da chave (posições contadas de 1) como número; 0 quando não há dígitos ali.
 int Parte(std::string_view chave, std::size_t posicao, std::size_t tamanho) {
-    const std::string digitos = SomenteNumeros(chave);
-    if (digitos.size() < posicao - 1 + tamanho) return 0;
-    return Numero(digitos, posicao - 1, tamanho);
+    const std::string limpa = LimparChave(chave);
+    if (limpa.size() < posicao - 1 + tamanho) return 0;
+    const std::string_view trecho = std::string_view(limpa).substr(posicao - 1, tamanho);
+    if (!std::all_of(trecho.begin(), trecho.end(), Digito)) return 0;
+    return Numero(limpa, posicao - 1, tamanho);
 }
 
 bool EntreSeries(int serie, int minima, int maxima) { return serie >= minima && serie <= maxima; }
@@ -83,7 +94,28 @@ TSorteio& Sorteio() {
     return sorteio;
 }
 
+// O que invalida a chave já limpa, na ordem das conferências; nulo quando vale.
+const char* Defeito(std::string_view digitos) {
+    if (digitos.size() != 44 || !FormaDeChave(digitos)) return "Formato inválido";
+    if (DigitoModulo11(digitos.substr(0, 43)) != digitos[43] - '0') return "DV inválido";
+    if (!CUFValido(Numero(digitos, 0, 2))) return "UF inválida";
+    const int mes = Numero(digitos, 4, 2);
+    if (mes < 1 || mes > 12) return "Mês inválido";
+    const bool emitente = EmitentePorCPF(digitos) ? ValidarCPF(digitos.substr(9, 11))
+                                                  : ValidarCNPJ(digitos.substr(6, 14));
+    return emitente ? nullptr : "CNPJ/CPF inválido";
+}
+
 }  // namespace
+
+std::string LimparChave(std::string_view texto) {
+    std::string limpa;
+    std::size_t i = 0;
+    while (i < texto.size() && !Digito(texto[i])) ++i;
+    for (; i < texto.size(); ++i)
+        if (Digito(texto[i]) || (texto[i] >= 'A' && texto[i] <= 'Z')) limpa += texto[i];
+    return limpa;
+}
 
 std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string_view CNPJCPF,
                               int modelo, int serie, int numero, int tipoEmissao,
@@ -91,7 +123,7 @@ std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string
     if (codigoNumerico == 0 || codigoNumerico == -1) codigoNumerico = SortearCodigoNumerico(numero);
     const auto data = dataEmissao.Decodificar();
     std::string chave = Campo(cUF, 2) + Campo(data.ano % 100, 2) + Campo(data.mes, 2) +
-                        Campo(SomenteNumeros(CNPJCPF), 14) + Campo(modelo, 2) + Campo(serie, 3) +
+                        Campo(SemMascara(Aparar(CNPJCPF)), 14) + Campo(modelo, 2) + Campo(serie, 3) +
                         Campo(numero, 9) + Campo(tipoEmissao, 1) + Campo(codigoNumerico, 8);
     bool ok;
     chave += std::to_string(DigitoChaveAcesso(chave, ok));
@@ -110,25 +142,28 @@ int SortearCodigoNumerico(int numero) {
     }
 }
 
-int DigitoChaveAcesso(std::string_view digitos43, bool& ok) {
-    ok = digitos43.size() == 43 && SaoDigitos(digitos43);
-    return ok ? DigitoModulo11(digitos43) : 0;
+int DigitoChaveAcesso(std::string_view caracteres43, bool& ok) {
+    ok = caracteres43.size() == 43 && FormaDeChave(caracteres43);
+    return ok ? DigitoModulo11(caracteres43) : 0;
 }
 
 bool ChaveAcessoValida(std::string_view chave) {
     // Chave já limpa (o caso comum) é lida sem cópia.
-    const std::string limpa = SaoDigitos(chave) ? std::string() : SomenteNumeros(chave);
-    const std::string_view digitos = limpa.empty() ? chave : std::string_view(limpa);
-    if (digitos.size() != 44 || !SaoDigitos(digitos)) return false;
-    if (DigitoModulo11(digitos.substr(0, 43)) != digitos[43] - '0') return false;
-    if (!CUFValido(Numero(digitos, 0, 2))) return false;
-    const int mes = Numero(digitos, 4, 2);
-    if (mes < 1 || mes > 12) return false;
-    return EmitentePorCPF(digitos) ? ValidarCPF(digitos.substr(9, 11))
-                                   : ValidarCNPJ(digitos.substr(6, 14));
+    const std::string limpa = chave.size() == 44 && FormaDeChave(chave) ? std::string() : LimparChave(chave);
+    return Defeito(limpa.empty() ? chave : std::string_view(limpa)) == nullptr;
+}
+
+std::string MotivoChaveInvalida(std::string_view chave, int modelo) {
+    const std::string digitos = LimparChave(chave);
+    if (const char* defeito = Defeito(digitos)) return defeito;
+    if (Numero(digitos, 20, 2) != modelo) return "Modelo diferente de " + std::to_string(modelo);
+    if (Numero(digitos, 25, 9) == 0) return "Número zerado";
+    return {};
 }
 
 int ExtrairUFChaveAcesso(std::string_view chave) { return Parte(chave, 1, 2); }
+int ExtrairAnoChaveAcesso(std::string_view chave) { return Parte(chave, 3, 2); }
+int ExtrairMesChaveAcesso(std::string_view chave) { return Parte(chave, 5, 2); }
 int ExtrairModeloChaveAcesso(std::string_view chave) { return Parte(chave, 21, 2); }
 int ExtrairSerieChaveAcesso(std::string_view chave) { return Parte(chave, 23, 3); }
 int ExtrairTipoEmissaoChaveAcesso(std::string_view chave) { return Parte(chave, 35, 1); }
@@ -136,8 +171,8 @@ int ExtrairCodigoChaveAcesso(std::string_view chave) { return Parte(chave, 36, 8
 int ExtrairDigitoChaveAcesso(std::string_view chave) { return Parte(chave, 44, 1); }
 
 std::string ExtrairCNPJCPFChaveAcesso(std::string_view chave) {
-    const std::string digitos = SomenteNumeros(chave);
-    if (digitos.size() != 44) return {};
+    const std::string digitos = LimparChave(chave);
+    if (digitos.size() != 44 || !FormaDeChave(digitos)) return {};
     return EmitentePorCPF(digitos) ? digitos.substr(9, 11) : digitos.substr(6, 14);
 }
 

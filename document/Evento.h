@@ -52,6 +52,8 @@ struct TInfEvento {
     int nSeqEvento = 0;
     std::string versaoEvento;
     TDetEvento detEvento;
+    TinfSolicNFF infSolicNFF;
+    TinfPAA infPAA;
 
     // O órgão informado ou, quando 0, a UF da chave.
     int OrgaoDoEvento() const;

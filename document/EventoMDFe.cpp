@@ -6,6 +6,7 @@
 #include "core/Ini.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
+#include "document/GruposDFe.h"
 #include "document/InfPag.h"
 #include "document/PedidosMDFe.h"
 #include "document/RetEventoMDFe.h"
@@ -32,7 +33,7 @@ bool TEventoMDFe::GerarXML() {
     Gerador.wGrupo("eventoMDFe " + DeclaracaoNameSpaceMDFe() + " versao=\"" + Versao + "\"");
     char sequencia[16];
     std::snprintf(sequencia, sizeof sequencia, e.nSeqEvento <= 98 ? "%.2d" : "%.3d", e.nSeqEvento);
-    e.Id = "ID" + e.TipoEvento() + SomenteNumeros(e.chMDFe) + sequencia;
+    e.Id = "ID" + e.TipoEvento() + LimparChave(e.chMDFe) + sequencia;
     Gerador.wGrupo("infEvento Id=\"" + e.Id + "\"");
     if (e.Id.size() < 54) Gerador.wAlerta("EP04", "ID", "", "ID de Evento inválido");
     Gerador.wCampo(tcInt, "EP05", "cOrgao", 1, 2, 1, e.OrgaoDoEvento());
@@ -48,6 +49,10 @@ bool TEventoMDFe::GerarXML() {
     Gerador.wGrupo("detEvento versaoEvento=\"" + Versao + "\"");
     GerarDetalhe(e);
     Gerador.wGrupo("/detEvento");
+    if (Versao == "3.00") {
+        GerarInfSolicNFF(Gerador, e.infSolicNFF);
+        GerarInfPAA(Gerador, e.infPAA);
+    }
     Gerador.wGrupo("/infEvento");
     if (!item.signature.URI.empty()) {
         item.signature.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
@@ -59,7 +64,7 @@ bool TEventoMDFe::GerarXML() {
 }
 
 void TEventoMDFe::GerarAutor(const TInfEvento& e) {
-    std::string autor = SomenteNumeros(e.CNPJCPF);
+    std::string autor = SemMascara(Aparar(e.CNPJCPF));
     // Emitente pessoa física (séries 910 a 969) informado com 14 dígitos: vale o CPF.
     const int serie = ExtrairSerieChaveAcesso(e.chMDFe);
     if (autor.size() == 14 && serie >= 910 && serie <= 969) autor = autor.substr(3);
@@ -209,6 +214,8 @@ bool TEventoMDFe::LerXMLFromString(const std::string& texto) {
 //                        codBanco, codAgencia
 //   [Comp001001001]      componente 1 do pagamento 1 do evento 1: tpComp, vComp, xComp
 //   [infPrazo001001001]  parcela 1 do pagamento 1 do evento 1: nParcela, dVenc, vParcela
+//   [infSolicNFF001]     pedido da NFF do evento 1: xSolic
+//   [infPAA001]          PAA do evento 1: CNPJPAA, SignatureValue, Modulus, Exponent
 bool TEventoMDFe::LerFromIni(std::string_view texto) {
     const TIniTexto ini(texto);
     idLote = ini.LerInteiro("EVENTO", "idLote", idLote);
@@ -278,6 +285,7 @@ bool TEventoMDFe::LerFromIni(std::string_view texto) {
                 prazo.vParcela = ini.LerDecimal(sq, "vParcela");
             }
         }
+        LerGruposDFeIni(ini, SecaoNumerada("", {n}), e.infSolicNFF, e.infPAA);
     }
     return lido;
 }

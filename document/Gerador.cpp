@@ -424,18 +424,19 @@ void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view 
 
 void TGerador::wCampoCNPJCPF(std::string_view id1, std::string_view id2, std::string_view CNPJCPF,
                              bool obrigatorio, bool preencheZeros) {
-    std::string digitos = SomenteNumeros(Aparar(CNPJCPF));
+    // CPF são só dígitos (até 11); o CNPJ pode ter letras (alfanumérico) e vai como está.
+    std::string valor = SemMascara(Aparar(CNPJCPF));
     const int ocorrencia = obrigatorio ? 1 : 0;
-    if (!digitos.empty() && digitos.size() <= 11) {
-        if (preencheZeros) digitos = PreencherEsquerda(digitos, 11);
-        wCampo(tcStr, id2, "CPF", 0, 11, ocorrencia, digitos);
-        if (!ValidarCPF(digitos)) wAlerta(id2, "CPF", "CPF", kMsgConteudoInvalido);
+    if (!valor.empty() && SaoDigitos(valor) && valor.size() <= 11) {
+        if (preencheZeros) valor = PreencherEsquerda(valor, 11);
+        wCampo(tcStr, id2, "CPF", 0, 11, ocorrencia, valor);
+        if (!ValidarCPF(valor)) wAlerta(id2, "CPF", "CPF", kMsgConteudoInvalido);
     } else {
-        if (preencheZeros && (obrigatorio || !digitos.empty())) digitos = PreencherEsquerda(digitos, 14);
-        wCampo(tcStr, id1, "CNPJ", 0, 14, ocorrencia, digitos);
-        if (!digitos.empty() && !ValidarCNPJ(digitos)) wAlerta(id1, "CNPJ", "CNPJ", kMsgConteudoInvalido);
+        if (preencheZeros && (obrigatorio || !valor.empty())) valor = PreencherEsquerda(valor, 14);
+        wCampo(tcStr, id1, "CNPJ", 0, 14, ocorrencia, valor);
+        if (!valor.empty() && !ValidarCNPJ(valor)) wAlerta(id1, "CNPJ", "CNPJ", kMsgConteudoInvalido);
     }
-    const std::size_t n = digitos.size();
+    const std::size_t n = valor.size();
     if (n != 0 && n != 11 && n != 14)
         wAlerta(std::string(id1) + "-" + std::string(id2), "CNPJ-CPF", "CNPJ/CPF", kMsgConteudoInvalido);
 }
@@ -445,9 +446,9 @@ void TGerador::wCampoCNPJ(std::string_view id, std::string_view CNPJ, int cPais,
         wCampo(tcStr, id, "CNPJ", 0, 0, 1, std::string());
         return;
     }
-    const std::string digitos = SomenteNumeros(Aparar(CNPJ));
-    wCampo(tcEsp, id, "CNPJ", 14, 14, obrigatorio ? 1 : 0, digitos, "CNPJ(MF)");
-    if (!ValidarCNPJ(digitos)) wAlerta(id, "CNPJ", "CNPJ(MF)", kMsgConteudoInvalido);
+    const std::string valor = SemMascara(Aparar(CNPJ));
+    wCampo(tcStr, id, "CNPJ", 14, 14, obrigatorio ? 1 : 0, valor, "CNPJ(MF)");
+    if (!ValidarCNPJ(valor)) wAlerta(id, "CNPJ", "CNPJ(MF)", kMsgConteudoInvalido);
 }
 
 void TGerador::wAlerta(std::string_view id, std::string_view tag, std::string_view descricao,

@@ -9,7 +9,7 @@
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 
 namespace lumo {
 

@@ -9,6 +9,7 @@
 
 #include "core/DataHora.h"
 #include "core/ListaObjetos.h"
+#include "document/GruposDFe.h"
 #include "document/Gerador.h"
 #include "document/TiposDFe.h"
 #include "document/TiposMDFe.h"
@@ -274,6 +275,7 @@ struct Taquav {
     TinfEmbCombCollection infEmbComb;
     TinfUnidCargaVaziaCollection infUnidCargaVazia;
     TinfUnidTranspVaziaCollection infUnidTranspVazia;
+    std::string MMSI;  // Maritime Mobile Service Identity, 9 dígitos
 };
 
 struct TvagCollectionItem {
@@ -331,6 +333,11 @@ struct TinfEntregaParcial {
     double qtdParcial = 0;
 };
 
+struct TinfNFePrestParcialCollectionItem {
+    std::string chNFe;
+};
+using TinfNFePrestParcialCollection = TLumoObjectList<TinfNFePrestParcialCollectionItem>;
+
 struct TinfCTeCollectionItem {
     std::string chCTe;
     std::string SegCodBarra;
@@ -338,6 +345,8 @@ struct TinfCTeCollectionItem {
     TinfUnidTranspCTeCollection infUnidTransp;
     TPeriCTeCollection peri;
     TinfEntregaParcial infEntregaParcial;
+    std::string indPrestacaoParcial;  // "1" ou vazio
+    TinfNFePrestParcialCollection infNFePrestParcial;  // NF-e entregues do CT-e, na prestação parcial
 };
 using TinfCTeCollection = TLumoObjectList<TinfCTeCollectionItem>;
 
@@ -519,6 +528,8 @@ struct TMDFe {
     TautXMLCollection autXML;
     TinfAdic infAdic;
     TinfRespTec infRespTec;
+    TinfSolicNFF infSolicNFF;
+    TinfPAA infPAA;
     TinfMDFeSupl infMDFeSupl;
     TprodPred prodPred;
     TProcMDFe procMDFe;

@@ -390,6 +390,7 @@ void Aquaviario(V& v, M& m) {
                  v.Campo(su, "idUnidTranspVazia", u.idUnidTranspVazia);
                  v.Campo(su, "tpUnidTranspVazia", u.tpUnidTranspVazia);
              });
+    v.Campo(s, "MMSI", a.MMSI);
 }
 
 template <class V, class M>
@@ -450,6 +451,9 @@ void DocumentosDoMunicipio(V& v, const std::string& sufixoMun, Municipio& mun) {
         v.Campo(s, "indReentrega", d.indReentrega);
         v.Campo(s, "qtdTotal", d.infEntregaParcial.qtdTotal);
         v.Campo(s, "qtdParcial", d.infEntregaParcial.qtdParcial);
+        v.Campo(s, "indPrestacaoParcial", d.indPrestacaoParcial);
+        Repetido(v, "infNFePrestParcial", sufixo, d.infNFePrestParcial,
+                 [&](auto& n, const std::string& sn, const std::string&) { v.Campo(sn, "chNFe", n.chNFe); });
         UnidadesTransporte(v, "CTe", sufixo, d.infUnidTransp);
         ProdutosPerigosos(v, "CTe", sufixo, d.peri);
     });
@@ -535,6 +539,12 @@ void DemaisGrupos(V& v, M& m) {
     v.Campo("infRespTec", "fone", r.fone);
     v.Campo("infRespTec", "idCSRT", r.idCSRT);
     v.Campo("infRespTec", "hashCSRT", r.hashCSRT);
+    v.Campo("infSolicNFF", "xSolic", m.infSolicNFF.xSolic);
+    auto& paa = m.infPAA;
+    v.Campo("infPAA", "CNPJPAA", paa.CNPJPAA);
+    v.Campo("infPAA", "SignatureValue", paa.SignatureValue);
+    v.Campo("infPAA", "Modulus", paa.Modulus);
+    v.Campo("infPAA", "Exponent", paa.Exponent);
     v.Campo("infMDFeSupl", "qrCodMDFe", m.infMDFeSupl.qrCodMDFe);
 }
 

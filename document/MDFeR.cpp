@@ -247,6 +247,10 @@ void TMDFeR::LerAquav() {
             u.idUnidTranspVazia = L.rTexto("idUnidTranspVazia");
             u.tpUnidTranspVazia = Codigo<TkmrUnidTransp>("tpUnidTranspVazia");
         });
+    if (FV3) {
+        L.GrupoDoNivel(2);
+        aquav.MMSI = L.rTexto("MMSI");
+    }
 }
 
 void TMDFeR::LerFerrov() {
@@ -288,6 +292,10 @@ void TMDFeR::LerInfDoc() {
                 cte.infEntregaParcial.qtdTotal = L.rDecimal(tcDe4, "qtdTotal");
                 cte.infEntregaParcial.qtdParcial = L.rDecimal(tcDe4, "qtdParcial");
             }
+            L.GrupoDoNivel(3);
+            cte.indPrestacaoParcial = L.rTexto("indPrestacaoParcial");
+            LerLista(4, "infNFePrestParcial", cte.infNFePrestParcial,
+                     [&](auto& nfe) { nfe.chNFe = L.rTexto("chNFe"); });
         });
         LerLista(3, "infCT", mun.infCT, [&](auto& ct) {
             ct.nCT = L.rTexto("nCT");
@@ -426,7 +434,12 @@ void TMDFeR::LerDemais() {
         resp.idCSRT = Inteiro("idCSRT");
         resp.hashCSRT = L.rTexto("hashCSRT");
     }
-    L.GrupoDoNivel(0);
+    if (FV3) {
+        LerInfSolicNFF(L, 1, MDFe.infSolicNFF);
+        LerInfPAA(L, 1, MDFe.infPAA);
+    }
+    // A assinatura do próprio grupo: o PAA também tem um SignatureValue, antes dela.
+    if (L.rExtrai(1, "Signature").empty()) L.GrupoDoNivel(0);
     auto& sig = MDFe.signature;
     sig.URI = L.rAtributo("URI", "Reference");
     sig.DigestValue = L.rTexto("DigestValue");

@@ -48,8 +48,8 @@ void TMDFeW::AlertarUF(std::string_view id, std::string_view tag, std::string_vi
 
 void TMDFeW::CampoChave(std::string_view id, std::string_view tag, std::string_view chave,
                         std::string_view descricao) {
-    const TValorCampo valor(SomenteNumeros(chave));
-    Gerador.wCampo(tcEsp, id, tag, 44, 44, 1, valor, descricao);
+    const TValorCampo valor(LimparChave(chave));
+    Gerador.wCampo(tcStr, id, tag, 44, 44, 1, valor, descricao);
     const auto& digitos = std::get<std::string>(valor);
     if (!digitos.empty() && !ChaveAcessoValida(digitos))
         Gerador.wAlerta(id, tag, descricao, kMsgConteudoInvalido);
@@ -82,7 +82,7 @@ bool TMDFeW::GerarXml() {
                                static_cast<int>(Inteiro(ParaCodigo(ide.tpEmis))), ide.cMDF);
     // Gerado de novo, um documento lido mantém a chave que já tinha: o código numérico dela
     // vale mesmo quando é 00000000, que cMDF = 0 ("sortear") não distingue.
-    if (const std::string anterior = SomenteNumeros(MDFe.infMDFe.Id);
+    if (const std::string anterior = LimparChave(MDFe.infMDFe.Id);
         ide.cMDF == 0 && anterior.size() == 44 && anterior.compare(0, 35, FChave, 0, 35) == 0 &&
         ChaveAcessoValida(anterior))
         FChave = anterior;
@@ -105,11 +105,15 @@ bool TMDFeW::GerarXml() {
     GerarLacres();
     GerarAutXML();
     GerarInfAdic();
-    if (V3()) GerarInfRespTec();
+    if (V3()) {
+        GerarInfRespTec();
+        GerarInfSolicNFF(Gerador, MDFe.infSolicNFF);
+        GerarInfPAA(Gerador, MDFe.infPAA);
+    }
     Gerador.wGrupo("/infMDFe");
     GerarInfMDFeSupl();
     if (DeveGerarAssinatura()) {
-        MDFe.signature.URI = "#MDFe" + SomenteNumeros(MDFe.infMDFe.Id);
+        MDFe.signature.URI = "#MDFe" + LimparChave(MDFe.infMDFe.Id);
         MDFe.signature.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
         MDFe.signature.GerarXML();
         Gerador.wTexto(MDFe.signature.Gerador.ArquivoFormatoXML);
@@ -276,6 +280,17 @@ void TMDFeW::GerarInfDoc() {
                         Gerador.wCampo(tcDe4, "#98", "qtdParcial", 1, 15, 1, parcial.qtdParcial,
                                        "Quantidade Parcial");
                         Gerador.wGrupo("/infEntregaParcial");
+                    }
+                    if (cte.indPrestacaoParcial == "1") {
+                        Gerador.wCampo(tcStr, "#96", "indPrestacaoParcial", 1, 1, 1, cte.indPrestacaoParcial,
+                                       "Indicador de Prestação parcial");
+                        for (const auto& nfe : cte.infNFePrestParcial) {
+                            Gerador.wGrupo("infNFePrestParcial");
+                            CampoChave("#97", "chNFe", nfe.chNFe, "NF-e entregue do CT-e");
+                            Gerador.wGrupo("/infNFePrestParcial");
+                        }
+                        if (cte.infNFePrestParcial.Count() == 0)
+                            Gerador.wAlerta("#96", "infNFePrestParcial", "NF-e da prestação parcial", kMsgNenhumValor);
                     }
                 }
                 Gerador.wGrupo("/infCTe");

@@ -264,6 +264,7 @@ void TMDFeW::GerarAquav() {
             Gerador.wGrupo("/infUnidTranspVazia");
         }
         AlertarMaximo(aquav.infUnidTranspVazia.Count(), 999, "#22", "infUnidTranspVazia");
+        Gerador.wCampo(tcStr, "#27", "MMSI", 9, 9, 0, aquav.MMSI, "Maritime Mobile Service Identify");
     }
     Gerador.wGrupo("/aquav");
 }

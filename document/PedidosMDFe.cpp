@@ -58,7 +58,7 @@ bool TConsSitMDFe::GerarXML() {
     Gerador.wGrupo("consSitMDFe " + DeclaracaoNameSpaceMDFe() + " " + AtributoVersao(Versao));
     Gerador.wCampo(tcStr, "CP03", "tpAmb", 1, 1, 1, ParaCodigo(tpAmb), "Identificação do Ambiente");
     Gerador.wCampo(tcStr, "CP04", "xServ", 9, 9, 1, "CONSULTAR");
-    Gerador.wCampo(tcEsp, "CP05", "chMDFe", 44, 44, 1, SomenteNumeros(chMDFe), "Chave do DFe");
+    Gerador.wCampo(tcStr, "CP05", "chMDFe", 44, 44, 1, LimparChave(chMDFe), "Chave do DFe");
     if (!ChaveAcessoValida(chMDFe)) Gerador.wAlerta("CP05", "chMDFe", "", "Chave do MDFe inválida");
     Gerador.wGrupo("/consSitMDFe");
     return Gerador.ListaDeAlertas.empty();
@@ -69,7 +69,7 @@ bool TConsMDFeNaoEnc::GerarXML() {
     Gerador.wGrupo("consMDFeNaoEnc " + DeclaracaoNameSpaceMDFe() + " " + AtributoVersao(Versao));
     Gerador.wCampo(tcStr, "CP03", "tpAmb", 1, 1, 1, ParaCodigo(tpAmb));
     Gerador.wCampo(tcStr, "CP04", "xServ", 24, 24, 1, "CONSULTAR NÃO ENCERRADOS");
-    Gerador.wCampoCNPJCPF("CP05", "CP05a", SomenteNumeros(CNPJCPF));
+    Gerador.wCampoCNPJCPF("CP05", "CP05a", CNPJCPF);
     Gerador.wGrupo("/consMDFeNaoEnc");
     return Gerador.ListaDeAlertas.empty();
 }

@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 #include "document/MDFe.h"
 #include "document/PedidosMDFe.h"
 

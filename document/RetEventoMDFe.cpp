@@ -46,7 +46,10 @@ bool TRetEventoMDFe::LerPedido() {
         e.versaoEvento = L.rAtributo("versaoEvento");
         LerDetalhe();
     }
-    L.GrupoDoNivel(1);
+    LerInfSolicNFF(L, 3, e.infSolicNFF);
+    LerInfPAA(L, 3, e.infPAA);
+    // A assinatura do próprio evento: o PAA também tem um SignatureValue, antes dela.
+    if (L.rExtrai(2, "Signature").empty()) L.GrupoDoNivel(1);
     signature.URI = L.rAtributo("URI", "Reference");
     signature.DigestValue = L.rTexto("DigestValue");
     signature.SignatureValue = L.rTexto("SignatureValue");

@@ -20,11 +20,12 @@ enum class TRspSegMDFe { rsEmitente, rsTomadorServico };
 enum class TCarga {
     tcGranelSolido, tcGranelLiquido, tcFrigorificada, tcConteinerizada, tcCargaGeral,
     tcNeogranel, tcPerigosaGranelSolido, tcPerigosaGranelLiquido, tcPerigosaCargaFrigorificada,
-    tcPerigosaConteinerizada, tcPerigosaCargaGeral
+    tcPerigosaConteinerizada, tcPerigosaCargaGeral, tcGranelPressurizada
 };
 enum class TIndPag { ipVista, ipPrazo };
-enum class TComp { tcValePedagio, tcImpostos, tcDespesas, tcOutros };
-enum class TtpValePed { tvpNenhum, tvpTAG, tvpCupom, tvpCartao };
+enum class TComp { tcValePedagio, tcImpostos, tcDespesas, tcFrete, tcOutros };
+// Cupom e cartão saíram do leiaute; continuam aqui para ler documentos antigos.
+enum class TtpValePed { tvpNenhum, tvpTAG, tvpCupom, tvpCartao, tvpLeituraPlaca };
 enum class TcategCombVeic {
     tcNenhum, tcVeicCom2Eixos, tcVeicCom3Eixos, tcVeicCom4Eixos, tcVeicCom5Eixos,
     tcVeicCom6Eixos, tcVeicCom7Eixos, tcVeicCom8Eixos, tcVeicCom9Eixos, tcVeicCom10Eixos,
@@ -90,7 +91,8 @@ struct TabelaCodigos<TCarga> {
                                                   {tcPerigosaGranelLiquido, "08"},
                                                   {tcPerigosaCargaFrigorificada, "09"},
                                                   {tcPerigosaConteinerizada, "10"},
-                                                  {tcPerigosaCargaGeral, "11"}};
+                                                  {tcPerigosaCargaGeral, "11"},
+                                                  {tcGranelPressurizada, "12"}};
 };
 
 template <>
@@ -103,14 +105,16 @@ template <>
 struct TabelaCodigos<TComp> {
     using enum TComp;
     static constexpr ParCodigo<TComp> itens[] = {
-        {tcValePedagio, "01"}, {tcImpostos, "02"}, {tcDespesas, "03"}, {tcOutros, "99"}};
+        {tcValePedagio, "01"}, {tcImpostos, "02"}, {tcDespesas, "03"}, {tcFrete, "04"},
+        {tcOutros, "99"}};
 };
 
 template <>
 struct TabelaCodigos<TtpValePed> {
     using enum TtpValePed;
     static constexpr ParCodigo<TtpValePed> itens[] = {
-        {tvpNenhum, ""}, {tvpTAG, "01"}, {tvpCupom, "02"}, {tvpCartao, "03"}};
+        {tvpNenhum, ""}, {tvpTAG, "01"}, {tvpCupom, "02"}, {tvpCartao, "03"},
+        {tvpLeituraPlaca, "04"}};
 };
 
 // Os códigos não são o número de eixos: "02", "04", "06", "07", "08", depois "10" a "14".

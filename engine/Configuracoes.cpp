@@ -15,6 +15,7 @@
 #include "engine/LumoDFe.h"
 #include "engine/ServicosEmbutidos.h"
 #include "security/DFeSSL.h"
+#include "core/Documentos.h"
 
 namespace lumo {
 
@@ -290,10 +291,10 @@ std::string TArquivosConf::GetPath(const std::string& path, const std::string& l
     for (const auto parte : OrdenacaoPath) {
         switch (parte) {
             case opCNPJ: {
-                std::string digitos = SomenteNumeros(CNPJ);
-                if (digitos.empty() && FDono.SSL().CertificadoLido())
-                    digitos = SomenteNumeros(FDono.SSL().DadosCertificado().CNPJ);
-                AcrescentarPasta(caminho, digitos);
+                std::string inscricao = SemMascara(Aparar(CNPJ));
+                if (inscricao.empty() && FDono.SSL().CertificadoLido())
+                    inscricao = SemMascara(FDono.SSL().DadosCertificado().CNPJ);
+                AcrescentarPasta(caminho, inscricao);
                 break;
             }
             case opModelo:

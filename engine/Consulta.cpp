@@ -4,7 +4,7 @@
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/Codigos.h"
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
@@ -26,10 +26,10 @@ void TMDFeConsulta::Clear() {
 }
 
 void TMDFeConsulta::SetMDFeChave(const std::string& valor) {
-    const std::string digitos = SomenteNumeros(valor);
-    if (digitos != FMDFeChave && !ChaveAcessoValida(digitos))
+    const std::string chave = LimparChave(valor);
+    if (chave != FMDFeChave && !ChaveAcessoValida(chave))
         throw ELumoMDFeException("Chave \"" + valor + "\" inválida.");
-    FMDFeChave = digitos;
+    FMDFeChave = chave;
 }
 
 void TMDFeConsulta::DefinirServicoEAction() {

@@ -3,6 +3,7 @@
 #include "document/Codigos.h"
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
+#include "core/Documentos.h"
 
 namespace lumo {
 
@@ -27,7 +28,7 @@ void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg() {
     Motor().Configuracoes().Geral().AplicarEm(pedido.Gerador.Opcoes);
     pedido.Gerador.Opcoes.RetirarAcentos = false;  // "CONSULTAR NÃO ENCERRADOS" vai com o Ã
     pedido.tpAmb = Motor().Configuracoes().WebServices().Ambiente;
-    pedido.CNPJCPF = SomenteNumeros(CNPJCPF);
+    pedido.CNPJCPF = SemMascara(Aparar(CNPJCPF));
     pedido.Versao = FVersaoServico;
     pedido.GerarXML();
     FDadosMsg = pedido.Gerador.ArquivoFormatoXML;

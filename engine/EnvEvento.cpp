@@ -13,8 +13,6 @@ namespace lumo {
 
 namespace {
 
-constexpr const char* kNameSpaceXmlDsig = "http://www.w3.org/2000/09/xmldsig#";
-
 // O i-ésimo elemento `nome` do texto (contando de 1), inteiro, com as marcas.
 std::string ElementoInteiro(const std::string& texto, const std::string& nome, int indice) {
     const std::string abre = "<" + nome, fecha = "</" + nome + ">";
@@ -71,7 +69,7 @@ void TMDFeEnvEvento::DefinirURL() {
 }
 
 std::string TMDFeEnvEvento::MontarCUFSoap() const {
-    return "<cUF>" + SomenteNumeros(EventoDoMotor(Motor()).chMDFe).substr(0, 2) + "</cUF>";
+    return "<cUF>" + LimparChave(EventoDoMotor(Motor()).chMDFe).substr(0, 2) + "</cUF>";
 }
 
 void TMDFeEnvEvento::DefinirDadosMsg() {
@@ -123,9 +121,7 @@ void TMDFeEnvEvento::Validar(TkmrTpEvento tipo) {
 std::string TMDFeEnvEvento::ProcEvento(int indice, int indiceRetorno) const {
     const std::string v = Motor().LerVersaoDeParams(TLayOutMDFe::LayMDFeEvento);
     return "<procEventoMDFe versao=\"" + v + "\" xmlns=\"" + kNameSpaceMDFe + "\"><eventoMDFe versao=\"" + v + "\">" +
-           ElementoInteiro(FDadosMsg, "infEvento", indice) + "<Signature xmlns=\"" + kNameSpaceXmlDsig + "\">" +
-           ElementoInteiro(FDadosMsg, "SignedInfo", indice) + ElementoInteiro(FDadosMsg, "SignatureValue", indice) +
-           ElementoInteiro(FDadosMsg, "KeyInfo", indice) + "</Signature></eventoMDFe><retEventoMDFe versao=\"" + v +
+           ElementoInteiro(FDadosMsg, "infEvento", indice) + ElementoInteiro(FDadosMsg, "Signature", indice) + "</eventoMDFe><retEventoMDFe versao=\"" + v +
            "\">" + ElementoInteiro(FRetWS, "infEvento", indiceRetorno) + "</retEventoMDFe></procEventoMDFe>";
 }
 
@@ -155,7 +151,7 @@ bool TMDFeEnvEvento::TratarResposta() {
             if (arquivos.Salvar) {
                 const std::string pasta = ComBarra(arquivos.GetPathEvento(
                     doMotor.Evento.Items(0).InfEvento.tpEvento, evento.InfEvento.CNPJCPF, "", TDataHora::Agora()));
-                const std::string nome = SomenteNumeros(evento.InfEvento.Id) + "-procEventoMDFe.xml";
+                const std::string nome = LimparChave(evento.InfEvento.Id) + "-procEventoMDFe.xml";
                 Motor().Gravar(nome, texto, pasta);
                 retorno.NomeArquivo = registro.NomeArquivo = pasta + nome;
             }

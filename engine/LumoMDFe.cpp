@@ -9,7 +9,7 @@
 #include "document/EventoMDFe.h"
 #include "document/Eventos.h"
 #include "document/Fuso.h"
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 #include "document/UF.h"
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
@@ -105,7 +105,7 @@ bool TLumoMDFe::EnviarEvento(std::int64_t idLote) {
 }
 
 void TLumoMDFe::CompletarEvento(TInfEvento& evento) {
-    const std::string chave = SomenteNumeros(evento.chMDFe);
+    const std::string chave = LimparChave(evento.chMDFe);
     TManifesto* manifesto = &FManifestos->Items(0);
     if (!chave.empty()) {
         manifesto = nullptr;
@@ -247,7 +247,7 @@ void TLumoMDFe::EnviarEmailEvento(const std::string& sPara, const std::string& s
         inicio = fim + 2;
     }
     const std::string id = FEventoMDFe->Evento.Count() > 0 ? FEventoMDFe->Evento.Items(0).InfEvento.Id : "";
-    EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, SomenteNumeros(id) + "-procEventoMDFe.xml",
+    EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, LimparChave(id) + "-procEventoMDFe.xml",
                 sReplyTo, {});
 }
 
@@ -289,7 +289,7 @@ std::string TLumoMDFe::GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipo
                                     const std::string& chaveMDFe, double /*versao*/) {
     std::string texto = LerURLDeParams(GetNomeModeloDFe(), CUFParaUF(cUF), ambiente, "URL-QRCode", 0);
     if (texto.find('?') == std::string::npos) texto += '?';
-    const std::string chave = SomenteNumeros(chaveMDFe);
+    const std::string chave = LimparChave(chaveMDFe);
     texto += "chMDFe=" + chave + "&tpAmb=" + ParaCodigo(ambiente);
     if (emissao == TkmrTipoEmissao::teContingencia) {
         SSL().CarregarCertificadoSeNecessario();

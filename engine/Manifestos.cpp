@@ -7,7 +7,7 @@
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 #include "document/MDFeIni.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/LumoMDFe.h"
@@ -15,6 +15,7 @@
 #include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
 #include "security/XmlSignClass.h"
+#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -102,7 +103,7 @@ bool TManifesto::Confirmado() const { return TLumoMDFe::cStatConfirmado(cStat())
 bool TManifesto::Processado() const { return TLumoMDFe::cStatProcessado(cStat()); }
 bool TManifesto::Cancelado() const { return TLumoMDFe::cStatCancelado(cStat()); }
 
-std::string TManifesto::NumID() const { return Aparar(SomenteNumeros(FMDFe->infMDFe.Id)); }
+std::string TManifesto::NumID() const { return LimparChave(FMDFe->infMDFe.Id); }
 
 std::string TManifesto::GerarXML() {
     const std::string idAnterior = FMDFe->infMDFe.Id;
@@ -130,10 +131,12 @@ std::string TManifesto::GerarXML() {
 
 void TManifesto::PreencherAssinatura(const std::string& assinado) {
     auto& sig = FMDFe->signature;
-    sig.URI = TextoEntre(assinado, "Reference URI=\"", "\"");
-    sig.DigestValue = ExtrairConteudoTag(assinado, "DigestValue");
-    sig.SignatureValue = ExtrairConteudoTag(assinado, "SignatureValue");
-    sig.X509Certificate = ExtrairConteudoTag(assinado, "X509Certificate");
+    // Dentro da assinatura: o PAA também tem um SignatureValue, antes dela.
+    const std::string assinatura(ElementoBruto(assinado, "Signature"));
+    sig.URI = TextoEntre(assinatura, "Reference URI=\"", "\"");
+    sig.DigestValue = ExtrairConteudoTag(assinatura, "DigestValue");
+    sig.SignatureValue = ExtrairConteudoTag(assinatura, "SignatureValue");
+    sig.X509Certificate = ExtrairConteudoTag(assinatura, "X509Certificate");
 }
 
 void TManifesto::Assinar() {

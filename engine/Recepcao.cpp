@@ -4,10 +4,11 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "document/Codigos.h"
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 #include "engine/Protocolo.h"
+#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -131,7 +132,7 @@ bool TMDFeRecepcao::TratarSincrono() {
     TManifesto* item = nullptr;
     TManifestos& manifestos = Motor().Manifestos();
     for (int i = 0; i < manifestos.Count() && !item; ++i)
-        if (manifestos.Items(i).NumID() == SomenteNumeros(prot.chMDFe)) item = &manifestos.Items(i);
+        if (manifestos.Items(i).NumID() == LimparChave(prot.chMDFe)) item = &manifestos.Items(i);
     if (SemNumeroDeProtocolo(recebido)) {
         FMsg = FxMotivo = "Resposta de autorização sem número de protocolo, e a consulta da situação do MDF-e "
                           "não o trouxe";

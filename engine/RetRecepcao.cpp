@@ -10,6 +10,7 @@
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 #include "engine/Protocolo.h"
+#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -19,7 +20,7 @@ void Esperar(unsigned milissegundos) { std::this_thread::sleep_for(std::chrono::
 
 TManifesto* ManifestoDaChave(TManifestos& manifestos, const std::string& chave) {
     for (int i = 0; i < manifestos.Count(); ++i)
-        if (manifestos.Items(i).NumID() == SomenteNumeros(chave)) return &manifestos.Items(i);
+        if (manifestos.Items(i).NumID() == LimparChave(chave)) return &manifestos.Items(i);
     return nullptr;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 #include "engine/RespostaSoap.h"
 #include "security/XmlSignClass.h"
 

@@ -18,6 +18,7 @@
 #include "report/EventoRetrato.h"
 #include "report/Formatacao.h"
 #include "report/Impressao.h"
+#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -60,7 +61,7 @@ std::vector<TLumoMDFeDAMDFeRL::TEventoImpresso> TLumoMDFeDAMDFeRL::Eventos(TMDFe
         const TMDFe* par = mdfe;
         if (!mdfe)
             for (const auto* m : carregados)
-                if (SomenteNumeros(m->infMDFe.Id) == evento.InfEvento.chMDFe) par = m;
+                if (LimparChave(m->infMDFe.Id) == LimparChave(evento.InfEvento.chMDFe)) par = m;
         lista.push_back({&evento, par});
     }
     return lista;
@@ -150,7 +151,7 @@ std::string TLumoMDFeDAMDFeRL::GravarArquivoPDF(const TPaginas& paginas, const s
 void TLumoMDFeDAMDFeRL::ImprimirDAMDFePDF(TMDFe* mdfe) {
     FArquivoPDF.clear();
     for (const auto* m : Manifestos(mdfe))
-        FArquivoPDF = GravarArquivoPDF(PaginasDAMDFe(*m), NomePDF(SomenteNumeros(m->infMDFe.Id) + "-mdfe.pdf"),
+        FArquivoPDF = GravarArquivoPDF(PaginasDAMDFe(*m), NomePDF(LimparChave(m->infMDFe.Id) + "-mdfe.pdf"),
                                        MetadadosDAMDFe(*m, Sistema));
 }
 
@@ -176,7 +177,7 @@ void TLumoMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe* mdfe) {
     FArquivoPDF.clear();
     for (const auto& e : Eventos(mdfe)) {
         const auto nome = GravarArquivoPDF(PaginasEvento(e),
-                                           NomePDF(SomenteNumeros(e.Evento->InfEvento.Id) + "-procEventoMDFe.pdf"),
+                                           NomePDF(LimparChave(e.Evento->InfEvento.Id) + "-procEventoMDFe.pdf"),
                                            MetadadosEvento(*e.Evento, Sistema));
         FArquivoPDF += (FArquivoPDF.empty() ? "" : "\r\n") + nome;
     }

@@ -24,7 +24,11 @@ void CampoCinza(TBanda& banda, QRectF area, const QString& legenda, const QStrin
 // Memo de tamanho fixo com uma linha por valor.
 void Coluna(TBanda& banda, QRectF area, const QString& titulo, const QStringList& linhas) {
     banda.Adicionar<TRotulo>(QRectF(area.x(), area.y(), area.width(), 12), titulo, Fonte(7, true), kEsquerdaTopo);
-    auto& memo = banda.Adicionar<TMemo>(QRectF(area.x(), area.y() + 13, area.width(), area.height() - 13), Fonte(7));
+    // Uma fonte para a coluna toda, a que faz caber a linha mais larga (o CNPJ
+    // alfanumérico é mais largo que o de dígitos).
+    TFonte fonte = Fonte(7);
+    for (const auto& linha : linhas) fonte = FonteQueCabe(linha, area.width(), fonte);
+    auto& memo = banda.Adicionar<TMemo>(QRectF(area.x(), area.y() + 13, area.width(), area.height() - 13), fonte);
     memo.Linhas = linhas;
 }
 

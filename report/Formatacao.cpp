@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Documentos.h"
 #include "core/Texto.h"
 #include "document/MDFe.h"
 
@@ -54,14 +55,15 @@ std::string FormatarCEP(int cep) {
 }
 
 std::string FormatarCNPJCPF(std::string_view documento) {
-    const auto d = SomenteNumeros(documento);
+    const auto d = SemMascara(Aparar(documento));
     if (d.empty()) return {};
-    if (d.size() > 11) return AplicarMascara("99.999.999/9999-99", PreencherEsquerda(d, 14));
+    if (d.size() > 11 || !SaoDigitos(d)) return AplicarMascara("99.999.999/9999-99", PreencherEsquerda(d, 14));
     return AplicarMascara("999.999.999-99", PreencherEsquerda(d, 11));
 }
 
 std::string RotuloCNPJCPF(std::string_view documento) {
-    return SomenteNumeros(documento).size() > 11 ? "CNPJ: " : "CPF: ";
+    const auto d = SemMascara(Aparar(documento));
+    return d.size() > 11 || !SaoDigitos(d) ? "CNPJ: " : "CPF: ";
 }
 
 std::string FormatarFone(std::string_view fone) {

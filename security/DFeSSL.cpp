@@ -309,10 +309,11 @@ bool TDFeSSL::CarregarCertificadoPublico(const std::string& dadosX509Base64) {
 }
 
 void TDFeSSL::ValidarCNPJCertificado(const std::string& CNPJDocumento) {
-    const std::string documento = SomenteNumeros(CNPJDocumento);
-    if (documento.size() != 14) return;
-    const std::string certificado = SomenteNumeros(CertCNPJ());
-    if (certificado.size() != 14) return;
+    // Comparados como texto: o CNPJ alfanumérico tem letras na raiz.
+    const std::string documento = SemMascara(Aparar(CNPJDocumento));
+    if (documento.empty() || TemFormaDeCPF(documento)) return;
+    const std::string certificado = SemMascara(Aparar(CertCNPJ()));
+    if (!TemFormaDeCNPJ(certificado)) return;
     if (!ValidarCNPJ(documento)) throw ELumoDFeException("Erro CNPJ Documento: CNPJ inválido: " + documento);
     if (documento.substr(0, 8) != certificado.substr(0, 8))
         throw ELumoDFeException("O CNPJ do Documento é diferente do CNPJ do Certificado Digital");

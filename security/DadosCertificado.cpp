@@ -30,9 +30,12 @@ std::string TDadosCertificado::GetCNPJFromSubjectName(std::string_view subject) 
     if (cn == npos) return {};
     const auto doisPontos = subject.find(':', cn);
     if (doisPontos == npos) return {};
-    const std::string digitos = SomenteNumeros(subject.substr(doisPontos + 1, 14));
-    if (ValidarCNPJ(digitos)) return digitos;
-    if (ValidarCPF(digitos)) return digitos;
+    // O CNPJ (também alfanumérico) ou o CPF logo depois dos dois-pontos.
+    const std::string_view resto = subject.substr(doisPontos + 1);
+    const std::string cnpj(resto.substr(0, 14));
+    if (ValidarCNPJ(cnpj)) return cnpj;
+    const std::string cpf(resto.substr(0, 11));
+    if (ValidarCPF(cpf)) return cpf;
     return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Hash.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
 #include "security/Posse.h"
@@ -88,23 +89,29 @@ const xmlSecByte* Bytes(const std::string& s) { return reinterpret_cast<const xm
 
 std::string NormalizarAssinatura(std::string xml, const std::string& DERBase64) {
     xml = SemQuebrasDeLinha(std::move(xml));
+    // Só dentro da assinatura: o documento pode ter outros SignatureValue (o do PAA).
+    const std::string_view elemento = ElementoBruto(xml, "Signature");
+    if (elemento.empty()) return xml;
+    const std::size_t posicao = static_cast<std::size_t>(elemento.data() - xml.data());
+    std::string assinatura(elemento);
     const std::string certificado = "<X509Certificate>" + DERBase64 + "</X509Certificate>";
     auto substituirConteudo = [&](const std::string& abre, const std::string& fecha, const std::string& novo) {
-        const auto a = xml.find(abre);
-        const auto b = a == std::string::npos ? a : xml.find(fecha, a);
+        const auto a = assinatura.find(abre);
+        const auto b = a == std::string::npos ? a : assinatura.find(fecha, a);
         if (b == std::string::npos) return false;
-        xml.replace(a + abre.size(), b - a - abre.size(), novo);
+        assinatura.replace(a + abre.size(), b - a - abre.size(), novo);
         return true;
     };
     if (!substituirConteudo("<X509Data>", "</X509Data>", certificado))
         substituirConteudo("<KeyInfo>", "</KeyInfo>", "<X509Data>" + certificado + "</X509Data>");
-    const auto inicio = xml.find("<SignatureValue>");
-    const auto fim = inicio == std::string::npos ? inicio : xml.find("</KeyInfo>", inicio);
+    const auto inicio = assinatura.find("<SignatureValue>");
+    const auto fim = inicio == std::string::npos ? inicio : assinatura.find("</KeyInfo>", inicio);
     if (fim != std::string::npos) {
-        std::string trecho = xml.substr(inicio, fim - inicio);
+        std::string trecho = assinatura.substr(inicio, fim - inicio);
         std::erase_if(trecho, [](char c) { return c == ' ' || c == '\t'; });
-        xml.replace(inicio, fim - inicio, trecho);
+        assinatura.replace(inicio, fim - inicio, trecho);
     }
+    xml.replace(posicao, elemento.size(), assinatura);
     return xml;
 }
 

@@ -5,6 +5,8 @@
 #include "document/TiposDFe.h"
 #include "document/TiposMDFe.h"
 #include "document/UF.h"
+#include "support/EnumeracoesXsd.h"
+#include "support/Fixtures.h"
 
 namespace lumo {
 namespace {
@@ -37,6 +39,42 @@ TYPED_TEST(TabelaDeCodigos, CodigoDesconhecidoDaOPrimeiroValor) {
     bool ok = true;
     EXPECT_EQ(DeCodigo<TypeParam>("zz", ok), TabelaCodigos<TypeParam>::itens[0].valor);
     EXPECT_FALSE(ok);
+}
+
+// Onde cada tabela aparece nos schemas oficiais (elemento ou tipo nomeado).
+template <class E> constexpr const char* NoSchema = nullptr;
+template <> constexpr const char* NoSchema<TkmrTipoAmbiente> = "TAmb";
+template <> constexpr const char* NoSchema<TkmrTipoEmissao> = "tpEmis";
+template <> constexpr const char* NoSchema<TkmrProcessoEmissao> = "TProcEmi";
+template <> constexpr const char* NoSchema<TzrtTipoRodado> = "tpRod";
+template <> constexpr const char* NoSchema<TzrtTipoCarroceria> = "tpCar";
+template <> constexpr const char* NoSchema<TzrtProp> = "tpProp";
+template <> constexpr const char* NoSchema<TkmrUnidTransp> = "TtipoUnidTransp";
+template <> constexpr const char* NoSchema<TkmrUnidCarga> = "TtipoUnidCarga";
+template <> constexpr const char* NoSchema<TUnidMed> = "cUnid";
+template <> constexpr const char* NoSchema<TTipoNavegacao> = "tpNav";
+template <> constexpr const char* NoSchema<TTpEmitenteMDFe> = "TEmit";
+template <> constexpr const char* NoSchema<TTransportadorMDFe> = "TTransp";
+template <> constexpr const char* NoSchema<TModalMDFe> = "TModalMD";
+template <> constexpr const char* NoSchema<TRspSegMDFe> = "respSeg";
+template <> constexpr const char* NoSchema<TCarga> = "tpCarga";
+template <> constexpr const char* NoSchema<TIndPag> = "indPag";
+template <> constexpr const char* NoSchema<TComp> = "tpComp";
+template <> constexpr const char* NoSchema<TtpValePed> = "tpValePed";
+template <> constexpr const char* NoSchema<TcategCombVeic> = "categCombVeic";
+template <> constexpr const char* NoSchema<TtpAntecip> = "tpAntecip";
+
+// Todo valor que o pacote de schemas atual admite tem linha na tabela.
+TYPED_TEST(TabelaDeCodigos, CobreAsEnumeracoesDoSchemaAtual) {
+    constexpr const char* nome = NoSchema<TypeParam>;
+    if (nome == nullptr) GTEST_SKIP() << "tabela sem enumeração no schema";
+    const auto valores = teste::Enumeracoes(teste::Schemas("v3.00"), nome);
+    ASSERT_FALSE(valores.empty()) << nome;
+    for (const auto& v : valores) {
+        bool ok = false;
+        DeCodigo<TypeParam>(v, ok);
+        EXPECT_TRUE(ok) << nome << " = " << v;
+    }
 }
 
 TEST(Codigos, CasosDoLeiaute) {

@@ -51,6 +51,7 @@ TInfEvento& NovoEvento(TEventoMDFe& ev, TkmrTpEvento tipo, int seq = 1) {
     prazo.dVenc = TDataHora::Criar(2024, 4, 1);
     prazo.vParcela = 500;
     pag.infBanc.PIX = "chave@pix.com";
+    teste::PreencherGruposDFe(e.infSolicNFF, e.infPAA);
     return e;
 }
 
@@ -159,6 +160,10 @@ TEST(EventoMDFe, NomeDoArquivo) {
 TEST(EventoMDFe, EventoProcessadoLidoDeVolta) {
     TEventoMDFe ev;
     NovoEvento(ev, tePagamentoOperacao);
+    auto& assinatura = ev.Evento.Items(0).signature;
+    assinatura.DigestValue = "ZGlnZXN0";
+    assinatura.SignatureValue = "YXNzaW5hdHVyYQ==";
+    assinatura.X509Certificate = "Y2VydA==";
     const std::string pedido = Gerar(ev);
     const auto ret = teste::Fixture("responses/oca_body_retEventoMDFe_110112_cStat135_SP_homolog.xml");
     EXIGIR_FIXTURE(ret);
@@ -179,7 +184,12 @@ TEST(EventoMDFe, EventoProcessadoLidoDeVolta) {
     ASSERT_EQ(e.detEvento.infPag.Count(), 1);
     EXPECT_EQ(e.detEvento.infPag.Items(0).infPrazo.Count(), 1);
     EXPECT_EQ(e.detEvento.infPag.Items(0).infBanc.PIX, "chave@pix.com");
+    EXPECT_EQ(e.infPAA.CNPJPAA, "LUMO7TRA000210");
+    EXPECT_EQ(e.infPAA.Exponent, "AQAB");
+    EXPECT_EQ(e.infSolicNFF.xSolic, ev.Evento.Items(0).InfEvento.infSolicNFF.xSolic);
+    // A assinatura do evento, não a do PAA que vem antes dela.
     EXPECT_EQ(item.signature.URI, "#" + e.Id);
+    EXPECT_EQ(item.signature.SignatureValue, "YXNzaW5hdHVyYQ==");
     EXPECT_EQ(item.RetInfEvento.cStat, 135);
     EXPECT_EQ(item.RetInfEvento.nProt, "935230000069680");
     EXPECT_EQ(item.RetInfEvento.tpEvento, teEncerramento);
@@ -285,7 +295,9 @@ TEST(EventoMDFe, FormularioIni) {
         "[EVENTO002]\nchMDFe=" + kChave + "\ntpEvento=110116\nnProt=935240000000001\nqtdViagens=1\nnroViagem=2\n"
         "[infPag002001]\nxNome=Fulano\nCNPJCPF=11222333000181\nvContrato=10,50\nindPag=1\nPIX=chave\n"
         "[Comp002001001]\ntpComp=01\nvComp=10.5\n"
-        "[infPrazo002001001]\nnParcela=1\ndVenc=2024-04-01\nvParcela=10,5\n"));
+        "[infPrazo002001001]\nnParcela=1\ndVenc=2024-04-01\nvParcela=10,5\n"
+        "[infPAA002]\nCNPJPAA=LUMO7TRA000210\nSignatureValue=c2ln\nModulus=AQID\nExponent=AQAB\n"
+        "[infSolicNFF002]\nxSolic=pedido 9\n"));
     EXPECT_EQ(ev.idLote, 7);
     ASSERT_EQ(ev.Evento.Count(), 2);
     const auto& enc = ev.Evento.Items(0).InfEvento;
@@ -298,6 +310,11 @@ TEST(EventoMDFe, FormularioIni) {
     EXPECT_DOUBLE_EQ(pagto.infPag.Items(0).vContrato, 10.5);
     EXPECT_EQ(pagto.infPag.Items(0).Comp.Items(0).tpComp, TComp::tcValePedagio);
     EXPECT_EQ(pagto.infPag.Items(0).infPrazo.Items(0).dVenc, TDataHora::Criar(2024, 4, 1));
+    const auto& pedido = ev.Evento.Items(1).InfEvento;
+    EXPECT_EQ(pedido.infPAA.CNPJPAA, "LUMO7TRA000210");
+    EXPECT_EQ(pedido.infPAA.Modulus, "AQID");
+    EXPECT_EQ(pedido.infSolicNFF.xSolic, "pedido 9");
+    EXPECT_TRUE(enc.infPAA.CNPJPAA.empty());
     EXPECT_FALSE(TEventoMDFe().LerFromIni("[OUTRA]\nx=1\n"));
 }
 

@@ -131,7 +131,7 @@ TEST(MDFeW, SemProtocoloNemDeclaracao) {
     EXPECT_EQ(xml.rfind("<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe versao=\"3.00\" Id=\"MDFe", 0), 0u);
     EXPECT_EQ(xml.substr(xml.size() - 7), "</MDFe>");
     EXPECT_EQ(xml.find("<?xml"), std::string::npos);
-    EXPECT_EQ(xml.find("<Signature"), std::string::npos);  // não assinado: sem o bloco
+    EXPECT_EQ(xml.find("<Signature xmlns"), std::string::npos);  // não assinado: sem o bloco
     EXPECT_EQ(mdfe.infMDFe.versao, 3.0);
     EXPECT_EQ(mdfe.Ide.modelo, "58");
     EXPECT_EQ(mdfe.Ide.tpAmb, TkmrTipoAmbiente::taHomologacao);
@@ -246,8 +246,8 @@ TEST(MDFeW, AssinaturaConformeAOpcao) {
         return w.Gerador.ArquivoFormatoXML;
     };
     using enum TkmrTagAssinatura;
-    EXPECT_EQ(escreverCom(taSomenteSeAssinada).find("<Signature"), std::string::npos);
-    EXPECT_NE(escreverCom(taSomenteParaNaoAssinada).find("<Signature"), std::string::npos);
+    EXPECT_EQ(escreverCom(taSomenteSeAssinada).find("<Signature xmlns"), std::string::npos);
+    EXPECT_NE(escreverCom(taSomenteParaNaoAssinada).find("<Signature xmlns"), std::string::npos);
     mdfe.signature.DigestValue = "ZGlnZXN0";
     mdfe.signature.SignatureValue = "YXNzaW5hdHVyYQ==";
     mdfe.signature.X509Certificate = std::string(1800, 'A');  // certificado real passa de 999
@@ -265,8 +265,8 @@ TEST(MDFeW, AssinaturaConformeAOpcao) {
               std::string::npos);
     EXPECT_EQ(mdfe.signature.URI, "#MDFe" + chave);
     EXPECT_TRUE(mdfe.signature.Gerador.ListaDeAlertas.empty());
-    EXPECT_EQ(escreverCom(taNunca).find("<Signature"), std::string::npos);
-    EXPECT_EQ(escreverCom(taSomenteParaNaoAssinada).find("<Signature"), std::string::npos);
+    EXPECT_EQ(escreverCom(taNunca).find("<Signature xmlns"), std::string::npos);
+    EXPECT_EQ(escreverCom(taSomenteParaNaoAssinada).find("<Signature xmlns"), std::string::npos);
 }
 
 TEST(MDFeW, AssinaturaVaziaEIndentada) {

@@ -1,4 +1,4 @@
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 
 #include <gtest/gtest.h>
 

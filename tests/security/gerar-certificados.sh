@@ -8,6 +8,7 @@
 #   servidor.crt/.key    certificado TLS de 127.0.0.1/localhost, pela mesma AC
 #   intruso.pfx          cliente emitido por outra AC (outra-ca.crt)
 #   vencido.pfx          como empresa.pfx, mas venceu em 2021
+#   alfanumerico.pfx     CN "LUMO TRANSPORTES:LUMO7TRA000139", CNPJ alfanumérico no SAN
 # Senha de todos: senha123. Uso: gerar-certificados.sh PASTA
 set -euo pipefail
 pasta=$1
@@ -33,6 +34,8 @@ emitir outra "/C=BR/O=ICP-Brasil/CN=OUTRA EMPRESA SA" 0x01 \
   "otherName:2.16.76.1.3.3;PRINTABLESTRING:11222333000181"
 emitir pessoa "/C=BR/O=ICP-Brasil/CN=JOAO DA SILVA" 0x02 \
   "otherName:2.16.76.1.3.1;PRINTABLESTRING:0101198052998224725000000000000000000000000"
+emitir alfanumerico "/C=BR/O=ICP-Brasil/OU=Teste/CN=LUMO TRANSPORTES:LUMO7TRA000139" 0x04 \
+  "otherName:2.16.76.1.3.3;OCTETSTRING:LUMO7TRA000139"
 emitir curto "/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:12345678000195" 0x03 \
   "otherName:2.16.76.1.3.3;OCTETSTRING:12345678000195" 10
 openssl pkcs12 -export -legacy -in empresa.crt -inkey empresa.key -certfile ca.crt \

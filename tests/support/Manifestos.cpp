@@ -163,6 +163,7 @@ void Aquav(Taquav& aquav, bool completo) {
     auto& transpVazia = aquav.infUnidTranspVazia.New();
     transpVazia.idUnidTranspVazia = "TV1";
     transpVazia.tpUnidTranspVazia = TkmrUnidTransp::utRodoReboque;
+    aquav.MMSI = "710000123";
 }
 
 void Ferrov(Tferrov& ferrov, bool completo) {
@@ -205,6 +206,8 @@ void DocumentosVinculados(TMDFe& mdfe, bool completo) {
             Perigoso(cte.peri);
             cte.infEntregaParcial.qtdTotal = 10;
             cte.infEntregaParcial.qtdParcial = 4;
+            cte.indPrestacaoParcial = "1";
+            cte.infNFePrestParcial.New().chNFe = ChaveDeTeste(55, 2);
         }
         mdfe.tot.qCTe = 1;
     }
@@ -321,6 +324,15 @@ void PreencherCompleto(TMDFe& mdfe, TModalMDFe modal) {
     resp.xContato = "Suporte";
     resp.email = "suporte@lumo.com.br";
     resp.fone = "4133334444";
+    PreencherGruposDFe(mdfe.infSolicNFF, mdfe.infPAA);
+}
+
+void PreencherGruposDFe(TinfSolicNFF& nff, TinfPAA& paa) {
+    nff.xSolic = "{\"origem\":\"NFF\",\"pedido\":42}";
+    paa.CNPJPAA = "LUMO7TRA000210";
+    paa.SignatureValue = "c2lnbmF0dXJlLWRvLWVtaXRlbnRl";
+    paa.Modulus = "xA7SEU+e0yQH5rm9kbCDN9o3aPIo7HbP7tX6WOocLZAtNfyxSZDU16ksL6WjubafOqNEpcwR3RdFsT7bCqnXPBe5ELh5u4VEy19MzxkXRgrMvavzyBpVRgBUwUlV5foK5hhmbktQhyNdy/6LpQRhDUDsTvK+g9Ucj47es9AQJ3U=";
+    paa.Exponent = "AQAB";
 }
 
 }  // namespace lumo::teste

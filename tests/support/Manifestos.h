@@ -19,5 +19,7 @@ std::string ChaveDeTeste(int modelo, int numero);
 void PreencherBasico(TMDFe& mdfe, TModalMDFe modal);
 void PreencherCompleto(TMDFe& mdfe, TModalMDFe modal);
 void PreencherMinimo(TMDFe& mdfe, TModalMDFe modal);
+// Pedido da NFF e provedor de assinatura (PAA), os do manifesto completo.
+void PreencherGruposDFe(TinfSolicNFF& nff, TinfPAA& paa);
 
 }  // namespace lumo::teste

@@ -1,4 +1,4 @@
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
 
 namespace lumo {
 
