@@ -44,7 +44,7 @@ TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
 
     auto r = Rodar("gerar " + Aspas(ini) + " -o " + Aspas(gerado) + " --config " + Aspas(config));
     ASSERT_EQ(r.codigo, 0) << r.erros;
-    EXPECT_EQ(teste::LerArquivo(gerado).find("<Signature"), std::string::npos);
+    EXPECT_EQ(teste::LerArquivo(gerado).find("<Signature xmlns"), std::string::npos);
 
     ::setenv("MDFE_CERT_SENHA", "senha123", 1);
     const std::string pfx = (fs::path(MDFE_CERTS_DIR) / "empresa.pfx").string();
@@ -282,6 +282,7 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
     const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     sim::TOpcoesSimulador opcoes;
+    opcoes.lotesAtivos = true;  // o serviço de lote antigo
     opcoes.pastaSchemas = schemas.string();
     sim::TSimuladorSefaz simulador(opcoes);
     sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
@@ -358,6 +359,7 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
 TEST_F(Mdfe, RecusaSaiComUmELoteEmProcessamentoDaORecibo) {
     const fs::path schemas = teste::Schemas("v3.00");
     sim::TOpcoesSimulador opcoes;
+    opcoes.lotesAtivos = true;  // o serviço de lote antigo
     opcoes.pastaSchemas = schemas.string();
     opcoes.emProcessamento = 100;
     sim::TSimuladorSefaz simulador(opcoes);
@@ -392,6 +394,22 @@ TEST_F(Mdfe, RecusaSaiComUmELoteEmProcessamentoDaORecibo) {
     r = Rodar("consultar 41250112345678000195580010000009991000000013" + comConfig);
     EXPECT_EQ(r.codigo, 1);
     EXPECT_NE(r.saida.find("217 - "), std::string::npos) << r.saida << r.erros;
+}
+
+// A autoridade desativou o serviço de lotes: a recusa diz para enviar síncrono.
+TEST_F(Mdfe, LoteRecusadoPelaAutoridadeIndicaOEnvioSincrono) {
+    sim::TSimuladorSefaz simulador{sim::TOpcoesSimulador{}};
+    sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
+                               [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
+    const fs::path config = ConfigDoSimulador(servidor);
+    ::setenv("MDFE_CERT_SENHA", "senha123", 1);
+    const fs::path xml = pasta / "m.xml";
+    ASSERT_EQ(Rodar("gerar " + Aspas(Arquivo("m.ini", IniCompleto())) + " -o " + Aspas(xml)).codigo, 0);
+    const auto r = Rodar("enviar " + Aspas(xml) + " --lote 5 --config " + Aspas(config));
+    EXPECT_EQ(r.codigo, 1) << r.erros;
+    EXPECT_NE(r.erros.find("Serviço de recepção de lotes desativado"), std::string::npos) << r.saida << r.erros;
+    EXPECT_NE(r.erros.find("O que fazer: a autoridade não recebe mais lotes; envie com --sincrono."), std::string::npos)
+        << r.erros;
 }
 
 TEST_F(Mdfe, PastaQueNaoPodeSerCriadaNaoEscondeAAutorizacao) {

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/Gzip.h"
+#include "document/ChaveAcesso.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "document/MDFeIni.h"
@@ -34,7 +36,7 @@ protected:
 };
 
 TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
-    sim::TOpcoesSimulador opcoes;
+    sim::TOpcoesSimulador opcoes = teste::ComLotes();
     opcoes.emProcessamento = 1;
     Simular(opcoes);
     motor.Configuracoes().Arquivos().Salvar = true;
@@ -86,7 +88,7 @@ TEST_F(Envio, SincronoComprimidoEAnexado) {
 }
 
 TEST_F(Envio, LoteAindaEmProcessamentoDepoisDeTodasAsTentativas) {
-    sim::TOpcoesSimulador opcoes;
+    sim::TOpcoesSimulador opcoes = teste::ComLotes();
     opcoes.emProcessamento = 10;
     Simular(opcoes);
     motor.Configuracoes().WebServices().SetTentativas(5);
@@ -111,7 +113,7 @@ TEST_F(Envio, SincronoComSituacaoGeral104NaoAutoriza) {
 }
 
 TEST_F(Envio, ResumoDoProtocoloQueNaoConfere) {
-    sim::TOpcoesSimulador opcoes;
+    sim::TOpcoesSimulador opcoes = teste::ComLotes();
     opcoes.digestErrado = true;
     Simular(opcoes);
     TManifesto& item = Carregar(123);
@@ -155,7 +157,7 @@ TEST_F(Envio, ConexaoPerdidaDepoisDaAutorizacaoSeRecuperaPelaConsulta) {
 }
 
 TEST_F(Envio, AutorizacaoSemNumeroDeProtocoloNaoValeEAConsultaDecide) {
-    sim::TOpcoesSimulador opcoes;
+    sim::TOpcoesSimulador opcoes = teste::ComLotes();
     opcoes.protocoloSemNumero = 2;
     Simular(opcoes);
     motor.Configuracoes().Arquivos().Salvar = true;
@@ -189,7 +191,7 @@ TEST_F(Envio, AutorizacaoSemNumeroDeProtocoloSemConsultaEhFalha) {
 }
 
 TEST_F(Envio, DuplicidadeEAssinaturaAlteradaSaoRejeitadas) {
-    Simular();
+    Simular(teste::ComLotes());
     TManifesto& item = Carregar();
     ASSERT_TRUE(motor.Enviar(1, false, true));
     const std::string assinado = item.XMLAssinado();
@@ -211,7 +213,7 @@ TEST_F(Envio, DuplicidadeEAssinaturaAlteradaSaoRejeitadas) {
 }
 
 TEST_F(Envio, QuantidadeDeManifestosEAmbiente) {
-    Simular();
+    Simular(teste::ComLotes());
     EXPECT_EQ(ErroDe([&] { motor.Enviar(1); }), "ERRO: Nenhum MDF-e adicionado ao Lote");
     Carregar(123);
     Carregar(124);
@@ -237,6 +239,89 @@ TEST_F(Envio, QuantidadeDeManifestosEAmbiente) {
     motor.Configuracoes().WebServices().Ambiente = TkmrTipoAmbiente::taProducao;
     EXPECT_EQ(ErroDe([&] { motor.WebServices().Envia("9"); }),
               "Ambiente do XML (tpAmb) é diferente do configurado no Componente (Configuracoes.WebServices.Ambiente)");
+}
+
+// Regras que a autoridade aplica na recepção, pelo serviço síncrono: cada uma volta com o
+// código e o texto oficiais e nada é autorizado.
+TEST_F(Envio, RegrasDaAutoridadeComOCodigoOficial) {
+    Simular();
+    // Emissão do manifesto completo em 15/01/2025.
+    const auto chave = [](int modelo, int ano, int mes) {
+        return MontarChaveAcesso(41, TDataHora::Criar(ano, mes, 10), teste::kCNPJEmitente, modelo, 1, 9, 1, 10203040);
+    };
+    // O aquaviário completo leva NF-e e um MDF-e transportado; o rodoviário, CT-e.
+    const struct {
+        const char* nome;
+        TModalMDFe modal;
+        std::function<void(TinfMunDescargaCollectionItem&)> alterar;
+        std::string cStat, xMotivo;
+    } casos[] = {
+        {"CT-e antigo", TModalMDFe::moRodoviario,
+         [&](TinfMunDescargaCollectionItem& m) { m.infCTe.Items(0).chCTe = chave(57, 2024, 6); }, "518",
+         "Rejeição: Chave de acesso do CTe muito antiga [chCTe: " + chave(57, 2024, 6) + "]"},
+        {"NF-e antiga", TModalMDFe::moAquaviario,
+         [&](TinfMunDescargaCollectionItem& m) { m.infNFe.Items(0).chNFe = chave(55, 2024, 2); }, "519",
+         "Rejeição: Chave de acesso da NFe informada muito antiga [chNFe: " + chave(55, 2024, 2) + "]"},
+        {"MDF-e antigo", TModalMDFe::moAquaviario,
+         [&](TinfMunDescargaCollectionItem& m) { m.infMDFeTransp.Items(0).chMDFe = chave(58, 2023, 1); }, "520",
+         "Rejeição: Chave de acesso de MDFe informada muito antiga [chMDFe: " + chave(58, 2023, 1) + "]"},
+        {"CT-e com chave de NF-e", TModalMDFe::moRodoviario,
+         [&](TinfMunDescargaCollectionItem& m) { m.infCTe.Items(0).chCTe = chave(55, 2025, 1); }, "601",
+         "Rejeição: Chave de acesso de CT-e informada inválida [chCTe: " + chave(55, 2025, 1) +
+             " Motivo: Modelo diferente de 57]"},
+    };
+    int numero = 500;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TMDFe modelo;
+        teste::PreencherCompleto(modelo, c.modal);
+        modelo.Ide.nMDF = ++numero;
+        c.alterar(modelo.infDoc.infMunDescarga.Items(0));
+        motor.Manifestos().Clear();
+        motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+        const std::string erro = ErroDe([&] { motor.Enviar(numero, false, true); });
+        EXPECT_NE(erro.find(c.xMotivo), std::string::npos) << erro;
+        const std::string& ret = motor.WebServices().Enviar->RetWS();
+        EXPECT_NE(ret.find("<cStat>" + c.cStat + "</cStat>"), std::string::npos) << ret;
+        EXPECT_FALSE(motor.Manifestos().Items(0).Confirmado());
+        EXPECT_FALSE(simulador->Estado().Buscar(motor.Manifestos().Items(0).NumID()));
+    }
+
+    // O lote, desativado pela autoridade, volta com 996.
+    motor.Manifestos().Clear();
+    teste::CarregarRodoviario(motor, 600);
+    const std::string erro = ErroDe([&] { motor.Enviar(600, false, false); });
+    EXPECT_NE(erro.find("Serviço de recepção de lotes desativado (NT2024.001)"), std::string::npos) << erro;
+    EXPECT_NE(motor.WebServices().Enviar->RetWS().find("<cStat>996</cStat>"), std::string::npos);
+}
+
+// Manifesto de outro CNPJ, assinado pelo certificado dele, mas enviado pela conexão do
+// certificado da empresa: a autoridade confere o emitente com o certificado do cliente.
+TEST_F(Envio, EmitenteDeOutroCNPJQueOCertificadoDaConexao) {
+    Simular();
+    TMDFe modelo;
+    teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+    modelo.emit.CNPJCPF = "11222333000181";
+    TLumoMDFe outro;
+    outro.Configuracoes().Certificados().SetArquivoPFX(teste::Certificado("outra.pfx").string());
+    outro.Configuracoes().Certificados().SetSenha("senha123");
+    outro.Configuracoes().Geral().SetSSLLib(TSSLLib::libOpenSSL);
+    outro.Configuracoes().Arquivos().SetPathSchemas(schemas.string());
+    outro.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+    TManifesto& item = outro.Manifestos().Items(0);
+    item.Assinar();
+    const std::string& assinado = item.XMLAssinado();
+
+    auto& generico = *motor.WebServices().EnvioWebService;
+    generico.XMLEnvio = CodificarBase64(CompactarGzip(assinado.substr(assinado.find("<MDFe"))));
+    generico.URLEnvio = servidor->Url("/ws/MDFeRecepcaoSinc");
+    generico.SoapActionEnvio = std::string(kNameSpaceMDFe) + "/wsdl/MDFeRecepcaoSinc";
+    ASSERT_TRUE(generico.Executar());
+    EXPECT_NE(generico.RetWS().find("<cStat>213</cStat><xMotivo>Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base "
+                                    "do Certificado Digital</xMotivo>"),
+              std::string::npos)
+        << generico.RetWS();
+    EXPECT_FALSE(simulador->Estado().Buscar(item.NumID()));
 }
 
 TEST_F(Envio, EnvioGenericoDevolveOCorpo) {

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(Fluxo, DoIniAosDocumentosProcessados) {
-    sim::TOpcoesSimulador opcoes;
+    sim::TOpcoesSimulador opcoes = teste::ComLotes();
     opcoes.emProcessamento = 2;
     Simular(opcoes);
     auto& arquivos = motor.Configuracoes().Arquivos();

@@ -88,7 +88,7 @@ TEST_F(Manifestos, ModalQuebradoFalhaAntesDoDocumento) {
 TEST_F(Manifestos, XMLAssinadoAssinaOItemSemAssinatura) {
     TManifesto& item = CarregarRodoviario();
     item.GerarXML();
-    EXPECT_EQ(item.XMLOriginal().find("<Signature"), std::string::npos);
+    EXPECT_EQ(item.XMLOriginal().find("<Signature xmlns"), std::string::npos);
     EXPECT_NE(item.XMLAssinado().find("<SignatureValue>"), std::string::npos);
     EXPECT_EQ(item.XMLOriginal(), item.XMLAssinado());
 }

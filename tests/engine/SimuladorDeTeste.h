@@ -13,6 +13,13 @@
 
 namespace lumo::teste {
 
+// O simulador com o serviço de lote antigo, que a autoridade desativou (996 por padrão).
+inline sim::TOpcoesSimulador ComLotes() {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.lotesAtivos = true;
+    return opcoes;
+}
+
 class SimuladorDeTeste : public MotorDeTeste {
 protected:
     void SetUp() override {

@@ -102,7 +102,7 @@ TEST_F(Simulador, TamanhoDoCorpoInvalidoRecebe400EOServicoContinua) {
 }
 
 TEST_F(Simulador, LoteComMarcaNumComentarioEhLidoPelaArvore) {
-    Simular();
+    Simular(teste::ComLotes());
     TManifesto& item = teste::CarregarRodoviario(motor, 140);
     item.Assinar();
     const std::string& assinado = item.XMLAssinado();

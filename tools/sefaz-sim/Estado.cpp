@@ -6,6 +6,7 @@
 
 #include "core/Texto.h"
 #include "document/TiposMDFe.h"
+#include "document/ChaveAcesso.h"
 
 namespace lumo::sim {
 
@@ -45,7 +46,7 @@ std::string TEstadoSefaz::ProximoProtocolo() {
 
 TManifestoRegistrado TEstadoSefaz::Autorizar(const std::string& xmlMDFe) {
     TManifestoRegistrado r;
-    r.chave = SomenteNumeros(Atributo(xmlMDFe.substr(xmlMDFe.find("<infMDFe")), "Id"));
+    r.chave = LimparChave(Atributo(xmlMDFe.substr(xmlMDFe.find("<infMDFe")), "Id"));
     const std::string emit = ConteudoDoElemento(xmlMDFe, "emit");
     r.CNPJCPF = ConteudoDoElemento(emit, "CNPJ").empty() ? ConteudoDoElemento(emit, "CPF") : ConteudoDoElemento(emit, "CNPJ");
     r.tpAmb = ConteudoDoElemento(ConteudoDoElemento(xmlMDFe, "ide"), "tpAmb");

@@ -14,6 +14,9 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "security/DadosCertificado.h"
+#include "security/OpenSSLCrypt.h"
+
 namespace lumo::sim {
 
 namespace {
@@ -207,6 +210,9 @@ void TServidorTls::AtenderConexao(int socket) {
         char nome[512];
         X509_NAME_oneline(X509_get_subject_name(cert), nome, sizeof nome);
         pedido.titularCliente = nome;
+        TDadosCertificado dados;
+        LerDadosDoX509(cert, dados);
+        pedido.cnpjCliente = dados.CNPJ;
         X509_free(cert);
     }
     switch (LerPedido(ssl, pedido)) {

@@ -29,6 +29,7 @@ struct TPedidoHttp {
     std::map<std::string, std::string> cabecalhos;  // nomes em minúsculas
     std::string corpo;
     std::string titularCliente;                      // subject do certificado do cliente
+    std::string cnpjCliente;                         // CNPJ/CPF do certificado do cliente (ICP-Brasil)
     std::string versaoTls;                           // "TLSv1.2", "TLSv1.3"
 };
 

@@ -6,12 +6,15 @@
 #include "core/Gzip.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
-#include "document/MarcacaoXml.h"
+#include "core/MarcacaoXml.h"
+#include "document/MDFeR.h"
 #include "document/TiposMDFe.h"
 #include "engine/EnvEvento.h"
+#include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
 #include "security/DFeSSL.h"
 #include "security/XmlSeguro.h"
+#include "document/ChaveAcesso.h"
 
 namespace lumo::sim {
 
@@ -37,6 +40,31 @@ std::vector<std::string> ManifestosDoLote(const std::string& lote) {
     return manifestos;
 }
 
+// O manifesto no modelo, para as regras que o motor também confere.
+TMDFe Modelo(const std::string& mdfe) {
+    TMDFe modelo;
+    TMDFeR leitor(modelo);
+    leitor.Leitor.SetArquivo(mdfe);
+    try {
+        leitor.LerXml();
+    } catch (const std::exception&) {
+        // Já passou pelo schema; o que não se lê fica vazio e não viola regra.
+    }
+    return modelo;
+}
+
+std::string Emitente(const std::string& mdfe) {
+    const std::string emit = ConteudoDoElemento(mdfe, "emit");
+    const std::string cnpj = ConteudoDoElemento(emit, "CNPJ");
+    return cnpj.empty() ? ConteudoDoElemento(emit, "CPF") : cnpj;
+}
+
+// Mesmo CNPJ-base (a raiz de 8 caracteres, numérica ou alfanumérica) ou o mesmo CPF.
+bool MesmoTitular(const std::string& documento, const std::string& certificado) {
+    if (documento.size() == 14 && certificado.size() == 14) return documento.compare(0, 8, certificado, 0, 8) == 0;
+    return documento == certificado;
+}
+
 }  // namespace
 
 std::string FalhaSoap(const std::string& texto) {
@@ -56,9 +84,9 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
     const std::string corpo = TextoDeLeitura(pedido.corpo);
     const std::string dados = TextoDeLeitura(ExtrairConteudoTag(corpo, "mdfeDadosMsg"));
     const std::string cUF = ExtrairConteudoTag(corpo, "cUF");
-    if (ApararVista(dados).substr(0, 1) != "<") resposta = RecepcaoSincrona(dados, cUF);
+    if (ApararVista(dados).substr(0, 1) != "<") resposta = RecepcaoSincrona(dados, cUF, pedido.cnpjCliente);
     else if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
-    else if (dados.find("<enviMDFe") != std::string::npos) resposta = RecepcaoLote(dados, cUF);
+    else if (dados.find("<enviMDFe") != std::string::npos) resposta = RecepcaoLote(dados, cUF, pedido.cnpjCliente);
     else if (dados.find("<consReciMDFe") != std::string::npos) resposta = ConsultaRecibo(dados, cUF);
     else if (dados.find("<eventoMDFe") != std::string::npos) resposta = RecepcaoEvento(dados);
     else if (dados.find("<consSitMDFe") != std::string::npos) resposta = ConsultaSituacao(dados, cUF);
@@ -156,16 +184,22 @@ TRespostaHttp TSimuladorSefaz::ConsultaNaoEncerrados(const std::string& pedido, 
     return Responder("MDFeConsNaoEnc", "mdfeConsNaoEncResult", ret + "</retConsMDFeNaoEnc>");
 }
 
-std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::string& tpAmb, int& cStat,
-                                       std::string& xMotivo) {
+std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::string& tpAmb,
+                                       const std::string& cnpjCliente, int& cStat, std::string& xMotivo) {
     TDFeSSL ssl;
     ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsXmlSec);
     std::string erro;
-    const std::string chave = SomenteNumeros(TextoEntre(mdfe, "Id=\"", "\""));
+    const std::string chave = LimparChave(TextoEntre(mdfe, "Id=\"", "\""));
     if (!ssl.VerificarAssinatura(mdfe, erro, "infMDFe")) {
         cStat = 297;
         xMotivo = "Rejeicao: Assinatura difere do calculado";
+    } else if (!cnpjCliente.empty() && !MesmoTitular(Emitente(mdfe), cnpjCliente)) {
+        cStat = 213;
+        xMotivo = "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital";
+    } else if (const auto violacoes = RegrasDosDocumentosVinculados(Modelo(mdfe)); !violacoes.empty()) {
+        cStat = violacoes.front().cStat;
+        xMotivo = violacoes.front().xMotivo;
     } else if (const auto existente = FEstado.Buscar(chave)) {
         cStat = 204;
         xMotivo = "Rejeicao: Duplicidade de MDF-e [nProt:" + existente->nProt + "]";
@@ -189,17 +223,22 @@ std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::strin
            "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protMDFe>";
 }
 
-TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std::string& cUF) {
+TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std::string& cUF,
+                                            const std::string& cnpjCliente) {
     const std::string tpAmb = ConteudoDoElemento(ConteudoDoElemento(pedido, "ide"), "tpAmb");
     std::string ret;
-    if (!Validar(pedido, "enviMDFe_v3.00.xsd").empty()) {
+    if (!FOpcoes.lotesAtivos) {
+        ret = AberturaComUF("retEnviMDFe", tpAmb, cUF, 996,
+                            "Rejeição: Serviço de recepção de lotes desativado (NT2024.001). Migrar para recepção "
+                            "sincrona!");
+    } else if (!Validar(pedido, "enviMDFe_v3.00.xsd").empty()) {
         ret = AberturaComUF("retEnviMDFe", tpAmb, cUF, 215, "Rejeicao: Falha no schema XML");
     } else {
         TLote lote{{}, FOpcoes.emProcessamento};
         for (const std::string& mdfe : ManifestosDoLote(pedido)) {
             int cStat;
             std::string xMotivo;
-            lote.protocolos += Autorizar(mdfe, tpAmb, cStat, xMotivo);
+            lote.protocolos += Autorizar(mdfe, tpAmb, cnpjCliente, cStat, xMotivo);
         }
         const std::string recibo = FEstado.ProximoProtocolo();
         {
@@ -213,7 +252,8 @@ TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std
     return Responder("MDFeRecepcao", "mdfeRecepcaoLoteResult", ret + "</retEnviMDFe>");
 }
 
-TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const std::string& cUF) {
+TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const std::string& cUF,
+                                                const std::string& cnpjCliente) {
     std::string mdfe;
     try {
         mdfe = TextoDeLeitura(DescompactarGzip(DecodificarBase64(Aparar(pedido))));
@@ -227,7 +267,7 @@ TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const
         cStat = 225;
         xMotivo = "Rejeicao: Falha no Schema XML do MDFe";
     } else if (!mdfe.empty()) {
-        protocolo = Autorizar(mdfe, tpAmb, cStat, xMotivo);
+        protocolo = Autorizar(mdfe, tpAmb, cnpjCliente, cStat, xMotivo);
         if (cStat != 100) protocolo.clear();
         else if (FOpcoes.cStatSincrono != 100) cStat = FOpcoes.cStatSincrono, xMotivo = "Lote processado";
     }

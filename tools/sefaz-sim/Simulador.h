@@ -27,6 +27,9 @@ struct TOpcoesSimulador {
     bool digestErrado = false;         // protocolos com outro resumo (falha do serviço)
     int derrubarRespostas = 0;  // as próximas N: processa o pedido e fecha a conexão sem responder
     int protocoloSemNumero = 0;  // as próximas N autorizações: registradas, mas com nProt vazio na resposta
+    // A recepção por lote foi desativada (NT 2024.001): responde 996. Verdadeiro: o serviço
+    // antigo (recibo e consulta do recibo), para quem ainda precisa dele.
+    bool lotesAtivos = false;
 };
 
 class TSimuladorSefaz {
@@ -40,14 +43,16 @@ private:
     // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
     std::string Validar(const std::string& xml, const std::string& schema) const;
     TRespostaHttp StatusServico(const std::string& pedido, const std::string& cUF) const;
-    TRespostaHttp RecepcaoLote(const std::string& pedido, const std::string& cUF);
-    TRespostaHttp RecepcaoSincrona(const std::string& pedido, const std::string& cUF);
+    // `cnpjCliente`: o do certificado da conexão (vazio: sem certificado de cliente).
+    TRespostaHttp RecepcaoLote(const std::string& pedido, const std::string& cUF, const std::string& cnpjCliente);
+    TRespostaHttp RecepcaoSincrona(const std::string& pedido, const std::string& cUF, const std::string& cnpjCliente);
     TRespostaHttp ConsultaRecibo(const std::string& pedido, const std::string& cUF);
     TRespostaHttp RecepcaoEvento(const std::string& pedido);
     // Vazio quando o evento pode ser registrado; senão o código e o motivo da recusa.
     std::string RecusaDoEvento(const std::string& pedido, int& cStat) const;
     // Autoriza o manifesto ou diz por que não: o protMDFe, com o código e o motivo.
-    std::string Autorizar(const std::string& mdfe, const std::string& tpAmb, int& cStat, std::string& xMotivo);
+    std::string Autorizar(const std::string& mdfe, const std::string& tpAmb, const std::string& cnpjCliente, int& cStat,
+                          std::string& xMotivo);
     TRespostaHttp ConsultaSituacao(const std::string& pedido, const std::string& cUF) const;
     TRespostaHttp ConsultaNaoEncerrados(const std::string& pedido, const std::string& cUF) const;
 

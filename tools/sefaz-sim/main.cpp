@@ -24,7 +24,7 @@ constexpr const char* kUso =
     "uso: sefaz-sim --certificado servidor.crt --chave servidor.key --ac-clientes ac.crt\n"
     "                [--porta N] [--schemas PASTA] [--tmed S] [--duracao S]\n"
     "                [--modo normal|lento|500|redirecionar|derrubar] [--atraso MS] [--destino URL]\n"
-    "                [--processamento N]\n";
+    "                [--processamento N] [--lotes desativados|ativos]\n";
 
 lumo::sim::TModoSimulador Modo(const std::string& nome) {
     using enum lumo::sim::TModoSimulador;
@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         opcoes.atrasoMs = std::stoi(valor("--atraso", "0"));
         opcoes.destino = valor("--destino");
         opcoes.emProcessamento = std::stoi(valor("--processamento", "0"));
+        opcoes.lotesAtivos = valor("--lotes", "desativados") == "ativos";
         lumo::sim::TSimuladorSefaz simulador(opcoes);
         lumo::sim::TServidorTls servidor(valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
                                          [&](const lumo::sim::TPedidoHttp& p) { return simulador.Atender(p); },
