@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "core/Excecoes.h"
 #include "document/MDFeW.h"
@@ -53,12 +56,14 @@ TEST_P(Validacao, MensagensDoValidador) {
     else
         EXPECT_EQ(msg, "Erro: unable to parse");
     // Um arquivo que existe mas não é schema.
-    const auto naoSchema = teste::Fixture("samples/nfelib_consReciMDFe_request.xml");
+    const auto naoSchema = std::filesystem::temp_directory_path() / ("nao-schema-" + std::to_string(::getpid()) + ".xml");
+    std::ofstream(naoSchema) << "<consReciMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"/>";
     EXPECT_FALSE(ssl.Validar(Manifesto("X Ltda"), naoSchema.string(), msg));
     if (GetParam() == TSSLXmlSignLib::xsLibXml2)
         EXPECT_EQ(msg.rfind("Erro: Schema inválido", 0), 0u) << msg;
     else
         EXPECT_EQ(msg, "Error: the schema itself is not valid");
+    std::filesystem::remove(naoSchema);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bibliotecas, Validacao,
