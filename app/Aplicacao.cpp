@@ -1,9 +1,22 @@
 #include "app/Aplicacao.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <exception>
 
+#include <unistd.h>
+
 namespace lumo::app {
+
+// O banco embutido fica ao lado do programa quando dá para gravar lá (compilação, instalação
+// à moda do Windows); instalado em /usr/bin, na pasta de dados do usuário.
+std::string PastaDoBancoEmbutido(const std::string& pastaDoPrograma) {
+    if (::access(pastaDoPrograma.c_str(), W_OK) == 0) return pastaDoPrograma;
+    const QString dados = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lumo-mdfe";
+    QDir().mkpath(dados);
+    return dados.toStdString();
+}
 
 TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
     : FDialogos(dialogos),
@@ -11,7 +24,7 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmCadMDFE(std::make_unique<TFrmCadMDFE>(dialogos)),
       FFrmConfigurar(std::make_unique<TFrmConfigurar>()),
       FFrmStatus(std::make_unique<TFormularioProvisorio>("frmStatus", "Status")),
-      FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma)),
+      FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, PastaDoBancoEmbutido(pastaDoPrograma))),
       FFrmLancarCTE(std::make_unique<TFormularioProvisorio>("FrmLancarCTE", "Lançar CT-e")),
       FFrmLancarNFE(std::make_unique<TFormularioProvisorio>("FrmLancarNFE", "Lançar NF-e")),
       FForm2(std::make_unique<TFormularioProvisorio>("Form2", "Pesquisar MDF-e")),
@@ -27,6 +40,16 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
     QObject::connect(FFrmMenu->Configuracoes(), &QToolButton::clicked, FFrmMenu.get(),
                      [this] { FFrmConfigurar->show(); });
     FFrmMenu->AoMostrar = [this] { FMenu->PerguntarContador(); };
+    AvisarTabelasDoErp();
+}
+
+void TAplicacao::AvisarTabelasDoErp() {
+    const auto& ausentes = FDM1->TabelasAusentesDoErp();
+    if (ausentes.empty()) return;
+    QStringList nomes;
+    for (const auto& nome : ausentes) nomes << QString::fromStdString(nome);
+    FDialogos.Aviso("O banco de dados não tem as tabelas do ERP: " + nomes.join(", ") +
+                    ". A importação de NF-e e a busca de clientes do ERP não vão funcionar até que elas existam.");
 }
 
 void TAplicacao::NovaMDFe() {

@@ -16,6 +16,9 @@
 
 namespace lumo::app {
 
+// Onde criar o banco embutido quando não há "Quimo.udl".
+std::string PastaDoBancoEmbutido(const std::string& pastaDoPrograma);
+
 class TAplicacao {
 public:
     // O banco vem de "Quimo.udl" da pasta do programa, ou do SQLite embutido.
@@ -29,6 +32,8 @@ public:
     void NovaMDFe();
 
 private:
+    void AvisarTabelasDoErp();
+
     IDialogos& FDialogos;
     // Na ordem de criação da partida.
     std::unique_ptr<TFrmMenu> FFrmMenu;

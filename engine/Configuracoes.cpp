@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/Pastas.h"
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
@@ -79,21 +80,6 @@ std::string Embaralhar(const std::string& dados, const std::string& chave) {
 }
 
 }  // namespace
-
-std::string PastaDoPrograma() {
-    std::error_code erro;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
-    return erro ? std::string("./") : ComBarra(exe.parent_path().string());
-}
-
-std::string PastaDeDados(const std::string& nome) {
-    namespace fs = std::filesystem;
-    const fs::path aoLado = fs::path(PastaDoPrograma()) / nome;
-    std::error_code erro;
-    if (fs::is_directory(aoLado, erro)) return aoLado.string();
-    const fs::path instalada = (fs::path(PastaDoPrograma()) / ".." / "share" / "lumo-mdfe" / nome).lexically_normal();
-    return fs::is_directory(instalada, erro) ? instalada.string() : aoLado.string();
-}
 
 // ---- Geral ----------------------------------------------------------------------------
 

@@ -268,10 +268,4 @@ public:
     TArquivosConfMDFe& Arquivos() const { return static_cast<TArquivosConfMDFe&>(*FArquivos); }
 };
 
-// Pasta do executável, com barra no fim.
-std::string PastaDoPrograma();
-// A pasta `nome` de dados do programa: ao lado do executável (compilação, instalação à moda
-// do Windows) ou, instalado em bin/, a de share/lumo-mdfe; sem nenhuma, a de ao lado.
-std::string PastaDeDados(const std::string& nome);
-
 }  // namespace lumo

@@ -1,5 +1,6 @@
 #include "engine/DAMDFEClass.h"
 
+#include "core/Pastas.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "engine/Configuracoes.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Pastas.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/EventoMDFe.h"

@@ -6,25 +6,27 @@
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
+#include "core/Pastas.h"
 #include "core/Texto.h"
 #include "store/Erros.h"
 #include "store/Esquema.h"
 
 namespace lumo::banco {
 
-TLinkDados LinkDaPasta(const std::string& pasta) {
+TLinkDados LinkDaPasta(const std::string& pasta, const std::string& pastaDoBanco) {
     const std::filesystem::path arquivo = std::filesystem::path(pasta) / "Quimo.udl";
     std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) return LinkPadrao(pasta);
+    if (!entrada) return LinkPadrao(pastaDoBanco);
     TLinkDados link = LerLinkDados(std::string(std::istreambuf_iterator<char>(entrada), {}));
     if (link.Tipo == TTipoBanco::SQLite && std::filesystem::path(link.Fonte).is_relative())
         link.Fonte = (std::filesystem::path(pasta) / link.Fonte).string();
     return link;
 }
 
-TDM1::TDM1(const std::string& pastaDoPrograma) : TDM1(LinkDaPasta(pastaDoPrograma), pastaDoPrograma) {}
+TDM1::TDM1(const std::string& pastaDoPrograma, const std::string& pastaDoBanco)
+    : TDM1(LinkDaPasta(pastaDoPrograma, pastaDoBanco), pastaDoPrograma, PastaDeDados("municipios-ibge.tsv")) {}
 
-TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma)
+TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios)
     : FPasta(pastaDoPrograma),
       FConexao(std::make_unique<TConexao>(link)),
       TbMDFE(*FConexao, "select * from tabmdfe"),
@@ -34,7 +36,7 @@ TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma)
       TabMunicDesc(*FConexao, "select * from tabmdfemunic"),
       TabCidades(*FConexao, "select * from CIDADES"),
       NumMDFE(*FConexao, "select * from MDFEletr order by numero") {
-    CriarEsquema(*FConexao);
+    FAusentesDoErp = CriarEsquema(*FConexao, link.Embutido, municipios).ausentesDoErp;
     TbMDFE.AfterScroll = [this](TDataset&) { TbMDFEAfterScroll(); };
     TbMDFE.ColunaDeConcorrencia = "Status";
     for (TDataset* conjunto : {&TbMDFE, &TabSeguro, &TabMunicDesc, &TabCidades, &NumMDFE}) conjunto->Open();

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/Conexao.h"
 #include "store/Dataset.h"
@@ -23,14 +24,19 @@ class TDM1 {
     // Antes dos conjuntos, que vivem sobre ela.
     std::string FPasta;
     std::unique_ptr<TConexao> FConexao;
+    std::vector<std::string> FAusentesDoErp;
 
 public:
     // Vínculo do arquivo "Quimo.udl" da pasta do programa; sem ele, o SQLite embutido
-    // "Quimo.db" na mesma pasta, criado na hora.
-    explicit TDM1(const std::string& pastaDoPrograma);
-    TDM1(const TLinkDados& link, const std::string& pastaDoPrograma);
+    // "Quimo.db" em `pastaDoBanco`, criado na hora com o catálogo de municípios que acompanha
+    // o programa.
+    TDM1(const std::string& pastaDoPrograma, const std::string& pastaDoBanco);
+    // `municipios`: o catálogo carregado numa tabela CIDADES criada agora (vazio: nenhum).
+    TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios = {});
 
     TConexao& Conexao() { return *FConexao; }
+    // Tabelas do ERP que o banco do cliente não tem: as telas que as leem vão falhar.
+    const std::vector<std::string>& TabelasAusentesDoErp() const { return FAusentesDoErp; }
 
     TDataset TbMDFE, TbMDFECTE, TbMDFENFE, TabSeguro, TabMunicDesc, TabCidades, NumMDFE;
     TDataSource DataSource1{"DataSource1", TbMDFE}, DataSource2{"DataSource2", TbMDFECTE},
@@ -53,7 +59,8 @@ private:
     void Filtrar(TDataset& filhos, const char* tabela, const char* coluna);
 };
 
-// O vínculo de "Quimo.udl" na pasta, ou o padrão quando o arquivo não existe.
-TLinkDados LinkDaPasta(const std::string& pasta);
+// O vínculo de "Quimo.udl" em `pasta`, ou o embutido em `pastaDoBanco` quando o arquivo
+// não existe.
+TLinkDados LinkDaPasta(const std::string& pasta, const std::string& pastaDoBanco);
 
 }  // namespace lumo::banco

@@ -1,10 +1,13 @@
 #include "store/Dataset.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlQuery>
 
 #include "store/Erros.h"
@@ -137,6 +140,7 @@ void TDataset::Open() {
     if (!q.exec()) throw EBancoDados(q.lastError().text().toStdString());
     // A estrutura uma vez só: montá-la por linha custa consultas ao catálogo em alguns drivers.
     FEstrutura = q.record();
+    FChave.clear();
     FLinhas.clear();
     while (q.next()) {
         QSqlRecord linha = FEstrutura;
@@ -236,37 +240,59 @@ std::string TDataset::Tabela() const {
     return achado.captured(1).toStdString();
 }
 
-std::string TDataset::ColunaId() const {
-    for (int i = 0; i < FEstrutura.count(); ++i)
-        if (FEstrutura.fieldName(i).compare("ID", Qt::CaseInsensitive) == 0) return FEstrutura.fieldName(i).toStdString();
-    throw EBancoDados("A tabela " + Tabela() + " não tem a coluna ID");
+const std::vector<QString>& TDataset::ColunasDaChave() {
+    if (FChave.empty()) FChave = ProcurarChave();
+    return FChave;
+}
+
+std::vector<QString> TDataset::ProcurarChave() const {
+    const QSqlIndex primaria = FConexao.Banco().primaryIndex(Q(Tabela()));
+    std::vector<QString> chave;
+    for (int i = 0; i < primaria.count(); ++i)
+        for (int j = 0; j < FEstrutura.count(); ++j)
+            if (FEstrutura.fieldName(j).compare(primaria.fieldName(i), Qt::CaseInsensitive) == 0)
+                chave.push_back(FEstrutura.fieldName(j));
+    if (!chave.empty() && static_cast<int>(chave.size()) == primaria.count()) return chave;
+    for (int j = 0; j < FEstrutura.count(); ++j)
+        if (FEstrutura.fieldName(j).compare("ID", Qt::CaseInsensitive) == 0) return {FEstrutura.fieldName(j)};
+    // Sem chave nenhuma (o contador do ERP): a linha é achada por todos os valores lidos.
+    chave.clear();
+    for (int j = 0; j < FEstrutura.count(); ++j) chave.push_back(FEstrutura.fieldName(j));
+    return chave;
 }
 
 void TDataset::Incluir(QSqlRecord& linha) {
     const QSqlDatabase banco = FConexao.Banco();
-    const QString id = Q(ColunaId());
+    const std::vector<QString>& chave = ColunasDaChave();
+    // Chave de uma coluna que ninguém preencheu: o banco a gera e ela é lida de volta.
+    const int indiceGerado = chave.size() == 1 && chave.size() < static_cast<std::size_t>(linha.count())
+                                 ? linha.indexOf(chave.front())
+                                 : -1;
+    const bool gerada = indiceGerado >= 0 && !FAlterados[static_cast<std::size_t>(indiceGerado)];
     QStringList colunas, marcas;
     std::vector<QVariant> valores;
     for (int i = 0; i < linha.count(); ++i) {
-        if (!FAlterados[static_cast<std::size_t>(i)] || linha.fieldName(i) == id) continue;
+        if (!FAlterados[static_cast<std::size_t>(i)]) continue;
         colunas << banco.driver()->escapeIdentifier(linha.fieldName(i), QSqlDriver::FieldName);
         marcas << "?";
         valores.push_back(linha.value(i));
     }
-    const QString idEscapado = banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName);
-    const QString saida = FConexao.Tipo() == TTipoBanco::SQLServer ? " OUTPUT INSERTED." + idEscapado : QString();
+    const QString nomeGerado =
+        gerada ? banco.driver()->escapeIdentifier(chave.front(), QSqlDriver::FieldName) : QString();
+    const QString saida = gerada && FConexao.Tipo() == TTipoBanco::SQLServer ? " OUTPUT INSERTED." + nomeGerado
+                                                                            : QString();
     QString sql = "INSERT INTO " + Q(Tabela());
     sql += colunas.isEmpty() ? saida + " DEFAULT VALUES"
                              : " (" + colunas.join(", ") + ")" + saida + " VALUES (" + marcas.join(", ") + ")";
-    if (FConexao.Tipo() == TTipoBanco::PostgreSQL) sql += " RETURNING " + idEscapado;
+    if (gerada && FConexao.Tipo() == TTipoBanco::PostgreSQL) sql += " RETURNING " + nomeGerado;
     QSqlQuery q = Executar(banco, sql, valores);
-    const QVariant novoId = FConexao.Tipo() == TTipoBanco::SQLite ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
-    linha.setValue(id, novoId);
+    if (!gerada) return;
+    const QVariant novo = FConexao.Tipo() == TTipoBanco::SQLite ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
+    linha.setValue(indiceGerado, novo);
 }
 
 void TDataset::Alterar(const QSqlRecord& linha) {
     const QSqlDatabase banco = FConexao.Banco();
-    const QString id = Q(ColunaId());
     QStringList atribuicoes;
     std::vector<QVariant> valores;
     for (int i = 0; i < linha.count(); ++i) {
@@ -281,25 +307,31 @@ void TDataset::Alterar(const QSqlRecord& linha) {
 void TDataset::ExecutarNaLinhaLida(const QString& comando, std::vector<QVariant> valores) {
     const QSqlDatabase banco = FConexao.Banco();
     const QSqlRecord& lida = FLinhas[static_cast<std::size_t>(FAtual)];
-    const QString id = Q(ColunaId());
-    valores.push_back(lida.value(id));
-    QString condicao = banco.driver()->escapeIdentifier(id, QSqlDriver::FieldName) + " = ?";
-    const QString coluna = ColunaDeConcorrencia.empty() ? QString() : FEstrutura.fieldName(Indice(ColunaDeConcorrencia));
-    if (!coluna.isEmpty()) {
+    std::vector<QString> colunas = ColunasDaChave();
+    const QString concorrencia =
+        ColunaDeConcorrencia.empty() ? QString() : FEstrutura.fieldName(Indice(ColunaDeConcorrencia));
+    if (!concorrencia.isEmpty() && std::find(colunas.begin(), colunas.end(), concorrencia) == colunas.end())
+        colunas.push_back(concorrencia);
+    QStringList condicoes;
+    for (const QString& coluna : colunas) {
         // Nulo não é igual a nada em SQL: cada caso com sua forma.
         const QString nome = banco.driver()->escapeIdentifier(coluna, QSqlDriver::FieldName);
         if (lida.isNull(coluna)) {
-            condicao += " AND " + nome + " IS NULL";
+            condicoes << nome + " IS NULL";
         } else {
-            condicao += " AND " + nome + " = ?";
+            condicoes << nome + " = ?";
             valores.push_back(lida.value(coluna));
         }
     }
-    const QSqlQuery q = Executar(banco, comando + " WHERE " + condicao, valores);
-    if (!coluna.isEmpty() && q.numRowsAffected() == 0)
+    const QSqlQuery q = Executar(banco, comando + " WHERE " + condicoes.join(" AND "), valores);
+    if (q.numRowsAffected() != 0) return;
+    if (!concorrencia.isEmpty())
         throw EBancoDados("O registro foi alterado por outra conexão (" + ColunaDeConcorrencia + " era \"" +
-                          lida.value(coluna).toString().toStdString() +
+                          lida.value(concorrencia).toString().toStdString() +
                           "\" quando foi lido); feche e abra de novo antes de gravar.");
+    throw EBancoDados("O registro de " + Tabela() +
+                      " não está mais no banco como foi lido (outra conexão o alterou ou excluiu); feche e abra de "
+                      "novo antes de gravar.");
 }
 
 void TDataset::Post() {

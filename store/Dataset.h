@@ -103,17 +103,22 @@ private:
     void Mover(int posicao);
     void Avisar();
     std::string Tabela() const;
-    std::string ColunaId() const;
+    // A chave pela qual a linha lida é achada de novo: a primária da tabela, senão a coluna
+    // ID, senão todas as colunas.
+    const std::vector<QString>& ColunasDaChave();
+    std::vector<QString> ProcurarChave() const;
     void Incluir(QSqlRecord& linha);
     void Alterar(const QSqlRecord& linha);
     // O comando ("UPDATE ... SET ..." ou "DELETE FROM ...") só na linha corrente como foi
-    // lida: pelo ID e, com ColunaDeConcorrencia, pelo valor lido dela.
+    // lida: pela chave e, com ColunaDeConcorrencia, pelo valor lido dela. Nenhuma linha
+    // atingida é recusa.
     void ExecutarNaLinhaLida(const QString& comando, std::vector<QVariant> valores);
 
     TConexao& FConexao;
     std::string FSQL;
     std::map<int, QVariant> FParametros;
     QSqlRecord FEstrutura;
+    std::vector<QString> FChave;  // achada na primeira gravação depois de abrir
     std::vector<QSqlRecord> FLinhas;
     int FAtual = -1;
     bool FFim = true;

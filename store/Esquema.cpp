@@ -1,8 +1,11 @@
 #include "store/Esquema.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTextStream>
+#include <string_view>
 
 #include "store/Erros.h"
 
@@ -22,6 +25,7 @@ struct TTabela {
     const char* nome;
     std::vector<TColuna> colunas;
     std::vector<std::vector<const char*>> indices;
+    bool doErp = false;
 };
 
 using enum TTipoColuna;
@@ -69,13 +73,13 @@ const std::vector<TTabela>& Tabelas() {
          {T("Cidade", 180), T("UF", 2), {"ID", Id}, T("Descricao", 180), T("Bairro", 130), T("CEP", 10),
           {"Codigo", Inteiro}},
          {{"Cidade"}, {"Codigo"}}},
-        {"MDFEletr", {{"ID", Id}, {"Numero", Inteiro}, T("MDF", 50), T("Data", 50)}, {}},
+        // Sem chave: a linha única é gravada pelos valores lidos, como num banco de cliente.
+        {"MDFEletr", {{"Numero", Inteiro}, T("MDF", 50), T("Data", 50)}, {}},
         {"venda",
-         {{"ID", Id}, {"numnfe", Inteiro}, T("chavenfe", 60), T("cliente", 150), {"totalgeral", Moeda},
-          {"data", DataHora}},
-         {}},
-        {"cli_fornec",
-         {{"ID", Id}, T("nome", 150), T("razaosocial", 150), {"codcidade", Inteiro}, T("cidade", 150)}, {}},
+         {{"numnfe", Inteiro}, T("chavenfe", 60), T("cliente", 150), {"totalgeral", Moeda}, {"data", DataHora}},
+         {},
+         true},
+        {"cli_fornec", {T("nome", 150), T("razaosocial", 150), {"codcidade", Inteiro}, T("cidade", 150)}, {}, true},
     };
     return tabelas;
 }
@@ -125,27 +129,71 @@ void Executar(const QSqlDatabase& banco, const QString& sql) {
     if (!q.exec(sql)) throw EBancoDados(q.lastError().text().toStdString());
 }
 
+// Nome em maiúsculas e sem acento, como os cadastros de cidades costumam ter: o texto que
+// o seletor recebe (já em maiúsculas) acha "SAO PAULO" e "CURITIBA".
+QString NomeDeCidade(const QString& nome) {
+    QString semAcento = nome.normalized(QString::NormalizationForm_D);
+    semAcento.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return semAcento.toUpper();
+}
+
+void CarregarMunicipios(TConexao& conexao, const std::string& arquivo) {
+    QFile entrada(QString::fromStdString(arquivo));
+    if (!entrada.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EBancoDados("Não foi possível ler o catálogo de municípios " + arquivo + ": " +
+                          entrada.errorString().toStdString());
+    QSqlQuery inclusao(conexao.Banco());
+    inclusao.prepare("INSERT INTO CIDADES (Codigo, Cidade, UF) VALUES (?, ?, ?)");
+    QTextStream texto(&entrada);
+    texto.setEncoding(QStringConverter::Utf8);
+    texto.readLine();  // cabeçalho
+    for (int linha = 2; !texto.atEnd(); ++linha) {
+        const QStringList campos = texto.readLine().split('\t');
+        bool numero = false;
+        const int codigo = campos.value(0).toInt(&numero);
+        if (campos.size() != 3 || !numero)
+            throw EBancoDados("Catálogo de municípios " + arquivo + ", linha " + std::to_string(linha) +
+                              ": esperado código, nome e UF");
+        inclusao.addBindValue(codigo);
+        inclusao.addBindValue(NomeDeCidade(campos[1]));
+        inclusao.addBindValue(campos[2]);
+        if (!inclusao.exec()) throw EBancoDados(inclusao.lastError().text().toStdString());
+    }
+}
+
+void CriarTabela(TConexao& conexao, const TTabela& tabela) {
+    const QSqlDatabase banco = conexao.Banco();
+    QStringList colunas;
+    for (const TColuna& c : tabela.colunas)
+        colunas << QString::fromStdString(std::string(c.nome) + " " + TipoSql(conexao.Tipo(), c));
+    Executar(banco, QString("CREATE TABLE %1 (%2)").arg(tabela.nome, colunas.join(", ")));
+    for (const auto& indice : tabela.indices) {
+        QStringList nomes;
+        for (const char* coluna : indice) nomes << coluna;
+        Executar(banco,
+                 QString("CREATE INDEX ix_%1_%2 ON %1 (%3)").arg(tabela.nome, nomes.join("_"), nomes.join(", ")));
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> CriarEsquema(TConexao& conexao) {
-    const QSqlDatabase banco = conexao.Banco();
-    const QStringList existentes = banco.tables();
-    std::vector<std::string> criadas;
+TEsquemaCriado CriarEsquema(TConexao& conexao, bool comTabelasDoErp, const std::string& municipios) {
+    const QStringList existentes = conexao.Banco().tables();
+    TEsquemaCriado resultado;
     for (const TTabela& tabela : Tabelas()) {
         if (existentes.contains(tabela.nome, Qt::CaseInsensitive)) continue;
-        QStringList colunas;
-        for (const TColuna& c : tabela.colunas)
-            colunas << QString::fromStdString(std::string(c.nome) + " " + TipoSql(conexao.Tipo(), c));
-        Executar(banco, QString("CREATE TABLE %1 (%2)").arg(tabela.nome, colunas.join(", ")));
-        for (const auto& indice : tabela.indices) {
-            QStringList nomes;
-            for (const char* coluna : indice) nomes << coluna;
-            Executar(banco, QString("CREATE INDEX ix_%1_%2 ON %1 (%3)")
-                                .arg(tabela.nome, nomes.join("_"), nomes.join(", ")));
+        if (tabela.doErp && !comTabelasDoErp) {
+            resultado.ausentesDoErp.emplace_back(tabela.nome);
+            continue;
         }
-        criadas.emplace_back(tabela.nome);
+        // Tabela e conteúdo juntos: um catálogo que falhou não deixa uma tabela vazia para trás.
+        TTransacao transacao(conexao);
+        CriarTabela(conexao, tabela);
+        if (std::string_view(tabela.nome) == "CIDADES" && !municipios.empty()) CarregarMunicipios(conexao, municipios);
+        transacao.Confirmar();
+        resultado.criadas.emplace_back(tabela.nome);
     }
-    return criadas;
+    return resultado;
 }
 
 }  // namespace lumo::banco

@@ -1,7 +1,8 @@
 #pragma once
 
-// Criação das tabelas do sistema (e das do ERP que ele lê, vazias) onde ainda não
-// existem, com as chaves e os índices das consultas. Tabela existente nunca é alterada.
+// Criação das tabelas do sistema onde ainda não existem, com as chaves e os índices das
+// consultas; no banco embutido, também as do ERP que ele lê, vazias. Tabela existente
+// nunca é alterada. O catálogo de municípios criado aqui vem preenchido.
 
 #include <string>
 #include <vector>
@@ -10,7 +11,14 @@
 
 namespace lumo::banco {
 
-// Cria o que falta; devolve os nomes das tabelas criadas.
-std::vector<std::string> CriarEsquema(TConexao& conexao);
+struct TEsquemaCriado {
+    std::vector<std::string> criadas;
+    // Tabelas do ERP que o banco de um cliente não tem (o sistema não as cria).
+    std::vector<std::string> ausentesDoErp;
+};
+
+// Cria o que falta. `municipios` é o catálogo do IBGE (TSV: código, nome, UF, com
+// cabeçalho) carregado numa tabela CIDADES criada agora; sem ele, ela fica vazia.
+TEsquemaCriado CriarEsquema(TConexao& conexao, bool comTabelasDoErp, const std::string& municipios);
 
 }  // namespace lumo::banco

@@ -112,6 +112,7 @@ TLinkDados LinkPadrao(const std::string& pasta) {
     link.Tipo = TTipoBanco::SQLite;
     link.Provedor = "LumoSQLite";
     link.Fonte = ComBarra(pasta) + "Quimo.db";
+    link.Embutido = true;
     return link;
 }
 

@@ -19,6 +19,9 @@ struct TLinkDados {
     std::string Catalogo;  // Initial Catalog
     std::string Usuario;   // User ID
     std::string Senha;     // Password
+    // O banco embutido do programa (sem "Quimo.udl"): nele o sistema cria também as
+    // tabelas do ERP, vazias; no banco de um cliente elas são do ERP.
+    bool Embutido = false;
 };
 
 // Lê o texto do arquivo (UTF-16 com BOM, como o Windows grava, ou UTF-8). Lança

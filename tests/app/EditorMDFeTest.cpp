@@ -154,6 +154,8 @@ TEST_F(Editor, ExcluirApagaDocumentosEMantemSeguroEMunicipios) {
 }
 
 TEST_F(Editor, SeletorDeCidadeBuscaPorValorEImporta) {
+    // Um catálogo pequeno no lugar do do IBGE, com aspas e acentos nos nomes.
+    QSqlQuery(aplicacao.DM1().Conexao().Banco()).exec("delete from cidades");
     QSqlQuery inclusao(aplicacao.DM1().Conexao().Banco());
     inclusao.prepare("insert into cidades (cidade, uf, codigo) values (?, ?, ?)");
     const std::tuple<const char*, const char*, int> cidades[] = {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+
+#include <QSqlError>
+#include <QSqlRecord>
 
 #include "store/ArmazemDeTeste.h"
 #include "store/Erros.h"
@@ -149,6 +153,72 @@ TEST_P(DM1, SituacaoMudadaPorOutraConexaoRecusaGravarEExcluir) {
     EXPECT_EQ(dm.TbMDFECTE.RecordCount(), 1);  // o retrato voltou a ser o do banco
 }
 
+// O banco que o ERP já tem: o contador sem chave, as tabelas do ERP sem coluna nossa. O
+// sistema grava pela chave de cada tabela e não acrescenta tabela nem coluna.
+TEST_P(DM1, BancoDoClienteComAsColunasDoERP) {
+    link.Embutido = false;
+    std::map<QString, QStringList> antes;
+    {
+        banco::TConexao conexao(link);
+        std::string roteiro = teste::LerArquivo(std::filesystem::path(MDFE_DADOS_STORE) / "banco-do-cliente.sql");
+        const std::string identidade =
+            GetParam() == "sqlite" ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "SERIAL PRIMARY KEY";
+        for (std::size_t i; (i = roteiro.find("{IDENTIDADE}")) != std::string::npos;)
+            roteiro.replace(i, 12, identidade);
+        std::string comandos;
+        for (const auto& linha : QString::fromStdString(roteiro).split('\n'))
+            if (!linha.startsWith("--")) comandos += linha.toStdString() + "\n";
+        for (const auto& comando : QString::fromStdString(comandos).split(';', Qt::SkipEmptyParts)) {
+            if (comando.trimmed().isEmpty()) continue;
+            QSqlQuery q(conexao.Banco());
+            ASSERT_TRUE(q.exec(comando)) << q.lastError().text().toStdString();
+        }
+        for (const QString& tabela : conexao.Banco().tables()) {
+            QStringList colunas;
+            const QSqlRecord r = conexao.Banco().record(tabela);
+            for (int i = 0; i < r.count(); ++i) colunas << r.fieldName(i).toLower();
+            antes[tabela.toLower()] = colunas;
+        }
+    }
+    auto& dm = Modulo();
+    EXPECT_TRUE(dm.TabelasAusentesDoErp().empty());
+
+    // O contador: a primeira linha incluída, depois a mesma alterada.
+    EXPECT_EQ(dm.UltimoNumero(), 0);
+    dm.GravarNumero(41);
+    dm.GravarNumero(42);
+    EXPECT_EQ(dm.UltimoNumero(), 42);
+    EXPECT_EQ(dm.NumMDFE.RecordCount(), 1);
+
+    // Manifesto com filhos: o ID vem do banco, e excluir leva os CT-e e NF-e.
+    const long long id = ManifestoComFilhos("ABC1D23");
+    EXPECT_GT(id, 0);
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("PesoTotalCarga").SetAsFloat(1234.5);
+    dm.TbMDFE.Post();
+    dm.TbMDFEAfterScroll();
+    EXPECT_EQ(dm.TbMDFECTE.RecordCount(), 1);
+    dm.ExcluirManifesto();
+    EXPECT_EQ(TDataset(dm.Conexao(), "select * from tabmdfecte").RecordCount(), 0);
+
+    // As consultas do ERP respondem.
+    TDataset vendas(dm.Conexao(), "select * from venda where numnfe = :PAR1");
+    vendas.SetParametro(1, 1234);
+    vendas.Open();
+    ASSERT_EQ(vendas.RecordCount(), 1);
+    EXPECT_EQ(vendas.FieldByName("cliente").AsString(), "CLIENTE DO ERP");
+    EXPECT_TRUE(dm.TabCidades.Locate("Cidade", "CURITIBA"));
+
+    std::map<QString, QStringList> depois;
+    for (const QString& tabela : dm.Conexao().Banco().tables()) {
+        QStringList colunas;
+        const QSqlRecord r = dm.Conexao().Banco().record(tabela);
+        for (int i = 0; i < r.count(); ++i) colunas << r.fieldName(i).toLower();
+        depois[tabela.toLower()] = colunas;
+    }
+    EXPECT_EQ(depois, antes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, DM1, ::testing::Values("sqlite", "postgresql"), teste::NomeDoBanco);
 
 }  // namespace
@@ -163,16 +233,27 @@ TEST(DM1Vinculo, ArquivoDeVinculoOuBancoEmbutido) {
     std::filesystem::remove_all(pasta);
     std::filesystem::create_directories(pasta);
     {
-        banco::TDM1 dm(pasta.string());
+        banco::TDM1 dm(pasta.string(), pasta.string());
         EXPECT_TRUE(std::filesystem::exists(pasta / "Quimo.db"));
         EXPECT_TRUE(dm.TbMDFE.Active());
         EXPECT_TRUE(dm.NumMDFE.Active());
         EXPECT_FALSE(dm.TbMDFECTE.Active());  // aberto só pela regra da rolagem, com linhas
+        // O catálogo do IBGE que acompanha o programa, com os nomes como o seletor os procura.
+        EXPECT_GT(dm.TabCidades.RecordCount(), 5500);
+        ASSERT_TRUE(dm.TabCidades.Locate("Codigo", "4106902"));
+        EXPECT_EQ(dm.TabCidades.FieldByName("Cidade").AsString(), "CURITIBA");
+        EXPECT_EQ(dm.TabCidades.FieldByName("UF").AsString(), "PR");
+        ASSERT_TRUE(dm.TabCidades.Locate("Codigo", "3550308"));
+        EXPECT_EQ(dm.TabCidades.FieldByName("Cidade").AsString(), "SAO PAULO");
+        EXPECT_TRUE(dm.TabelasAusentesDoErp().empty());
     }
     std::ofstream(pasta / "Quimo.udl", std::ios::binary) << "[oledb]\r\nProvider=LumoSQLite;Data Source=outro.db\r\n";
     {
-        banco::TDM1 dm(pasta.string());
+        banco::TDM1 dm(pasta.string(), pasta.string());
         EXPECT_TRUE(std::filesystem::exists(pasta / "outro.db"));
+        // Banco de cliente: as tabelas do ERP não são criadas, e a falta delas é dita.
+        EXPECT_EQ(dm.TabelasAusentesDoErp(), (std::vector<std::string>{"venda", "cli_fornec"}));
+        EXPECT_FALSE(dm.Conexao().Banco().tables().contains("venda", Qt::CaseInsensitive));
     }
     std::filesystem::remove_all(pasta);
 }

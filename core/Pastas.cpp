@@ -1,0 +1,24 @@
+#include "core/Pastas.h"
+
+#include <filesystem>
+
+#include "core/Texto.h"
+
+namespace lumo {
+
+std::string PastaDoPrograma() {
+    std::error_code erro;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
+    return erro ? std::string("./") : ComBarra(exe.parent_path().string());
+}
+
+std::string PastaDeDados(const std::string& nome) {
+    namespace fs = std::filesystem;
+    const fs::path aoLado = fs::path(PastaDoPrograma()) / nome;
+    std::error_code erro;
+    if (fs::exists(aoLado, erro)) return aoLado.string();
+    const fs::path instalada = (fs::path(PastaDoPrograma()) / ".." / "share" / "lumo-mdfe" / nome).lexically_normal();
+    return fs::exists(instalada, erro) ? instalada.string() : aoLado.string();
+}
+
+}  // namespace lumo
