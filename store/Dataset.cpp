@@ -18,7 +18,7 @@ namespace {
 
 QString Q(const std::string& texto) { return QString::fromStdString(texto); }
 
-bool Numerico(const QSqlField& campo) {
+bool ColunaNumerica(const QSqlField& campo) {
     switch (campo.metaType().id()) {
         case QMetaType::Int:
         case QMetaType::UInt:
@@ -32,7 +32,7 @@ bool Numerico(const QSqlField& campo) {
     }
 }
 
-bool Inteiro(const QSqlField& campo) { return Numerico(campo) && campo.metaType().id() != QMetaType::Double &&
+bool ColunaInteira(const QSqlField& campo) { return ColunaNumerica(campo) && campo.metaType().id() != QMetaType::Double &&
                                               campo.metaType().id() != QMetaType::Float; }
 
 QDateTime ParaQt(const TDataHora& valor) {
@@ -59,7 +59,14 @@ QSqlQuery Executar(const QSqlDatabase& banco, const QString& sql, const std::vec
 
 // ---- Campo --------------------------------------------------------------------------------
 
-QVariant TCampo::Valor() const { return FDataset.LinhaVisivel().value(FIndice); }
+QVariant TCampo::Valor() const {
+    return FLinha >= 0 ? FDataset.FLinhas[static_cast<std::size_t>(FLinha)].value(FIndice)
+                       : FDataset.LinhaVisivel().value(FIndice);
+}
+
+std::string TCampo::Nome() const { return FDataset.FEstrutura.fieldName(FIndice).toStdString(); }
+bool TCampo::Numerico() const { return ColunaNumerica(FDataset.FEstrutura.field(FIndice)); }
+bool TCampo::Inteiro() const { return ColunaInteira(FDataset.FEstrutura.field(FIndice)); }
 
 bool TCampo::IsNull() const { return Valor().isNull(); }
 
@@ -100,6 +107,7 @@ TDataHora TCampo::AsDateTime() const {
 }
 
 void TCampo::Gravar(const QVariant& valor) {
+    if (FLinha >= 0) throw EBancoDados("O campo de uma linha do retrato é só para leitura");
     if (FDataset.FEstado != TEstadoDataset::dsEdit && FDataset.FEstado != TEstadoDataset::dsInsert)
         throw EBancoDados("O conjunto de dados não está em edição nem em inclusão");
     FDataset.FBuffer.setValue(FIndice, valor);
@@ -108,11 +116,11 @@ void TCampo::Gravar(const QVariant& valor) {
 
 void TCampo::SetAsString(const std::string& valor) {
     const QSqlField campo = FDataset.FEstrutura.field(FIndice);
-    if (!Numerico(campo)) return Gravar(Q(valor));
+    if (!ColunaNumerica(campo)) return Gravar(Q(valor));
     if (valor.empty()) return Clear();
     bool ok = false;
     const QString texto = Q(valor).trimmed().replace(',', '.');
-    const QVariant numero = Inteiro(campo) ? QVariant(texto.toLongLong(&ok)) : QVariant(texto.toDouble(&ok));
+    const QVariant numero = ColunaInteira(campo) ? QVariant(texto.toLongLong(&ok)) : QVariant(texto.toDouble(&ok));
     if (!ok) throw EBancoDados("'" + valor + "' não é um valor válido para o campo " + campo.name().toStdString());
     Gravar(numero);
 }
@@ -174,6 +182,15 @@ TCampo TDataset::FieldByName(const std::string& nome) {
     ExigirAberto();
     return TCampo(*this, Indice(nome));
 }
+
+TCampo TDataset::CampoDaLinha(int linha, const std::string& nome) {
+    ExigirAberto();
+    if (linha < 0 || linha >= RecordCount())
+        throw EBancoDados("Linha " + std::to_string(linha + 1) + " fora do conjunto de dados");
+    return TCampo(*this, Indice(nome), linha);
+}
+
+void TDataset::SetRecNo(int numero) { Mover(numero - 1); }
 
 QSqlRecord& TDataset::LinhaVisivel() {
     if (FEstado == TEstadoDataset::dsEdit || FEstado == TEstadoDataset::dsInsert) return FBuffer;

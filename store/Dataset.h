@@ -21,10 +21,16 @@ enum class TEstadoDataset { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TDataset;
 
-// Um campo da linha corrente (ou da linha em edição).
+// Um campo da linha corrente (ou da linha em edição), ou, só para leitura, de uma linha
+// qualquer do retrato.
 class TCampo {
 public:
-    TCampo(TDataset& dataset, int indice) : FDataset(dataset), FIndice(indice) {}
+    TCampo(TDataset& dataset, int indice, int linha = -1) : FDataset(dataset), FIndice(indice), FLinha(linha) {}
+
+    std::string Nome() const;
+    // O tipo da coluna: número (inteiro ou decimal) ou não.
+    bool Numerico() const;
+    bool Inteiro() const;
 
     bool IsNull() const;
     // Nulo lê como texto vazio ou 0.
@@ -47,6 +53,7 @@ private:
 
     TDataset& FDataset;
     int FIndice;
+    int FLinha;  // -1: a linha corrente
 };
 
 class TDataset {
@@ -77,6 +84,11 @@ public:
 
     // Campo pelo nome, sem distinguir caixa; lança EBancoDados quando não existe.
     TCampo FieldByName(const std::string& nome);
+    // O campo de uma linha do retrato (de 0), só para leitura: não move a linha corrente,
+    // não dispara AfterScroll nem grava a edição pendente (as grades leem assim).
+    TCampo CampoDaLinha(int linha, const std::string& nome);
+    // Move para a linha `numero` (de 1) de uma vez: um só AfterScroll.
+    void SetRecNo(int numero);
 
     // Edit num conjunto vazio começa uma inclusão.
     void Edit();

@@ -114,6 +114,35 @@ TEST_P(Conjunto, FalhasMantemOEstado) {
     EXPECT_EQ(seguros.FieldByName("NomeSeguro").AsString(), "C");
 }
 
+// A grade lê as linhas sem mover a corrente: nenhum aviso de rolagem, a edição pendente
+// continua pendente; escolher uma linha move uma vez.
+TEST_P(Conjunto, LinhasLidasSemMoverACorrente) {
+    auto& dm = Modulo();
+    for (const char* placa : {"AAA1111", "BBB2222", "CCC3333"}) {
+        dm.TbMDFE.Insert();
+        dm.TbMDFE.FieldByName("VeiculoTracaoPlaca").SetAsString(placa);
+        dm.TbMDFE.Post();
+    }
+    dm.TbMDFE.SetRecNo(2);
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("CondutorNome").SetAsString("PENDENTE");
+    int avisos = 0;
+    dm.TbMDFE.AfterScroll = [&](TDataset&) { ++avisos; };
+    std::vector<std::string> placas;
+    for (int linha = 0; linha < dm.TbMDFE.RecordCount(); ++linha)
+        placas.push_back(dm.TbMDFE.CampoDaLinha(linha, "VeiculoTracaoPlaca").AsString());
+    EXPECT_EQ(placas, (std::vector<std::string>{"AAA1111", "BBB2222", "CCC3333"}));
+    EXPECT_EQ(avisos, 0);
+    EXPECT_EQ(dm.TbMDFE.RecNo(), 2);
+    EXPECT_EQ(dm.TbMDFE.State(), TEstadoDataset::dsEdit);
+    EXPECT_THROW(dm.TbMDFE.CampoDaLinha(0, "CondutorNome").SetAsString("X"), EBancoDados);
+    EXPECT_THROW(dm.TbMDFE.CampoDaLinha(3, "CondutorNome"), EBancoDados);
+    dm.TbMDFE.Cancel();
+    dm.TbMDFE.SetRecNo(3);
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(dm.TbMDFE.FieldByName("VeiculoTracaoPlaca").AsString(), "CCC3333");
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, Conjunto, ::testing::Values("sqlite", "postgresql"), teste::NomeDoBanco);
 
 TEST(Conexao, FalhaTrazAMensagemDoDriver) {
