@@ -1,11 +1,16 @@
 #include "app/Aplicacao.h"
 
 #include <QDir>
+#include <QMetaObject>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <exception>
 
 #include <unistd.h>
+
+#include "app/Conectar.h"
+#include "app/logica/Protecao.h"
+#include "report/DAMDFeRL.h"
 
 namespace lumo::app {
 
@@ -18,11 +23,21 @@ std::string PastaDoBancoEmbutido(const std::string& pastaDoPrograma) {
     return dados.toStdString();
 }
 
+namespace {
+
+// Os ganchos dos envios de e-mail em segundo plano rodam no fio das janelas.
+void NoFioPrincipal(std::function<void()> funcao) {
+    QMetaObject::invokeMethod(qApp, std::move(funcao), Qt::QueuedConnection);
+}
+
+}  // namespace
+
 TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
     : FDialogos(dialogos),
       FFrmMenu(std::make_unique<TFrmMenu>()),
       FFrmCadMDFE(std::make_unique<TFrmCadMDFE>(dialogos)),
-      FFrmConfigurar(std::make_unique<TFrmConfigurar>()),
+      FComponentes(std::make_unique<TComponentes>(std::make_unique<TLumoMDFeDAMDFeRL>(), NoFioPrincipal)),
+      FFrmConfigurar(std::make_unique<TFrmConfigurar>(*FComponentes)),
       FFrmStatus(std::make_unique<TFormularioProvisorio>("frmStatus", "Status")),
       FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, PastaDoBancoEmbutido(pastaDoPrograma))),
       FFrmLancarCTE(std::make_unique<TFormularioProvisorio>("FrmLancarCTE", "Lançar CT-e")),
@@ -31,16 +46,32 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmSeguro(std::make_unique<TFormularioProvisorio>("FrmSeguro", "Seguro")),
       FFrmMunicDesc(std::make_unique<TFormularioProvisorio>("FrmMunicDesc", "Municípios de descarga")),
       FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)) {
+    Ligar();
+    AvisarTabelasDoErp();
+}
+
+std::unique_ptr<TAplicacao> TAplicacao::Iniciar(IDialogos& dialogos, const std::string& pastaDoPrograma) {
+    std::unique_ptr<TAplicacao> aplicacao;
+    Proteger(dialogos, [&] { aplicacao = std::make_unique<TAplicacao>(dialogos, pastaDoPrograma); });
+    return aplicacao;
+}
+
+void TAplicacao::Ligar() {
     FFrmCadMDFE->LigarDados(*FDM1);
     FFrmCadMDFE->AbrirLancamento = [this](TDocumentoLigado tipo) {
         (tipo == TDocumentoLigado::CTe ? FFrmLancarCTE : FFrmLancarNFE)->exec();
     };
-    QObject::connect(FFrmMenu->NovaMDFe(), &QToolButton::clicked, FFrmMenu.get(), [this] { NovaMDFe(); });
-    QObject::connect(FFrmMenu->PesquisarMDFe(), &QToolButton::clicked, FFrmMenu.get(), [this] { FForm2->show(); });
-    QObject::connect(FFrmMenu->Configuracoes(), &QToolButton::clicked, FFrmMenu.get(),
-                     [this] { FFrmConfigurar->show(); });
-    FFrmMenu->AoMostrar = [this] { FMenu->PerguntarContador(); };
-    AvisarTabelasDoErp();
+    Conectar(FFrmMenu->NovaMDFe(), &QToolButton::clicked, FFrmMenu.get(), FDialogos, [this] { NovaMDFe(); });
+    Conectar(FFrmMenu->PesquisarMDFe(), &QToolButton::clicked, FFrmMenu.get(), FDialogos, [this] { FForm2->show(); });
+    Conectar(FFrmMenu->Configuracoes(), &QToolButton::clicked, FFrmMenu.get(), FDialogos,
+             [this] { FFrmConfigurar->show(); });
+    FFrmMenu->AoMostrar = [this] { Proteger(FDialogos, [this] { FMenu->PerguntarContador(); }); };
+    FFrmMenu->AoFechar = [] { QCoreApplication::quit(); };
+}
+
+void TAplicacao::NovaMDFe() {
+    FMenu->NovaMDFe(FFrmConfigurar->Emitente());
+    FFrmCadMDFE->exec();
 }
 
 void TAplicacao::AvisarTabelasDoErp() {
@@ -52,16 +83,6 @@ void TAplicacao::AvisarTabelasDoErp() {
                     ". A importação de NF-e e a busca de clientes do ERP não vão funcionar até que elas existam.");
 }
 
-void TAplicacao::NovaMDFe() {
-    try {
-        FMenu->NovaMDFe(FFrmConfigurar->Emitente());
-    } catch (const std::exception& e) {
-        FDialogos.Erro(QString::fromStdString(e.what()));
-        return;
-    }
-    FFrmCadMDFE->exec();
-}
-
 TAplicacaoQt::TAplicacaoQt(int& argc, char** argv, IDialogos& dialogos)
     : QApplication(argc, argv), FDialogos(dialogos) {
     setStyle(QStyleFactory::create("Fusion"));
@@ -70,12 +91,9 @@ TAplicacaoQt::TAplicacaoQt(int& argc, char** argv, IDialogos& dialogos)
 }
 
 bool TAplicacaoQt::notify(QObject* receptor, QEvent* evento) {
-    try {
-        return QApplication::notify(receptor, evento);
-    } catch (const std::exception& e) {
-        FDialogos.Erro(QString::fromStdString(e.what()));
-        return false;
-    }
+    bool resultado = false;
+    if (!Proteger(FDialogos, [&] { resultado = QApplication::notify(receptor, evento); })) return false;
+    return resultado;
 }
 
 }  // namespace lumo::app

@@ -1,17 +1,19 @@
 #pragma once
 
-// A aplicação montada: formulários e módulo de dados criados uma vez, na ordem da partida,
-// ligados entre si, vivos até o fim do programa.
+// A aplicação montada: a raiz que cria, na ordem da partida, os formulários, os componentes
+// (motor, e-mail, DAMDFE) e o módulo de dados, liga-os entre si e os mantém vivos até o fim
+// do programa. Destruída antes da QApplication, na ordem inversa.
 
 #include <QApplication>
 #include <memory>
 #include <string>
 
-#include "app/Dialogos.h"
 #include "app/FormulariosProvisorios.h"
 #include "app/FrmCadMDFE.h"
 #include "app/FrmMenu.h"
-#include "app/MenuPrincipal.h"
+#include "app/logica/Componentes.h"
+#include "app/logica/Dialogos.h"
+#include "app/logica/MenuPrincipal.h"
 #include "store/DM1.h"
 
 namespace lumo::app {
@@ -21,23 +23,31 @@ std::string PastaDoBancoEmbutido(const std::string& pastaDoPrograma);
 
 class TAplicacao {
 public:
-    // O banco vem de "Quimo.udl" da pasta do programa, ou do SQLite embutido.
+    // O banco vem de "Quimo.udl" da pasta do programa, ou do SQLite embutido. Lança a falha
+    // de conexão do banco.
     TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma);
+    // A partida do programa: uma falha (o banco que não abre, por exemplo) vira a caixa de
+    // erro com a mensagem, e o resultado é vazio.
+    static std::unique_ptr<TAplicacao> Iniciar(IDialogos& dialogos, const std::string& pastaDoPrograma);
 
     TFrmMenu& FrmMenu() { return *FFrmMenu; }
     TFrmCadMDFE& FrmCadMDFE() { return *FFrmCadMDFE; }
+    TFrmConfigurar& FrmConfigurar() { return *FFrmConfigurar; }
+    TFormularioProvisorio& Form2() { return *FForm2; }
     banco::TDM1& DM1() { return *FDM1; }
 
     // "Nova MDF-e": a linha nova com os valores iniciais e o editor modal.
     void NovaMDFe();
 
 private:
+    void Ligar();
     void AvisarTabelasDoErp();
 
     IDialogos& FDialogos;
-    // Na ordem de criação da partida.
+    // Na ordem de criação da partida; os componentes vêm com as configurações, que os usam.
     std::unique_ptr<TFrmMenu> FFrmMenu;
     std::unique_ptr<TFrmCadMDFE> FFrmCadMDFE;
+    std::unique_ptr<TComponentes> FComponentes;
     std::unique_ptr<TFrmConfigurar> FFrmConfigurar;
     std::unique_ptr<TFormularioProvisorio> FFrmStatus;
     std::unique_ptr<banco::TDM1> FDM1;
@@ -45,7 +55,8 @@ private:
     std::unique_ptr<TMenuPrincipal> FMenu;
 };
 
-// Erros que escapam de um tratador viram uma caixa de erro, e o programa continua.
+// O último recurso: um erro que escape de um tratador sem fronteira vira uma caixa de erro,
+// e o programa continua.
 class TAplicacaoQt : public QApplication {
 public:
     TAplicacaoQt(int& argc, char** argv, IDialogos& dialogos);

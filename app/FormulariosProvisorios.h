@@ -5,7 +5,8 @@
 
 #include <QDialog>
 
-#include "app/MenuPrincipal.h"
+#include "app/logica/Componentes.h"
+#include "app/logica/MenuPrincipal.h"
 
 namespace lumo::app {
 
@@ -14,11 +15,19 @@ public:
     TFormularioProvisorio(const char* nome, const QString& titulo);
 };
 
-// As configurações: por enquanto o emitente vazio.
+// As configurações: dão acesso aos componentes da execução (os outros formulários chegam
+// ao motor por aqui); por enquanto, o emitente vazio.
 class TFrmConfigurar : public TFormularioProvisorio {
 public:
-    TFrmConfigurar() : TFormularioProvisorio("FrmConfigurar", "Configurações") {}
+    explicit TFrmConfigurar(TComponentes& componentes)
+        : TFormularioProvisorio("FrmConfigurar", "Configurações"), FComponentes(componentes) {}
     TEmitenteConfig Emitente() const { return {}; }
+    TLumoMDFe& LumoMDFe() { return FComponentes.LumoMDFe(); }
+    TLumoMail& LumoMail() { return FComponentes.LumoMail(); }
+    TLumoMDFeDAMDFeClass& DAMDFE() { return FComponentes.DAMDFE(); }
+
+private:
+    TComponentes& FComponentes;
 };
 
 }  // namespace lumo::app

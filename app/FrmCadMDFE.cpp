@@ -8,10 +8,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <exception>
 #include <vector>
+
+#include "app/Conectar.h"
+#include "app/logica/Protecao.h"
 
 namespace lumo::app {
 
@@ -32,6 +36,7 @@ struct TDefCampo {
     const char* Coluna;
     const QStringList* Itens = nullptr;  // lista; sem itens, campo de texto
     TCor Cor = TCor::Normal;
+    bool SoLeitura = false;
 };
 
 struct TGrupo {
@@ -43,7 +48,8 @@ const std::vector<TGrupo>& Grupos() {
     using enum TCor;
     static const std::vector<TGrupo> grupos{
         {"",
-         {{"ID", "ID"},
+         // A identidade é do banco: mudá-la trocaria a chave do manifesto e largaria os filhos.
+         {{"ID", "ID", nullptr, TCor::Normal, true},
           {"TipoEmissao", "TipoEmissao", &kTiposEmissao},
           {"Modal", "Modal", &kModais},
           {"UF Inicial:", "UFIni", &kUFs, Azul},
@@ -101,7 +107,7 @@ QString Fundo(TCor cor) {
     return {};
 }
 
-constexpr int kCamposPorLinha = 4;
+constexpr int kCamposPorLinha = 6;
 
 }  // namespace
 
@@ -118,7 +124,7 @@ protected:
         auto* tecla = static_cast<QKeyEvent*>(evento);
         if (tecla->text().isEmpty()) return false;
         std::optional<QString> filtrada;
-        FForm.Protegido([&] { filtrada = FForm.FEditor->FiltrarTecla(tecla->text()); });
+        Proteger(FForm.FDialogos, [&] { filtrada = FForm.FEditor->FiltrarTecla(tecla->text()); });
         if (!filtrada) {
             FForm.Atualizar();
             return true;
@@ -142,24 +148,21 @@ TFrmCadMDFE::TFrmCadMDFE(IDialogos& dialogos) : FDialogos(dialogos), FFiltro(std
 
 TFrmCadMDFE::~TFrmCadMDFE() { qApp->removeEventFilter(FFiltro.get()); }
 
-void TFrmCadMDFE::Protegido(const std::function<void()>& acao) {
-    try {
-        acao();
-    } catch (const std::exception& e) {
-        FDialogos.Erro(QString::fromStdString(e.what()));
-    }
-}
-
 void TFrmCadMDFE::AoClicar(const char* nome, const std::function<void()>& acao) {
-    auto* botao = findChild<QAbstractButton*>(nome);
-    connect(botao, &QAbstractButton::clicked, this, [this, acao] {
-        if (FEditor) Protegido(acao);
+    Conectar(findChild<QAbstractButton*>(nome), &QAbstractButton::clicked, this, FDialogos, [this, acao] {
+        if (FEditor) acao();
     });
 }
 
+// Os campos rolam; documentos e botões ficam sempre à vista, também numa tela de 768 linhas.
 void TFrmCadMDFE::Montar() {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MontarCampos());
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setObjectName("RolagemCampos");
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidget(MontarCampos());
+    layout->addWidget(rolagem, 1);
     layout->addWidget(MontarDocumentos());
     auto* botoes = new QHBoxLayout;
     for (const auto& [nome, texto] : {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"}}) {
@@ -215,6 +218,7 @@ QWidget* TFrmCadMDFE::MontarCampos() {
                 controle = new QLineEdit(caixa);
             }
             controle->setObjectName(def.Coluna);
+            if (def.SoLeitura) static_cast<QLineEdit*>(controle)->setReadOnly(true);
             controle->setStyleSheet(Fundo(def.Cor));
             auto* celula = new QVBoxLayout;
             celula->setSpacing(1);
@@ -285,12 +289,12 @@ void TFrmCadMDFE::MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoC
     // A grade nasce quando o módulo de dados existe (LigarDados).
     connect(seletor.Busca, &QLineEdit::textEdited, this, [this, &seletor](const QString& texto) {
         if (!FEditor) return;
-        Protegido([&] { FEditor->CidadesPorNome(texto); });
+        Proteger(FDialogos, [&] { FEditor->CidadesPorNome(texto); });
         seletor.Grade->Atualizar();
     });
     connect(importar, &QPushButton::clicked, this, [this, &seletor, alvo] {
         if (!FEditor) return;
-        Protegido([&] { FEditor->ImportarCidade(alvo); });
+        Proteger(FDialogos, [&] { FEditor->ImportarCidade(alvo); });
         seletor.Painel->hide();
         Atualizar();
     });
@@ -339,6 +343,11 @@ void TFrmCadMDFE::Atualizar() {
 }
 
 void TFrmCadMDFE::showEvent(QShowEvent* evento) {
+    if (const auto* tela = screen()) {
+        const QRect livre = tela->availableGeometry();
+        resize(sizeHint().boundedTo(livre.size() - QSize(40, 60)).expandedTo(QSize(900, 600)).boundedTo(livre.size()));
+        move(livre.center() - rect().center());
+    }
     qApp->installEventFilter(FFiltro.get());
     Atualizar();
     QDialog::showEvent(evento);
@@ -351,7 +360,7 @@ void TFrmCadMDFE::hideEvent(QHideEvent* evento) {
 
 // Fechar, Esc e o fim da janela modal passam por aqui: pendências são perguntadas.
 void TFrmCadMDFE::done(int resultado) {
-    if (FEditor) Protegido([this] { FEditor->AoFechar(); });
+    if (FEditor) Proteger(FDialogos, [this] { FEditor->AoFechar(); });
     Atualizar();
     QDialog::done(resultado);
 }

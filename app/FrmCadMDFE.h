@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/EditorMDFe.h"
+#include "app/logica/EditorMDFe.h"
 #include "app/Grade.h"
 #include "app/Ligacao.h"
 
@@ -46,7 +46,6 @@ private:
     QWidget* MontarDocumentos();
     void MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoCidade alvo);
     void AlternarSeletor(TSeletor& seletor, const char* colunaUF);
-    void Protegido(const std::function<void()>& acao);
     void AoClicar(const char* nome, const std::function<void()>& acao);
 
     IDialogos& FDialogos;

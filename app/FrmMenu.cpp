@@ -54,6 +54,11 @@ void TFrmMenu::showEvent(QShowEvent* evento) {
     });
 }
 
+void TFrmMenu::closeEvent(QCloseEvent* evento) {
+    QWidget::closeEvent(evento);
+    if (AoFechar) AoFechar();
+}
+
 // Fundo branco com um degradê leve e a marca no canto de baixo, à direita.
 void TFrmMenu::paintEvent(QPaintEvent*) {
     QPainter pintor(this);

@@ -18,9 +18,12 @@ public:
     QToolButton* Configuracoes() const { return FConfigurar; }  // SpeedButton2
     // Chamado a cada vez que o menu aparece.
     std::function<void()> AoMostrar;
+    // Chamado quando o menu fecha: o programa termina, com outras janelas abertas ou não.
+    std::function<void()> AoFechar;
 
 protected:
     void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
 
 private:

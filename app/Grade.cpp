@@ -2,12 +2,9 @@
 
 #include <QHeaderView>
 
-namespace lumo::app {
+#include "app/logica/Numeros.h"
 
-void IrPara(banco::TDataset& dataset, int numero) {
-    dataset.First();
-    while (dataset.RecNo() < numero && !dataset.Eof()) dataset.Next();
-}
+namespace lumo::app {
 
 TGradeDados::TGradeDados(QTableWidget* grade, banco::TDataset& dataset,
                          std::vector<std::pair<std::string, QString>> colunas)
@@ -21,8 +18,9 @@ TGradeDados::TGradeDados(QTableWidget* grade, banco::TDataset& dataset,
     FGrade->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrade->horizontalHeader()->setStretchLastSection(true);
     FGrade->verticalHeader()->hide();
-    QObject::connect(FGrade, &QTableWidget::currentCellChanged, FGrade, [this](int linha, int, int, int) {
-        if (linha >= 0 && FDataset.Active()) IrPara(FDataset, linha + 1);
+    QObject::connect(FGrade, &QTableWidget::currentCellChanged, FGrade, [this](int linha, int, int anterior, int) {
+        if (linha >= 0 && linha != anterior && FDataset.Active() && linha + 1 != FDataset.RecNo())
+            FDataset.SetRecNo(linha + 1);
     });
 }
 
@@ -30,16 +28,12 @@ void TGradeDados::Atualizar() {
     const QSignalBlocker bloqueio(FGrade);
     FGrade->setRowCount(0);
     if (!FDataset.Active() || FDataset.IsEmpty()) return;
-    const int atual = FDataset.RecNo();
     FGrade->setRowCount(FDataset.RecordCount());
-    int linha = 0;
-    for (FDataset.First(); !FDataset.Eof(); FDataset.Next(), ++linha)
+    for (int linha = 0; linha < FDataset.RecordCount(); ++linha)
         for (int c = 0; c < static_cast<int>(FColunas.size()); ++c)
-            FGrade->setItem(linha, c,
-                            new QTableWidgetItem(QString::fromStdString(FDataset.FieldByName(FColunas[c].first).AsString())));
+            FGrade->setItem(linha, c, new QTableWidgetItem(TextoDoCampo(FDataset.CampoDaLinha(linha, FColunas[c].first))));
     FGrade->resizeColumnsToContents();
-    IrPara(FDataset, atual);
-    FGrade->setCurrentCell(atual - 1, 0);
+    FGrade->setCurrentCell(FDataset.RecNo() - 1, 0);
 }
 
 }  // namespace lumo::app

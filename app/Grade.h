@@ -1,6 +1,8 @@
 #pragma once
 
-// Grade só de leitura sobre o retrato de um conjunto; escolher uma linha move o conjunto.
+// Grade só de leitura sobre o retrato de um conjunto. Desenhar lê as linhas sem mover a
+// corrente (nenhum AfterScroll, nenhuma edição pendente gravada); escolher uma linha move o
+// conjunto uma vez.
 
 #include <QTableWidget>
 #include <string>
@@ -10,9 +12,6 @@
 #include "store/Dataset.h"
 
 namespace lumo::app {
-
-// Move o conjunto para a linha `numero` (de 1).
-void IrPara(banco::TDataset& dataset, int numero);
 
 class TGradeDados {
 public:

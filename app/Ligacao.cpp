@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "app/logica/Numeros.h"
+
 namespace lumo::app {
 
 using banco::TEstadoDataset;
@@ -40,7 +42,7 @@ void TLigacaoDados::Ligar(QComboBox* lista, const std::string& coluna) {
 void TLigacaoDados::Gravar(const std::string& coluna, const QString& valor, bool avisar) {
     try {
         if (FDataset.State() == TEstadoDataset::dsBrowse) FDataset.Edit();
-        FDataset.FieldByName(coluna).SetAsString(valor.toStdString());
+        GravarTexto(FDataset.FieldByName(coluna), valor);
     } catch (const std::exception& e) {
         if (avisar) FErro(QString::fromStdString(e.what()));
     }
@@ -48,7 +50,7 @@ void TLigacaoDados::Gravar(const std::string& coluna, const QString& valor, bool
 
 QString TLigacaoDados::Valor(const std::string& coluna) {
     const bool temLinha = FDataset.Active() && (!FDataset.IsEmpty() || FDataset.State() == TEstadoDataset::dsInsert);
-    return temLinha ? QString::fromStdString(FDataset.FieldByName(coluna).AsString()) : QString();
+    return temLinha ? TextoDoCampo(FDataset.FieldByName(coluna)) : QString();
 }
 
 void TLigacaoDados::Atualizar() {

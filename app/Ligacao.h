@@ -1,8 +1,9 @@
 #pragma once
 
 // Ligação de controles a colunas da linha corrente de um conjunto: o controle mostra o
-// valor, e o que o usuário muda vai para o campo (o conjunto entra em edição). Um texto
-// que a coluna não aceita vira erro ao fim da edição, e o controle volta ao valor do campo.
+// valor, e o que o usuário muda vai para o campo (o conjunto entra em edição). Números
+// decimais entram e aparecem à brasileira ("1.234,56"). Um texto que a coluna não aceita
+// vira erro ao fim da edição, e o controle volta ao valor do campo.
 
 #include <QComboBox>
 #include <QLineEdit>

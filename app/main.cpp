@@ -1,11 +1,15 @@
 // mdfe-app: o emissor de MDF-e de mesa.
 
 #include "app/Aplicacao.h"
+#include "app/DialogosQt.h"
+#include "core/Pastas.h"
 
 int main(int argc, char** argv) {
     lumo::app::TDialogosQt dialogos;
     lumo::app::TAplicacaoQt qt(argc, argv, dialogos);
-    lumo::app::TAplicacao aplicacao(dialogos, QCoreApplication::applicationDirPath().toStdString());
-    aplicacao.FrmMenu().show();
+    // Sem o banco nada da aplicação funciona: a falha aparece na caixa e o programa sai.
+    const auto aplicacao = lumo::app::TAplicacao::Iniciar(dialogos, lumo::PastaDoPrograma());
+    if (!aplicacao) return 1;
+    aplicacao->FrmMenu().show();
     return qt.exec();
 }

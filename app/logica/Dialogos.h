@@ -1,12 +1,21 @@
 #pragma once
 
-// Toda caixa de mensagem, pergunta e caixa de entrada da aplicação passa por esta
-// interface: janelas do Qt no programa, respostas roteirizadas nos testes.
+// Toda caixa de mensagem, pergunta, caixa de entrada e escolha de arquivo ou pasta da
+// aplicação passa por esta interface: janelas do Qt no programa, respostas roteirizadas
+// nos testes.
 
 #include <QString>
 #include <optional>
 
 namespace lumo::app {
+
+// Um pedido de arquivo para abrir. `Filtro` na forma "Descrição (*.ext)|*.ext|...".
+struct TPedidoArquivo {
+    QString Titulo;
+    QString ExtensaoPadrao;  // sem ponto
+    QString Filtro;
+    QString PastaInicial;
+};
 
 class IDialogos {
 public:
@@ -18,19 +27,18 @@ public:
     virtual void Mensagem(const QString& texto) = 0;
     // OK e Cancelar; verdadeiro com OK. `aviso` troca o ícone de pergunta pelo de aviso.
     virtual bool Confirmar(const QString& texto, bool aviso = false) = 0;
+    // Sim e Não; verdadeiro com Sim.
+    virtual bool PerguntarSimNao(const QString& texto) = 0;
     // Caixa de entrada; vazio quando cancelada.
     virtual std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta) = 0;
+    // Caminho escolhido; vazio quando cancelado.
+    virtual std::optional<QString> AbrirArquivo(const TPedidoArquivo& pedido) = 0;
+    // Pasta escolhida (o usuário pode criar uma); vazio quando cancelado.
+    virtual std::optional<QString> EscolherPasta(const QString& titulo, const QString& pastaInicial) = 0;
 };
 
-// As caixas do Qt, filhas da janela ativa.
-class TDialogosQt : public IDialogos {
-public:
-    void Erro(const QString& texto) override;
-    void Aviso(const QString& texto) override;
-    void Informacao(const QString& texto) override;
-    void Mensagem(const QString& texto) override;
-    bool Confirmar(const QString& texto, bool aviso) override;
-    std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta) override;
-};
+// O filtro "Descrição (*.ext)|*.ext|Outra|*.a;*.b" na forma do Qt:
+// "Descrição (*.ext);;Outra (*.a *.b)". Um par incompleto no fim é ignorado.
+QString FiltroQt(const QString& filtro);
 
 }  // namespace lumo::app

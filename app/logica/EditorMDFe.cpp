@@ -1,4 +1,4 @@
-#include "app/EditorMDFe.h"
+#include "app/logica/EditorMDFe.h"
 
 namespace lumo::app {
 

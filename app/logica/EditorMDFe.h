@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Dialogos.h"
+#include "app/logica/Dialogos.h"
 #include "store/DM1.h"
 
 namespace lumo::app {

@@ -1,4 +1,6 @@
-#include "app/MenuPrincipal.h"
+#include "app/logica/MenuPrincipal.h"
+
+#include <limits>
 
 #include "core/DataHora.h"
 
@@ -18,15 +20,22 @@ void TMenuPrincipal::NovaMDFe(const TEmitenteConfig& emitente) {
     tb.FieldByName("VeiculoTracaoTipoCarga").SetAsString("Fechada");
 }
 
+// Pergunta até vir um número inteiro ou Cancelar: vazio ou texto não viram o contador.
 void TMenuPrincipal::PerguntarContador() {
     FDM.NumMDFE.Close();
     FDM.NumMDFE.Open();
     if (!FDM.NumMDFE.IsEmpty()) return;
-    const auto resposta = FDialogos.PerguntarTexto("MDF-e", "Digite o último número da MDF-e emitida");
-    if (!resposta) return;
-    FDM.NumMDFE.Insert();
-    FDM.NumMDFE.FieldByName("Numero").SetAsString(resposta->trimmed().toStdString());
-    FDM.NumMDFE.Post();
+    for (;;) {
+        const auto resposta = FDialogos.PerguntarTexto("MDF-e", "Digite o último número da MDF-e emitida");
+        if (!resposta) return;
+        bool ok = false;
+        const long long numero = resposta->trimmed().toLongLong(&ok);
+        if (ok && numero >= 0 && numero <= std::numeric_limits<int>::max()) {
+            FDM.GravarNumero(numero);
+            return;
+        }
+        FDialogos.Erro("'" + resposta->trimmed() + "' não é um número inteiro válido.");
+    }
 }
 
 }  // namespace lumo::app

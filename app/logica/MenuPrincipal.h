@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/Dialogos.h"
+#include "app/logica/Dialogos.h"
 #include "store/DM1.h"
 
 namespace lumo::app {
@@ -22,7 +22,8 @@ public:
     // Inclui a linha com os valores iniciais; um código de cidade que não é número lança o
     // erro de conversão do banco e deixa a linha incluída, sem gravar.
     void NovaMDFe(const TEmitenteConfig& emitente);
-    // Com o contador vazio, pergunta o último número emitido e grava a resposta.
+    // Com o contador vazio, pergunta o último número emitido até vir um inteiro (ou
+    // Cancelar) e grava a resposta.
     void PerguntarContador();
 
 private:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <filesystem>
+#include <fstream>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +94,46 @@ TEST(Aplicacao, CodigoDeCidadeQueNaoENumeroDeixaALinhaSemGravar) {
     menu.NovaMDFe({"PR", "4106902", "Curitiba"});
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("CodMunCarreg").AsInteger(), 4106902);
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("MunCarreg").AsString(), "Curitiba");
+}
+
+// Um "Quimo.udl" que aponta para um servidor fora do ar: a mensagem do banco numa caixa de
+// erro, e nenhuma aplicação (o programa sai com 1).
+TEST(Aplicacao, BancoQueNaoAbreViraCaixaDeErro) {
+    teste::PastaDoTeste pasta;
+    std::ofstream(std::filesystem::path(pasta.Caminho()) / "Quimo.udl", std::ios::binary)
+        << "[oledb]\r\nProvider=LumoPostgreSQL;Data Source=127.0.0.1:1;Initial Catalog=quimo;User ID=quimo;"
+           "Password=x\r\n";
+    teste::TDialogosRoteiro dialogos;
+    EXPECT_EQ(TAplicacao::Iniciar(dialogos, pasta.Caminho()), nullptr);
+    ASSERT_EQ(dialogos.Caixas.size(), 1u);
+    EXPECT_EQ(dialogos.Caixas[0].Tipo, "erro");
+    EXPECT_FALSE(dialogos.Caixas[0].Texto.isEmpty());
+}
+
+// No banco de um cliente sem as tabelas do ERP, a partida avisa quais faltam.
+TEST(Aplicacao, TabelasDoErpAusentesSaoAvisadas) {
+    teste::PastaDoTeste pasta;
+    std::ofstream(std::filesystem::path(pasta.Caminho()) / "Quimo.udl", std::ios::binary)
+        << "[oledb]\r\nProvider=LumoSQLite;Data Source=cliente.db\r\n";
+    teste::TDialogosRoteiro dialogos;
+    const auto aplicacao = TAplicacao::Iniciar(dialogos, pasta.Caminho());
+    ASSERT_NE(aplicacao, nullptr);
+    ASSERT_EQ(dialogos.Caixas.size(), 1u);
+    EXPECT_EQ(dialogos.Caixas[0].Tipo, "aviso");
+    EXPECT_TRUE(dialogos.Caixas[0].Texto.contains("venda, cli_fornec")) << dialogos.Caixas[0].Texto.toStdString();
+}
+
+// Fechar o menu termina o programa, mesmo com a pesquisa e as configurações abertas.
+TEST(Aplicacao, FecharOMenuTerminaComOutrasJanelasAbertas) {
+    teste::PastaDoTeste pasta;
+    teste::TDialogosRoteiro dialogos;
+    TAplicacao aplicacao(dialogos, pasta.Caminho());
+    aplicacao.FrmMenu().show();
+    aplicacao.Form2().show();
+    aplicacao.FrmConfigurar().show();
+    QTimer::singleShot(0, [&] { aplicacao.FrmMenu().close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // sem o fim, o teste não trava
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 }  // namespace

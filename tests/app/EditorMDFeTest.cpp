@@ -68,14 +68,20 @@ TEST_F(Editor, MinusculasViramMaiusculasEAcentosPassam) {
     EXPECT_EQ(Tb().State(), TEstadoDataset::dsBrowse);
 }
 
-TEST_F(Editor, NumeroDigitadoComVirgulaEValorInvalido) {
+// Números à brasileira: milhar com ponto, decimal com vírgula, na entrada e na tela.
+TEST_F(Editor, NumeroABrasileiraEValorInvalido) {
     Gravado();
     auto* tara = Campo("VeiculoTracaoTara");
-    teste::Digitar(tara, "12,5");
-    EXPECT_EQ(tara->text(), "12,5");  // nada reescrito no meio da digitação
-    EXPECT_DOUBLE_EQ(Tb().FieldByName("VeiculoTracaoTara").AsFloat(), 12.5);
+    teste::Digitar(tara, "1234,5");
+    EXPECT_EQ(tara->text(), "1234,5");  // nada reescrito no meio da digitação
+    EXPECT_DOUBLE_EQ(Tb().FieldByName("VeiculoTracaoTara").AsFloat(), 1234.5);
     Q_EMIT tara->editingFinished();
-    EXPECT_EQ(tara->text(), "12.5");
+    EXPECT_EQ(tara->text(), "1.234,5");
+    tara->clear();
+    teste::Digitar(tara, "2.345,67");
+    Q_EMIT tara->editingFinished();
+    EXPECT_DOUBLE_EQ(Tb().FieldByName("VeiculoTracaoTara").AsFloat(), 2345.67);
+    EXPECT_EQ(tara->text(), "2.345,67");
     EXPECT_TRUE(Textos("erro").empty());
 
     tara->clear();
@@ -84,7 +90,20 @@ TEST_F(Editor, NumeroDigitadoComVirgulaEValorInvalido) {
     Q_EMIT tara->editingFinished();
     ASSERT_EQ(Textos("erro").size(), 1u);
     EXPECT_TRUE(Textos("erro")[0].contains("VeiculoTracaoTara")) << Textos("erro")[0].toStdString();
-    EXPECT_EQ(tara->text(), "12.5");
+    EXPECT_EQ(tara->text(), "2.345,67");
+}
+
+// O ID é do banco: não se digita nele.
+TEST_F(Editor, IdSoLeitura) {
+    Gravado();
+    auto* id = Campo("ID");
+    const QString antes = id->text();
+    ASSERT_FALSE(antes.isEmpty());
+    EXPECT_TRUE(id->isReadOnly());
+    id->setFocus();
+    QTest::keyClicks(id, "9");
+    EXPECT_EQ(id->text(), antes);
+    EXPECT_EQ(Tb().State(), TEstadoDataset::dsBrowse);
 }
 
 TEST_F(Editor, ManifestoEncerradoNaoMudaEAvisaACadaTecla) {

@@ -1,0 +1,25 @@
+#pragma once
+
+// Números como o escritório os digita e lê: milhar com "." e decimal com ",".
+
+#include <QString>
+#include <optional>
+
+#include "store/Dataset.h"
+
+namespace lumo::app {
+
+// "1.234,56", "1234,56", "-0,5" e "12" valem; "12.5", "1.23,4" e "1,2,3" não (o ponto só
+// separa grupos de três dígitos).
+std::optional<double> LerNumero(const QString& texto);
+// Até quatro casas decimais, sem zeros sobrando: 1234.5 → "1.234,5".
+QString FormatarNumero(double valor);
+
+// O texto de um campo como a tela mostra: colunas decimais à brasileira; inteiras (códigos
+// de município, quantidades) e textos como estão.
+QString TextoDoCampo(const banco::TCampo& campo);
+// Grava o texto digitado; numa coluna decimal, lido à brasileira. Texto que a coluna não
+// aceita lança EBancoDados com o nome do campo.
+void GravarTexto(banco::TCampo campo, const QString& texto);
+
+}  // namespace lumo::app
