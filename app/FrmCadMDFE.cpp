@@ -252,7 +252,8 @@ QWidget* TFrmCadMDFE::MontarDocumentos() {
         auto* coluna = new QVBoxLayout(caixa);
         auto* tabela = new QTableWidget(caixa);
         tabela->setObjectName(grade);
-        tabela->setMinimumHeight(110);
+        tabela->setMinimumHeight(90);
+        tabela->setMaximumHeight(160);
         coluna->addWidget(tabela);
         auto* botoes = new QHBoxLayout;
         for (const auto& [nome, texto] : {std::pair{incluir, "Incluir"}, std::pair{alterar, "Alterar"}}) {
@@ -345,7 +346,7 @@ void TFrmCadMDFE::Atualizar() {
 void TFrmCadMDFE::showEvent(QShowEvent* evento) {
     if (const auto* tela = screen()) {
         const QRect livre = tela->availableGeometry();
-        resize(sizeHint().boundedTo(livre.size() - QSize(40, 60)).expandedTo(QSize(900, 600)).boundedTo(livre.size()));
+        resize(QSize(1280, 900).boundedTo(livre.size() - QSize(40, 40)));
         move(livre.center() - rect().center());
     }
     qApp->installEventFilter(FFiltro.get());

@@ -74,7 +74,8 @@ TConexao::TConexao(const TLinkDados& link)
         const std::string erro = banco.lastError().text().toStdString();
         banco = QSqlDatabase();
         QSqlDatabase::removeDatabase(FNome);
-        throw EBancoDados(erro);
+        const std::string onde = link.Catalogo.empty() ? link.Fonte : link.Fonte + ", banco " + link.Catalogo;
+        throw EBancoDados("Não foi possível conectar ao banco de dados (" + onde + "):\n" + erro);
     }
 }
 

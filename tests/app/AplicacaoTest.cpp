@@ -107,7 +107,8 @@ TEST(Aplicacao, BancoQueNaoAbreViraCaixaDeErro) {
     EXPECT_EQ(TAplicacao::Iniciar(dialogos, pasta.Caminho()), nullptr);
     ASSERT_EQ(dialogos.Caixas.size(), 1u);
     EXPECT_EQ(dialogos.Caixas[0].Tipo, "erro");
-    EXPECT_FALSE(dialogos.Caixas[0].Texto.isEmpty());
+    EXPECT_TRUE(dialogos.Caixas[0].Texto.startsWith("Não foi possível conectar ao banco de dados (127.0.0.1:1, banco quimo):\n"))
+        << dialogos.Caixas[0].Texto.toStdString();
 }
 
 // No banco de um cliente sem as tabelas do ERP, a partida avisa quais faltam.
