@@ -21,6 +21,7 @@ namespace lumo {
 
 class TLumoDFe;
 class TDFeSSL;
+struct TCampoConfiguracao;
 
 class TGeralConf {
 public:
@@ -243,8 +244,10 @@ public:
 
     // Empurra todos os valores de segurança para a fachada (o motor faz ao ser criado).
     void EmpurrarParaSSL();
-    // Copia todos os grupos pelos próprios setters (os valores chegam à fachada).
+    // Copia todos os campos pelos próprios setters (os valores chegam à fachada).
     void Assign(const TConfiguracoes& de);
+    // Os campos desta configuração, que guiam Assign, GravarIni e LerIni.
+    virtual const std::vector<TCampoConfiguracao>& Campos() const;
     void GravarIni(TIniTexto& ini) const;
     void LerIni(const TIniTexto& ini);
     // Params a partir de um arquivo; lança quando ele não existe.
@@ -266,6 +269,7 @@ public:
 
     TGeralConfMDFe& Geral() const { return static_cast<TGeralConfMDFe&>(*FGeral); }
     TArquivosConfMDFe& Arquivos() const { return static_cast<TArquivosConfMDFe&>(*FArquivos); }
+    const std::vector<TCampoConfiguracao>& Campos() const override;
 };
 
 }  // namespace lumo

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include <unistd.h>
 
 #include "core/Excecoes.h"
+#include "engine/CamposConfiguracao.h"
 #include "engine/LumoMDFe.h"
 
 namespace lumo {
@@ -265,6 +267,56 @@ TEST(Configuracoes, ValoresForaDaFaixaSaoRecusadosPeloNome) {
     } catch (const ELumoDFeException& e) {
         EXPECT_EQ(std::string(e.what()), "Valor inválido em [MDFe] Ambiente: \"2\" (de 0 a 1; 0 = produção, 1 = homologação)");
     }
+}
+
+// Cada chave da tabela de campos, com um valor que não é o padrão, volta igual ao ler e
+// gravar, e passa por Assign. Uma chave nova na tabela sem caso aqui faz o teste falhar.
+TEST(Configuracoes, TodaChaveVaiEVoltaPeloIniEPelaCopia) {
+    const std::map<std::pair<std::string, std::string>, std::string> casos = {
+        {{"DFe", "SSLCryptLib"}, "1"}, {{"DFe", "SSLHttpLib"}, "3"}, {{"DFe", "SSLXmlSignLib"}, "4"},
+        {{"DFe", "UF"}, "PR"}, {{"DFe", "TimeZone.Modo"}, "2"}, {{"DFe", "TimeZone.Str"}, "-04:00"},
+        {{"DFe", "URLPFX"}, "https://cert.example/a.pfx"}, {{"DFe", "ArquivoPFX"}, "/c/a.pfx"},
+        {{"DFe", "ArquivoCA"}, "/c/ac.crt"}, {{"DFe", "DadosPFX"}, "AQID"}, {{"DFe", "Senha"}, "MgUGNw=="},
+        {{"DFe", "NumeroSerie"}, "0A1B"}, {{"DFe", "VerificarValidade"}, "0"}, {{"Proxy", "Servidor"}, "proxy.local"},
+        {{"Proxy", "Porta"}, "3128"}, {{"Proxy", "Usuario"}, "joao"}, {{"Proxy", "Senha"}, "NAUN"},
+        {{"MDFe", "FormaEmissao"}, "1"}, {{"MDFe", "SalvarGer"}, "0"}, {{"MDFe", "ExibirErroSchema"}, "0"},
+        {{"MDFe", "FormatoAlerta"}, "%TAG% - %MSG%"}, {{"MDFe", "RetirarAcentos"}, "0"},
+        {{"MDFe", "RetirarEspacos"}, "0"}, {{"MDFe", "IdentarXML"}, "1"}, {{"MDFe", "ValidarDigest"}, "0"},
+        {{"MDFe", "Ambiente"}, "0"}, {{"MDFe", "SalvarWS"}, "1"}, {{"MDFe", "Timeout"}, "12345"},
+        {{"MDFe", "TimeoutPorThread"}, "1"}, {{"MDFe", "Visualizar"}, "1"},
+        {{"MDFe", "AjustaAguardaConsultaRet"}, "1"}, {{"MDFe", "AguardarConsultaRet"}, "4000"},
+        {{"MDFe", "IntervaloTentativas"}, "2500"}, {{"MDFe", "Tentativas"}, "7"}, {{"MDFe", "SSLType"}, "6"},
+        {{"MDFe", "QuebradeLinha"}, ";"}, {{"MDFe", "PathSalvar"}, "/d/logs/"}, {{"MDFe", "PathSchemas"}, "/d/xsd/"},
+        {{"MDFe", "IniServicos"}, "/d/servicos.ini"}, {{"MDFe", "SalvarArq"}, "0"},
+        {{"MDFe", "AdicionarLiteral"}, "1"}, {{"MDFe", "SepararPorCNPJ"}, "1"}, {{"MDFe", "SepararPorIE"}, "1"},
+        {{"MDFe", "SepararPorModelo"}, "1"}, {{"MDFe", "SepararPorAno"}, "1"}, {{"MDFe", "SepararPorMes"}, "1"},
+        {{"MDFe", "SepararPorDia"}, "1"}, {{"MDFe", "Download.PathDownload"}, "/d/down"},
+        {{"MDFe", "Download.SepararPorNome"}, "1"}, {{"MDFe", "IdCSRT"}, "3"}, {{"MDFe", "CSRT"}, "ABC"},
+        {{"MDFe", "VersaoDF"}, "0"}, {{"MDFe", "SalvarApenasMDFeProcessados"}, "1"},
+        {{"MDFe", "EmissaoPathMDFe"}, "1"}, {{"MDFe", "NormatizarMunicipios"}, "1"}, {{"MDFe", "PathMDFe"}, "/d/mdfe"},
+        {{"MDFe", "PathEvento"}, "/d/evento"}, {{"MDFe", "PathArquivoMunicipios"}, "/d/mun.txt"},
+    };
+    for (const auto& campo : CamposConfiguracaoMDFe()) {
+        if (!*campo.Chave) continue;
+        const std::string secao = *campo.Secao ? campo.Secao : "MDFe";
+        EXPECT_TRUE(casos.count({secao, campo.Chave})) << "sem caso: [" << secao << "] " << campo.Chave;
+    }
+    TIniTexto entrada;
+    for (const auto& [chave, valor] : casos) entrada.EscreverTexto(chave.first, chave.second, valor);
+
+    TLumoMDFe lido;
+    lido.Configuracoes().ChaveCryptINI = "k";
+    lido.Configuracoes().LerIni(entrada);
+    TIniTexto saida;
+    lido.Configuracoes().GravarIni(saida);
+    for (const auto& [chave, valor] : casos)
+        EXPECT_EQ(saida.LerTexto(chave.first, chave.second), valor) << "[" << chave.first << "] " << chave.second;
+
+    TLumoMDFe copia;
+    copia.Configuracoes().Assign(lido.Configuracoes());
+    TIniTexto daCopia;
+    copia.Configuracoes().GravarIni(daCopia);
+    EXPECT_EQ(daCopia.Texto(), saida.Texto());
 }
 
 }  // namespace
