@@ -51,7 +51,8 @@ private:
     std::string FPathPDF;
 };
 
-enum class TTipoDAMDFe { tiRetrato, tiPaisagem };
+// tiSemGeracao: sem bordas e sem os valores dos dados extras (formulário pré-impresso).
+enum class TTipoDAMDFe { tiRetrato, tiPaisagem, tiSemGeracao };
 enum class TTamanhoPapel { tpA4, tpA4_2vias, tpA5 };
 enum class TDadoExtraDAMDFe { deValorTotal, deRelacaoDFe };
 

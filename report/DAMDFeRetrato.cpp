@@ -86,6 +86,7 @@ TfrlDAMDFeRLRetrato::TfrlDAMDFeRLRetrato(const TMDFe& mdfe, const TLumoMDFeDAMDF
     MontarDocumentos();
     MontarMarcas();
     MontarObservacao();
+    if (FConfig.TipoDAMDFe == TTipoDAMDFe::tiSemGeracao) FRelatorio.TirarMolduras();
 }
 
 void TfrlDAMDFeRLRetrato::MontarDadosManifesto() {
@@ -154,7 +155,9 @@ void TfrlDAMDFeRLRetrato::MontarTotais() {
         CampoCinza(banda, caixas[1], "QTDE MDF-e", QString::number(tot.qMDFe));
     else
         CampoCinza(banda, caixas[1], "QTDE NF-e", QString::number(tot.qNFe));
-    CampoCinza(banda, caixas[2], "VALOR TOTAL (R$)", Q(FormatarMilhar(tot.vCarga, 2)));
+    // Sem geração (formulário pré-impresso): o valor dos dados extras não sai.
+    CampoCinza(banda, caixas[2], "VALOR TOTAL (R$)",
+               FConfig.TipoDAMDFe == TTipoDAMDFe::tiSemGeracao ? QString() : Q(FormatarMilhar(tot.vCarga, 2)));
     CampoCinza(banda, caixas[3], tot.cUnid == TUnidMed::uTON ? "PESO TOTAL (Ton)" : "PESO TOTAL (Kg)",
                Q(FormatarMilhar(tot.qCarga, 4)));
     banda.Adicionar<TRotulo>(QRectF(4, 70, meio - 8, 12), "Consulte em:", Fonte(7), kEsquerdaTopo);

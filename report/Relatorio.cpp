@@ -227,6 +227,13 @@ void TRelatorio::Emitir(const TBanda& banda, double altura, bool comMemo) {
     EmitirBordas(banda.Bordas, altura);
 }
 
+void TRelatorio::TirarMolduras() {
+    for (auto& banda : FBandas) {
+        banda->Bordas = {};
+        for (const auto& controle : banda->Controles()) controle->TirarMoldura();
+    }
+}
+
 void TRelatorio::EmitirBordas(const TBordas& b, double altura) {
     auto& itens = FPaginas.back().Itens;
     const QPointF origem(Esquerda(), FY);

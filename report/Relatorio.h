@@ -30,6 +30,8 @@ public:
 
     // Acrescenta à página o que o controle desenha, com a banda em `origem`.
     virtual void Emitir(TPaginaPreparada& pagina, QPointF origem, int numeroPagina) const = 0;
+    // Para impressão sem bordas: o controle deixa de desenhar molduras e linhas.
+    virtual void TirarMoldura() {}
 };
 
 class TRotulo : public TControle {
@@ -100,6 +102,7 @@ public:
         : TControle(area), Fundo(fundo), Moldura(moldura) {}
     QColor Fundo, Moldura;
     void Emitir(TPaginaPreparada& pagina, QPointF origem, int numeroPagina) const override;
+    void TirarMoldura() override { Moldura = Qt::transparent; }
 };
 
 enum class TTipoBanda { Titulo, Cabecalho, CabecalhoColuna, Detalhe, SubDetalhe, RodapeColuna, Rodape, Resumo };
@@ -151,6 +154,8 @@ public:
     std::function<bool(int numero)> AoLerRegistro;
 
     TBanda& NovaBanda(TTipoBanda tipo, double altura);
+    // Nenhuma borda de banda nem moldura de controle (impressão em formulário pré-impresso).
+    void TirarMolduras();
     double LarguraUtil() const;
     // Número da página em preparação (a primeira é PrimeiraPagina).
     int PaginaAtual() const { return PrimeiraPagina + static_cast<int>(FPaginas.size()) - 1; }

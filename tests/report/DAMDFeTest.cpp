@@ -225,6 +225,25 @@ TEST_F(DAMDFe, ValoresCiotAverbacoesEModaisAereoEFerroviario) {
     }
 }
 
+// Sem geração (formulário pré-impresso): nenhuma moldura nem linha, e o valor total some;
+// o resto do texto sai igual.
+TEST_F(DAMDFe, SemGeracaoTiraBordasEValores) {
+    auto mdfe = teste::Autorizado();
+    mdfe.tot.vCarga = 98765.43;
+    const auto normal = Pdf(mdfe);
+    EXPECT_GT(teste::TracosPdf(normal), 20);
+    const auto textoNormal = Compactado(TextoPdf(normal));
+    EXPECT_NE(textoNormal.find("98.765,43"), std::string::npos);
+
+    relatorio.TipoDAMDFe = TTipoDAMDFe::tiSemGeracao;
+    const auto semGeracao = Pdf(mdfe);
+    EXPECT_EQ(teste::TracosPdf(semGeracao), 0);
+    const auto texto = Compactado(TextoPdf(semGeracao));
+    EXPECT_EQ(texto.find("98.765,43"), std::string::npos);
+    for (const char* esperado : {"VALOR TOTAL (R$)", "PESO TOTAL (Kg)", "12.500,5000", "ABC-1D23 - PR"})
+        EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+}
+
 // A chave formatada cabe na sua caixa (até a margem direita da folha).
 TEST_F(DAMDFe, ChaveCabeNaCaixa) {
     auto mdfe = teste::Autorizado();

@@ -70,6 +70,13 @@ std::string MetadadosPdf(const std::string& arquivo) {
     return SaidaDoComando("pdfinfo " + Aspas(arquivo)) + SaidaDoComando("pdfinfo -meta " + Aspas(arquivo));
 }
 
+int TracosPdf(const std::string& arquivo) {
+    const std::string svg = SaidaDoComando("pdftocairo -svg -f 1 -l 1 " + Aspas(arquivo) + " -");
+    int n = 0;
+    for (auto p = svg.find("stroke:rgb("); p != std::string::npos; p = svg.find("stroke:rgb(", p + 1)) ++n;
+    return n;
+}
+
 int ImagensPdf(const std::string& arquivo) {
     std::istringstream linhas(SaidaDoComando("pdfimages -list " + Aspas(arquivo)));
     int n = 0;

@@ -39,6 +39,8 @@ std::vector<TPalavraPdf> PalavrasPdf(const std::string& arquivo);
 std::vector<std::pair<TPalavraPdf, TPalavraPdf>> PalavrasSobrepostas(const std::string& arquivo);
 // "pdfinfo" e "pdfinfo -meta": o Info e o XMP.
 std::string MetadadosPdf(const std::string& arquivo);
+// Caminhos com traço (molduras e linhas) da primeira página ("pdftocairo -svg").
+int TracosPdf(const std::string& arquivo);
 // Imagens desenhadas no PDF ("pdfimages -list").
 int ImagensPdf(const std::string& arquivo);
 // Símbolos achados na primeira página a 300 ppp, como "TIPO:dados".
