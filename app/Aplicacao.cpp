@@ -10,13 +10,14 @@
 
 #include "app/Conectar.h"
 #include "app/logica/Protecao.h"
+#include "core/Pastas.h"
 #include "report/DAMDFeRL.h"
 
 namespace lumo::app {
 
-// O banco embutido fica ao lado do programa quando dá para gravar lá (compilação, instalação
-// à moda do Windows); instalado em /usr/bin, na pasta de dados do usuário.
-std::string PastaDoBancoEmbutido(const std::string& pastaDoPrograma) {
+// Ao lado do programa quando dá para gravar lá (compilação, instalação à moda do Windows);
+// instalado em /usr/bin, na pasta de dados do usuário.
+std::string PastaGravavel(const std::string& pastaDoPrograma) {
     if (::access(pastaDoPrograma.c_str(), W_OK) == 0) return pastaDoPrograma;
     const QString dados = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lumo-mdfe";
     QDir().mkpath(dados);
@@ -34,12 +35,14 @@ void NoFioPrincipal(std::function<void()> funcao) {
 
 TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
     : FDialogos(dialogos),
+      FPastaGravavel(PastaGravavel(pastaDoPrograma)),
       FFrmMenu(std::make_unique<TFrmMenu>()),
       FFrmCadMDFE(std::make_unique<TFrmCadMDFE>(dialogos)),
       FComponentes(std::make_unique<TComponentes>(std::make_unique<TLumoMDFeDAMDFeRL>(), NoFioPrincipal)),
-      FFrmConfigurar(std::make_unique<TFrmConfigurar>(*FComponentes)),
+      FFrmConfigurar(std::make_unique<TFrmConfigurar>(*FComponentes, dialogos, pastaDoPrograma, FPastaGravavel,
+                                                      NomeDoPrograma())),
       FFrmStatus(std::make_unique<TFormularioProvisorio>("frmStatus", "Status")),
-      FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, PastaDoBancoEmbutido(pastaDoPrograma))),
+      FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, FPastaGravavel)),
       FFrmLancarCTE(std::make_unique<TFormularioProvisorio>("FrmLancarCTE", "Lançar CT-e")),
       FFrmLancarNFE(std::make_unique<TFormularioProvisorio>("FrmLancarNFE", "Lançar NF-e")),
       FForm2(std::make_unique<TFormularioProvisorio>("Form2", "Pesquisar MDF-e")),

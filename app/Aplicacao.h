@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/FormulariosProvisorios.h"
+#include "app/FrmConfigurar.h"
 #include "app/FrmCadMDFE.h"
 #include "app/FrmMenu.h"
 #include "app/logica/Componentes.h"
@@ -18,8 +19,8 @@
 
 namespace lumo::app {
 
-// Onde criar o banco embutido quando não há "Quimo.udl".
-std::string PastaDoBancoEmbutido(const std::string& pastaDoPrograma);
+// Onde o programa grava o que é dele (o banco embutido, as configurações e os marcadores).
+std::string PastaGravavel(const std::string& pastaDoPrograma);
 
 class TAplicacao {
 public:
@@ -44,6 +45,7 @@ private:
     void AvisarTabelasDoErp();
 
     IDialogos& FDialogos;
+    std::string FPastaGravavel;
     // Na ordem de criação da partida; os componentes vêm com as configurações, que os usam.
     std::unique_ptr<TFrmMenu> FFrmMenu;
     std::unique_ptr<TFrmCadMDFE> FFrmCadMDFE;

@@ -6,10 +6,25 @@
 
 namespace lumo {
 
-std::string PastaDoPrograma() {
+namespace {
+
+// Vazio quando o sistema não diz.
+std::filesystem::path Executavel() {
     std::error_code erro;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
-    return erro ? std::string("./") : ComBarra(exe.parent_path().string());
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", erro);
+    return erro ? std::filesystem::path() : exe;
+}
+
+}  // namespace
+
+std::string PastaDoPrograma() {
+    const auto exe = Executavel();
+    return exe.empty() ? std::string("./") : ComBarra(exe.parent_path().string());
+}
+
+std::string NomeDoPrograma() {
+    const auto exe = Executavel();
+    return exe.empty() ? std::string("mdfe") : exe.stem().string();
 }
 
 std::string PastaDeDados(const std::string& nome) {
