@@ -87,10 +87,11 @@ void TFrmConfigurar::Montar() {
                     else FLogica->EscolherPasta(nome);
                 });
             }
-        if (campo.Tipo == Logico || !*campo.Rotulo)
+        const QString rotulo = QString(campo.Rotulo).trimmed();
+        if (campo.Tipo == Logico || rotulo.isEmpty())
             form->addRow(QString(), linha);
         else
-            form->addRow(QString(campo.Rotulo) + ":", linha);
+            form->addRow(rotulo.endsWith(':') ? rotulo : rotulo + ":", linha);
     }
     esquerda->addWidget(FAbas, 1);
 
@@ -118,12 +119,12 @@ void TFrmConfigurar::Montar() {
     auto* tipo = new QLabel(this);
     tipo->setObjectName("LBTipo");
     tipo->hide();
-    layout->addLayout(esquerda, 1);
+    layout->addLayout(esquerda, 3);
 
     FPainelServicos = new QFrame(this);
     FPainelServicos->setObjectName("PainelServicos");
     FPainelServicos->setFrameShape(QFrame::StyledPanel);
-    layout->addWidget(FPainelServicos, 1);
+    layout->addWidget(FPainelServicos, 2);
     resize(1200, 640);
 }
 
