@@ -48,7 +48,8 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FForm2(std::make_unique<TFormularioProvisorio>("Form2", "Pesquisar MDF-e")),
       FFrmSeguro(std::make_unique<TFormularioProvisorio>("FrmSeguro", "Seguro")),
       FFrmMunicDesc(std::make_unique<TFormularioProvisorio>("FrmMunicDesc", "Municípios de descarga")),
-      FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)) {
+      FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)),
+      FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)) {
     Ligar();
     AvisarTabelasDoErp();
 }
@@ -68,6 +69,10 @@ void TAplicacao::Ligar() {
     Conectar(FFrmMenu->PesquisarMDFe(), &QToolButton::clicked, FFrmMenu.get(), FDialogos, [this] { FForm2->show(); });
     Conectar(FFrmMenu->Configuracoes(), &QToolButton::clicked, FFrmMenu.get(), FDialogos,
              [this] { FFrmConfigurar->show(); });
+    FFrmCadMDFE->AoEmitir = [this](int rodado) { FFluxos->Emitir(rodado); };
+    FFrmCadMDFE->AoEncerrar = [this] { FFluxos->Encerrar(); };
+    FFrmCadMDFE->AoCancelar = [this] { FFluxos->CancelarMDFe(); };
+    FFluxos->AoMudar = [this] { FFrmCadMDFE->Ocupado(FFluxos->Ocupado()); };
     FFrmMenu->AoMostrar = [this] { Proteger(FDialogos, [this] { FMenu->PerguntarContador(); }); };
     FFrmMenu->AoFechar = [] { QCoreApplication::quit(); };
 }

@@ -14,6 +14,7 @@
 #include "app/FrmMenu.h"
 #include "app/logica/Componentes.h"
 #include "app/logica/Dialogos.h"
+#include "app/logica/Fluxos.h"
 #include "app/logica/MenuPrincipal.h"
 #include "store/DM1.h"
 
@@ -36,6 +37,7 @@ public:
     TFrmConfigurar& FrmConfigurar() { return *FFrmConfigurar; }
     TFormularioProvisorio& Form2() { return *FForm2; }
     banco::TDM1& DM1() { return *FDM1; }
+    TFluxos& Fluxos() { return *FFluxos; }
 
     // "Nova MDF-e": a linha nova com os valores iniciais e o editor modal.
     void NovaMDFe();
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<banco::TDM1> FDM1;
     std::unique_ptr<TFormularioProvisorio> FFrmLancarCTE, FFrmLancarNFE, FForm2, FFrmSeguro, FFrmMunicDesc;
     std::unique_ptr<TMenuPrincipal> FMenu;
+    std::unique_ptr<TFluxos> FFluxos;
 };
 
 // O último recurso: um erro que escape de um tratador sem fronteira vira uma caixa de erro,

@@ -53,10 +53,12 @@ bool TDialogosQt::PerguntarSimNao(const QString& texto) {
     return Caixa(QMessageBox::Question, texto, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-std::optional<QString> TDialogosQt::PerguntarTexto(const QString& titulo, const QString& pergunta) {
+std::optional<QString> TDialogosQt::PerguntarTexto(const QString& titulo, const QString& pergunta,
+                                                   const QString& inicial) {
     QInputDialog caixa(Pai());
     caixa.setWindowTitle(titulo);
     caixa.setLabelText(pergunta);
+    caixa.setTextValue(inicial);
     caixa.setOkButtonText("OK");
     caixa.setCancelButtonText("Cancelar");
     if (caixa.exec() != QDialog::Accepted) return std::nullopt;

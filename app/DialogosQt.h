@@ -14,7 +14,8 @@ public:
     void Mensagem(const QString& texto) override;
     bool Confirmar(const QString& texto, bool aviso) override;
     bool PerguntarSimNao(const QString& texto) override;
-    std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta) override;
+    std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta,
+                                          const QString& inicial) override;
     std::optional<QString> AbrirArquivo(const TPedidoArquivo& pedido) override;
     std::optional<QString> EscolherPasta(const QString& titulo, const QString& pastaInicial) override;
 };

@@ -165,7 +165,9 @@ void TFrmCadMDFE::Montar() {
     layout->addWidget(rolagem, 1);
     layout->addWidget(MontarDocumentos());
     auto* botoes = new QHBoxLayout;
-    for (const auto& [nome, texto] : {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"}}) {
+    for (const auto& [nome, texto] :
+         {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"}, std::pair{"SpeedButton7", "Emitir"},
+          std::pair{"SpeedButton8", "Encerrar"}, std::pair{"SpeedButton11", "Cancelar MDF-e"}}) {
         auto* botao = new QPushButton(texto, this);
         botao->setObjectName(nome);
         botao->setAutoDefault(false);
@@ -182,6 +184,18 @@ void TFrmCadMDFE::Montar() {
     });
     AoClicar("SpeedButton6", [this] {
         if (FEditor->Excluir()) close();
+        Atualizar();
+    });
+    AoClicar("SpeedButton7", [this] {
+        if (AoEmitir) AoEmitir(findChild<QComboBox*>("VeiculoTracaoTipoRod")->currentIndex());
+        Atualizar();
+    });
+    AoClicar("SpeedButton8", [this] {
+        if (AoEncerrar) AoEncerrar();
+        Atualizar();
+    });
+    AoClicar("SpeedButton11", [this] {
+        if (AoCancelar) AoCancelar();
         Atualizar();
     });
     const auto documento = [this](const char* nome, TDocumentoLigado tipo, bool incluir) {
@@ -334,6 +348,11 @@ void TFrmCadMDFE::LigarDados(banco::TDM1& dm) {
         seletor->Grade = std::make_unique<TGradeDados>(
             seletor->Painel->findChild<QTableWidget*>(), dm.TabCidades,
             std::vector<std::pair<std::string, QString>>{{"UF", "UF"}, {"Cidade", "Cidade"}});
+}
+
+void TFrmCadMDFE::Ocupado(bool ocupado) {
+    for (const char* nome : {"SpeedButton7", "SpeedButton8", "SpeedButton11"})
+        findChild<QAbstractButton*>(nome)->setEnabled(!ocupado);
 }
 
 void TFrmCadMDFE::Atualizar() {

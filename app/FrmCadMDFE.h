@@ -27,6 +27,11 @@ public:
     void Atualizar();
     // Abre o formulário de lançamento de CT-e ou NF-e (o dono do formulário decide qual).
     std::function<void(TDocumentoLigado)> AbrirLancamento;
+    // "Emitir" (com o índice do rodado escolhido, -1 sem escolha), "Encerrar" e "Cancelar MDF-e".
+    std::function<void(int)> AoEmitir;
+    std::function<void()> AoEncerrar, AoCancelar;
+    // Enquanto o motor trabalha, os botões que chamam o motor ficam desabilitados.
+    void Ocupado(bool ocupado);
 
 protected:
     void done(int resultado) override;

@@ -24,7 +24,7 @@ TLinkDados LinkDaPasta(const std::string& pasta, const std::string& pastaDoBanco
 }
 
 TDM1::TDM1(const std::string& pastaDoPrograma, const std::string& pastaDoBanco)
-    : TDM1(LinkDaPasta(pastaDoPrograma, pastaDoBanco), pastaDoPrograma, PastaDeDados("municipios-ibge.tsv")) {}
+    : TDM1(LinkDaPasta(pastaDoPrograma, pastaDoBanco), pastaDoBanco, PastaDeDados("municipios-ibge.tsv")) {}
 
 TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios)
     : FPasta(pastaDoPrograma),

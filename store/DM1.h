@@ -29,7 +29,7 @@ class TDM1 {
 public:
     // Vínculo do arquivo "Quimo.udl" da pasta do programa; sem ele, o SQLite embutido
     // "Quimo.db" em `pastaDoBanco`, criado na hora com o catálogo de municípios que acompanha
-    // o programa.
+    // o programa. `pastaDoBanco` aceita gravação: é lá que o XML guardado é restaurado.
     TDM1(const std::string& pastaDoPrograma, const std::string& pastaDoBanco);
     // `municipios`: o catálogo carregado numa tabela CIDADES criada agora (vazio: nenhum).
     TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios = {});
@@ -52,7 +52,7 @@ public:
     long long UltimoNumero();
     void GravarNumero(long long numero);
     // Grava NotaCompleta do manifesto corrente em "<NumMDFE>-MDFE.xml" na pasta do
-    // programa, aponta LocalXML para ele e devolve o caminho.
+    // programa (a que aceita gravação), aponta LocalXML para ele e devolve o caminho.
     std::string RestaurarXmlLocal();
 
 private:

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/logica/Numeros.h"
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Ini.h"
@@ -59,12 +60,6 @@ QString MensagemDoHex(const std::string& hex) {
     QStringList linhas = QString::fromStdString(Win1252ParaUtf8(bytes)).split("\r\n");
     if (!linhas.isEmpty() && linhas.back().isEmpty()) linhas.removeLast();
     return linhas.join('\n');
-}
-
-long long InteiroOuErro(const QString& texto) {
-    const auto n = Inteiro(S(texto.trimmed()));
-    if (!n) throw ELumoDFeException("'" + S(texto) + "' não é um valor inteiro válido");
-    return *n;
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ public:
     virtual bool Confirmar(const QString& texto, bool aviso = false) = 0;
     // Sim e Não; verdadeiro com Sim.
     virtual bool PerguntarSimNao(const QString& texto) = 0;
-    // Caixa de entrada; vazio quando cancelada.
-    virtual std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta) = 0;
+    // Caixa de entrada com o texto `inicial`; vazio quando cancelada.
+    virtual std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta,
+                                                  const QString& inicial = QString()) = 0;
     // Caminho escolhido; vazio quando cancelado.
     virtual std::optional<QString> AbrirArquivo(const TPedidoArquivo& pedido) = 0;
     // Pasta escolhida (o usuário pode criar uma); vazio quando cancelado.

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/Excecoes.h"
 #include "store/Erros.h"
 
 namespace lumo::app {
@@ -20,6 +21,19 @@ std::optional<double> LerNumero(const QString& texto) {
     const double valor = numero.toDouble(&ok);
     if (!ok || !std::isfinite(valor)) return std::nullopt;
     return valor;
+}
+
+long long InteiroOu(const QString& texto, long long padrao) {
+    bool ok = false;
+    const long long n = texto.trimmed().toLongLong(&ok);
+    return ok ? n : padrao;
+}
+
+long long InteiroOuErro(const QString& texto) {
+    bool ok = false;
+    const long long n = texto.trimmed().toLongLong(&ok);
+    if (!ok) throw ELumoDFeException("'" + texto.toStdString() + "' não é um valor inteiro válido");
+    return n;
 }
 
 QString FormatarNumero(double valor) {

@@ -12,6 +12,12 @@ namespace lumo::app {
 // "1.234,56", "1234,56", "-0,5" e "12" valem; "12.5", "1.23,4" e "1,2,3" não (o ponto só
 // separa grupos de três dígitos).
 std::optional<double> LerNumero(const QString& texto);
+// O inteiro do texto (brancos em volta aceitos); senão lança ELumoDFeException com
+// "'abc' não é um valor inteiro válido", o erro de conversão que os fluxos mostram.
+long long InteiroOuErro(const QString& texto);
+// O inteiro do texto, ou `padrao` quando não é um.
+long long InteiroOu(const QString& texto, long long padrao);
+
 // Até quatro casas decimais, sem zeros sobrando: 1234.5 → "1.234,5".
 QString FormatarNumero(double valor);
 

@@ -31,8 +31,10 @@ public:
         Caixas.push_back({"sim/não", texto});
         return ProximaResposta().has_value();
     }
-    std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta) override {
+    std::optional<QString> PerguntarTexto(const QString& titulo, const QString& pergunta,
+                                          const QString& inicial) override {
         Caixas.push_back({"entrada " + titulo.toStdString(), pergunta});
+        Iniciais.push_back(inicial);
         return ProximaResposta();
     }
     std::optional<QString> AbrirArquivo(const TPedidoArquivo& pedido) override {
@@ -51,6 +53,7 @@ public:
 
     std::vector<TCaixa> Caixas;
     std::vector<TPedidoArquivo> Arquivos;
+    std::vector<QString> Iniciais;  // o texto inicial de cada caixa de entrada
 
 private:
     struct TResposta {

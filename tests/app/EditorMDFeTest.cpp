@@ -93,6 +93,20 @@ TEST_F(Editor, NumeroABrasileiraEValorInvalido) {
     EXPECT_EQ(tara->text(), "2.345,67");
 }
 
+// "Emitir" passa pelo fluxo (aqui, a guarda da situação); enquanto o motor trabalha, os
+// botões que o chamam ficam desabilitados.
+TEST_F(Editor, BotoesDoFluxo) {
+    Gravado("MDFE EM TRÂNSITO");
+    Clicar("SpeedButton7");
+    EXPECT_EQ(Textos("erro"), std::vector<QString>{kMensagemGuarda});
+    EXPECT_EQ(aplicacao.FrmConfigurar().Logica().LBTipo, "-1");  // nenhum rodado escolhido
+    Form().Ocupado(true);
+    for (const char* nome : {"SpeedButton7", "SpeedButton8", "SpeedButton11"})
+        EXPECT_FALSE(Form().findChild<QAbstractButton*>(nome)->isEnabled()) << nome;
+    Form().Ocupado(false);
+    EXPECT_TRUE(Form().findChild<QAbstractButton*>("SpeedButton7")->isEnabled());
+}
+
 // O ID é do banco: não se digita nele.
 TEST_F(Editor, IdSoLeitura) {
     Gravado();

@@ -1,0 +1,326 @@
+#include "app/logica/Fluxos.h"
+
+#include <filesystem>
+
+#include "app/logica/EditorMDFe.h"
+#include "app/logica/Numeros.h"
+#include "core/Arquivo.h"
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+#include "engine/Consulta.h"
+#include "document/EventoMDFe.h"
+#include "engine/EnvEvento.h"
+#include "engine/Manifestos.h"
+#include "engine/Recepcao.h"
+#include "engine/RetRecepcao.h"
+
+namespace lumo::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+std::string S(const QString& texto) { return texto.toStdString(); }
+
+const char* const kFiltroMDFe =
+    "Arquivos MDFe (*-MDFe.xml)|*-MDFe.xml|Arquivos XML (*.xml)|*.xml|Todos os Arquivos (*.*)|*.*";
+
+}  // namespace
+
+// Enquanto existe, o fluxo está ocupado; no fim (também por erro) libera e avisa.
+class TFluxos::TOcupacao {
+public:
+    explicit TOcupacao(TFluxos& f) : F(f) {
+        F.FOcupado = true;
+        F.Avisar();
+    }
+    ~TOcupacao() {
+        F.FOcupado = false;
+        F.Avisar();
+    }
+    TOcupacao(const TOcupacao&) = delete;
+    TOcupacao& operator=(const TOcupacao&) = delete;
+
+private:
+    TFluxos& F;
+};
+
+// O resultado do envio, do serviço que respondeu (lote e consulta do recibo, ou síncrono).
+struct TFluxos::TResultado {
+    std::string RetWS;
+    TkmrTipoAmbiente tpAmb{};
+    std::string verAplic;
+    int cStat = 0, cUF = 0;
+    std::string xMotivo, Msg, Recibo, Protocolo;
+};
+
+TFluxos::TFluxos(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, IDialogos& dialogos,
+                 std::string pasta)
+    : FDM(dm), FComponentes(componentes), FConfig(config), FDialogos(dialogos), FPasta(std::move(pasta)) {}
+
+void TFluxos::Avisar() {
+    if (AoMudar) AoMudar();
+}
+
+void TFluxos::Log(const QString& linha) {
+    Respostas.memoLog << linha;
+    Avisar();
+}
+
+void TFluxos::MostrarXmlResposta() {
+    Respostas.XmlResposta = (fs::path(FPasta) / "temp.xml").string();
+    GravarArquivoAtomico(Respostas.XmlResposta, S(Respostas.MemoResp));
+    Avisar();
+}
+
+// ---- Emitir --------------------------------------------------------------------------
+
+void TFluxos::Emitir(int indiceRodado, const TPercurso& percurso) {
+    FConfig.LBTipo = QString::number(indiceRodado);
+    auto& tb = FDM.TbMDFE;
+    if (!tb.FieldByName("Status").AsString().empty()) {
+        FDialogos.Erro(kMensagemGuarda);
+        return;
+    }
+    CriarEEnviar(percurso);
+}
+
+void TFluxos::CriarEEnviar(const TPercurso& percurso) {
+    if (FOcupado) return;
+    const long long ultimo = FDM.UltimoNumero();
+    QString numero = QString::number(ultimo + 1);
+    if (FDialogos.Confirmar("Deseja alterar o número DA MDF-E? (" + numero + ")", true)) {
+        const auto digitado = FDialogos.PerguntarTexto("WebServices Enviar", "Numero do Manifesto", numero);
+        if (!digitado) return;
+        numero = *digitado;
+    }
+    // Um número que o contador já passou provavelmente já foi emitido: a autoridade recusaria
+    // a chave repetida, ou o escritório teria dois manifestos com o mesmo número.
+    if (const long long n = InteiroOu(numero, -1); n >= 1 && n <= ultimo &&
+        !FDialogos.Confirmar("O número " + numero + " já foi usado (o último emitido é " + QString::number(ultimo) +
+                                 "). Emitir mesmo assim?",
+                             true))
+        return;
+    QString lote = "1";
+    if (FDialogos.Confirmar("Deseja alterar o número do lote?", true)) {
+        const auto digitado = FDialogos.PerguntarTexto("WebServices Enviar", "Numero do Lote", lote);
+        if (!digitado) return;
+        lote = *digitado;
+    }
+    TOcupacao ocupado(*this);
+    auto& motor = FComponentes.LumoMDFe();
+    motor.Manifestos().Clear();
+    const std::string arquivo =
+        PreencherMDFe(S(numero), {FDM, motor, FConfig, FDialogos, FPasta, percurso});
+    const long long numeroDoLote = InteiroOuErro(lote);
+    const TResultado r = EnviarComRecuperacao(std::to_string(numeroDoLote), FConfig.ModoEnvioMarcado());
+    Respostas.MemoResp = Respostas.memoRespWS = Q(r.RetWS);
+    MostrarXmlResposta();
+    Registrar(S(numero), arquivo, r);
+    Imprimir();
+    motor.Manifestos().Clear();
+}
+
+// O envio pedido; o lote recusado com 996 (serviço desativado) vai pelo síncrono; e uma
+// resposta perdida não perde a autorização: a situação pela chave diz se a autoridade
+// autorizou, e então o protocolo é anexado como se tivesse vindo na resposta.
+TFluxos::TResultado TFluxos::EnviarComRecuperacao(const std::string& lote, bool sincrono) {
+    auto& motor = FComponentes.LumoMDFe();
+    auto& ws = motor.WebServices();
+    try {
+        try {
+            motor.Enviar(lote, false, sincrono);
+        } catch (const ELumoDFeException&) {
+            if (sincrono || ws.Enviar->cStat() != 996) throw;
+            Log("Lote recusado com 996 (" + Q(ws.Enviar->xMotivo()) + "): enviando pelo serviço síncrono.");
+            sincrono = true;
+            motor.Enviar(lote, false, true);
+        }
+    } catch (const ELumoDFeException& erro) {
+        auto& item = motor.Manifestos().Items(0);
+        try {
+            motor.Consultar();
+        } catch (const std::exception&) {
+            throw erro;
+        }
+        if (!item.Confirmado()) throw erro;
+        Log("Sem a resposta do envio (" + Q(erro.what()) + "); a consulta da situação achou o MDF-e autorizado, protocolo " +
+            Q(item.MDFe().procMDFe.nProt) + ".");
+        return {ws.Consulta->RetWS(), item.MDFe().procMDFe.tpAmb, item.MDFe().procMDFe.verAplic,
+                item.MDFe().procMDFe.cStat, 0, item.MDFe().procMDFe.xMotivo, "", "", item.MDFe().procMDFe.nProt};
+    }
+    if (sincrono) {
+        const auto& e = *ws.Enviar;
+        return {e.RetWS(), e.TpAmb(), e.verAplic(), e.cStat(), e.cUF(), e.xMotivo(), e.Msg(), e.Recibo(), e.Protocolo()};
+    }
+    const auto& r = *ws.Retorno;
+    return {r.RetWS(), r.TpAmb(), r.verAplic(), r.cStat(), r.cUF(), r.xMotivo(), r.Msg(), r.Recibo, r.Protocolo};
+}
+
+void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, const TResultado& r) {
+    // O arquivo guarda o processado (com o protocolo), seja qual for o caminho da resposta.
+    auto& item = FComponentes.LumoMDFe().Manifestos().Items(0);
+    if (item.Confirmado())
+        item.GravarXML(fs::path(arquivo).filename().string(), fs::path(arquivo).parent_path().string());
+    auto& tb = FDM.TbMDFE;
+    tb.Edit();
+    tb.FieldByName("NumMDFE").SetAsString(numero);
+    tb.FieldByName("Status").SetAsString(kEmTransito);
+    tb.FieldByName("LocalXML").SetAsString(arquivo);
+    tb.FieldByName("NotaCompleta").SetAsString(LerArquivoLimitado(arquivo));
+    tb.Post();
+    FDM.GravarNumero(tb.FieldByName("NumMDFE").AsInteger());
+
+    Respostas.Aba = 5;
+    Respostas.MemoDados << "" << "Envio MDFe"
+                        << "tpAmb: " + QString(r.tpAmb == TkmrTipoAmbiente::taProducao ? "1" : "2")
+                        << "verAplic: " + Q(r.verAplic) << "cStat: " + QString::number(r.cStat)
+                        << "cUF: " + QString::number(r.cUF) << "xMotivo: " + Q(r.xMotivo) << "xMsg: " + Q(r.Msg)
+                        << "Recibo: " + Q(r.Recibo) << "Protocolo: " + Q(r.Protocolo);
+    Avisar();
+}
+
+// Depois do registro: uma impressora que falta não desfaz a autorização já guardada.
+void TFluxos::Imprimir() {
+    auto& motor = FComponentes.LumoMDFe();
+    if (!motor.DAMDFE() || motor.Manifestos().Count() == 0 || !motor.Manifestos().Items(0).Confirmado()) return;
+    try {
+        motor.Manifestos().Items(0).Imprimir();
+    } catch (const std::exception& e) {
+        FDialogos.Erro("O MDF-e foi autorizado e registrado, mas o DAMDFE não foi impresso: " + Q(e.what()));
+    }
+}
+
+// ---- Encerrar, cancelar, protocolo ----------------------------------------------------
+
+void TFluxos::Encerrar() {
+    if (FOcupado) return;
+    auto& tb = FDM.TbMDFE;
+    const std::string local = tb.FieldByName("LocalXML").AsString();
+    if (local.empty() || !fs::exists(local)) FDM.RestaurarXmlLocal();
+    auto& motor = FComponentes.LumoMDFe();
+    try {
+        TOcupacao ocupado(*this);
+        motor.Manifestos().Clear();
+        motor.Manifestos().LoadFromFile(tb.FieldByName("LocalXML").AsString());
+        motor.Consultar();
+    } catch (const std::exception&) {
+        // a consulta é uma tentativa: o protocolo pode já estar no arquivo
+    }
+    try {
+        AdicionarProtocolo();
+    } catch (const std::exception&) {
+        // idem
+    }
+    Respostas.MemoResp = Respostas.memoRespWS = Q(motor.WebServices().Consulta->RetWS());
+    Encerramento();
+}
+
+void TFluxos::AdicionarProtocolo() {
+    if (FOcupado) return;
+    TOcupacao ocupado(*this);
+    auto& motor = FComponentes.LumoMDFe();
+    const std::string local = FDM.TbMDFE.FieldByName("LocalXML").AsString();
+    try {
+        motor.Manifestos().Clear();
+        motor.Manifestos().LoadFromFile(local);
+        motor.Consultar();
+    } catch (const std::exception&) {
+        // sem a consulta, grava o que foi carregado
+    }
+    Respostas.MemoResp = Q(motor.WebServices().Consulta->RetWS());
+    Respostas.memoRespWS = Q(motor.WebServices().Consulta->RetornoWS());
+    if (motor.Manifestos().Count() == 0) throw ELumoDFeException("Nenhum MDF-e carregado de " + local);
+    motor.Manifestos().Items(0).GravarXML(fs::path(local).filename().string(), fs::path(local).parent_path().string());
+    Log("Arquivo gravado em: " + Q(local));
+}
+
+std::string TFluxos::EscolherArquivo(bool comNotaCompleta) {
+    auto& tb = FDM.TbMDFE;
+    if (const std::string local = tb.FieldByName("LocalXML").AsString(); !local.empty()) return local;
+    if (comNotaCompleta && !tb.FieldByName("NotaCompleta").AsString().empty()) return FDM.RestaurarXmlLocal();
+    const auto escolhido = FDialogos.AbrirArquivo(
+        {"Selecione o MDFe", "*-MDFe.xml", kFiltroMDFe,
+         Q(FComponentes.LumoMDFe().Configuracoes().Arquivos().PathSalvar())});
+    return S(escolhido.value_or(QString()));
+}
+
+TInfEvento& TFluxos::NovoEvento(TkmrTpEvento tipo) {
+    auto& motor = FComponentes.LumoMDFe();
+    const TMDFe& mdfe = motor.Manifestos().Items(0).MDFe();
+    auto& eventos = motor.EventoMDFe().Evento;
+    eventos.Clear();
+    TInfEvento& e = eventos.New().InfEvento;
+    e.chMDFe = mdfe.infMDFe.Id.size() > 4 ? mdfe.infMDFe.Id.substr(4, 44) : std::string();
+    e.CNPJCPF = S(FConfig.Texto("edtEmitCNPJ"));
+    e.dhEvento = TDataHora::Agora();
+    e.tpEvento = tipo;
+    e.nSeqEvento = 1;
+    e.detEvento.nProt = mdfe.procMDFe.nProt;
+    return e;
+}
+
+void TFluxos::RespostaDoEvento() {
+    Respostas.MemoResp = Respostas.memoRespWS = Q(FComponentes.LumoMDFe().WebServices().EnvEvento->RetWS());
+    MostrarXmlResposta();
+}
+
+void TFluxos::Encerramento() {
+    if (FOcupado) return;
+    auto& tb = FDM.TbMDFE;
+    std::string arquivo = EscolherArquivo(true);
+    if (!fs::exists(arquivo)) {
+        if (!FDialogos.Confirmar("Deseja gerar um novo caminho de arquivo?", true)) return;
+        const std::string numero = tb.FieldByName("NumMDFE").AsString();
+        // O número vira nome de arquivo: só dígitos, para não apontar para outra pasta.
+        if (numero.empty() || !SaoDigitos(numero))
+            throw ELumoDFeException("Número do MDF-e inválido para gerar o arquivo: " + numero);
+        arquivo = (fs::path(FPasta) / (numero + "-mdfe.xml")).string();
+        GravarArquivoAtomico(arquivo, tb.FieldByName("NotaCompleta").AsString());
+        tb.Edit();
+        tb.FieldByName("LocalXML").SetAsString(arquivo);
+        tb.Post();
+    }
+    TOcupacao ocupado(*this);
+    auto& motor = FComponentes.LumoMDFe();
+    motor.Manifestos().Clear();
+    motor.Manifestos().LoadFromFile(arquivo);
+    const auto& descargas = motor.Manifestos().Items(0).MDFe().infDoc.infMunDescarga;
+    if (descargas.Count() == 0) throw ELumoDFeException("O MDF-e não tem município de descarregamento para o encerramento");
+    const int municipio = descargas.Items(0).cMunDescarga;
+    TInfEvento& e = NovoEvento(TkmrTpEvento::teEncerramento);
+    e.detEvento.dtEnc = TDataHora::Agora().SomenteData();
+    e.detEvento.cUF = municipio / 100000;
+    e.detEvento.cMun = municipio;
+    motor.EnviarEvento(1);
+    RespostaDoEvento();
+    tb.Edit();
+    tb.FieldByName("Status").SetAsString(kEncerrada);
+    tb.Post();
+    Avisar();
+}
+
+void TFluxos::CancelarMDFe() { Cancelamento(); }
+
+void TFluxos::Cancelamento() {
+    if (FOcupado) return;
+    const std::string arquivo = EscolherArquivo(false);
+    auto& motor = FComponentes.LumoMDFe();
+    motor.Manifestos().Clear();
+    motor.Manifestos().LoadFromFile(arquivo);
+    const auto justificativa = FDialogos.PerguntarTexto("WebServices Cancelamento", "Justificativa");
+    if (!justificativa) return;
+    TOcupacao ocupado(*this);
+    NovoEvento(TkmrTpEvento::teCancelamento).detEvento.xJust = S(justificativa->trimmed());
+    motor.EnviarEvento(1);
+    RespostaDoEvento();
+    // Registrado o cancelamento, o manifesto não está mais em trânsito.
+    auto& tb = FDM.TbMDFE;
+    tb.Edit();
+    tb.FieldByName("Status").SetAsString(kCancelada);
+    tb.Post();
+    Avisar();
+}
+
+}  // namespace lumo::app

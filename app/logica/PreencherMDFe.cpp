@@ -1,0 +1,294 @@
+#include "app/logica/PreencherMDFe.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "app/logica/Numeros.h"
+#include "engine/Manifestos.h"
+
+namespace lumo::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using banco::TDataset;
+
+std::string S(const QString& texto) { return texto.toStdString(); }
+std::string Coluna(TDataset& d, const char* nome) { return d.FieldByName(nome).AsString(); }
+
+// Valor da tabela pelo texto exato; nada quando o texto não está nela.
+template <class E>
+std::optional<E> Pelo(const std::map<std::string, E>& tabela, const std::string& texto) {
+    const auto achado = tabela.find(texto);
+    if (achado == tabela.end()) return std::nullopt;
+    return achado->second;
+}
+
+template <class E>
+void SeHouver(E& destino, std::optional<E> valor) {
+    if (valor) destino = *valor;
+}
+
+const std::map<std::string, TModalMDFe> kModais{{"Rodoviario", TModalMDFe::moRodoviario},
+                                                {"Aereo", TModalMDFe::moAereo},
+                                                {"Aquaviario", TModalMDFe::moAquaviario},
+                                                {"Ferroviario", TModalMDFe::moFerroviario}};
+const std::map<std::string, TzrtTipoRodado> kRodados{
+    {"0", TzrtTipoRodado::trNaoAplicavel}, {"1", TzrtTipoRodado::trTruck},      {"2", TzrtTipoRodado::trToco},
+    {"3", TzrtTipoRodado::trCavaloMecanico}, {"4", TzrtTipoRodado::trVAN}, {"5", TzrtTipoRodado::trUtilitario},
+    {"6", TzrtTipoRodado::trOutros}};
+const std::map<std::string, TzrtTipoCarroceria> kCarrocerias{{"Não Aplicavel", TzrtTipoCarroceria::tcNaoAplicavel},
+                                                             {"Aberta", TzrtTipoCarroceria::tcAberta},
+                                                             {"Fechada", TzrtTipoCarroceria::tcFechada},
+                                                             {"Graneleira", TzrtTipoCarroceria::tcGraneleira},
+                                                             {"Porta Container", TzrtTipoCarroceria::tcPortaContainer},
+                                                             {"Sider", TzrtTipoCarroceria::tcSider}};
+const std::map<std::string, TkmrUnidTransp> kUnidadesTransporte{
+    {"Rodo. Tracao", TkmrUnidTransp::utRodoTracao}, {"Rodo. Reboque", TkmrUnidTransp::utRodoReboque},
+    {"Navio", TkmrUnidTransp::utNavio},             {"Balsa", TkmrUnidTransp::utBalsa},
+    {"Aeronave", TkmrUnidTransp::utAeronave},       {"Vagao", TkmrUnidTransp::utVagao}};
+const std::map<std::string, TkmrUnidCarga> kUnidadesCarga{{"Container", TkmrUnidCarga::ucContainer},
+                                                          {"ULD", TkmrUnidCarga::ucULD},
+                                                          {"Pallet", TkmrUnidCarga::ucPallet},
+                                                          {"Outros", TkmrUnidCarga::ucOutros}};
+const std::map<std::string, TUnidMed> kUnidadesMedida{{"M3", TUnidMed::uM3},
+                                                      {"KG", TUnidMed::uKG},
+                                                      {"TON", TUnidMed::uTON},
+                                                      {"UNIDADE", TUnidMed::uUNIDADE},
+                                                      {"LITROS", TUnidMed::uLITROS}};
+
+// Arredondado ao inteiro mais próximo, metades para o par.
+int Inteiro(TDataset& d, const char* nome) { return static_cast<int>(std::lrint(d.FieldByName(nome).AsFloat())); }
+
+class TPreenchimento {
+public:
+    TPreenchimento(const TContextoMDFe& c, TMDFe& m) : C(c), M(m), Tb(c.DM.TbMDFE) {}
+
+    void Identificacao(const std::string& numero);
+    void Seguros();
+    void Emitente();
+    void Rodoviario();
+    void Documentos();
+    void Totais();
+
+private:
+    // O bloco de um documento: chave, segundo código de barras, unidade de transporte e de carga.
+    template <class Item>
+    void Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave);
+    void DocumentosDoMunicipio(TinfMunDescargaCollectionItem& municipio, const std::string& codigo);
+    void Filtrar(TDataset& filhos, const char* tabela, const std::string& codigo);
+    QString Perguntar(const QString& titulo, const QString& pergunta) const {
+        return C.Dialogos.PerguntarTexto(titulo, pergunta).value_or(QString());
+    }
+
+    const TContextoMDFe& C;
+    TMDFe& M;
+    TDataset& Tb;
+};
+
+void TPreenchimento::Identificacao(const std::string& numero) {
+    auto& ide = M.Ide;
+    ide.cUF = C.Motor.Configuracoes().WebServices().UFCodigo();
+    ide.tpAmb = C.Config.Indice("rgTipoAmb") == 0 ? TkmrTipoAmbiente::taProducao : TkmrTipoAmbiente::taHomologacao;
+    ide.tpEmit = Coluna(Tb, "TipoEmissao") == "Transp. Carga Propria" ? TTpEmitenteMDFe::teTranspCargaPropria
+                                                                      : TTpEmitenteMDFe::teTransportadora;
+    ide.modelo = "58";
+    ide.serie = 1;
+    ide.nMDF = static_cast<int>(InteiroOu(QString::fromStdString(numero), 0));
+    // Código numérico sorteado: fixo em 1, o número 1 não passaria (cMDF igual a nMDF) e
+    // toda chave seria previsível.
+    ide.cMDF = 0;
+    SeHouver(ide.modal, Pelo(kModais, Coluna(Tb, "Modal")));
+    ide.dhEmi = TDataHora::Agora();
+    ide.dhIniViagem = TDataHora::Agora();
+    ide.tpEmis = TkmrTipoEmissao::teNormal;
+    ide.procEmi = TkmrProcessoEmissao::peAplicativoContribuinte;
+    ide.verProc = "1.0";
+    ide.UFIni = Coluna(Tb, "UFIni");
+    if (C.Percurso.Indicar)
+        for (const QString& uf : C.Percurso.UFs) ide.infPercurso.New().UFPer = S(uf);
+    ide.UFFim = Coluna(Tb, "UFFim");
+    auto& carrega = ide.infMunCarrega.New();
+    carrega.cMunCarrega = static_cast<int>(Tb.FieldByName("CodMunCarreg").AsInteger());
+    carrega.xMunCarrega = Coluna(Tb, "MunCarreg");
+}
+
+void TPreenchimento::Seguros() {
+    auto& seguros = C.DM.TabSeguro;
+    if (!seguros.Active()) return;
+    for (int i = 0; i < seguros.RecordCount(); ++i) {
+        const auto campo = [&](const char* nome) { return seguros.CampoDaLinha(i, nome).AsString(); };
+        auto& seg = M.seg.New();
+        seg.respSeg = campo("RespSeguro") == "Emitente" ? TRspSegMDFe::rsEmitente : TRspSegMDFe::rsTomadorServico;
+        seg.xSeg = campo("NomeSeguro");
+        seg.nApol = campo("SegApolice");
+        seg.aver.New().nAver = campo("Aver");
+        seg.CNPJ = campo("SegCNPJ");
+    }
+}
+
+void TPreenchimento::Emitente() {
+    const auto t = [this](const char* controle) { return C.Config.Texto(controle); };
+    auto& e = M.emit;
+    e.CNPJCPF = S(t("edtEmitCNPJ"));
+    e.IE = S(t("edtEmitIE"));
+    e.xNome = S(t("edtEmitRazao"));
+    e.xFant = S(t("edtEmitFantasia"));
+    auto& end = e.enderEmit;
+    end.xLgr = S(t("edtEmitLogradouro"));
+    end.nro = S(t("edtEmitNumero"));
+    end.xCpl = S(t("edtEmitComp"));
+    end.xBairro = S(t("edtEmitBairro"));
+    end.cMun = static_cast<int>(InteiroOuErro(t("edtEmitCodCidade")));
+    end.xMun = S(t("edtEmitCidade"));
+    end.CEP = static_cast<int>(InteiroOu(t("edtEmitCEP"), 0));
+    end.UF = S(t("edtEmitUF"));
+    end.fone = S(t("edtEmitFone"));
+    end.email = S(t("edtSmtpUser"));
+}
+
+void TPreenchimento::Rodoviario() {
+    auto& rodo = M.rodo;
+    const std::string ciot = Coluna(Tb, "CIOT");
+    rodo.RNTRC = Coluna(Tb, "RNTRC");
+    rodo.CIOT = ciot;
+    // No leiaute 3.00 RNTRC, CIOT e vale-pedágio ficam em infANTT: fora dele, o escritor
+    // não os grava e o manifesto sairia sem eles.
+    const bool leiaute300 = C.Motor.Configuracoes().Geral().VersaoDF == TVersaoMDFe::ve300;
+    if (leiaute300) rodo.infANTT.RNTRC = rodo.RNTRC;
+    if (!ciot.empty()) {
+        auto& item = rodo.infANTT.infCIOT.New();
+        item.CIOT = ciot;
+        item.CNPJCPF = S(Perguntar("Informação", "Informe o CPF/CNPJ do responsável pela geração do CIOT"));
+    }
+    auto& t = rodo.veicTracao;
+    t.cInt = Coluna(Tb, "VeiculoTracaoCodInt");
+    t.placa = Coluna(Tb, "VeiculoTracaoPlaca");
+    t.RENAVAM = Coluna(Tb, "VeiculoTracaoRenavan");
+    t.tara = Inteiro(Tb, "VeiculoTracaoTara");
+    t.capKG = Inteiro(Tb, "VeiculoTracaoCapacidade");
+    t.capM3 = Inteiro(Tb, "VeiculoTracaoCapM3");
+    SeHouver(t.tpRod, Pelo(kRodados, S(C.Config.LBTipo)));
+    SeHouver(t.tpCar, Pelo(kCarrocerias, Coluna(Tb, "VeiculoTracaoTipoCarga")));
+    t.UF = Coluna(Tb, "VeiculoTracaoUF");
+    auto& condutor = t.condutor.New();
+    condutor.xNome = Coluna(Tb, "CondutorNome");
+    condutor.CPF = Coluna(Tb, "CondutorCPF");
+
+    if (!Coluna(Tb, "VeiculoReboquePlaca").empty()) {
+        auto& r = rodo.veicReboque.New();
+        r.cInt = Coluna(Tb, "VeiculoReboqueCodInt");
+        r.placa = Coluna(Tb, "VeiculoReboquePlaca");
+        r.RENAVAM = Coluna(Tb, "VeiculoReboqueRenavan");
+        r.tara = Inteiro(Tb, "VeiculoReboqueTara");
+        r.capKG = Inteiro(Tb, "VeiculoReboqueCapacidade");
+        r.capM3 = Inteiro(Tb, "VeiculoReboqueCapM3");
+        r.tpCar = Pelo(kCarrocerias, Coluna(Tb, "VeiculoReboqueTipoCarga")).value_or(TzrtTipoCarroceria::tcNaoAplicavel);
+        r.UF = Coluna(Tb, "VeiculoReboqueUF");
+    }
+    if (!Coluna(Tb, "ValePedCNPJForn").empty()) {
+        auto& disp = (leiaute300 ? rodo.infANTT.valePed : rodo.valePed).disp.New();
+        disp.CNPJForn = Coluna(Tb, "ValePedCNPJForn");
+        disp.CNPJPg = Coluna(Tb, "ValePedCNPJPg");
+        disp.nCompra = Coluna(Tb, "ValePedNumCompra");
+    }
+}
+
+template <class Item>
+void TPreenchimento::Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave) {
+    item.*chave = Coluna(linhas, colunaChave);
+    if (!Coluna(linhas, "ChSegCodBarras").empty())
+        item.SegCodBarra = S(Perguntar("Código de barras", "Digite o segundo código de barras"));
+    const std::string lacre = Coluna(linhas, "NumLacre");
+    auto& transp = item.infUnidTransp.New();
+    transp.tpUnidTransp =
+        Pelo(kUnidadesTransporte, Coluna(linhas, "TipoUnTransporte")).value_or(TkmrUnidTransp::utOutros);
+    if (const std::string placa = Coluna(linhas, "PlacaUnTransporte"); !placa.empty()) transp.idUnidTransp = placa;
+    if (!lacre.empty()) transp.lacUnidTransp.New().nLacre = lacre;
+    transp.qtdRat = 1.0;
+    auto& carga = transp.infUnidCarga.New();
+    SeHouver(carga.tpUnidCarga, Pelo(kUnidadesCarga, Coluna(linhas, "TipoUnCarga")));
+    if (const std::string id = Coluna(linhas, "IdUnCarga"); !id.empty()) carga.idUnidCarga = id;
+    if (!lacre.empty()) carga.lacUnidCarga.New().nLacre = lacre;
+    carga.qtdRat = 1.0;
+}
+
+// Os filhos do manifesto corrente de um município; o ID e o código vão como valores.
+void TPreenchimento::Filtrar(TDataset& filhos, const char* tabela, const std::string& codigo) {
+    filhos.Close();
+    filhos.SetSQL(std::string("select * from ") + tabela + " where idmdfe = :PAR1 and CodMunDescarga = :PAR2");
+    filhos.SetParametro(1, QVariant(Tb.FieldByName("ID").AsInteger()));
+    filhos.SetParametro(2, codigo.empty() ? QVariant() : QVariant(InteiroOu(QString::fromStdString(codigo), 0)));
+    filhos.Open();
+}
+
+void TPreenchimento::DocumentosDoMunicipio(TinfMunDescargaCollectionItem& municipio, const std::string& codigo) {
+    Filtrar(C.DM.TbMDFECTE, "tabmdfecte", codigo);
+    for (C.DM.TbMDFECTE.First(); !C.DM.TbMDFECTE.Eof(); C.DM.TbMDFECTE.Next())
+        Documento(C.DM.TbMDFECTE, municipio.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE");
+    Filtrar(C.DM.TbMDFENFE, "tabmdfenfe", codigo);
+    for (C.DM.TbMDFENFE.First(); !C.DM.TbMDFENFE.Eof(); C.DM.TbMDFENFE.Next())
+        Documento(C.DM.TbMDFENFE, municipio.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE");
+}
+
+void TPreenchimento::Documentos() {
+    auto& municipios = C.DM.TabMunicDesc;
+    auto& lista = M.infDoc.infMunDescarga;
+    if (municipios.Active() && municipios.RecordCount() >= 2) {
+        for (int i = 0; i < municipios.RecordCount(); ++i) {
+            auto& item = lista.New();
+            const std::string codigo = municipios.CampoDaLinha(i, "CodMunDescarga").AsString();
+            item.cMunDescarga = static_cast<int>(InteiroOu(QString::fromStdString(codigo), 0));
+            item.xMunDescarga = municipios.CampoDaLinha(i, "MunDescarga").AsString();
+            DocumentosDoMunicipio(item, codigo);
+        }
+        return;
+    }
+    // Um item só: cada CT-e põe nele o seu município; cada NF-e, o do manifesto. Vale o último.
+    auto& item = lista.New();
+    for (auto* filhos : {&C.DM.TbMDFECTE, &C.DM.TbMDFENFE}) {
+        if (!filhos->Active()) continue;
+        const bool cte = filhos == &C.DM.TbMDFECTE;
+        for (filhos->First(); !filhos->IsEmpty() && !filhos->Eof(); filhos->Next()) {
+            TDataset& origem = cte ? *filhos : Tb;
+            item.cMunDescarga = static_cast<int>(origem.FieldByName("CodMunDescarga").AsInteger());
+            item.xMunDescarga = Coluna(origem, "MunDescarga");
+            if (cte)
+                Documento(*filhos, item.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE");
+            else
+                Documento(*filhos, item.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE");
+        }
+    }
+}
+
+void TPreenchimento::Totais() {
+    M.tot.qCTe = static_cast<int>(Tb.FieldByName("QtdCTE").AsInteger());
+    M.tot.qNFe = static_cast<int>(Tb.FieldByName("QtdNFE").AsInteger());
+    M.tot.vCarga = Tb.FieldByName("ValorTotal").AsFloat();
+    SeHouver(M.tot.cUnid, Pelo(kUnidadesMedida, Coluna(Tb, "UnidadeMedidaCarga")));
+    M.tot.qCarga = Tb.FieldByName("PesoTotalCarga").AsFloat();
+    M.infAdic.infCpl = Coluna(Tb, "Observacoes");
+    M.infAdic.infAdFisco = Coluna(Tb, "InformacoesFisco");
+}
+
+}  // namespace
+
+std::string PreencherMDFe(const std::string& numero, const TContextoMDFe& contexto) {
+    auto& manifestos = contexto.Motor.Manifestos();
+    TPreenchimento p(contexto, manifestos.Add().MDFe());
+    p.Identificacao(numero);
+    p.Seguros();
+    p.Emitente();
+    p.Rodoviario();
+    p.Documentos();
+    p.Totais();
+    manifestos.GerarMDFe();
+    const fs::path pasta = fs::path(contexto.PastaXML) / "XML";
+    fs::create_directory(pasta);
+    const std::string arquivo = (pasta / (numero + "-mdfe.xml")).string();
+    manifestos.GravarXML(arquivo);
+    return arquivo;
+}
+
+}  // namespace lumo::app
