@@ -301,9 +301,12 @@ void AnexarTextoXML(std::string& destino, std::string_view texto, const TGerador
         destino += ParseTextoXML(texto, opcoes);
 }
 
+// Um documento novo começa sem caminho: o grupo aberto com atributos de um documento
+// anterior não passa para os alertas deste.
 void TGerador::Limpar() {
     ArquivoFormatoXML.clear();
     ListaDeAlertas.clear();
+    TagNivel.clear();
 }
 
 bool TGerador::ComecaPorItem(std::string_view tag, std::string_view lista) const {

@@ -113,6 +113,8 @@ TEST(Gerador, CaminhoDeGruposNosAlertas) {
     EXPECT_EQ(g.ArquivoFormatoXML,
               "<MDFe xmlns=\"urn:x\"><infModal versaoModal=\"3.00\"><rodo></rodo></infModal>"
               "<detX><a></detX>");
+    g.Limpar();  // outro documento: caminho vazio
+    EXPECT_EQ(g.TagNivel, "");
 }
 
 TEST(Gerador, Indentacao) {
