@@ -63,6 +63,12 @@ void TFluxos::Avisar() {
     if (AoMudar) AoMudar();
 }
 
+void TFluxos::Ocupar(const std::function<void()>& acao) {
+    if (FOcupado) return;
+    TOcupacao ocupado(*this);
+    acao();
+}
+
 void TFluxos::Log(const QString& linha) {
     Respostas.memoLog << linha;
     Avisar();

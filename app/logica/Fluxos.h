@@ -47,6 +47,11 @@ public:
     TRespostas Respostas;
     // Enquanto o motor trabalha, nenhuma ação começa outra (o formulário desabilita os botões).
     bool Ocupado() const { return FOcupado; }
+    // Roda a ação como ocupada; ignorada quando já há uma em curso.
+    void Ocupar(const std::function<void()>& acao);
+    void Log(const QString& linha);
+    // A pasta gravável do programa (XML, temp.xml, restaurados).
+    const std::string& Pasta() const { return FPasta; }
     std::function<void()> AoMudar;
 
 private:
@@ -58,7 +63,6 @@ private:
     std::string EscolherArquivo(bool comNotaCompleta);
     TInfEvento& NovoEvento(TkmrTpEvento tipo);
     void RespostaDoEvento();
-    void Log(const QString& linha);
     void Avisar();
 
     banco::TDM1& FDM;

@@ -2,172 +2,18 @@
 // SQLite numa pasta temporária, com caixas roteirizadas, contra o simulador da autoridade
 // com os schemas oficiais e os certificados de teste.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "app/logica/Fluxos.h"
-#include "core/Excecoes.h"
-#include "DialogosRoteiro.h"
-#include "document/ChaveAcesso.h"
-#include "engine/Manifestos.h"
 #include "engine/RetRecepcao.h"
-#include "PastaDoTeste.h"
-#include "report/DAMDFeRL.h"
-#include "ServidorTls.h"
-#include "Simulador.h"
-#include "support/Fixtures.h"
-#include "support/Manifestos.h"
+#include "FluxosDeTeste.h"
 #include "support/Pdf.h"
 #include "support/ValidacaoXsd.h"
 
 namespace lumo::app {
 namespace {
 
+using teste::ChaveAtual;
+using teste::Fluxos;
 namespace fs = std::filesystem;
 namespace ts = lumo::teste;
-using banco::TDataset;
-
-fs::path Certificado(const std::string& nome) { return fs::path(MDFE_CERTS_DIR) / nome; }
-
-// Chave de um documento emitido agora (a autoridade recusa as de mais de seis meses).
-std::string ChaveAtual(int modelo, int numero) {
-    return MontarChaveAcesso(41, TDataHora::Agora(), ts::kCNPJEmitente, modelo, 1, numero, 1, 10203040);
-}
-
-class Fluxos : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fs::exists(Certificado("empresa.pfx"))) GTEST_SKIP() << "certificados de teste não gerados";
-        std::ofstream(Pasta() / "mdfe-app.ini", std::ios::binary)
-            << "[Certificado]\r\nSSLLib=1\r\nCaminho=" << Certificado("empresa.pfx").string()
-            << "\r\nSenha=senha123\r\n[Geral]\r\nPathSchemas=" << ts::Schemas("v3.00").string()
-            << "\r\n[WebService]\r\nUF=PR\r\nAmbiente=1\r\nTentativas=1\r\n"
-            << "[Emitente]\r\nCNPJ=" << ts::kCNPJEmitente
-            << "\r\nIE=9012345678\r\nRazaoSocial=TRANSPORTES LUMO LTDA\r\nFantasia=LUMO\r\nFone=4133334444\r\n"
-               "CEP=80010000\r\nLogradouro=RUA XV DE NOVEMBRO\r\nNumero=100\r\nBairro=CENTRO\r\n"
-               "CodCidade=4106902\r\nCidade=CURITIBA\r\nUF=PR\r\n[Email]\r\nUser=mdfe@lumo.com.br\r\n";
-        config = std::make_unique<TConfiguracoesApp>(componentes, dialogos, pasta.Caminho(), pasta.Caminho(),
-                                                     "mdfe-app", (Pasta() / "chave").string());
-        config->FormCreate();
-        auto& relatorio = static_cast<TLumoMDFeDAMDFeRL&>(componentes.DAMDFE());
-        relatorio.MostraPreview = relatorio.MostraSetup = relatorio.MostraStatus = false;
-        relatorio.ArquivoImpressao = (Pasta() / "impresso.pdf").string();
-        fluxos = std::make_unique<TFluxos>(dm, componentes, *config, dialogos, pasta.Caminho());
-    }
-
-    fs::path Pasta() const { return pasta.Caminho(); }
-    TLumoMDFe& Motor() { return componentes.LumoMDFe(); }
-    TDataset& Tb() { return dm.TbMDFE; }
-
-    void Simular(sim::TOpcoesSimulador opcoes = {}) {
-        opcoes.pastaSchemas = ts::Schemas("v3.00").string();
-        simulador = std::make_unique<sim::TSimuladorSefaz>(std::move(opcoes));
-        servidor = std::make_unique<sim::TServidorTls>(
-            Certificado("servidor.crt").string(), Certificado("servidor.key").string(),
-            Certificado("ca.crt").string(), [this](const sim::TPedidoHttp& p) {
-                auto resposta = simulador->Atender(p);
-                resposta.derrubar = derrubarEnvio && p.caminho.find("RecepcaoSinc") != std::string::npos;
-                return resposta;
-            });
-        std::ofstream ini(Pasta() / "servicos.ini");
-        ini << "[MDFe_PR_H]\n";
-        for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                              "MDFeConsultaProtocolo", "RecepcaoEvento", "MDFeConsNaoEnc"})
-            ini << s << "_3.00=" << servidor->Url(std::string("/ws/") + s) << "\n";
-        ini << "URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\n"
-            << "URL-ConsultaMDFe=https://dfe-portal.svrs.rs.gov.br/MDFe/consulta\n";
-        ini.close();
-        Motor().Configuracoes().Arquivos().SetIniServicos((Pasta() / "servicos.ini").string());
-        Motor().Configuracoes().Certificados().SetArquivoCA(Certificado("ca.crt").string());
-    }
-
-    // Um manifesto rodoviário gravado, com os filhos pedidos.
-    void Manifesto(const std::string& ciot = "") {
-        auto& tb = Tb();
-        tb.Insert();
-        const std::pair<const char*, const char*> campos[] = {
-            {"TipoEmissao", "Transportadora"}, {"Modal", "Rodoviario"}, {"UFIni", "PR"}, {"UFFim", "SP"},
-            {"CodMunCarreg", "4106902"}, {"MunCarreg", "CURITIBA"}, {"RNTRC", "12345678"}, {"CIOT", ciot.c_str()},
-            {"VeiculoTracaoCodInt", "001"}, {"VeiculoTracaoPlaca", "ABC1D23"}, {"VeiculoTracaoRenavan", "123456789"},
-            {"VeiculoTracaoTara", "8500.5"}, {"VeiculoTracaoCapacidade", "25000.5"}, {"VeiculoTracaoCapM3", "90"},
-            {"VeiculoTracaoTipoRod", "Cavalo Mecanico"}, {"VeiculoTracaoTipoCarga", "Fechada"},
-            {"VeiculoTracaoUF", "PR"}, {"CondutorNome", "JOAO DA SILVA"}, {"CondutorCPF", ts::kCPFValido},
-            {"ValePedCNPJForn", "11222333000181"}, {"ValePedCNPJPg", ts::kCNPJEmitente},
-            {"ValePedNumCompra", "998877"}, {"QtdCTE", "1"}, {"QtdNFE", "1"}, {"ValorTotal", "1500.5"},
-            {"PesoTotalCarga", "1200"}, {"UnidadeMedidaCarga", "KG"}, {"Observacoes", "CARGA FRAGIL"},
-            {"CodMunDescarga", "3550308"}, {"MunDescarga", "SAO PAULO"}};
-        for (const auto& [coluna, valor] : campos) tb.FieldByName(coluna).SetAsString(valor);
-        tb.Post();
-    }
-    long long Id() { return Tb().FieldByName("ID").AsInteger(); }
-    void Municipio(int codigo, const char* nome) {
-        auto& m = dm.TabMunicDesc;
-        m.Insert();
-        m.FieldByName("IDMdfe").SetAsInteger(Id());
-        m.FieldByName("CodMunDescarga").SetAsInteger(codigo);
-        m.FieldByName("MunDescarga").SetAsString(nome);
-        m.Post();
-    }
-    void Documento(bool cte, int numero, int municipio, const char* nome, const char* segundoCodigo = "") {
-        auto& d = cte ? dm.TbMDFECTE : dm.TbMDFENFE;
-        d.Insert();
-        d.FieldByName("IDMdfe").SetAsInteger(Id());
-        d.FieldByName(cte ? "ChaveCTE" : "ChaveNFE").SetAsString(ChaveAtual(cte ? 57 : 55, numero));
-        d.FieldByName("TipoUnTransporte").SetAsString("Rodo. Tracao");
-        d.FieldByName("PlacaUnTransporte").SetAsString("ABC1D23");
-        d.FieldByName("NumLacre").SetAsString("LACRE1");
-        d.FieldByName("TipoUnCarga").SetAsString("Pallet");
-        d.FieldByName("IdUnCarga").SetAsString("SL");
-        d.FieldByName(cte ? "ValorCTE" : "ValorNFE").SetAsFloat(750.25);
-        d.FieldByName("ChSegCodBarras").SetAsString(segundoCodigo);
-        d.FieldByName("CodMunDescarga").SetAsInteger(municipio);
-        d.FieldByName("MunDescarga").SetAsString(nome);
-        d.Post();
-    }
-    void Seguro() {
-        auto& s = dm.TabSeguro;
-        s.Insert();
-        s.FieldByName("IDMDFE").SetAsInteger(Id());
-        for (const auto& [c, v] : {std::pair{"RespSeguro", "Emitente"}, {"NomeSeguro", "SEGURADORA X"},
-                                   {"SegApolice", "AP-1"}, {"Aver", "AV-1"}, {"SegCNPJ", "11222333000181"}})
-            s.FieldByName(c).SetAsString(v);
-        s.Post();
-    }
-    // O manifesto completo: duas descargas com CT-e e NF-e, seguro, vale-pedágio.
-    void Completo(const std::string& ciot = "") {
-        Manifesto(ciot);
-        Municipio(ts::kSaoPaulo, "SAO PAULO");
-        Municipio(ts::kCuritiba, "CURITIBA");
-        Documento(true, 11, ts::kSaoPaulo, "SAO PAULO");
-        Documento(false, 12, ts::kCuritiba, "CURITIBA");
-        Seguro();
-        dm.TbMDFEAfterScroll();
-    }
-    const TMDFe& Mapear(const std::string& numero = "7") {
-        Motor().Manifestos().Clear();
-        arquivo = PreencherMDFe(numero, {dm, Motor(), *config, dialogos, pasta.Caminho(), {}});
-        return Motor().Manifestos().Items(0).MDFe();
-    }
-    std::vector<QString> Perguntas(const std::string& titulo) const {
-        std::vector<QString> textos;
-        for (const auto& c : dialogos.Caixas)
-            if (c.Tipo == "entrada " + titulo) textos.push_back(c.Texto);
-        return textos;
-    }
-
-    teste::PastaDoTeste pasta;
-    teste::TDialogosRoteiro dialogos;
-    banco::TDM1 dm{banco::LinkPadrao(pasta.Caminho()), pasta.Caminho()};
-    TComponentes componentes{std::make_unique<TLumoMDFeDAMDFeRL>(), nullptr};
-    std::unique_ptr<TConfiguracoesApp> config;
-    std::unique_ptr<TFluxos> fluxos;
-    std::unique_ptr<sim::TSimuladorSefaz> simulador;
-    std::unique_ptr<sim::TServidorTls> servidor;
-    bool derrubarEnvio = false;
-    std::string arquivo;
-};
 
 // ---- Mapeamento -------------------------------------------------------------------------
 

@@ -1,0 +1,304 @@
+#include "app/logica/Console.h"
+
+#include <filesystem>
+
+#include "app/logica/Numeros.h"
+#include "core/Arquivo.h"
+#include "core/Excecoes.h"
+#include "document/EventoMDFe.h"
+#include "document/UF.h"
+#include "engine/Consulta.h"
+#include "engine/ConsultaNaoEnc.h"
+#include "engine/EnvEvento.h"
+#include "engine/Manifestos.h"
+#include "engine/RetRecepcao.h"
+#include "engine/StatusServico.h"
+
+namespace lumo::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+std::string S(const QString& texto) { return texto.toStdString(); }
+
+QString DataHora(const TDataHora& d) {
+    if (d.Vazia()) return {};
+    const auto p = d.Decodificar();
+    return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto, p.segundo);
+}
+
+}  // namespace
+
+TAvisoDeStatus AvisoDeStatus(TStatusLumoMDFe status) {
+    using enum TStatusLumoMDFe;
+    switch (status) {
+        case stMDFeIdle: return {true, std::nullopt};
+        case stMDFeStatusServico: return {false, QString("Verificando Status do servico...")};
+        case stMDFeRecepcao: return {false, QString("Enviando dados do MDFe...")};
+        case stMDFeRetRecepcao: return {false, QString("Recebendo dados do MDFe...")};
+        case stMDFeConsulta: return {false, QString("Consultando MDFe...")};
+        case stMDFeRecibo: return {false, QString("Consultando Recibo de Lote...")};
+        case stMDFeEvento: return {false, QString("Enviando Evento de MDFe...")};
+        case stMDFeEmail:
+        case stMDFeDistDFeInt:
+        case stMDFeEnvioWebService: break;
+    }
+    return {};
+}
+
+TConsole::TConsole(TFluxos& fluxos, banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config,
+                   IDialogos& dialogos)
+    : FFluxos(fluxos), FDM(dm), FComponentes(componentes), FConfig(config), FDialogos(dialogos) {
+    auto& motor = componentes.LumoMDFe();
+    motor.OnGerarLog = [this](const std::string& linha, bool&) { FFluxos.Log(Q(linha)); };
+    motor.OnExibirMensagem = [this](const std::string& mensagem) { FDialogos.Mensagem(Q(mensagem)); };
+    motor.OnStatusChange = [this](TLumoMDFe& m) {
+        if (AoMudarStatus) AoMudarStatus(AvisoDeStatus(m.Status()));
+    };
+}
+
+// Os ganchos apontam para este objeto: saem com ele.
+TConsole::~TConsole() {
+    auto& motor = FComponentes.LumoMDFe();
+    motor.OnGerarLog = nullptr;
+    motor.OnExibirMensagem = nullptr;
+    motor.OnStatusChange = nullptr;
+}
+
+template <class Acao>
+void TConsole::Rodar(Acao acao) {
+    FFluxos.Ocupar(acao);
+}
+
+void TConsole::Resposta(const std::string& retWS, const std::string& retornoWS) {
+    FFluxos.Respostas.MemoResp = Q(retWS);
+    FFluxos.Respostas.memoRespWS = Q(retornoWS);
+    FFluxos.MostrarXmlResposta();
+}
+
+void TConsole::Dados(const QStringList& linhas) {
+    FFluxos.Respostas.Aba = 5;
+    FFluxos.Respostas.MemoDados << linhas;
+    if (FFluxos.AoMudar) FFluxos.AoMudar();
+}
+
+std::optional<std::string> TConsole::EscolherMDFe(TSufixo sufixo) {
+    const QString s = sufixo == TSufixo::Maiusculo ? "MDFe" : "mdfe";
+    const auto arquivo = FDialogos.AbrirArquivo(
+        {"Selecione o MDFe", "*-" + s + ".xml",
+         "Arquivos MDFe (*-" + s + ".xml)|*-" + s + ".xml|Arquivos XML (*.xml)|*.xml|Todos os Arquivos (*.*)|*.*",
+         Q(FComponentes.LumoMDFe().Configuracoes().Arquivos().PathSalvar())});
+    if (!arquivo) return std::nullopt;
+    return S(*arquivo);
+}
+
+std::optional<std::string> TConsole::EscolherEvento() {
+    const auto arquivo = FDialogos.AbrirArquivo(
+        {"Selecione o Evento", "*-procEventoMDFe.xml",
+         "Arquivos Evento (*-procEventoMDFe.xml)|*-procEventoMDFe.xml|Arquivos XML (*.xml)|*.xml|Todos os Arquivos "
+         "(*.*)|*.*",
+         Q(FComponentes.LumoMDFe().Configuracoes().Arquivos().PathSalvar())});
+    if (!arquivo) return std::nullopt;
+    return S(*arquivo);
+}
+
+bool TConsole::CarregarMDFe(TSufixo sufixo) {
+    const auto arquivo = EscolherMDFe(sufixo);
+    if (!arquivo) return false;
+    auto& manifestos = FComponentes.LumoMDFe().Manifestos();
+    manifestos.Clear();
+    manifestos.LoadFromFile(*arquivo);
+    return true;
+}
+
+std::optional<std::string> TConsole::CarregarEvento() {
+    auto& motor = FComponentes.LumoMDFe();
+    motor.Manifestos().Clear();
+    if (const auto mdfe = EscolherMDFe(TSufixo::Minusculo)) motor.Manifestos().LoadFromFile(*mdfe);
+    const auto evento = EscolherEvento();
+    if (!evento) return std::nullopt;
+    motor.EventoMDFe().Evento.Clear();
+    motor.EventoMDFe().LerXML(*evento);
+    return evento;
+}
+
+void TConsole::StatusServico() {
+    Rodar([this] {
+        auto& s = *FComponentes.LumoMDFe().WebServices().StatusServico;
+        s.Executar();
+        Resposta(s.RetWS(), s.RetWS());
+        Dados({"", "Status Serviço", "tpAmb: " + QString(s.tpAmb() == TLumoTipoAmbiente::taProducao ? "1" : "2"),
+               "verAplic: " + Q(s.verAplic()), "cStat: " + QString::number(s.cStat()), "xMotivo: " + Q(s.xMotivo()),
+               "cUF: " + QString::number(s.cUF()), "dhRecbto: " + DataHora(s.dhRecbto()),
+               "tMed: " + QString::number(s.TMed()), "dhRetorno: " + DataHora(s.dhRetorno()), "xObs: " + Q(s.xObs())});
+    });
+}
+
+void TConsole::GerarMDFe() {
+    const auto numero = FDialogos.PerguntarTexto("WebServices Enviar", "Numero do Manifesto");
+    if (!numero) return;
+    Rodar([&] {
+        auto& motor = FComponentes.LumoMDFe();
+        motor.Manifestos().Clear();
+        PreencherMDFe(S(*numero), {FDM, motor, FConfig, FDialogos, FFluxos.Pasta(), {}});
+        motor.Manifestos().GravarXML();
+        const std::string arquivo = motor.Manifestos().Items(0).NomeArq();
+        const QString linha = "Arquivo gerado em: " + Q(arquivo);
+        FDialogos.Mensagem(linha);
+        FFluxos.Respostas.MemoDados << linha;
+        FFluxos.Respostas.MemoResp = Q(LerArquivoLimitado(arquivo));
+        FFluxos.MostrarXmlResposta();
+        FFluxos.Respostas.Aba = 1;
+    });
+}
+
+void TConsole::ValidarXML() {
+    Rodar([this] {
+        if (!CarregarMDFe(TSufixo::Maiusculo)) return;
+        FComponentes.LumoMDFe().Manifestos().Validar();
+        FDialogos.Mensagem("Manifesto Eletrônico de Documentos Fiscais Valido");
+    });
+}
+
+void TConsole::ConsultarRecibo() {
+    const auto recibo = FDialogos.PerguntarTexto("Consultar Recibo Lote", "Número do Recibo");
+    if (!recibo) return;
+    Rodar([&] {
+        auto& servico = *FComponentes.LumoMDFe().WebServices().Recibo;
+        servico.Recibo = S(recibo->trimmed());
+        servico.Executar();
+        Resposta(servico.RetWS(), servico.RetWS());
+    });
+}
+
+void TConsole::ConsultarXML() {
+    Rodar([this] {
+        if (!CarregarMDFe(TSufixo::Maiusculo)) return;
+        auto& motor = FComponentes.LumoMDFe();
+        motor.Consultar();
+        const auto& consulta = *motor.WebServices().Consulta;
+        FDialogos.Mensagem(Q(consulta.Protocolo()));
+        Resposta(consulta.RetWS(), consulta.RetWS());
+    });
+}
+
+void TConsole::ConsultarChave() {
+    const auto chave = FDialogos.PerguntarTexto("WebServices Consultar", "Chave do MDF-e:");
+    if (!chave) return;
+    Rodar([&] {
+        auto& consulta = *FComponentes.LumoMDFe().WebServices().Consulta;
+        consulta.SetMDFeChave(S(chave->trimmed()));
+        consulta.Executar();
+        Resposta(consulta.RetWS(), consulta.RetornoWS());
+    });
+}
+
+void TConsole::ImprimirDAMDFe() {
+    Rodar([this] {
+        if (CarregarMDFe(TSufixo::Maiusculo)) FComponentes.LumoMDFe().Manifestos().Imprimir();
+    });
+}
+
+void TConsole::GerarPDF() {
+    Rodar([this] {
+        if (CarregarMDFe(TSufixo::Maiusculo)) FComponentes.LumoMDFe().Manifestos().ImprimirPDF();
+    });
+}
+
+void TConsole::EnviarMDFeEmail() {
+    const auto destino = FDialogos.PerguntarTexto("Enviar Email", "Email de destino");
+    if (!destino) return;
+    Rodar([&] {
+        if (!CarregarMDFe(TSufixo::Minusculo)) return;
+        FComponentes.LumoMail().From = S(FConfig.Texto("edtSmtpUser"));
+        FComponentes.LumoMDFe().Manifestos().Items(0).EnviarEmail(
+            S(destino->trimmed()), S(FConfig.Texto("edtEmailAssunto")), S(FConfig.Texto("mmEmailMsg")), true);
+    });
+}
+
+void TConsole::ImprimirEvento() {
+    Rodar([this] {
+        if (CarregarEvento()) FComponentes.LumoMDFe().ImprimirEvento();
+    });
+}
+
+void TConsole::GerarPDFEvento() {
+    Rodar([this] {
+        if (CarregarEvento()) FComponentes.LumoMDFe().ImprimirEventoPDF();
+    });
+}
+
+// A escolha que o original deixa em aberto: o evento vai mesmo, anexado, ao destino digitado.
+void TConsole::EnviarEventoEmail() {
+    const auto destino = FDialogos.PerguntarTexto("Enviar Email", "Email de destino");
+    if (!destino) return;
+    Rodar([&] {
+        const auto evento = CarregarEvento();
+        if (!evento) return;
+        FComponentes.LumoMail().From = S(FConfig.Texto("edtSmtpUser"));
+        FComponentes.LumoMDFe().EnviarEmailEvento(S(destino->trimmed()), S(FConfig.Texto("edtEmailAssunto")),
+                                                  S(FConfig.Texto("mmEmailMsg")), {}, {*evento}, {});
+    });
+}
+
+void TConsole::ConsultarNaoEncerrados() {
+    const auto cnpj = FDialogos.PerguntarTexto("WebServices Consultar não encerrados", "Informe o CNPJ:");
+    if (!cnpj) return;
+    Rodar([&] {
+        auto& motor = FComponentes.LumoMDFe();
+        FNaoEncerrados.clear();
+        try {
+            motor.ConsultarMDFeNaoEnc(S(cnpj->trimmed()));
+        } catch (const ELumoDFeException&) {
+            Resposta(motor.WebServices().ConsMDFeNaoEnc->RetWS(), motor.WebServices().ConsMDFeNaoEnc->RetornoWS());
+            throw;
+        }
+        const auto& servico = *motor.WebServices().ConsMDFeNaoEnc;
+        for (const auto& item : servico.InfMDFe()) FNaoEncerrados.push_back({item.chMDFe, item.nProt});
+        Resposta(servico.RetWS(), servico.RetornoWS());
+    });
+}
+
+void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
+    auto& tb = FDM.TbMDFE;
+    for (int linha = 0; tb.Active() && linha < tb.RecordCount(); ++linha) {
+        if (tb.CampoDaLinha(linha, "NotaCompleta").AsString().find(chave) == std::string::npos) continue;
+        tb.SetRecNo(linha + 1);
+        FFluxos.Encerramento();
+        std::erase_if(FNaoEncerrados, [&](const TNaoEncerrado& n) { return n.Chave == chave; });
+        return;
+    }
+    // Sem o manifesto guardado: o encerramento só com a chave, o protocolo e o lugar.
+    const auto uf = FDialogos.PerguntarTexto("Encerramento", "UF do encerramento (sigla):");
+    if (!uf) return;
+    const auto municipio = FDialogos.PerguntarTexto("Encerramento", "Código IBGE do município do encerramento:");
+    if (!municipio) return;
+    const auto achado = std::find_if(FNaoEncerrados.begin(), FNaoEncerrados.end(),
+                                     [&](const TNaoEncerrado& n) { return n.Chave == chave; });
+    const int cUF = UFParaCUF(S(uf->trimmed().toUpper()));
+    if (cUF == 0) throw ELumoDFeException("UF inválida: " + S(*uf));
+    const int cMun = static_cast<int>(InteiroOuErro(*municipio));
+    Rodar([&] {
+        auto& motor = FComponentes.LumoMDFe();
+        motor.Manifestos().Clear();
+        auto& eventos = motor.EventoMDFe().Evento;
+        eventos.Clear();
+        TInfEvento& e = eventos.New().InfEvento;
+        e.chMDFe = chave;
+        e.CNPJCPF = S(FConfig.Texto("edtEmitCNPJ"));
+        e.dhEvento = TDataHora::Agora();
+        e.tpEvento = TkmrTpEvento::teEncerramento;
+        e.nSeqEvento = 1;
+        e.detEvento.nProt = achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo;
+        e.detEvento.dtEnc = TDataHora::Agora().SomenteData();
+        e.detEvento.cUF = cUF;
+        e.detEvento.cMun = cMun;
+        motor.EnviarEvento(1);
+        Resposta(motor.WebServices().EnvEvento->RetWS(), motor.WebServices().EnvEvento->RetWS());
+    });
+    std::erase_if(FNaoEncerrados, [&](const TNaoEncerrado& n) { return n.Chave == chave; });
+}
+
+}  // namespace lumo::app

@@ -1,0 +1,217 @@
+// O console de serviços e a janela de status, contra o simulador, com o DAMDFE de verdade e
+// o servidor SMTP de teste.
+
+#include "app/logica/Console.h"
+#include "document/EventoMDFe.h"
+#include "FluxosDeTeste.h"
+#include "support/Ferramentas.h"
+#include "support/Pdf.h"
+#include "support/ServidorSmtp.h"
+
+namespace lumo::app {
+namespace {
+
+using teste::Fluxos;
+namespace fs = std::filesystem;
+namespace ts = lumo::teste;
+
+// Os anexos da mensagem lidos pelo parser de e-mail do Python: "nome tamanho" por linha.
+std::string Anexos(const fs::path& eml) {
+    return ts::SaidaDoComando(
+        "python3 -c 'import email,sys\n"
+        "m=email.message_from_binary_file(open(sys.argv[1],\"rb\"))\n"
+        "for p in m.walk():\n"
+        " n=p.get_filename()\n"
+        " if n: print(n, len(p.get_payload(decode=True)))' '" +
+        eml.string() + "'");
+}
+
+class Console : public Fluxos {
+protected:
+    void SetUp() override {
+        Fluxos::SetUp();
+        if (IsSkipped()) return;
+        console = std::make_unique<TConsole>(*fluxos, dm, componentes, *config, dialogos);
+        console->AoMudarStatus = [this](const TAvisoDeStatus& aviso) {
+            if (aviso.Esconder) estados.push_back("(escondida)");
+            else if (aviso.Texto) estados.push_back(aviso.Texto->toStdString());
+        };
+    }
+    void TearDown() override { console.reset(); }
+
+    // Um manifesto emitido no simulador; devolve o arquivo processado.
+    std::string Emitido() {
+        Completo();
+        fluxos->Emitir(1);
+        EXPECT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
+        return Tb().FieldByName("LocalXML").AsString();
+    }
+    std::string Chave() {
+        const std::string nota = Tb().FieldByName("NotaCompleta").AsString();
+        const auto p = nota.find("Id=\"MDFe");
+        return p == std::string::npos ? std::string() : nota.substr(p + 8, 44);
+    }
+
+    std::unique_ptr<TConsole> console;
+    std::vector<std::string> estados;
+};
+
+TEST_F(Console, StatusServicoPreencheDadosEAJanelaSegueOMotor) {
+    Simular();
+    console->StatusServico();
+    const QStringList& dados = fluxos->Respostas.MemoDados;
+    ASSERT_EQ(dados.size(), 11);
+    EXPECT_EQ(dados[1], "Status Serviço");
+    EXPECT_EQ(dados[2], "tpAmb: 2");
+    EXPECT_EQ(dados[4], "cStat: 107");
+    EXPECT_TRUE(dados[7].startsWith("dhRecbto: ") && dados[7].size() == 29) << dados[7].toStdString();
+    EXPECT_EQ(fluxos->Respostas.Aba, 5);
+    EXPECT_EQ(estados, (std::vector<std::string>{"Verificando Status do servico...", "(escondida)"}));
+
+    estados.clear();
+    Completo();
+    fluxos->Emitir(1);  // lote recusado (996), depois o síncrono
+    EXPECT_EQ(estados, (std::vector<std::string>{"Enviando dados do MDFe...", "(escondida)", "Enviando dados do MDFe...",
+                                                 "(escondida)"}));
+}
+
+TEST_F(Console, GerarEValidar) {
+    Simular();
+    Completo();
+    dialogos.Responder(QString());  // número vazio
+    console->GerarMDFe();
+    EXPECT_TRUE(fs::exists(Pasta() / "XML" / "-mdfe.xml"));
+    EXPECT_EQ(Motor().Manifestos().Items(0).MDFe().Ide.nMDF, 0);
+    ASSERT_FALSE(fluxos->Respostas.MemoDados.isEmpty());
+    EXPECT_TRUE(fluxos->Respostas.MemoDados.back().startsWith("Arquivo gerado em: "));
+    EXPECT_EQ(dialogos.Caixas.back().Texto, fluxos->Respostas.MemoDados.back());
+    EXPECT_EQ(fluxos->Respostas.Aba, 1);
+
+    const std::string bom = Emitido();
+    dialogos.Responder(QString::fromStdString(bom));
+    console->ValidarXML();
+    EXPECT_EQ(dialogos.Caixas.back().Texto, "Manifesto Eletrônico de Documentos Fiscais Valido");
+    std::string texto = ts::LerArquivo(bom);
+    const auto chave = texto.find("<chCTe>") + 7;
+    texto.erase(chave, 1);  // a chave do CT-e com 43 dígitos
+    const fs::path ruim = Pasta() / "ruim-MDFe.xml";
+    std::ofstream(ruim) << texto;
+    dialogos.Responder(QString::fromStdString(ruim.string()));
+    EXPECT_THROW(console->ValidarXML(), ELumoDFeException);
+    dialogos.Responder(std::nullopt);  // diálogo cancelado: nada
+    console->ValidarXML();
+}
+
+TEST_F(Console, Consultas) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.lotesAtivos = true;
+    Simular(opcoes);
+    const std::string arquivo = Emitido();
+    const QString recibo = fluxos->Respostas.MemoDados[8].mid(8);
+    dialogos.Responder(recibo);
+    console->ConsultarRecibo();
+    EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>104</cStat>")) << fluxos->Respostas.MemoResp.toStdString();
+
+    dialogos.Responder(QString::fromStdString(arquivo));
+    console->ConsultarXML();
+    EXPECT_EQ(dialogos.Caixas.back().Tipo, "mensagem");
+    EXPECT_FALSE(dialogos.Caixas.back().Texto.isEmpty());  // o protocolo
+    EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>100</cStat>"));
+
+    dialogos.Responder(QString::fromStdString(Chave()));
+    console->ConsultarChave();
+    EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>100</cStat>"));
+    EXPECT_TRUE(fluxos->Respostas.memoRespWS.contains("Envelope"));  // a resposta inteira
+}
+
+// Os não encerrados numa lista, cada um encerrável: pelo manifesto do banco, ou só pela
+// chave, com a UF e o município perguntados.
+TEST_F(Console, NaoEncerradosListadosEEncerrados) {
+    Simular();
+    Emitido();
+    const std::string doBanco = Chave();
+    Emitido();
+    const std::string semRegistro = Chave();
+    dm.ExcluirManifesto();  // o segundo sai do banco
+    dialogos.Responder(QString(ts::kCNPJEmitente));
+    console->ConsultarNaoEncerrados();
+    ASSERT_EQ(console->NaoEncerrados().size(), 2u);
+    EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>111</cStat>"));
+
+    console->EncerrarNaoEncerrado(doBanco);
+    EXPECT_EQ(console->NaoEncerrados().size(), 1u);
+    dialogos.Responder(QString("sp"));
+    dialogos.Responder(QString::number(ts::kSaoPaulo));
+    console->EncerrarNaoEncerrado(semRegistro);
+    EXPECT_TRUE(console->NaoEncerrados().empty());
+    EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>135</cStat>")) << fluxos->Respostas.MemoResp.toStdString();
+    dialogos.Responder(QString(ts::kCNPJEmitente));
+    console->ConsultarNaoEncerrados();
+    EXPECT_TRUE(console->NaoEncerrados().empty());
+    EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>112</cStat>"));
+}
+
+TEST_F(Console, ImprimirPdfEEventos) {
+    Simular();
+    const std::string arquivo = Emitido();
+    fs::remove(Pasta() / "impresso.pdf");
+    dialogos.Responder(QString::fromStdString(arquivo));
+    console->ImprimirDAMDFe();
+    EXPECT_TRUE(fs::exists(Pasta() / "impresso.pdf"));
+    dialogos.Responder(QString::fromStdString(arquivo));
+    console->GerarPDF();
+    const std::string pdf = componentes.DAMDFE().ArquivoPDF();
+    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+
+    fluxos->Encerrar();
+    const fs::path evento = Pasta() / "evento-procEventoMDFe.xml";
+    std::ofstream(evento) << Motor().EventoMDFe().Evento.Items(0).RetInfEvento.XML;
+    fs::remove(Pasta() / "impresso.pdf");
+    dialogos.Responder(std::nullopt);  // sem o manifesto: o evento sai assim mesmo
+    dialogos.Responder(QString::fromStdString(evento.string()));
+    console->ImprimirEvento();
+    ASSERT_TRUE(fs::exists(Pasta() / "impresso.pdf"));
+    if (ts::TemFerramentasPdf()) {
+        EXPECT_NE(ts::TextoPdf((Pasta() / "impresso.pdf").string()).find("ENCERRAMENTO"), std::string::npos);
+    }
+}
+
+// O MDF-e e o evento por e-mail, ao servidor SMTP de teste; os anexos lidos de volta.
+TEST_F(Console, EmailsComAnexos) {
+    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"), teste::Certificado("servidor.key"));
+    if (!smtp.Pronto()) GTEST_SKIP() << "servidor SMTP de teste indisponível (python3-aiosmtpd)";
+    Simular();
+    const std::string arquivo = Emitido();  // antes: o usuário SMTP também é o e-mail do emitente
+    config->Definir("edtSmtpHost", QString("localhost"));
+    config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
+    config->Definir("edtSmtpUser", QString("lumo"));
+    config->Definir("edtSmtpPass", QString("segredo"));
+    config->Definir("cbEmailSSL", true);
+    config->Definir("edtEmailAssunto", QString("MDF-e da Lumo"));
+    config->Definir("mmEmailMsg", QString("Segue o manifesto."));
+    config->AplicarConfigEmail();
+    componentes.LumoMail().SetTLS = false;
+    componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
+
+    dialogos.Responder(QString("cliente@exemplo.com.br"));
+    dialogos.Responder(QString::fromStdString(arquivo));
+    console->EnviarMDFeEmail();
+    const std::string primeira = ts::LerArquivo(Pasta() / "recebidas" / "1.eml");
+    EXPECT_NE(primeira.find("Subject: MDF-e da Lumo"), std::string::npos);
+    const std::string anexos = Anexos(Pasta() / "recebidas" / "1.eml");
+    EXPECT_NE(anexos.find(Chave() + "-mdfe.xml " + std::to_string(fs::file_size(arquivo))), std::string::npos) << anexos;
+    EXPECT_NE(anexos.find(Chave() + "-mdfe.pdf "), std::string::npos) << anexos;
+
+    fluxos->Encerrar();
+    const fs::path evento = Pasta() / "evento-procEventoMDFe.xml";
+    std::ofstream(evento) << Motor().EventoMDFe().Evento.Items(0).RetInfEvento.XML;
+    dialogos.Responder(QString("cliente@exemplo.com.br"));
+    dialogos.Responder(std::nullopt);
+    dialogos.Responder(QString::fromStdString(evento.string()));
+    console->EnviarEventoEmail();
+    const std::string anexosDoEvento = Anexos(Pasta() / "recebidas" / "2.eml");
+    EXPECT_NE(anexosDoEvento.find("-procEventoMDFe.xml "), std::string::npos) << anexosDoEvento;
+}
+
+}  // namespace
+}  // namespace lumo::app
