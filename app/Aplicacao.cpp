@@ -1,6 +1,7 @@
 #include "app/Aplicacao.h"
 
 #include <QDir>
+#include <QVBoxLayout>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -41,7 +42,7 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FComponentes(std::make_unique<TComponentes>(std::make_unique<TLumoMDFeDAMDFeRL>(), NoFioPrincipal)),
       FFrmConfigurar(std::make_unique<TFrmConfigurar>(*FComponentes, dialogos, pastaDoPrograma, FPastaGravavel,
                                                       NomeDoPrograma())),
-      FFrmStatus(std::make_unique<TFormularioProvisorio>("frmStatus", "Status")),
+      FFrmStatus(std::make_unique<TfrmStatus>(FFrmMenu.get())),
       FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, FPastaGravavel)),
       FFrmLancarCTE(std::make_unique<TFormularioProvisorio>("FrmLancarCTE", "Lançar CT-e")),
       FFrmLancarNFE(std::make_unique<TFormularioProvisorio>("FrmLancarNFE", "Lançar NF-e")),
@@ -49,7 +50,8 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmSeguro(std::make_unique<TFormularioProvisorio>("FrmSeguro", "Seguro")),
       FFrmMunicDesc(std::make_unique<TFormularioProvisorio>("FrmMunicDesc", "Municípios de descarga")),
       FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)),
-      FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)) {
+      FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
+      FConsole(std::make_unique<TConsole>(*FFluxos, *FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos)) {
     Ligar();
     AvisarTabelasDoErp();
 }
@@ -72,7 +74,13 @@ void TAplicacao::Ligar() {
     FFrmCadMDFE->AoEmitir = [this](int rodado) { FFluxos->Emitir(rodado); };
     FFrmCadMDFE->AoEncerrar = [this] { FFluxos->Encerrar(); };
     FFrmCadMDFE->AoCancelar = [this] { FFluxos->CancelarMDFe(); };
-    FFluxos->AoMudar = [this] { FFrmCadMDFE->Ocupado(FFluxos->Ocupado()); };
+    FConsoleServicos = new TConsoleServicos(*FConsole, *FFluxos, FDialogos, FFrmConfigurar->PainelServicos());
+    (new QVBoxLayout(FFrmConfigurar->PainelServicos()))->addWidget(FConsoleServicos);
+    FConsole->AoMudarStatus = [this](const TAvisoDeStatus& aviso) { FFrmStatus->Aplicar(aviso); };
+    FFluxos->AoMudar = [this] {
+        FFrmCadMDFE->Ocupado(FFluxos->Ocupado());
+        FConsoleServicos->Atualizar();
+    };
     FFrmMenu->AoMostrar = [this] { Proteger(FDialogos, [this] { FMenu->PerguntarContador(); }); };
     FFrmMenu->AoFechar = [] { QCoreApplication::quit(); };
 }

@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "app/ConsoleServicos.h"
 #include "app/FormulariosProvisorios.h"
 #include "app/FrmConfigurar.h"
 #include "app/FrmCadMDFE.h"
 #include "app/FrmMenu.h"
+#include "app/FrmStatus.h"
 #include "app/logica/Componentes.h"
 #include "app/logica/Dialogos.h"
 #include "app/logica/Fluxos.h"
@@ -38,6 +40,8 @@ public:
     TFormularioProvisorio& Form2() { return *FForm2; }
     banco::TDM1& DM1() { return *FDM1; }
     TFluxos& Fluxos() { return *FFluxos; }
+    TConsole& Console() { return *FConsole; }
+    TfrmStatus& FrmStatus() { return *FFrmStatus; }
 
     // "Nova MDF-e": a linha nova com os valores iniciais e o editor modal.
     void NovaMDFe();
@@ -53,11 +57,13 @@ private:
     std::unique_ptr<TFrmCadMDFE> FFrmCadMDFE;
     std::unique_ptr<TComponentes> FComponentes;
     std::unique_ptr<TFrmConfigurar> FFrmConfigurar;
-    std::unique_ptr<TFormularioProvisorio> FFrmStatus;
+    std::unique_ptr<TfrmStatus> FFrmStatus;
     std::unique_ptr<banco::TDM1> FDM1;
     std::unique_ptr<TFormularioProvisorio> FFrmLancarCTE, FFrmLancarNFE, FForm2, FFrmSeguro, FFrmMunicDesc;
     std::unique_ptr<TMenuPrincipal> FMenu;
     std::unique_ptr<TFluxos> FFluxos;
+    std::unique_ptr<TConsole> FConsole;
+    TConsoleServicos* FConsoleServicos = nullptr;  // das configurações, que o destroem
 };
 
 // O último recurso: um erro que escape de um tratador sem fronteira vira uma caixa de erro,

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 #include <QLineEdit>
@@ -135,6 +138,47 @@ TEST(Aplicacao, FecharOMenuTerminaComOutrasJanelasAbertas) {
     QTimer::singleShot(0, [&] { aplicacao.FrmMenu().close(); });
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });  // sem o fim, o teste não trava
     EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+// O console nas configurações: os 17 botões na ordem, em linhas de três; a área de
+// respostas mostra o que os fluxos escreveram; a janela de status segue o motor.
+TEST(Aplicacao, ConsoleDeServicosEJanelaDeStatus) {
+    teste::PastaDoTeste pasta;
+    teste::TDialogosRoteiro dialogos;
+    TAplicacao aplicacao(dialogos, pasta.Caminho());
+    auto* painel = aplicacao.FrmConfigurar().PainelServicos();
+    const char* ordem[] = {"btnStatusServ",      "btnGerarMDFe",       "btnValidarXML",     "btnCriarEnviar",
+                           "btnConsultarRecibo", "btnConsultar",       "btnConsultarChave", "btnEncerramento",
+                           "btnCancelamento",    "btnImprimir",        "btnGerarPDF",       "btnEnviarMDFeEmail",
+                           "btnImprimirEvento",  "btnGerarPDFEvento",  "btnEnviarEventoEmail", "btnAdicionarProtocolo",
+                           "Button1"};
+    auto* grade = painel->findChild<QGridLayout*>();
+    ASSERT_NE(grade, nullptr);
+    for (int i = 0; i < 17; ++i) {
+        auto* botao = painel->findChild<QPushButton*>(ordem[i]);
+        ASSERT_NE(botao, nullptr) << ordem[i];
+        int linha = 0, coluna = 0, a = 0, b = 0;
+        grade->getItemPosition(grade->indexOf(botao), &linha, &coluna, &a, &b);
+        EXPECT_EQ(linha * 3 + coluna, i) << ordem[i];
+    }
+    auto& fluxos = aplicacao.Fluxos();
+    fluxos.Respostas.MemoResp = "<retConsStatServMDFe><cStat>107</cStat></retConsStatServMDFe>";
+    fluxos.MostrarXmlResposta();
+    auto* xml = painel->findChild<QPlainTextEdit*>("WBResposta");
+    EXPECT_TRUE(xml->toPlainText().contains("\n  <cStat>107</cStat>")) << xml->toPlainText().toStdString();
+    EXPECT_EQ(painel->findChild<QPlainTextEdit*>("MemoResp")->toPlainText(), fluxos.Respostas.MemoResp);
+
+    // Sem serviço configurado: a caixa de erro, e a janela de status some no fim.
+    QTest::mouseClick(painel->findChild<QPushButton*>("btnStatusServ"), Qt::LeftButton);
+    ASSERT_FALSE(dialogos.Caixas.empty());
+    EXPECT_EQ(dialogos.Caixas.back().Tipo, "erro");
+    EXPECT_FALSE(aplicacao.FrmStatus().isVisible());
+    aplicacao.FrmStatus().Aplicar(AvisoDeStatus(TStatusLumoMDFe::stMDFeConsulta));
+    EXPECT_TRUE(aplicacao.FrmStatus().isVisible());
+    EXPECT_EQ(aplicacao.FrmStatus().Texto(), "Consultando MDFe...");
+    EXPECT_EQ(aplicacao.FrmStatus().size(), QSize(481, 94));
+    aplicacao.FrmStatus().Aplicar(AvisoDeStatus(TStatusLumoMDFe::stMDFeIdle));
+    EXPECT_FALSE(aplicacao.FrmStatus().isVisible());
 }
 
 }  // namespace
