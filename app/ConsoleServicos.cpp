@@ -48,6 +48,7 @@ private:
 // O XML com recuo, para ler; o texto como veio quando não é XML.
 QString Recuado(const QString& xml) {
     QXmlStreamReader leitor(xml);
+    leitor.setNamespaceProcessing(false);  // os nomes e xmlns como vieram, sem prefixos inventados
     QString saida;
     QXmlStreamWriter escritor(&saida);
     escritor.setAutoFormatting(true);
