@@ -1,0 +1,254 @@
+#include "app/logica/Lancamento.h"
+
+#include "document/ChaveAcesso.h"
+#include "store/Erros.h"
+
+namespace lumo::app {
+
+namespace {
+
+using banco::TDataset;
+using banco::TEstadoDataset;
+
+// O valor de um LIKE que casa só com ele mesmo: "%" e "_" digitados não viram curingas.
+QString Literal(const std::string& texto) {
+    QString s = QString::fromStdString(texto);
+    s.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+    return s;
+}
+
+}  // namespace
+
+TLancamento::TLancamento(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento tipo)
+    : FDM(dm),
+      FDialogos(dialogos),
+      FTipo(tipo),
+      FNotas(dm.Conexao(), "select * from venda where numnfe > 0 order by numnfe desc"),
+      FClientes(dm.Conexao(),
+                "select * from cli_fornec where nome like :PAR1 escape '\\' or razaosocial like :PAR2 escape '\\'") {}
+
+TDataset& TLancamento::Documentos() const { return FTipo == TTipoLancamento::CTe ? FDM.TbMDFECTE : FDM.TbMDFENFE; }
+
+bool TLancamento::Inserindo() const { return Documentos().State() == TEstadoDataset::dsInsert; }
+
+void TLancamento::AoMostrar() {
+    if (FTipo == TTipoLancamento::NFe) TodasAsCidades();
+}
+
+void TLancamento::Padroes(bool doManifesto) {
+    auto& d = Documentos();
+    auto& tb = FDM.TbMDFE;
+    d.FieldByName("IDMdfe").SetAsString(tb.FieldByName("ID").AsString());
+    d.FieldByName("TipoUnTransporte").SetAsString("Rodo. Tracao");
+    d.FieldByName("TipoUnCarga").SetAsString("Outros");
+    d.FieldByName("NumLacre").SetAsString("SEM LACRE");
+    d.FieldByName("LacreUnCarga").SetAsString("SEM ID");
+    d.FieldByName("IdUnCarga").SetAsString("SL");
+    if (!doManifesto) return;
+    d.FieldByName("PlacaUnTransporte").SetAsString(tb.FieldByName("VeiculoTracaoPlaca").AsString());
+    d.FieldByName("CodMunDescarga").SetAsString(tb.FieldByName("CodMunDescarga").AsString());
+    d.FieldByName("MunDescarga").SetAsString(tb.FieldByName("MunDescarga").AsString());
+}
+
+void TLancamento::SomarNoManifesto(int sinal, double valor) {
+    auto& tb = FDM.TbMDFE;
+    const char* quantidade = FTipo == TTipoLancamento::CTe ? "QtdCTE" : "QtdNFE";
+    tb.Edit();
+    tb.FieldByName(quantidade).SetAsInteger(tb.FieldByName(quantidade).AsInteger() + sinal);
+    tb.FieldByName("ValorTotal").SetAsFloat(tb.FieldByName("ValorTotal").AsFloat() + sinal * valor);
+    tb.Post();
+}
+
+void TLancamento::RegistrarMunicipio(long long codigo, const std::string& nome) {
+    auto& municipios = FDM.TabMunicDesc;
+    municipios.Close();
+    municipios.SetSQL("select * from tabmdfemunic where idmdfe = :PAR1");
+    municipios.SetParametro(1, QVariant(FDM.TbMDFE.FieldByName("ID").AsInteger()));
+    municipios.Open();
+    if (municipios.Locate("CodMunDescarga", std::to_string(codigo))) return;
+    municipios.Insert();
+    municipios.FieldByName("IDMdfe").SetAsInteger(FDM.TbMDFE.FieldByName("ID").AsInteger());
+    municipios.FieldByName("CodMunDescarga").SetAsInteger(codigo);
+    municipios.FieldByName("MunDescarga").SetAsString(nome);
+    municipios.Post();
+}
+
+void TLancamento::IncluirSalvar() {
+    auto& d = Documentos();
+    const bool nfe = FTipo == TTipoLancamento::NFe;
+    if (Inserindo()) {
+        const std::string codigo = d.FieldByName("CodMunDescarga").AsString();
+        const std::string nome = d.FieldByName("MunDescarga").AsString();
+        if (nfe && (codigo.empty() || nome.empty())) {
+            FDialogos.Erro("Para salvar o registro o código do município e o nome devem ser preenchidos");
+            return;
+        }
+        d.Post();
+        SomarNoManifesto(1, d.FieldByName(ColunaValor()).AsFloat());
+        if (nfe) RegistrarMunicipio(d.FieldByName("CodMunDescarga").AsInteger(), nome);
+    }
+    if (!FDialogos.Confirmar(nfe ? "Deseja incluir alguma NF-E?" : "Deseja incluir alguma CT-E?")) return;
+    FNaoIdentificada = false;
+    FAvisoDaChave.clear();
+    FPainel = true;
+    d.Insert();
+    Padroes(true);
+    Focar("chave");
+}
+
+void TLancamento::ExcluirCancelar() {
+    auto& d = Documentos();
+    if (Inserindo()) {
+        d.Cancel();
+        FPainel = false;
+        return;
+    }
+    if (d.IsEmpty()) return;
+    if (!FDialogos.Confirmar(FTipo == TTipoLancamento::CTe ? "Deseja mesmo excluir essa CT-E?"
+                                                           : "Deseja mesmo excluir essa NF-E?"))
+        return;
+    const double valor = d.FieldByName(ColunaValor()).AsFloat();
+    SomarNoManifesto(-1, valor);
+    d.Delete();
+}
+
+void TLancamento::EntrarNaChave() {
+    auto& tb = FDM.TbMDFE;
+    if (tb.State() == TEstadoDataset::dsEdit || tb.State() == TEstadoDataset::dsInsert) tb.Cancel();
+    if (Documentos().Active() && !Documentos().FieldByName(ColunaChave()).AsString().empty()) IncluirSalvar();
+}
+
+// Além do original: a chave é conferida (dígitos, DV, UF, modelo), e o aviso fica ao lado do
+// campo; gravar continua possível.
+void TLancamento::ConferirChave() {
+    const std::string chave = Documentos().FieldByName(ColunaChave()).AsString();
+    const std::string motivo =
+        chave.empty() ? std::string() : MotivoChaveInvalida(LimparChave(chave), FTipo == TTipoLancamento::CTe ? 57 : 55);
+    FAvisoDaChave = motivo.empty() ? QString() : "Chave inválida: " + QString::fromStdString(motivo);
+}
+
+void TLancamento::AbrirNotasPelaChave(const std::string& chave) {
+    FNotas.Close();
+    FNotas.SetSQL("select * from venda where numnfe > 0 and chavenfe like :PAR1 escape '\\' order by numnfe desc");
+    FNotas.SetParametro(1, Literal(chave));
+    FNotas.Open();
+}
+
+bool TLancamento::Cliente(const std::string& nomeNaNota) {
+    FClientes.Close();
+    FClientes.SetParametro(1, Literal(nomeNaNota));
+    FClientes.SetParametro(2, Literal(nomeNaNota));
+    FClientes.Open();
+    return !FClientes.IsEmpty();
+}
+
+void TLancamento::SairDaChave() {
+    if (!Documentos().Active()) return;
+    ConferirChave();
+    if (FTipo != TTipoLancamento::NFe) return;
+    auto& d = Documentos();
+    try {
+        AbrirNotasPelaChave(d.FieldByName(ColunaChave()).AsString());
+        if (FNotas.IsEmpty()) {
+            FNaoIdentificada = true;
+            return;
+        }
+        FNaoIdentificada = false;
+        d.Edit();
+        Padroes(false);
+        if (Cliente(FNotas.FieldByName("cliente").AsString())) {
+            d.FieldByName("CodMunDescarga").SetAsString(FClientes.FieldByName("codcidade").AsString());
+            d.FieldByName("MunDescarga").SetAsString(FClientes.FieldByName("cidade").AsString());
+            RegistrarMunicipio(FClientes.FieldByName("codcidade").AsInteger(), FClientes.FieldByName("cidade").AsString());
+        }
+        d.FieldByName(ColunaChave()).SetAsString(FNotas.FieldByName("chavenfe").AsString());
+        d.FieldByName(ColunaValor()).SetAsFloat(FNotas.FieldByName("totalgeral").AsFloat());
+        FPainelErp = false;
+        Focar("tipoTransporte");
+    } catch (const std::exception&) {
+        // a busca no ERP é uma ajuda: a entrada fica com o que já tinha
+    }
+}
+
+void TLancamento::ImportarErp() {
+    if (!FDialogos.Confirmar("Deseja incluir alguma NF-E?")) return;
+    FPainel = true;
+    auto& d = Documentos();
+    if (Inserindo()) d.Cancel();
+    d.Insert();
+    Padroes(false);
+    FNotas.Close();
+    FNotas.SetSQL("select * from venda where numnfe > 0 order by numnfe desc");
+    FNotas.Open();
+    FPainelErp = true;
+    Focar("notas");
+}
+
+void TLancamento::ImportarChaveEValor() {
+    if (!FNotas.Active() || FNotas.IsEmpty()) return;
+    auto& d = Documentos();
+    if (Cliente(FNotas.FieldByName("cliente").AsString())) {
+        d.FieldByName("CodMunDescarga").SetAsString(FClientes.FieldByName("codcidade").AsString());
+        d.FieldByName("MunDescarga").SetAsString(FClientes.FieldByName("cidade").AsString());
+    }
+    d.FieldByName(ColunaChave()).SetAsString(FNotas.FieldByName("chavenfe").AsString());
+    d.FieldByName(ColunaValor()).SetAsFloat(FNotas.FieldByName("totalgeral").AsFloat());
+    FPainelErp = false;
+    ConferirChave();
+    Focar("tipoTransporte");
+}
+
+void TLancamento::VerificarMunicipios() {
+    auto& d = Documentos();
+    for (d.First(); !d.IsEmpty() && !d.Eof(); d.Next()) {
+        AbrirNotasPelaChave(d.FieldByName(ColunaChave()).AsString());
+        if (FNotas.IsEmpty() || !Cliente(FNotas.FieldByName("cliente").AsString())) continue;
+        d.Edit();
+        d.FieldByName("CodMunDescarga").SetAsString(FClientes.FieldByName("codcidade").AsString());
+        d.FieldByName("MunDescarga").SetAsString(FClientes.FieldByName("cidade").AsString());
+        d.Post();
+    }
+}
+
+void TLancamento::IncluirNosDescarregamentos() {
+    if (!FDialogos.Confirmar("Confirma? Esse processo ira excluir o trajeto previamente feito", true)) return;
+    auto& d = Documentos();
+    auto& municipios = FDM.TabMunicDesc;
+    municipios.Close();
+    municipios.SetSQL("select * from tabmdfemunic where idmdfe = :PAR1");
+    municipios.SetParametro(1, QVariant(FDM.TbMDFE.FieldByName("ID").AsInteger()));
+    municipios.Open();
+    while (!municipios.IsEmpty()) municipios.Delete();
+    for (int linha = 0; d.Active() && linha < d.RecordCount(); ++linha)
+        RegistrarMunicipio(d.CampoDaLinha(linha, "CodMunDescarga").AsInteger(),
+                           d.CampoDaLinha(linha, "MunDescarga").AsString());
+}
+
+void TLancamento::CidadesPorNome(const QString& texto) {
+    auto& cidades = FDM.TabCidades;
+    cidades.Close();
+    cidades.SetSQL("select * from cidades where cidade like :PAR1 order by cidade");
+    cidades.SetParametro(1, "%" + texto + "%");
+    cidades.Open();
+}
+
+void TLancamento::TodasAsCidades() {
+    auto& cidades = FDM.TabCidades;
+    cidades.Close();
+    cidades.SetSQL("select * from cidades order by cidade");
+    cidades.Open();
+}
+
+void TLancamento::ImportarCidade() {
+    auto& d = Documentos();
+    const auto estado = d.State();
+    if (estado != TEstadoDataset::dsEdit && estado != TEstadoDataset::dsInsert) {
+        FDialogos.Mensagem(FTipo == TTipoLancamento::CTe ? "A MDF-e não está em edição ou inserção"
+                                                         : "A NF-e incluida na MDF-e não está em edição ou inserção");
+        return;
+    }
+    d.FieldByName("CodMunDescarga").SetAsString(FDM.TabCidades.FieldByName("Codigo").AsString());
+    d.FieldByName("MunDescarga").SetAsString(FDM.TabCidades.FieldByName("Cidade").AsString());
+}
+
+}  // namespace lumo::app

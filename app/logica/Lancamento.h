@@ -1,0 +1,76 @@
+#pragma once
+
+// O lançamento dos CT-e e NF-e ligados ao manifesto corrente, sem janela: incluir e salvar
+// (com os totais do manifesto movidos só depois de a entrada gravar), excluir ou cancelar,
+// o seletor de cidade e, nas NF-e, a importação do ERP (venda e cli_fornec) e a lista dos
+// municípios de descarga. A chave digitada é conferida ao sair do campo.
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "app/logica/Dialogos.h"
+#include "store/DM1.h"
+
+namespace lumo::app {
+
+enum class TTipoLancamento { CTe, NFe };
+
+class TLancamento {
+public:
+    TLancamento(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento tipo);
+
+    TTipoLancamento Tipo() const { return FTipo; }
+    banco::TDataset& Documentos() const;
+    // Colunas que mudam com o tipo.
+    const char* ColunaChave() const { return FTipo == TTipoLancamento::CTe ? "ChaveCTE" : "ChaveNFE"; }
+    const char* ColunaValor() const { return FTipo == TTipoLancamento::CTe ? "ValorCTE" : "ValorNFE"; }
+
+    // Ao mostrar o formulário (NF-e: todas as cidades no seletor).
+    void AoMostrar();
+    void IncluirSalvar();
+    void ExcluirCancelar();
+    // Entrar no campo da chave ou do segundo código de barras.
+    void EntrarNaChave();
+    // Sair do campo da chave: a conferência da chave e, nas NF-e, a busca no ERP.
+    void SairDaChave();
+    void ImportarErp();
+    void ImportarChaveEValor();
+    void VerificarMunicipios();
+    void IncluirNosDescarregamentos();
+    void CidadesPorNome(const QString& texto);
+    void TodasAsCidades();
+    void ImportarCidade();
+
+    bool PainelHabilitado() const { return FPainel; }
+    bool ChaveNaoIdentificada() const { return FNaoIdentificada; }
+    bool PainelErpVisivel() const { return FPainelErp; }
+    // O defeito da chave digitada ("" quando está certa ou vazia).
+    const QString& AvisoDaChave() const { return FAvisoDaChave; }
+    // As notas do ERP do painel de importação.
+    banco::TDataset& Notas() { return FNotas; }
+    // O campo que recebe o cursor ("chave", "tipoTransporte").
+    std::function<void(const char* campo)> Foco;
+
+private:
+    bool Inserindo() const;
+    void Padroes(bool doManifesto);
+    void SomarNoManifesto(int sinal, double valor);
+    void RegistrarMunicipio(long long codigo, const std::string& nome);
+    // O cliente da nota (cli_fornec); falso quando não há.
+    bool Cliente(const std::string& nomeNaNota);
+    void AbrirNotasPelaChave(const std::string& chave);
+    void ConferirChave();
+    void Focar(const char* campo) {
+        if (Foco) Foco(campo);
+    }
+
+    banco::TDM1& FDM;
+    IDialogos& FDialogos;
+    TTipoLancamento FTipo;
+    banco::TDataset FNotas, FClientes;
+    bool FPainel = false, FNaoIdentificada = false, FPainelErp = false;
+    QString FAvisoDaChave;
+};
+
+}  // namespace lumo::app
