@@ -11,6 +11,7 @@
 #include "app/ConsoleServicos.h"
 #include "app/FormulariosProvisorios.h"
 #include "app/FrmConfigurar.h"
+#include "app/FrmLancar.h"
 #include "app/FrmCadMDFE.h"
 #include "app/FrmMenu.h"
 #include "app/FrmStatus.h"
@@ -38,6 +39,8 @@ public:
     TFrmCadMDFE& FrmCadMDFE() { return *FFrmCadMDFE; }
     TFrmConfigurar& FrmConfigurar() { return *FFrmConfigurar; }
     TFormularioProvisorio& Form2() { return *FForm2; }
+    TFrmLancar& FrmLancarCTE() { return *FFrmLancarCTE; }
+    TFrmLancar& FrmLancarNFE() { return *FFrmLancarNFE; }
     banco::TDM1& DM1() { return *FDM1; }
     TFluxos& Fluxos() { return *FFluxos; }
     TConsole& Console() { return *FConsole; }
@@ -59,7 +62,8 @@ private:
     std::unique_ptr<TFrmConfigurar> FFrmConfigurar;
     std::unique_ptr<TfrmStatus> FFrmStatus;
     std::unique_ptr<banco::TDM1> FDM1;
-    std::unique_ptr<TFormularioProvisorio> FFrmLancarCTE, FFrmLancarNFE, FForm2, FFrmSeguro, FFrmMunicDesc;
+    std::unique_ptr<TFrmLancar> FFrmLancarCTE, FFrmLancarNFE;
+    std::unique_ptr<TFormularioProvisorio> FForm2, FFrmSeguro, FFrmMunicDesc;
     std::unique_ptr<TMenuPrincipal> FMenu;
     std::unique_ptr<TFluxos> FFluxos;
     std::unique_ptr<TConsole> FConsole;

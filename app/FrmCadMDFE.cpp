@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Conectar.h"
+#include "app/Teclas.h"
 #include "app/logica/Protecao.h"
 
 namespace lumo::app {
@@ -129,11 +130,7 @@ protected:
             FForm.Atualizar();
             return true;
         }
-        if (*filtrada == tecla->text()) return false;
-        QKeyEvent maiuscula(QEvent::KeyPress, tecla->key(), tecla->modifiers() | Qt::ShiftModifier, *filtrada,
-                            tecla->isAutoRepeat(), static_cast<ushort>(tecla->count()));
-        QCoreApplication::sendEvent(alvo, &maiuscula);
-        return true;
+        return ReenviarComTexto(alvo, *tecla, *filtrada);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "app/logica/EditorMDFe.h"
 
+#include "core/Texto.h"
+
 namespace lumo::app {
 
 using banco::TEstadoDataset;
@@ -13,11 +15,8 @@ bool TEditorMDFe::Guarda() {
 }
 
 std::optional<QString> TEditorMDFe::FiltrarTecla(const QString& texto) {
-    QString saida = texto;
-    for (auto& c : saida)
-        if (c >= 'a' && c <= 'z') c = c.toUpper();
     if (!Guarda()) return std::nullopt;
-    return saida;
+    return QString::fromStdString(MaiusculasAscii(texto.toStdString()));
 }
 
 bool TEditorMDFe::EmEdicao() const {
