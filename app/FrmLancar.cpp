@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,9 +70,12 @@ TFrmLancar::TFrmLancar(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento tip
     if (nfe) layout->addWidget(MontarErp());
     layout->addWidget(MontarGrade(), 1);
     MontarSeletor();
+    // Depois de a tela refletir a lógica: um campo do painel ainda desabilitado não recebe o cursor.
     FLogica->Foco = [this](const char* campo) {
-        if (std::string_view(campo) == "chave") FChave->setFocus();
-        else if (std::string_view(campo) == "tipoTransporte") findChild<QWidget*>("TipoUnTransporte")->setFocus();
+        QWidget* alvo = std::string_view(campo) == "chave"            ? FChave
+                        : std::string_view(campo) == "tipoTransporte" ? findChild<QWidget*>("TipoUnTransporte")
+                                                                      : findChild<QWidget*>("gradeNotas");
+        QTimer::singleShot(0, alvo, [alvo] { alvo->setFocus(); });
     };
     resize(900, 620);
     qApp->installEventFilter(this);
