@@ -55,8 +55,22 @@ void TDM1::TbMDFEAfterScroll() {
     Filtrar(TbMDFECTE, "tabmdfecte", "idmdfe");
     Filtrar(TbMDFENFE, "tabmdfenfe", "idmdfe");
     Filtrar(TabSeguro, "tabmdfeseguro", "idmdfe");
-    Filtrar(TabMunicDesc, "tabmdfemunic", "idmdfe");
+    RecarregarMunicipios();
 }
+
+void TDM1::RecarregarMunicipios() { Filtrar(TabMunicDesc, "tabmdfemunic", "idmdfe"); }
+
+void TDM1::ConsultarCidades(const char* filtro, const QVariant& valor) {
+    TabCidades.Close();
+    TabCidades.SetSQL(std::string("select * from cidades") + (filtro ? std::string(" where ") + filtro + " like :PAR1" : "") +
+                      " order by cidade");
+    if (filtro) TabCidades.SetParametro(1, valor);
+    TabCidades.Open();
+}
+
+void TDM1::CidadesTodas() { ConsultarCidades(nullptr, {}); }
+void TDM1::CidadesDaUF(const QString& uf) { ConsultarCidades("uf", uf); }
+void TDM1::CidadesPorNome(const QString& texto) { ConsultarCidades("cidade", "%" + texto + "%"); }
 
 long long TDM1::UltimoNumero() {
     NumMDFE.Close();

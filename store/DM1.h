@@ -45,6 +45,13 @@ public:
 
     // Recarrega CT-e, NF-e, seguros e municípios do manifesto corrente.
     void TbMDFEAfterScroll();
+    // Só os municípios de descarga do manifesto corrente.
+    void RecarregarMunicipios();
+    // TabCidades de novo, por nome: todas, as da UF, ou as que contêm o texto no nome. O
+    // valor vai como parâmetro: aspas e "%" digitados não mudam a consulta.
+    void CidadesTodas();
+    void CidadesDaUF(const QString& uf);
+    void CidadesPorNome(const QString& texto);
     // Apaga o manifesto corrente com seus CT-e e NF-e numa transação (seguros e municípios
     // ficam). Falha desfaz tudo e recarrega os conjuntos do banco.
     void ExcluirManifesto();
@@ -57,6 +64,7 @@ public:
 
 private:
     void Filtrar(TDataset& filhos, const char* tabela, const char* coluna);
+    void ConsultarCidades(const char* filtro, const QVariant& valor);
 };
 
 // O vínculo de "Quimo.udl" em `pasta`, ou o embutido em `pastaDoBanco` quando o arquivo

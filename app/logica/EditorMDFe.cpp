@@ -69,18 +69,9 @@ bool TEditorMDFe::Alterar(TDocumentoLigado documento) {
     return true;
 }
 
-// O valor vai sempre como parâmetro: aspas e "%" digitados não mudam a consulta.
-void TEditorMDFe::ConsultarCidades(const char* filtro, const QString& valor) {
-    auto& cidades = FDM.TabCidades;
-    cidades.Close();
-    cidades.SetSQL(std::string("select * from cidades where ") + filtro + " like :PAR1 order by cidade");
-    cidades.SetParametro(1, valor);
-    cidades.Open();
-}
+void TEditorMDFe::CidadesDaUF(const QString& uf) { FDM.CidadesDaUF(uf); }
 
-void TEditorMDFe::CidadesDaUF(const QString& uf) { ConsultarCidades("uf", uf); }
-
-void TEditorMDFe::CidadesPorNome(const QString& texto) { ConsultarCidades("cidade", "%" + texto + "%"); }
+void TEditorMDFe::CidadesPorNome(const QString& texto) { FDM.CidadesPorNome(texto); }
 
 void TEditorMDFe::ImportarCidade(TAlvoCidade alvo) {
     if (!EmEdicao()) {

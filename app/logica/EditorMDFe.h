@@ -45,8 +45,6 @@ public:
     void ImportarCidade(TAlvoCidade alvo);
 
 private:
-    void ConsultarCidades(const char* filtro, const QString& valor);
-
     banco::TDM1& FDM;
     IDialogos& FDialogos;
 };

@@ -61,10 +61,7 @@ void TLancamento::SomarNoManifesto(int sinal, double valor) {
 
 void TLancamento::RegistrarMunicipio(long long codigo, const std::string& nome) {
     auto& municipios = FDM.TabMunicDesc;
-    municipios.Close();
-    municipios.SetSQL("select * from tabmdfemunic where idmdfe = :PAR1");
-    municipios.SetParametro(1, QVariant(FDM.TbMDFE.FieldByName("ID").AsInteger()));
-    municipios.Open();
+    FDM.RecarregarMunicipios();
     if (municipios.Locate("CodMunDescarga", std::to_string(codigo))) return;
     municipios.Insert();
     municipios.FieldByName("IDMdfe").SetAsInteger(FDM.TbMDFE.FieldByName("ID").AsInteger());
@@ -214,30 +211,16 @@ void TLancamento::IncluirNosDescarregamentos() {
     if (!FDialogos.Confirmar("Confirma? Esse processo ira excluir o trajeto previamente feito", true)) return;
     auto& d = Documentos();
     auto& municipios = FDM.TabMunicDesc;
-    municipios.Close();
-    municipios.SetSQL("select * from tabmdfemunic where idmdfe = :PAR1");
-    municipios.SetParametro(1, QVariant(FDM.TbMDFE.FieldByName("ID").AsInteger()));
-    municipios.Open();
+    FDM.RecarregarMunicipios();
     while (!municipios.IsEmpty()) municipios.Delete();
     for (int linha = 0; d.Active() && linha < d.RecordCount(); ++linha)
         RegistrarMunicipio(d.CampoDaLinha(linha, "CodMunDescarga").AsInteger(),
                            d.CampoDaLinha(linha, "MunDescarga").AsString());
 }
 
-void TLancamento::CidadesPorNome(const QString& texto) {
-    auto& cidades = FDM.TabCidades;
-    cidades.Close();
-    cidades.SetSQL("select * from cidades where cidade like :PAR1 order by cidade");
-    cidades.SetParametro(1, "%" + texto + "%");
-    cidades.Open();
-}
+void TLancamento::CidadesPorNome(const QString& texto) { FDM.CidadesPorNome(texto); }
 
-void TLancamento::TodasAsCidades() {
-    auto& cidades = FDM.TabCidades;
-    cidades.Close();
-    cidades.SetSQL("select * from cidades order by cidade");
-    cidades.Open();
-}
+void TLancamento::TodasAsCidades() { FDM.CidadesTodas(); }
 
 void TLancamento::ImportarCidade() {
     auto& d = Documentos();
