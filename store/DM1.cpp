@@ -43,9 +43,9 @@ TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std
 }
 
 // O ID vai como valor: linha nova (sem ID) não acha filho nenhum.
-void TDM1::Filtrar(TDataset& filhos, const char* tabela, const char* coluna) {
+void TDM1::Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem) {
     filhos.Close();
-    filhos.SetSQL(std::string("select * from ") + tabela + " where " + coluna + " = :PAR1");
+    filhos.SetSQL(std::string("select * from ") + tabela + " where " + coluna + " = :PAR1" + ordem);
     const std::string id = TbMDFE.FieldByName("ID").AsString();
     filhos.SetParametro(1, id.empty() ? QVariant() : QVariant(std::stoll(id)));
     filhos.Open();
@@ -58,19 +58,34 @@ void TDM1::TbMDFEAfterScroll() {
     RecarregarMunicipios();
 }
 
-void TDM1::RecarregarMunicipios() { Filtrar(TabMunicDesc, "tabmdfemunic", "idmdfe"); }
+void TDM1::RecarregarMunicipios(bool porCodigo) {
+    Filtrar(TabMunicDesc, "tabmdfemunic", "idmdfe", porCodigo ? " order by codmundescarga" : "");
+}
 
-void TDM1::ConsultarCidades(const char* filtro, const QVariant& valor) {
+namespace {
+const char* const kCodigoEmTexto = "cast(codigo as varchar(10))";
+}  // namespace
+
+void TDM1::ConsultarCidades(const std::string& condicao, const std::vector<QVariant>& valores) {
     TabCidades.Close();
-    TabCidades.SetSQL(std::string("select * from cidades") + (filtro ? std::string(" where ") + filtro + " like :PAR1" : "") +
+    TabCidades.SetSQL("select * from cidades" + (condicao.empty() ? std::string() : " where " + condicao) +
                       " order by cidade");
-    if (filtro) TabCidades.SetParametro(1, valor);
+    for (std::size_t i = 0; i < valores.size(); ++i) TabCidades.SetParametro(static_cast<int>(i + 1), valores[i]);
     TabCidades.Open();
 }
 
-void TDM1::CidadesTodas() { ConsultarCidades(nullptr, {}); }
-void TDM1::CidadesDaUF(const QString& uf) { ConsultarCidades("uf", uf); }
-void TDM1::CidadesPorNome(const QString& texto) { ConsultarCidades("cidade", "%" + texto + "%"); }
+void TDM1::CidadesTodas() { ConsultarCidades("", {}); }
+void TDM1::CidadesDaUF(const QString& uf) { ConsultarCidades("uf like :PAR1", {uf}); }
+void TDM1::CidadesPorNome(const QString& texto) { ConsultarCidades("cidade like :PAR1", {"%" + texto + "%"}); }
+void TDM1::CidadesPorCodigo(const QString& texto) {
+    ConsultarCidades(std::string(kCodigoEmTexto) + " like :PAR1", {texto});
+}
+void TDM1::CidadesPorNomeOuCodigo(const QString& texto) {
+    ConsultarCidades(std::string("cidade like :PAR1 or ") + kCodigoEmTexto + " like :PAR2", {"%" + texto + "%", texto});
+}
+void TDM1::CidadesPorNomeOuCodigoIgual(const QString& texto) {
+    ConsultarCidades(std::string("cidade like :PAR1 or ") + kCodigoEmTexto + " = :PAR2", {"%" + texto + "%", texto});
+}
 
 long long TDM1::UltimoNumero() {
     NumMDFE.Close();

@@ -45,13 +45,17 @@ public:
 
     // Recarrega CT-e, NF-e, seguros e municípios do manifesto corrente.
     void TbMDFEAfterScroll();
-    // Só os municípios de descarga do manifesto corrente.
-    void RecarregarMunicipios();
-    // TabCidades de novo, por nome: todas, as da UF, ou as que contêm o texto no nome. O
-    // valor vai como parâmetro: aspas e "%" digitados não mudam a consulta.
+    // Só os municípios de descarga do manifesto corrente (pelo código, para o trajeto).
+    void RecarregarMunicipios(bool porCodigo = false);
+    // TabCidades de novo, por nome: todas, as da UF, as que contêm o texto no nome, as cujo
+    // código em texto casa com o texto, as duas coisas, ou nome ou código igual. Os valores
+    // vão como parâmetros: aspas e "%" digitados não mudam a consulta.
     void CidadesTodas();
     void CidadesDaUF(const QString& uf);
     void CidadesPorNome(const QString& texto);
+    void CidadesPorCodigo(const QString& texto);
+    void CidadesPorNomeOuCodigo(const QString& texto);
+    void CidadesPorNomeOuCodigoIgual(const QString& texto);
     // Apaga o manifesto corrente com seus CT-e e NF-e numa transação (seguros e municípios
     // ficam). Falha desfaz tudo e recarrega os conjuntos do banco.
     void ExcluirManifesto();
@@ -63,8 +67,8 @@ public:
     std::string RestaurarXmlLocal();
 
 private:
-    void Filtrar(TDataset& filhos, const char* tabela, const char* coluna);
-    void ConsultarCidades(const char* filtro, const QVariant& valor);
+    void Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem = "");
+    void ConsultarCidades(const std::string& condicao, const std::vector<QVariant>& valores);
 };
 
 // O vínculo de "Quimo.udl" em `pasta`, ou o embutido em `pastaDoBanco` quando o arquivo

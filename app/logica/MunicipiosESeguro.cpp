@@ -1,0 +1,79 @@
+#include "app/logica/MunicipiosESeguro.h"
+
+#include "app/logica/Numeros.h"
+#include "store/Dataset.h"
+
+namespace lumo::app {
+
+using banco::TEstadoDataset;
+
+void TMunicipiosDescarga::Incluir(const QString& codigo, const QString& nome) {
+    if (codigo.trimmed().isEmpty() || nome.trimmed().isEmpty()) {
+        FDialogos.Erro("Você deve inserir o código do municipio e a descrição");
+        return;
+    }
+    const long long numero = InteiroOuErro(codigo);
+    auto& m = FDM.TabMunicDesc;
+    m.Insert();
+    m.FieldByName("IDMdfe").SetAsInteger(FDM.TbMDFE.FieldByName("ID").AsInteger());
+    m.FieldByName("CodMunDescarga").SetAsInteger(numero);
+    m.FieldByName("MunDescarga").SetAsString(nome.toStdString());
+    m.Post();
+    // A autoridade recusa código que não é de município: o aviso vem já, sem impedir.
+    banco::TDataset catalogo(FDM.Conexao(), "select codigo from cidades where codigo = :PAR1");
+    catalogo.SetParametro(1, QVariant(numero));
+    catalogo.Open();
+    if (catalogo.IsEmpty())
+        FDialogos.Aviso("O código " + codigo.trimmed() +
+                        " não está no catálogo de municípios do IBGE; a autoridade recusa município desconhecido.");
+}
+
+std::pair<QString, QString> TMunicipiosDescarga::CidadeEscolhida() const {
+    auto& c = FDM.TabCidades;
+    if (!c.Active() || c.IsEmpty()) return {};
+    return {QString::fromStdString(c.FieldByName("Codigo").AsString()),
+            QString::fromStdString(c.FieldByName("Cidade").AsString())};
+}
+
+void TMunicipiosDescarga::ImportarFinal() {
+    auto& tb = FDM.TbMDFE;
+    if (tb.State() != TEstadoDataset::dsEdit && tb.State() != TEstadoDataset::dsInsert) {
+        FDialogos.Mensagem("A MDF-e não está em edição ou inserção");
+        return;
+    }
+    auto& c = FDM.TabCidades;
+    tb.FieldByName("CodMunDescarga").SetAsString(c.FieldByName("Codigo").AsString());
+    tb.FieldByName("MunDescarga").SetAsString(c.FieldByName("Cidade").AsString());
+    tb.FieldByName("UFFim").SetAsString(c.FieldByName("UF").AsString());
+}
+
+bool TSeguros::EmEdicao() const {
+    const auto estado = FDM.TabSeguro.State();
+    return estado == TEstadoDataset::dsEdit || estado == TEstadoDataset::dsInsert;
+}
+
+void TSeguros::Incluir() {
+    FDM.TabSeguro.Insert();
+    FDM.TabSeguro.FieldByName("IDMDFE").SetAsInteger(FDM.TbMDFE.FieldByName("ID").AsInteger());
+}
+
+void TSeguros::Salvar() {
+    if (!EmEdicao()) return;
+    auto& s = FDM.TabSeguro;
+    const std::string id = FDM.TbMDFE.FieldByName("ID").AsString();
+    if (s.FieldByName("IDMDFE").AsString() != id) s.FieldByName("IDMDFE").SetAsString(id);
+    s.Post();
+    FDialogos.Aviso("Gravado com sucesso");
+}
+
+void TSeguros::Cancelar() {
+    if (EmEdicao()) FDM.TabSeguro.Cancel();
+    FDialogos.Aviso("Cancelado");
+}
+
+void TSeguros::Excluir() {
+    if (FDM.TabSeguro.IsEmpty()) return;
+    if (FDialogos.Confirmar("Deseja excluir o item?", true)) FDM.TabSeguro.Delete();
+}
+
+}  // namespace lumo::app
