@@ -47,8 +47,8 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmLancarCTE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::CTe, FFrmMenu.get())),
       FFrmLancarNFE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::NFe, FFrmMenu.get())),
       FForm2(std::make_unique<TFormularioProvisorio>("Form2", "Pesquisar MDF-e")),
-      FFrmSeguro(std::make_unique<TFormularioProvisorio>("FrmSeguro", "Seguro")),
-      FFrmMunicDesc(std::make_unique<TFormularioProvisorio>("FrmMunicDesc", "Municípios de descarga")),
+      FFrmSeguro(std::make_unique<TFrmSeguro>(*FDM1, dialogos, FFrmMenu.get())),
+      FFrmMunicDesc(std::make_unique<TFrmMunicDesc>(*FDM1, dialogos, FFrmMenu.get())),
       FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)),
       FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
       FConsole(std::make_unique<TConsole>(*FFluxos, *FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos)) {
@@ -71,7 +71,9 @@ void TAplicacao::Ligar() {
     Conectar(FFrmMenu->PesquisarMDFe(), &QToolButton::clicked, FFrmMenu.get(), FDialogos, [this] { FForm2->show(); });
     Conectar(FFrmMenu->Configuracoes(), &QToolButton::clicked, FFrmMenu.get(), FDialogos,
              [this] { FFrmConfigurar->show(); });
-    FFrmCadMDFE->AoEmitir = [this](int rodado) { FFluxos->Emitir(rodado); };
+    FFrmCadMDFE->AoEmitir = [this](int rodado, const TPercurso& percurso) { FFluxos->Emitir(rodado, percurso); };
+    FFrmCadMDFE->AbrirMunicipios = [this] { FFrmMunicDesc->exec(); };
+    FFrmCadMDFE->AbrirSeguro = [this] { FFrmSeguro->exec(); };
     FFrmCadMDFE->AoEncerrar = [this] { FFluxos->Encerrar(); };
     FFrmCadMDFE->AoCancelar = [this] { FFluxos->CancelarMDFe(); };
     FConsoleServicos = new TConsoleServicos(*FConsole, *FFluxos, FDialogos, FFrmConfigurar->PainelServicos());

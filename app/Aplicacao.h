@@ -14,6 +14,7 @@
 #include "app/FrmLancar.h"
 #include "app/FrmCadMDFE.h"
 #include "app/FrmMenu.h"
+#include "app/FrmMunicDesc.h"
 #include "app/FrmStatus.h"
 #include "app/logica/Componentes.h"
 #include "app/logica/Dialogos.h"
@@ -41,6 +42,8 @@ public:
     TFormularioProvisorio& Form2() { return *FForm2; }
     TFrmLancar& FrmLancarCTE() { return *FFrmLancarCTE; }
     TFrmLancar& FrmLancarNFE() { return *FFrmLancarNFE; }
+    TFrmMunicDesc& FrmMunicDesc() { return *FFrmMunicDesc; }
+    TFrmSeguro& FrmSeguro() { return *FFrmSeguro; }
     banco::TDM1& DM1() { return *FDM1; }
     TFluxos& Fluxos() { return *FFluxos; }
     TConsole& Console() { return *FConsole; }
@@ -63,7 +66,9 @@ private:
     std::unique_ptr<TfrmStatus> FFrmStatus;
     std::unique_ptr<banco::TDM1> FDM1;
     std::unique_ptr<TFrmLancar> FFrmLancarCTE, FFrmLancarNFE;
-    std::unique_ptr<TFormularioProvisorio> FForm2, FFrmSeguro, FFrmMunicDesc;
+    std::unique_ptr<TFormularioProvisorio> FForm2;
+    std::unique_ptr<TFrmSeguro> FFrmSeguro;
+    std::unique_ptr<TFrmMunicDesc> FFrmMunicDesc;
     std::unique_ptr<TMenuPrincipal> FMenu;
     std::unique_ptr<TFluxos> FFluxos;
     std::unique_ptr<TConsole> FConsole;

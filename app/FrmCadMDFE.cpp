@@ -1,6 +1,8 @@
 #include "app/FrmCadMDFE.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,7 +17,9 @@
 #include <vector>
 
 #include "app/Conectar.h"
+#include "app/MapaBrasil.h"
 #include "app/Teclas.h"
+#include "app/logica/Percurso.h"
 #include "app/logica/Protecao.h"
 
 namespace lumo::app {
@@ -164,7 +168,8 @@ void TFrmCadMDFE::Montar() {
     auto* botoes = new QHBoxLayout;
     for (const auto& [nome, texto] :
          {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"}, std::pair{"SpeedButton7", "Emitir"},
-          std::pair{"SpeedButton8", "Encerrar"}, std::pair{"SpeedButton11", "Cancelar MDF-e"}}) {
+          std::pair{"SpeedButton8", "Encerrar"}, std::pair{"SpeedButton11", "Cancelar MDF-e"},
+          std::pair{"SpeedButton12", "Trajeto"}, std::pair{"Button1", "SEGURO"}}) {
         auto* botao = new QPushButton(texto, this);
         botao->setObjectName(nome);
         botao->setAutoDefault(false);
@@ -184,7 +189,16 @@ void TFrmCadMDFE::Montar() {
         Atualizar();
     });
     AoClicar("SpeedButton7", [this] {
-        if (AoEmitir) AoEmitir(findChild<QComboBox*>("VeiculoTracaoTipoRod")->currentIndex());
+        if (AoEmitir) AoEmitir(findChild<QComboBox*>("VeiculoTracaoTipoRod")->currentIndex(), Percurso());
+        Atualizar();
+    });
+    AoClicar("SpeedButton12", [this] {
+        FDM->RecarregarMunicipios(true);
+        if (AbrirMunicipios) AbrirMunicipios();
+        Atualizar();
+    });
+    AoClicar("Button1", [this] {
+        if (AbrirSeguro) AbrirSeguro();
         Atualizar();
     });
     AoClicar("SpeedButton8", [this] {
@@ -249,7 +263,66 @@ QWidget* TFrmCadMDFE::MontarCampos() {
         }
         layout->addWidget(caixa);
     }
+    layout->addWidget(MontarPercurso(campos));
     return campos;
+}
+
+// "Indicar percurso", as UFs do percurso (uma por linha) e o mapa onde elas são clicadas.
+QWidget* TFrmCadMDFE::MontarPercurso(QWidget* pai) {
+    auto* caixa = new QGroupBox("Percurso", pai);
+    auto* layout = new QHBoxLayout(caixa);
+    auto* coluna = new QVBoxLayout;
+    auto* indicar = new QCheckBox("Indicar percurso", caixa);
+    indicar->setObjectName("IndPer");
+    FPercurso = new QPlainTextEdit(caixa);
+    FPercurso->setObjectName("UFPer");
+    FPercurso->setMaximumWidth(120);
+    FPercurso->hide();
+    coluna->addWidget(indicar);
+    coluna->addWidget(FPercurso, 1);
+    layout->addLayout(coluna);
+    FMapa = new QWidget(caixa);
+    FMapa->setObjectName("PainelMapa");
+    auto* doMapa = new QVBoxLayout(FMapa);
+    auto* mapa = new TMapaBrasil(FMapa);
+    doMapa->addWidget(mapa);
+    auto* ocultar = new QPushButton("Ocultar MAPA", FMapa);
+    ocultar->setObjectName("Button2");
+    ocultar->setAutoDefault(false);
+    doMapa->addWidget(ocultar, 0, Qt::AlignLeft);
+    FMapa->hide();
+    layout->addWidget(FMapa);
+    layout->addStretch();
+    Conectar(indicar, &QCheckBox::clicked, this, FDialogos, [this] {
+        const bool mostrar = FPercurso->isHidden();
+        FPercurso->setVisible(mostrar);
+        FMapa->setVisible(mostrar);
+        if (mostrar) FDialogos.Informacao("Clique nas siglas da rota desejada conforme o mapa");
+    });
+    Conectar(ocultar, &QPushButton::clicked, this, FDialogos, [this] { FMapa->hide(); });
+    mapa->AoClicar = [this](const QString& uf) {
+        Proteger(FDialogos, [&] {
+            if (FEditor && FEditor->Guarda()) IncluirNoPercurso(*FDM, uf);
+        });
+        Atualizar();
+    };
+    // O que se digita nas UFs vai para o manifesto, uma sigla por linha terminada por CR LF.
+    QObject::connect(FPercurso, &QPlainTextEdit::textChanged, this, [this] {
+        if (FAtualizandoPercurso || !FEditor) return;
+        Proteger(FDialogos, [this] {
+            if (!FEditor->Guarda()) return;
+            QString texto = FPercurso->toPlainText().trimmed();
+            texto.replace('\n', "\r\n");
+            FDM->TbMDFE.Edit();
+            FDM->TbMDFE.FieldByName("UFPer").SetAsString(texto.isEmpty() ? std::string() : (texto + "\r\n").toStdString());
+        });
+    });
+    return caixa;
+}
+
+TPercurso TFrmCadMDFE::Percurso() const {
+    const auto* indicar = findChild<QCheckBox*>("IndPer");
+    return {indicar && indicar->isChecked(), FDM ? UFsDoPercurso(*FDM) : QStringList()};
 }
 
 QWidget* TFrmCadMDFE::MontarDocumentos() {
@@ -354,6 +427,11 @@ void TFrmCadMDFE::Ocupado(bool ocupado) {
 
 void TFrmCadMDFE::Atualizar() {
     if (!FLigacao) return;
+    FAtualizandoPercurso = true;
+    QString percurso = QString::fromStdString(FDM->TbMDFE.Active() ? FDM->TbMDFE.FieldByName("UFPer").AsString() : "");
+    percurso.replace("\r\n", "\n");
+    if (FPercurso->toPlainText().trimmed() != percurso.trimmed()) FPercurso->setPlainText(percurso.trimmed());
+    FAtualizandoPercurso = false;
     FLigacao->Atualizar();
     FGradeCTe->Atualizar();
     FGradeNFe->Atualizar();

@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <functional>
 #include <memory>
 
 #include "app/logica/EditorMDFe.h"
+#include "app/logica/PreencherMDFe.h"
 #include "app/Grade.h"
 #include "app/Ligacao.h"
 
@@ -28,8 +30,12 @@ public:
     // Abre o formulário de lançamento de CT-e ou NF-e (o dono do formulário decide qual).
     std::function<void(TDocumentoLigado)> AbrirLancamento;
     // "Emitir" (com o índice do rodado escolhido, -1 sem escolha), "Encerrar" e "Cancelar MDF-e".
-    std::function<void(int)> AoEmitir;
+    std::function<void(int, const TPercurso&)> AoEmitir;
     std::function<void()> AoEncerrar, AoCancelar;
+    // "Trajeto" (com os municípios já pelo código) e "SEGURO".
+    std::function<void()> AbrirMunicipios, AbrirSeguro;
+    // "Indicar percurso" e as UFs dele.
+    TPercurso Percurso() const;
     // Enquanto o motor trabalha, os botões que chamam o motor ficam desabilitados.
     void Ocupado(bool ocupado);
 
@@ -49,6 +55,7 @@ private:
     void Montar();
     QWidget* MontarCampos();
     QWidget* MontarDocumentos();
+    QWidget* MontarPercurso(QWidget* pai);
     void MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoCidade alvo);
     void AlternarSeletor(TSeletor& seletor, const char* colunaUF);
     void AoClicar(const char* nome, const std::function<void()>& acao);
@@ -60,6 +67,9 @@ private:
     std::unique_ptr<TGradeDados> FGradeCTe, FGradeNFe;
     TSeletor FCarregamento{}, FDescarga{};
     std::unique_ptr<TFiltroTeclas> FFiltro;
+    QPlainTextEdit* FPercurso = nullptr;
+    QWidget* FMapa = nullptr;
+    bool FAtualizandoPercurso = false;
 };
 
 }  // namespace lumo::app

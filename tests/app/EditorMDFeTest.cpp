@@ -5,12 +5,14 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/Aplicacao.h"
+#include "app/logica/Percurso.h"
 #include "AplicacaoDeTeste.h"
 
 namespace lumo::app {
@@ -105,6 +107,27 @@ TEST_F(Editor, BotoesDoFluxo) {
         EXPECT_FALSE(Form().findChild<QAbstractButton*>(nome)->isEnabled()) << nome;
     Form().Ocupado(false);
     EXPECT_TRUE(Form().findChild<QAbstractButton*>("SpeedButton7")->isEnabled());
+}
+
+// O mapa: o centro de cada uma das 27 regiões dá a sigla dela, que vai para o percurso.
+TEST_F(Editor, MapaDoPercurso) {
+    Gravado();
+    Clicar("IndPer");
+    EXPECT_EQ(Textos("informação"), std::vector<QString>{"Clique nas siglas da rota desejada conforme o mapa"});
+    auto* mapa = Form().findChild<QWidget*>("MapaBrasil");
+    ASSERT_TRUE(mapa->isVisible());
+    QStringList esperadas;
+    for (const auto& r : RegioesDoMapa()) {
+        QTest::mouseClick(mapa, Qt::LeftButton, {}, r.Area.center());
+        esperadas << r.UF;
+    }
+    EXPECT_EQ(UFsDoPercurso(aplicacao.DM1()), esperadas);
+    EXPECT_EQ(Form().findChild<QPlainTextEdit*>("UFPer")->toPlainText().split('\n'), esperadas);
+    QTest::mouseClick(mapa, Qt::LeftButton, {}, QPoint(2, 2));  // fora dos estados: nada
+    EXPECT_EQ(UFsDoPercurso(aplicacao.DM1()).size(), 27);
+    EXPECT_TRUE(Form().Percurso().Indicar);
+    Clicar("Button2");
+    EXPECT_FALSE(mapa->isVisible());
 }
 
 // O ID é do banco: não se digita nele.
