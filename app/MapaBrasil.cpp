@@ -46,7 +46,8 @@ void TMapaBrasil::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, 0, kLarguraDoMapa, kAlturaDoMapa), QColor(215, 235, 250));  // o oceano
     // O território: a união dos estados, com uma margem arredondada.
     QPainterPath pais;
-    for (const auto& r : RegioesDoMapa()) pais.addRoundedRect(QRectF(r.Area).adjusted(-6, -6, 6, 6), 10, 10);
+    pais.setFillRule(Qt::WindingFill);  // as sobreposições somam, e simplified() dá o contorno único
+    for (const auto& r : RegioesDoMapa()) pais.addRoundedRect(QRectF(r.Area).adjusted(-14, -14, 14, 14), 18, 18);
     p.setPen(QPen(QColor(120, 140, 120), 1.5));
     p.setBrush(QColor(245, 240, 225));
     p.drawPath(pais.simplified());
