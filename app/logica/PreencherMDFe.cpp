@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using banco::TDataset;
 
 std::string S(const QString& texto) { return texto.toStdString(); }
-std::string Coluna(TDataset& d, const char* nome) { return d.FieldByName(nome).AsString(); }
+std::string Coluna(TDataset& d, const std::string& nome) { return d.FieldByName(nome).AsString(); }
 
 // Valor da tabela pelo texto exato; nada quando o texto não está nela.
 template <class E>
@@ -59,7 +59,21 @@ const std::map<std::string, TUnidMed> kUnidadesMedida{{"M3", TUnidMed::uM3},
                                                       {"LITROS", TUnidMed::uLITROS}};
 
 // Arredondado ao inteiro mais próximo, metades para o par.
-int Inteiro(TDataset& d, const char* nome) { return static_cast<int>(std::lrint(d.FieldByName(nome).AsFloat())); }
+int Inteiro(TDataset& d, const std::string& nome) {
+    return static_cast<int>(std::lrint(d.FieldByName(nome).AsFloat()));
+}
+
+// Os campos comuns ao veículo de tração e ao reboque, das colunas de mesmo prefixo.
+template <class Veiculo>
+void CamposDoVeiculo(TDataset& tb, const std::string& prefixo, Veiculo& v) {
+    v.cInt = Coluna(tb, prefixo + "CodInt");
+    v.placa = Coluna(tb, prefixo + "Placa");
+    v.RENAVAM = Coluna(tb, prefixo + "Renavan");
+    v.tara = Inteiro(tb, prefixo + "Tara");
+    v.capKG = Inteiro(tb, prefixo + "Capacidade");
+    v.capM3 = Inteiro(tb, prefixo + "CapM3");
+    v.UF = Coluna(tb, prefixo + "UF");
+}
 
 class TPreenchimento {
 public:
@@ -163,29 +177,17 @@ void TPreenchimento::Rodoviario() {
         item.CNPJCPF = S(Perguntar("Informação", "Informe o CPF/CNPJ do responsável pela geração do CIOT"));
     }
     auto& t = rodo.veicTracao;
-    t.cInt = Coluna(Tb, "VeiculoTracaoCodInt");
-    t.placa = Coluna(Tb, "VeiculoTracaoPlaca");
-    t.RENAVAM = Coluna(Tb, "VeiculoTracaoRenavan");
-    t.tara = Inteiro(Tb, "VeiculoTracaoTara");
-    t.capKG = Inteiro(Tb, "VeiculoTracaoCapacidade");
-    t.capM3 = Inteiro(Tb, "VeiculoTracaoCapM3");
+    CamposDoVeiculo(Tb, "VeiculoTracao", t);
     SeHouver(t.tpRod, Pelo(kRodados, S(C.Config.LBTipo)));
     SeHouver(t.tpCar, Pelo(kCarrocerias, Coluna(Tb, "VeiculoTracaoTipoCarga")));
-    t.UF = Coluna(Tb, "VeiculoTracaoUF");
     auto& condutor = t.condutor.New();
     condutor.xNome = Coluna(Tb, "CondutorNome");
     condutor.CPF = Coluna(Tb, "CondutorCPF");
 
     if (!Coluna(Tb, "VeiculoReboquePlaca").empty()) {
         auto& r = rodo.veicReboque.New();
-        r.cInt = Coluna(Tb, "VeiculoReboqueCodInt");
-        r.placa = Coluna(Tb, "VeiculoReboquePlaca");
-        r.RENAVAM = Coluna(Tb, "VeiculoReboqueRenavan");
-        r.tara = Inteiro(Tb, "VeiculoReboqueTara");
-        r.capKG = Inteiro(Tb, "VeiculoReboqueCapacidade");
-        r.capM3 = Inteiro(Tb, "VeiculoReboqueCapM3");
+        CamposDoVeiculo(Tb, "VeiculoReboque", r);
         r.tpCar = Pelo(kCarrocerias, Coluna(Tb, "VeiculoReboqueTipoCarga")).value_or(TzrtTipoCarroceria::tcNaoAplicavel);
-        r.UF = Coluna(Tb, "VeiculoReboqueUF");
     }
     if (!Coluna(Tb, "ValePedCNPJForn").empty()) {
         auto& disp = (leiaute300 ? rodo.infANTT.valePed : rodo.valePed).disp.New();
