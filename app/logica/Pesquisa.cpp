@@ -1,0 +1,50 @@
+#include "app/logica/Pesquisa.h"
+
+#include <QDateTime>
+
+namespace lumo::app {
+
+namespace {
+
+QVariant Momento(const TDataHora& d) {
+    const auto p = d.Decodificar();
+    return QDateTime(QDate(p.ano, p.mes, p.dia), QTime(p.hora, p.minuto, p.segundo));
+}
+
+}  // namespace
+
+void TPesquisa::Consultar(const std::string& condicao, std::vector<QVariant> valores, const TPeriodo& periodo) {
+    std::string onde = condicao;
+    if (periodo.Usar) {
+        const std::string n = std::to_string(valores.size() + 1), m = std::to_string(valores.size() + 2);
+        onde += std::string(onde.empty() ? "" : " and ") + "Data >= :PAR" + n + " and Data <= :PAR" + m;
+        valores.push_back(Momento(periodo.Inicio));
+        valores.push_back(Momento(periodo.Fim));
+    }
+    auto& tb = FDM.TbMDFE;
+    tb.Close();
+    tb.SetSQL("select * from tabmdfe" + (onde.empty() ? std::string() : " where " + onde) + " order by NumMDFE");
+    for (std::size_t i = 0; i < valores.size(); ++i) tb.SetParametro(static_cast<int>(i + 1), valores[i]);
+    tb.Open();
+}
+
+void TPesquisa::Todos() { Consultar("", {}, {}); }
+
+void TPesquisa::BuscarPorNumero() {
+    const auto numero = FDialogos.PerguntarTexto("Busca", "Digite o número do manifesto desejado");
+    if (!numero || numero->trimmed().isEmpty()) return;
+    Consultar("NumMDFE like :PAR1", {numero->trimmed()}, {});
+}
+
+// Aprovadas: com número, também o 1 (o "maior que 1" do original deixaria de fora o primeiro
+// manifesto emitido). Geradas: ainda sem número; número e situação são gravados juntos, então
+// "sem número e com situação" nunca acharia nada.
+void TPesquisa::Executar(bool aprovadas, const TPeriodo& periodo) {
+    Consultar(aprovadas ? "NumMDFE is not null and cast(NumMDFE as bigint) >= 1" : "NumMDFE is null", {}, periodo);
+}
+
+void TPesquisa::FiltrarStatus(const QString& status, const TPeriodo& periodo) {
+    Consultar("Status = :PAR1", {status}, periodo);
+}
+
+}  // namespace lumo::app
