@@ -1,0 +1,36 @@
+#pragma once
+
+// As ações da pesquisa sobre o manifesto corrente: imprimir o DAMDFE de novo, mandar o PDF
+// por e-mail e consultar a situação na autoridade. O XML que sumiu do disco é refeito do
+// banco e recebe o protocolo pela consulta.
+
+#include <string>
+
+#include "app/logica/Fluxos.h"
+#include "mail/Mail.h"
+
+namespace lumo::app {
+
+class TReimpressao {
+public:
+    TReimpressao(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos,
+                 IDialogos& dialogos)
+        : FDM(dm), FComponentes(componentes), FConfig(config), FFluxos(fluxos), FDialogos(dialogos) {}
+
+    void ImprimirDaMDFE();
+    // Só com algum manifesto na lista. `seguranca`: as três caixas da pesquisa.
+    void EnviarPorEmail(const TSegurancaEmail& seguranca);
+    void ConsultarMDFE();
+
+private:
+    // O manifesto corrente carregado do arquivo; sem o arquivo, refeito do banco e consultado.
+    void Carregar();
+
+    banco::TDM1& FDM;
+    TComponentes& FComponentes;
+    TConfiguracoesApp& FConfig;
+    TFluxos& FFluxos;
+    IDialogos& FDialogos;
+};
+
+}  // namespace lumo::app
