@@ -44,13 +44,14 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
                                                       NomeDoPrograma())),
       FFrmStatus(std::make_unique<TfrmStatus>(FFrmMenu.get())),
       FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, FPastaGravavel)),
+      FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
       FFrmLancarCTE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::CTe, FFrmMenu.get())),
       FFrmLancarNFE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::NFe, FFrmMenu.get())),
-      FForm2(std::make_unique<TFormularioProvisorio>("Form2", "Pesquisar MDF-e")),
+      FForm2(std::make_unique<TForm2>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), *FFluxos, dialogos,
+                                      FFrmMenu.get())),
       FFrmSeguro(std::make_unique<TFrmSeguro>(*FDM1, dialogos, FFrmMenu.get())),
       FFrmMunicDesc(std::make_unique<TFrmMunicDesc>(*FDM1, dialogos, FFrmMenu.get())),
       FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)),
-      FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
       FConsole(std::make_unique<TConsole>(*FFluxos, *FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos)) {
     Ligar();
     AvisarTabelasDoErp();
@@ -73,6 +74,7 @@ void TAplicacao::Ligar() {
              [this] { FFrmConfigurar->show(); });
     FFrmCadMDFE->AoEmitir = [this](int rodado, const TPercurso& percurso) { FFluxos->Emitir(rodado, percurso); };
     FFrmCadMDFE->AbrirMunicipios = [this] { FFrmMunicDesc->exec(); };
+    FForm2->AbrirEditor = [this] { FFrmCadMDFE->show(); };
     FFrmCadMDFE->AbrirSeguro = [this] { FFrmSeguro->exec(); };
     FFrmCadMDFE->AoEncerrar = [this] { FFluxos->Encerrar(); };
     FFrmCadMDFE->AoCancelar = [this] { FFluxos->CancelarMDFe(); };

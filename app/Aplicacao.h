@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/ConsoleServicos.h"
-#include "app/FormulariosProvisorios.h"
+#include "app/Form2.h"
 #include "app/FrmConfigurar.h"
 #include "app/FrmLancar.h"
 #include "app/FrmCadMDFE.h"
@@ -39,7 +39,7 @@ public:
     TFrmMenu& FrmMenu() { return *FFrmMenu; }
     TFrmCadMDFE& FrmCadMDFE() { return *FFrmCadMDFE; }
     TFrmConfigurar& FrmConfigurar() { return *FFrmConfigurar; }
-    TFormularioProvisorio& Form2() { return *FForm2; }
+    TForm2& Form2() { return *FForm2; }
     TFrmLancar& FrmLancarCTE() { return *FFrmLancarCTE; }
     TFrmLancar& FrmLancarNFE() { return *FFrmLancarNFE; }
     TFrmMunicDesc& FrmMunicDesc() { return *FFrmMunicDesc; }
@@ -65,12 +65,12 @@ private:
     std::unique_ptr<TFrmConfigurar> FFrmConfigurar;
     std::unique_ptr<TfrmStatus> FFrmStatus;
     std::unique_ptr<banco::TDM1> FDM1;
+    std::unique_ptr<TFluxos> FFluxos;  // os fluxos sobre o banco, que a pesquisa também usa
     std::unique_ptr<TFrmLancar> FFrmLancarCTE, FFrmLancarNFE;
-    std::unique_ptr<TFormularioProvisorio> FForm2;
+    std::unique_ptr<TForm2> FForm2;
     std::unique_ptr<TFrmSeguro> FFrmSeguro;
     std::unique_ptr<TFrmMunicDesc> FFrmMunicDesc;
     std::unique_ptr<TMenuPrincipal> FMenu;
-    std::unique_ptr<TFluxos> FFluxos;
     std::unique_ptr<TConsole> FConsole;
     TConsoleServicos* FConsoleServicos = nullptr;  // das configurações, que o destroem
 };

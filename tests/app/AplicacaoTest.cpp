@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <filesystem>
 #include <fstream>
 #include <QLineEdit>
@@ -179,6 +180,38 @@ TEST(Aplicacao, ConsoleDeServicosEJanelaDeStatus) {
     EXPECT_EQ(aplicacao.FrmStatus().size(), QSize(481, 94));
     aplicacao.FrmStatus().Aplicar(AvisoDeStatus(TStatusLumoMDFe::stMDFeIdle));
     EXPECT_FALSE(aplicacao.FrmStatus().isVisible());
+}
+
+// A pesquisa: a grade do próprio TbMDFE, os filtros, e o duplo clique abre o editor na
+// linha; o que muda no editor aparece na grade.
+TEST(Aplicacao, PesquisaEEditorNaMesmaLinha) {
+    teste::PastaDoTeste pasta;
+    teste::TDialogosRoteiro dialogos;
+    TAplicacao aplicacao(dialogos, pasta.Caminho());
+    auto& tb = aplicacao.DM1().TbMDFE;
+    for (const char* numero : {"1", "2", ""}) {
+        tb.Insert();
+        tb.FieldByName("NumMDFE").SetAsString(numero);
+        tb.FieldByName("Status").SetAsString(*numero ? "MDFE EM TRÂNSITO" : "");
+        tb.Post();
+    }
+    auto& pesquisa = aplicacao.Form2();
+    pesquisa.show();
+    auto* grade = pesquisa.findChild<QTableWidget*>("DBGrid1");
+    EXPECT_EQ(grade->rowCount(), 3);
+    QTest::mouseClick(pesquisa.findChild<QPushButton*>("Label3"), Qt::LeftButton);  // aprovadas, sem período
+    EXPECT_EQ(grade->rowCount(), 2);
+    grade->setCurrentCell(1, 0);
+    EXPECT_EQ(tb.FieldByName("NumMDFE").AsString(), "2");
+    Q_EMIT grade->cellDoubleClicked(1, 0);
+    EXPECT_TRUE(aplicacao.FrmCadMDFE().isVisible());
+    EXPECT_FALSE(pesquisa.isVisible());
+    tb.Edit();
+    tb.FieldByName("CondutorNome").SetAsString("MARIA");
+    tb.Post();
+    pesquisa.Atualizar();
+    EXPECT_EQ(grade->item(1, 20)->text(), "MARIA");
+    aplicacao.FrmCadMDFE().hide();
 }
 
 }  // namespace

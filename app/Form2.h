@@ -1,0 +1,48 @@
+#pragma once
+
+// "Consultar MDF-E": os filtros sobre os manifestos do banco, a grade (o próprio TbMDFE,
+// lido sem mover a linha), e reimprimir, mandar por e-mail e consultar o escolhido.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "app/Grade.h"
+#include "app/logica/Pesquisa.h"
+#include "app/logica/Reimpressao.h"
+
+class QCheckBox;
+class QDateTimeEdit;
+class QRadioButton;
+
+namespace lumo::app {
+
+class TForm2 : public QDialog {
+public:
+    TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos,
+           IDialogos& dialogos, QWidget* centro);
+    // Duplo clique numa linha: o editor sobre o manifesto dela.
+    std::function<void()> AbrirEditor;
+    void Atualizar();
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    bool event(QEvent* evento) override;
+
+private:
+    TPeriodo Periodo() const;
+    void Filtrar(const std::function<void()>& filtro);
+
+    banco::TDM1& FDM;
+    TConfiguracoesApp& FConfig;
+    IDialogos& FDialogos;
+    TPesquisa FPesquisa;
+    TReimpressao FReimpressao;
+    std::unique_ptr<TGradeDados> FGrade;
+    QWidget* FCentro;
+    QDateTimeEdit *FInicio = nullptr, *FFim = nullptr;
+    QRadioButton* FAprovadas = nullptr;
+    QCheckBox *FSemPeriodo = nullptr, *FTLS = nullptr, *FSasl = nullptr, *FNao = nullptr;
+};
+
+}  // namespace lumo::app
