@@ -23,22 +23,6 @@ TDataHora DeQt(const QDateTime& d) {
                             d.time().second());
 }
 
-// As colunas da grade, na ordem da tela.
-std::vector<std::pair<std::string, QString>> ColunasDaPesquisa() {
-    std::vector<std::pair<std::string, QString>> colunas{{"NumMDFE", "Núm. MDFE"}};
-    for (const char* c :
-         {"Data", "Status", "TipoEmissao", "Modal", "UFIni", "UFFim", "CodMunCarreg", "MunCarreg", "RNTRC", "CIOT",
-          "VeiculoTracaoCodInt", "VeiculoTracaoPlaca", "VeiculoTracaoRenavan", "VeiculoTracaoTara",
-          "VeiculoTracaoCapacidade", "VeiculoTracaoCapM3", "VeiculoTracaoTipoRod", "VeiculoTracaoTipoCarga",
-          "VeiculoTracaoUF", "CondutorNome", "CondutorCPF", "VeiculoReboqueCodInt", "VeiculoReboquePlaca",
-          "VeiculoReboqueRenavan", "VeiculoReboqueTara", "VeiculoReboqueCapacidade", "VeiculoReboqueCapM3",
-          "VeiculoReboqueTipoRod", "VeiculoReboqueTipoCarga", "VeiculoReboqueUF", "ValePedCNPJForn", "ValePedCNPJPg",
-          "ValePedNumCompra", "QtdCTE", "ValorTotal", "PesoTotalCarga", "UnidadeMedidaCarga", "Observacoes",
-          "InformacoesFisco", "NumManifesto", "QtdNFE", "CodMunDescarga", "MunDescarga", "NumMDFE", "LocalXML"})
-        colunas.emplace_back(c, c);
-    return colunas;
-}
-
 QPushButton* Botao(QWidget* pai, const char* nome, const char* texto) {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(nome);

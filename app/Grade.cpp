@@ -29,9 +29,13 @@ void TGradeDados::Atualizar() {
     FGrade->setRowCount(0);
     if (!FDataset.Active() || FDataset.IsEmpty()) return;
     FGrade->setRowCount(FDataset.RecordCount());
+    std::vector<int> posicoes;
+    for (const auto& [coluna, titulo] : FColunas) posicoes.push_back(FDataset.Coluna(coluna));
     for (int linha = 0; linha < FDataset.RecordCount(); ++linha)
-        for (int c = 0; c < static_cast<int>(FColunas.size()); ++c)
-            FGrade->setItem(linha, c, new QTableWidgetItem(TextoDoCampo(FDataset.CampoDaLinha(linha, FColunas[c].first))));
+        for (int c = 0; c < static_cast<int>(posicoes.size()); ++c) {
+            const auto campo = FDataset.CampoDaLinha(linha, posicoes[static_cast<std::size_t>(c)]);
+            FGrade->setItem(linha, c, new QTableWidgetItem(TextoDoCampo(campo)));
+        }
     FGrade->resizeColumnsToContents();
     FGrade->setCurrentCell(FDataset.RecNo() - 1, 0);
 }

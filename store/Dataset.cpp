@@ -183,11 +183,14 @@ TCampo TDataset::FieldByName(const std::string& nome) {
     return TCampo(*this, Indice(nome));
 }
 
-TCampo TDataset::CampoDaLinha(int linha, const std::string& nome) {
+TCampo TDataset::CampoDaLinha(int linha, const std::string& nome) { return CampoDaLinha(linha, Indice(nome)); }
+
+TCampo TDataset::CampoDaLinha(int linha, int coluna) {
     ExigirAberto();
     if (linha < 0 || linha >= RecordCount())
         throw EBancoDados("Linha " + std::to_string(linha + 1) + " fora do conjunto de dados");
-    return TCampo(*this, Indice(nome), linha);
+    if (coluna < 0 || coluna >= FEstrutura.count()) throw EBancoDados("Coluna " + std::to_string(coluna) + " inexistente");
+    return TCampo(*this, coluna, linha);
 }
 
 void TDataset::SetRecNo(int numero) { Mover(numero - 1); }

@@ -87,6 +87,9 @@ public:
     // O campo de uma linha do retrato (de 0), só para leitura: não move a linha corrente,
     // não dispara AfterScroll nem grava a edição pendente (as grades leem assim).
     TCampo CampoDaLinha(int linha, const std::string& nome);
+    // O mesmo pela posição da coluna (`Coluna`): a grade acha as posições uma vez só.
+    TCampo CampoDaLinha(int linha, int coluna);
+    int Coluna(const std::string& nome) const { return Indice(nome); }
     // Move para a linha `numero` (de 1) de uma vez: um só AfterScroll.
     void SetRecNo(int numero);
 

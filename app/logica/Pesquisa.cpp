@@ -13,6 +13,21 @@ QVariant Momento(const TDataHora& d) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, QString>> ColunasDaPesquisa() {
+    std::vector<std::pair<std::string, QString>> colunas{{"NumMDFE", "Núm. MDFE"}};
+    for (const char* c :
+         {"Data", "Status", "TipoEmissao", "Modal", "UFIni", "UFFim", "CodMunCarreg", "MunCarreg", "RNTRC", "CIOT",
+          "VeiculoTracaoCodInt", "VeiculoTracaoPlaca", "VeiculoTracaoRenavan", "VeiculoTracaoTara",
+          "VeiculoTracaoCapacidade", "VeiculoTracaoCapM3", "VeiculoTracaoTipoRod", "VeiculoTracaoTipoCarga",
+          "VeiculoTracaoUF", "CondutorNome", "CondutorCPF", "VeiculoReboqueCodInt", "VeiculoReboquePlaca",
+          "VeiculoReboqueRenavan", "VeiculoReboqueTara", "VeiculoReboqueCapacidade", "VeiculoReboqueCapM3",
+          "VeiculoReboqueTipoRod", "VeiculoReboqueTipoCarga", "VeiculoReboqueUF", "ValePedCNPJForn", "ValePedCNPJPg",
+          "ValePedNumCompra", "QtdCTE", "ValorTotal", "PesoTotalCarga", "UnidadeMedidaCarga", "Observacoes",
+          "InformacoesFisco", "NumManifesto", "QtdNFE", "CodMunDescarga", "MunDescarga", "NumMDFE", "LocalXML"})
+        colunas.emplace_back(c, c);
+    return colunas;
+}
+
 void TPesquisa::Consultar(const std::string& condicao, std::vector<QVariant> valores, const TPeriodo& periodo) {
     std::string onde = condicao;
     if (periodo.Usar) {

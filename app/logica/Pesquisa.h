@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/logica/Dialogos.h"
 #include "core/DataHora.h"
@@ -18,6 +21,9 @@ struct TPeriodo {
     bool Usar = false;
     TDataHora Inicio, Fim;
 };
+
+// As colunas da grade da pesquisa, na ordem da tela: (coluna, título).
+std::vector<std::pair<std::string, QString>> ColunasDaPesquisa();
 
 class TPesquisa {
 public:
