@@ -166,9 +166,8 @@ TFluxos::TResultado TFluxos::EnviarComRecuperacao(const std::string& lote, bool 
 
 void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, const TResultado& r) {
     // O arquivo guarda o processado (com o protocolo), seja qual for o caminho da resposta.
-    auto& item = FComponentes.LumoMDFe().Manifestos().Items(0);
-    if (item.Confirmado())
-        item.GravarXML(fs::path(arquivo).filename().string(), fs::path(arquivo).parent_path().string());
+    auto& manifestos = FComponentes.LumoMDFe().Manifestos();
+    if (manifestos.Items(0).Confirmado()) manifestos.GravarXML(arquivo);
     auto& tb = FDM.TbMDFE;
     tb.Edit();
     tb.FieldByName("NumMDFE").SetAsString(numero);
@@ -238,7 +237,7 @@ void TFluxos::AdicionarProtocolo() {
     Respostas.MemoResp = Q(motor.WebServices().Consulta->RetWS());
     Respostas.memoRespWS = Q(motor.WebServices().Consulta->RetornoWS());
     if (motor.Manifestos().Count() == 0) throw ELumoDFeException("Nenhum MDF-e carregado de " + local);
-    motor.Manifestos().Items(0).GravarXML(fs::path(local).filename().string(), fs::path(local).parent_path().string());
+    motor.Manifestos().GravarXML(local);
     Log("Arquivo gravado em: " + Q(local));
 }
 

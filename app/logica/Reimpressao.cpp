@@ -69,8 +69,7 @@ void TReimpressao::ConsultarMDFE() {
             const auto& consulta = *motor.WebServices().Consulta;
             FDialogos.Mensagem(QString::fromStdString(consulta.Protocolo()));
             FFluxos.Respostas.MemoResp = FFluxos.Respostas.memoRespWS = QString::fromStdString(consulta.RetWS());
-            const fs::path local = FDM.TbMDFE.FieldByName("LocalXML").AsString();
-            motor.Manifestos().Items(0).GravarXML(local.filename().string(), local.parent_path().string());
+            motor.Manifestos().GravarXML(FDM.TbMDFE.FieldByName("LocalXML").AsString());
         } catch (const std::exception& e) {
             FDialogos.Erro(QString("Não foi possível consultar a MDF-E: ") + e.what());
         }
