@@ -20,6 +20,7 @@
 #include "Simulador.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
+#include "support/ServicosDoSimulador.h"
 
 namespace lumo::app::teste {
 
@@ -69,15 +70,9 @@ protected:
                 resposta.derrubar = derrubarEnvio && p.caminho.find("RecepcaoSinc") != std::string::npos;
                 return resposta;
             });
-        std::ofstream ini(Pasta() / "servicos.ini");
-        ini << "[MDFe_PR_H]\n";
-        for (const char* s : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                              "MDFeConsultaProtocolo", "RecepcaoEvento", "MDFeConsNaoEnc"})
-            ini << s << "_3.00=" << servidor->Url(std::string("/ws/") + s) << "\n";
-        ini << "URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\n"
-            << "URL-ConsultaMDFe=https://dfe-portal.svrs.rs.gov.br/MDFe/consulta\n";
-        ini.close();
-        Motor().Configuracoes().Arquivos().SetIniServicos((Pasta() / "servicos.ini").string());
+        const fs::path servicos = Pasta() / "servicos.ini";
+        ts::GravarServicosDoSimulador(servicos, [this](const std::string& c) { return servidor->Url(c); });
+        Motor().Configuracoes().Arquivos().SetIniServicos(servicos.string());
         Motor().Configuracoes().Certificados().SetArquivoCA(Certificado("ca.crt").string());
     }
 

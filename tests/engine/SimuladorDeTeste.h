@@ -3,13 +3,13 @@
 // Motor de teste apontado para o simulador da autoridade em HTTPS no loopback: todos os
 // serviços do MDF-e do PR em homologação vão para ele.
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "ServidorTls.h"
 #include "Simulador.h"
 #include "engine/MotorDeTeste.h"
+#include "support/ServicosDoSimulador.h"
 
 namespace lumo::teste {
 
@@ -38,14 +38,7 @@ protected:
                 return simulador->Atender(p);
             });
         const std::filesystem::path ini = pasta / "servicos.ini";
-        std::ofstream arquivo(ini);
-        arquivo << "[MDFe_PR_H]\n";
-        for (const char* servico : {"MDFeStatusServico", "MDFeRecepcao", "MDFeRecepcaoSinc", "MDFeRetRecepcao",
-                                    "MDFeConsultaProtocolo", "RecepcaoEvento", "MDFeConsNaoEnc"})
-            arquivo << servico << "_3.00=" << servidor->Url(std::string("/ws/") + servico) << "\n";
-        arquivo << "URL-QRCode=https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode\n"
-                << "URL-ConsultaMDFe=https://dfe-portal.svrs.rs.gov.br/MDFe/consulta\n";
-        arquivo.close();
+        GravarServicosDoSimulador(ini, [this](const std::string& c) { return servidor->Url(c); });
         motor.Configuracoes().Arquivos().SetIniServicos(ini.string());
     }
 
