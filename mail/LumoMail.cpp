@@ -14,7 +14,6 @@
 #include "core/Texto.h"
 #include "mail/ConexaoSmtp.h"
 #include "mail/MensagemMime.h"
-#include "mail/SegundoPlano.h"
 
 namespace lumo {
 
@@ -218,52 +217,60 @@ void TLumoMail::Assign(const TLumoMail& o) {
 }
 
 void TLumoMail::Send(bool emSegundoPlano) {
-    if (!emSegundoPlano) return EnviarNoFio();
+    if (!emSegundoPlano || !FFilaDeEnvios) return EnviarNoFio();
+    EmSegundoPlano();
+}
+
+// A cópia é tirada aqui, no fio de quem chama; só o fio da fila a toca depois. Nenhum erro
+// sai do fio: o de OnMailException é entregue pelo aviso e descartado lá.
+void TLumoMail::EmSegundoPlano() {
     auto copia = std::make_shared<TLumoMail>();
     copia->Assign(*this);
-    EmSegundoPlano(std::move(copia));
-}
-
-void TLumoMail::DefinirDespachante(TDespachante despachante) {
-    mail::TEnviosEmSegundoPlano::Instancia().DefinirDespachante(std::move(despachante));
-}
-
-void TLumoMail::AguardarEnvios() { mail::TEnviosEmSegundoPlano::Instancia().Aguardar(); }
-
-// A cópia troca seus ganchos por retransmissores para o fio principal; nenhum erro sai
-// do fio: o de OnMailException é entregue lá e descartado aqui.
-void TLumoMail::EmSegundoPlano(std::shared_ptr<TLumoMail> copia) {
-    mail::TEnviosEmSegundoPlano::Instancia().Iniciar([copia] {
-        auto& envios = mail::TEnviosEmSegundoPlano::Instancia();
-        const std::weak_ptr<TLumoMail> fraca = copia;
-        const auto retransmitir = [&envios, fraca](std::function<void(TLumoMail&)> gancho) {
-            return [&envios, fraca, gancho](TLumoMail&) {
-                if (!gancho) return;
-                if (auto viva = fraca.lock()) envios.Despachar([gancho, viva] { gancho(*viva); });
-            };
-        };
-        copia->OnBeforeMailProcess = retransmitir(copia->OnBeforeMailProcess);
-        copia->OnAfterMailProcess = retransmitir(copia->OnAfterMailProcess);
-        auto processo = copia->OnMailProcess;
-        copia->OnMailProcess = [&envios, fraca, processo](TLumoMail&, TMailStatus status) {
-            if (!processo) return;
-            if (auto viva = fraca.lock()) envios.Despachar([processo, viva, status] { processo(*viva, status); });
-        };
-        auto excecao = copia->OnMailException;
-        copia->OnMailException = [&envios, excecao](const std::exception& erro, bool& lancar) {
-            lancar = false;
-            if (!excecao) return;
-            envios.Despachar([excecao, mensagem = std::string(erro.what())] {
-                bool relancar = true;
-                excecao(mail::ESmtp(mensagem), relancar);
-            });
-        };
-        copia->UseThread = false;
+    copia->UseThread = false;
+    mail::TFilaDeEnvios& fila = *FFilaDeEnvios;
+    fila.Enfileirar([&fila, copia] {
+        copia->RetransmitirGanchos(fila);
         try {
             copia->EnviarNoFio();
         } catch (...) {  // o gancho já recebeu o erro
         }
     });
+}
+
+// Cada gancho recebe um retrato da cópia tirado na hora do evento: o fio principal lê
+// valores que o envio não muda mais.
+void TLumoMail::RetransmitirGanchos(mail::TFilaDeEnvios& fila) {
+    const auto retransmitir = [this, &fila](std::function<void(TLumoMail&)> gancho) -> std::function<void(TLumoMail&)> {
+        if (!gancho) return nullptr;
+        return [this, &fila, gancho](TLumoMail&) { fila.Avisar([gancho, retrato = Retrato()] { gancho(*retrato); }); };
+    };
+    OnBeforeMailProcess = retransmitir(OnBeforeMailProcess);
+    OnAfterMailProcess = retransmitir(OnAfterMailProcess);
+    if (auto processo = OnMailProcess) {
+        OnMailProcess = [this, &fila, processo](TLumoMail&, TMailStatus status) {
+            fila.Avisar([processo, status, retrato = Retrato()] { processo(*retrato, status); });
+        };
+    }
+    auto excecao = OnMailException;
+    OnMailException = [&fila, excecao](const std::exception& erro, bool& lancar) {
+        lancar = false;
+        if (!excecao) return;
+        fila.Avisar([excecao, mensagem = std::string(erro.what())] {
+            bool relancar = true;
+            excecao(mail::ESmtp(mensagem), relancar);
+        });
+    };
+}
+
+// Uma cópia sem ganchos (os da cópia em envio apontam para ela) e com o último erro.
+std::shared_ptr<TLumoMail> TLumoMail::Retrato() const {
+    auto retrato = std::make_shared<TLumoMail>();
+    retrato->Assign(*this);
+    retrato->OnBeforeMailProcess = retrato->OnAfterMailProcess = nullptr;
+    retrato->OnMailProcess = nullptr;
+    retrato->OnMailException = nullptr;
+    retrato->FUltimoErro = FUltimoErro;
+    return retrato;
 }
 
 void TLumoMail::EnviarNoFio() {

@@ -12,6 +12,7 @@
 
 #include "core/ListaObjetos.h"
 #include "engine/Correio.h"
+#include "mail/FilaDeEnvios.h"
 #include "security/TiposSSL.h"
 
 namespace lumo {
@@ -33,8 +34,6 @@ using TMailAttachments = TLumoObjectList<TMailAttachment>;
 
 // Erro do componente; `lancar` falso no gancho descarta o erro.
 using TMailException = std::function<void(const std::exception& erro, bool& lancar)>;
-// Leva uma função ao fio principal da aplicação (a biblioteca não tem interface gráfica).
-using TDespachante = std::function<void(std::function<void()>)>;
 
 class TLumoMail : public TLumoMailBase {
 public:
@@ -90,15 +89,13 @@ public:
     void Assign(const TLumoMail& origem);
 
     void Send() override { Send(UseThread); }
-    // No fio de quem chama, ou numa cópia particular em segundo plano, um envio por vez no
-    // processo, com os ganchos chamados no fio principal pelo despachante.
+    // No fio de quem chama, ou numa cópia particular na fila de envios, com os ganchos
+    // chamados pelos avisos da fila. Sem fila, o envio acontece no fio de quem chama.
     void Send(bool emSegundoPlano);
     void MailProcess(TMailStatus status);
 
-    // Despachante dos ganchos dos envios em segundo plano (sem ele, rodam no próprio fio).
-    static void DefinirDespachante(TDespachante despachante);
-    // Espera os envios em segundo plano em andamento terminarem.
-    static void AguardarEnvios();
+    // A fila dos envios em segundo plano, do dono da execução (nula: nenhuma).
+    void SetFilaDeEnvios(mail::TFilaDeEnvios* fila) { FFilaDeEnvios = fila; }
 
     const std::vector<std::string>& To() const { return FTo; }
     const std::vector<std::string>& CC() const { return FCC; }
@@ -107,11 +104,14 @@ private:
     void Falhar(const std::string& mensagem);
     void EnviarAgora();
     void EnviarNoFio();
-    static void EmSegundoPlano(std::shared_ptr<TLumoMail> copia);
+    void EmSegundoPlano();
+    void RetransmitirGanchos(mail::TFilaDeEnvios& fila);
+    std::shared_ptr<TLumoMail> Retrato() const;
 
     int FAttempts = 3;
     std::vector<std::string> FTo, FCC;
     std::string FMensagem, FUltimoErro;
+    mail::TFilaDeEnvios* FFilaDeEnvios = nullptr;
 };
 
 // Separa os endereços pela regra do componente: com nome, uma entrada "\"nome\" <email>";

@@ -1,22 +1,22 @@
 #include "app/logica/Componentes.h"
 
-#include "mail/SegundoPlano.h"
-
 namespace lumo::app {
 
 TComponentes::TComponentes(std::unique_ptr<TLumoMDFeDAMDFeClass> damdfe, TDespachante despachante)
-    : FLumoMDFe(std::make_unique<TLumoMDFe>()), FLumoMail(std::make_unique<TLumoMail>()), FDAMDFE(std::move(damdfe)) {
+    : FFilaDeEnvios(std::make_unique<mail::TFilaDeEnvios>(std::move(despachante))),
+      FLumoMDFe(std::make_unique<TLumoMDFe>()),
+      FLumoMail(std::make_unique<TLumoMail>()),
+      FDAMDFE(std::move(damdfe)) {
+    FLumoMail->SetFilaDeEnvios(FFilaDeEnvios.get());
     FLumoMDFe->SetMAIL(FLumoMail.get());
     FLumoMDFe->SetDAMDFE(FDAMDFE.get());
-    TLumoMail::DefinirDespachante(std::move(despachante));
 }
 
+// Um envio na fila termina (o prazo dele é o do servidor); o que ele avisaria depois não
+// tem mais janela para onde ir.
 TComponentes::~TComponentes() {
-    // Um envio em curso termina (o prazo dele é o do servidor); o que ele avisaria depois
-    // não tem mais janela para onde ir.
-    TLumoMail::DefinirDespachante([](const std::function<void()>&) {});
-    mail::TEnviosEmSegundoPlano::Instancia().Aguardar();
-    TLumoMail::DefinirDespachante(nullptr);
+    FLumoMail->SetFilaDeEnvios(nullptr);
+    FFilaDeEnvios.reset();
     FLumoMDFe->SetDAMDFE(nullptr);
     FLumoMDFe->SetMAIL(nullptr);
     FDAMDFE.reset();

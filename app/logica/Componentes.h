@@ -1,8 +1,8 @@
 #pragma once
 
-// Os componentes de uma execução: o motor de MDF-e, o e-mail e o DAMDFE, ligados entre si,
-// com um só dono. No fim, os envios de e-mail em segundo plano terminam antes de qualquer
-// componente sumir, e os ganchos que ainda chegariam às janelas são descartados.
+// Os componentes de uma execução: o motor de MDF-e, o e-mail com a sua fila de envios em
+// segundo plano e o DAMDFE, ligados entre si, com um só dono. No fim, a fila termina antes de
+// qualquer componente sumir, e os avisos que ainda chegariam às janelas são descartados.
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ namespace lumo::app {
 class TComponentes {
 public:
     // `damdfe`: o relatório concreto (o da tela ou um de teste). `despachante` leva os
-    // ganchos dos envios em segundo plano ao fio principal.
+    // avisos dos envios em segundo plano ao fio principal.
     TComponentes(std::unique_ptr<TLumoMDFeDAMDFeClass> damdfe, TDespachante despachante);
     ~TComponentes();
     TComponentes(const TComponentes&) = delete;
@@ -25,9 +25,11 @@ public:
     TLumoMDFe& LumoMDFe() { return *FLumoMDFe; }
     TLumoMail& LumoMail() { return *FLumoMail; }
     TLumoMDFeDAMDFeClass& DAMDFE() { return *FDAMDFE; }
+    mail::TFilaDeEnvios& FilaDeEnvios() { return *FFilaDeEnvios; }
 
 private:
-    // Na ordem de criação; destruídos ao contrário, depois de esperar os envios.
+    // A fila primeiro desfeita, no destrutor; os demais ao contrário da criação.
+    std::unique_ptr<mail::TFilaDeEnvios> FFilaDeEnvios;
     std::unique_ptr<TLumoMDFe> FLumoMDFe;
     std::unique_ptr<TLumoMail> FLumoMail;
     std::unique_ptr<TLumoMDFeDAMDFeClass> FDAMDFE;

@@ -14,7 +14,6 @@
 #include "app/logica/Protecao.h"
 #include "DialogosRoteiro.h"
 #include "PastaDoTeste.h"
-#include "mail/SegundoPlano.h"
 #include "store/Erros.h"
 
 namespace lumo::app {
@@ -118,7 +117,7 @@ TEST(Componentes, LigadosEDesfeitosDepoisDosEnvios) {
         EXPECT_EQ(componentes.LumoMDFe().MAIL(), &componentes.LumoMail());
         EXPECT_EQ(componentes.LumoMDFe().DAMDFE(), &componentes.DAMDFE());
         EXPECT_EQ(componentes.DAMDFE().LumoMDFe(), &componentes.LumoMDFe());
-        mail::TEnviosEmSegundoPlano::Instancia().Iniciar([&] {
+        componentes.FilaDeEnvios().Enfileirar([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             terminou = true;
         });

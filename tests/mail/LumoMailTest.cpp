@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -246,28 +247,35 @@ private:
     std::vector<std::function<void()>> FFila;
 };
 
+// Os avisos chegam ao fio principal com retratos: o do login não vê o erro que veio depois.
 TEST_F(Mail, SegundoPlanoNaoLancaEUmEnvioPorVez) {
     FilaPrincipal principal;
-    TLumoMail::DefinirDespachante([&](std::function<void()> f) { principal.Empilhar(std::move(f)); });
+    mail::TFilaDeEnvios fila([&](std::function<void()> f) { principal.Empilhar(std::move(f)); });
     const auto fioPrincipal = std::this_thread::get_id();
     std::vector<std::string> ordem, erros;
+    std::vector<std::pair<TMailStatus, std::string>> errosNoRetrato;
     bool noFioPrincipal = true;
     for (const char* nome : {"um", "dois"}) {
         TLumoMail m;
+        m.SetFilaDeEnvios(&fila);
         m.Host = "127.0.0.1";
         m.Port = "1";  // ninguém escuta: a conexão é recusada
         m.SetAttempts(1);
         m.From = nome;  // o assunto some com a limpeza depois da falha; o remetente fica
-        m.OnMailProcess = [&](TLumoMail& copia, TMailStatus) { ordem.push_back(copia.From); };
+        m.OnMailProcess = [&](TLumoMail& retrato, TMailStatus s) {
+            noFioPrincipal = noFioPrincipal && std::this_thread::get_id() == fioPrincipal;
+            ordem.push_back(retrato.From);
+            errosNoRetrato.emplace_back(s, retrato.GetLastSmtpError());
+        };
         m.OnMailException = [&](const std::exception& e, bool&) {
             noFioPrincipal = noFioPrincipal && std::this_thread::get_id() == fioPrincipal;
             erros.push_back(e.what());
         };
         EXPECT_NO_THROW(m.Send(true));
     }
-    TLumoMail::AguardarEnvios();
+    fila.Aguardar();
+    EXPECT_TRUE(ordem.empty());  // nada roda no fio de envio
     principal.Executar();
-    TLumoMail::DefinirDespachante(nullptr);
     ASSERT_EQ(erros.size(), 2u);
     EXPECT_TRUE(noFioPrincipal);
     EXPECT_EQ(erros[0].rfind("SMTP Error: Unable to Login.\r\n", 0), 0u) << erros[0];
@@ -275,6 +283,33 @@ TEST_F(Mail, SegundoPlanoNaoLancaEUmEnvioPorVez) {
     for (std::size_t i = 1; i < 5; ++i) EXPECT_EQ(ordem[i], ordem[0]);
     for (std::size_t i = 6; i < 10; ++i) EXPECT_EQ(ordem[i], ordem[5]);
     EXPECT_NE(ordem[0], ordem[5]);
+    for (const auto& [status, erro] : errosNoRetrato) EXPECT_EQ(erro.empty(), status != TMailStatus::pmsError) << erro;
+}
+
+// Desfeita, a fila ainda faz o que recebeu, mas nenhum aviso chega mais, nem os já despachados.
+TEST(FilaDeEnvios, DesfeitaTerminaOsTrabalhosEDescartaOsAvisos) {
+    for (const bool desfazer : {false, true}) {
+        FilaPrincipal principal;
+        std::atomic<int> feitos = 0;
+        int avisos = 0;
+        {
+            mail::TFilaDeEnvios fila([&](std::function<void()> f) { principal.Empilhar(std::move(f)); });
+            for (int i = 0; i < 3; ++i) {
+                fila.Enfileirar([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    ++feitos;
+                    fila.Avisar([&] { ++avisos; });
+                });
+            }
+            if (!desfazer) {
+                fila.Aguardar();
+                principal.Executar();
+            }
+        }
+        principal.Executar();
+        EXPECT_EQ(feitos, 3) << desfazer;
+        EXPECT_EQ(avisos, desfazer ? 0 : 3);
+    }
 }
 
 TEST_F(Mail, ManifestoEEventosPeloMotorComXmlEPdf) {
