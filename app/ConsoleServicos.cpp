@@ -139,7 +139,7 @@ void TConsoleServicos::MontarRespostas() {
     FXml->setLineWrapMode(QPlainTextEdit::NoWrap);
     new TRealceXml(FXml->document());  // filho do documento
     FLog = Texto(FAbas, "memoLog");
-    auto* arvore = new QTreeWidget(FAbas);  // "MDFe": uma árvore vazia, como no original
+    auto* arvore = new QTreeWidget(FAbas);  // "MDFe": a aba fica, com a árvore vazia
     arvore->setObjectName("trvwMDFe");
     arvore->setHeaderHidden(true);
     FRespWS = Texto(FAbas, "memoRespWS");

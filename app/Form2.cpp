@@ -7,12 +7,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/Conectar.h"
+#include "app/FundoDaPesquisa.h"
 
 namespace lumo::app {
 
@@ -42,7 +44,6 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
       FCentro(centro) {
     setObjectName("Form2");
     setWindowTitle("Consultar MDF-E");
-    setStyleSheet("QDialog#Form2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 #e6eef6); }");
     auto* layout = new QVBoxLayout(this);
     auto* faixa = new QLabel("Consultar MDF-E", this);
     faixa->setObjectName("Banner");
@@ -103,7 +104,10 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
 
     auto* grade = new QTableWidget(this);
     grade->setObjectName("DBGrid1");
-    grade->setStyleSheet("QTableWidget { background: rgba(255, 255, 255, 200); }");
+    // A grade não tem fundo próprio: as células pintam o quadro da janela atrás delas.
+    grade->setStyleSheet("QTableWidget { background: transparent; }");
+    grade->viewport()->setAutoFillBackground(false);
+    grade->setItemDelegate(new TCelulaSobreFundo(this, FFundo, grade));
     FGrade = std::make_unique<TGradeDados>(grade, dm.TbMDFE, ColunasDaPesquisa());
     layout->addWidget(grade, 1);
 
@@ -144,6 +148,15 @@ void TForm2::showEvent(QShowEvent* evento) {
     Proteger(FDialogos, [this] { Filtrar([this] { FPesquisa.Todos(); }); });
     if (FCentro) move(FCentro->geometry().center() - rect().center());
     QDialog::showEvent(evento);
+}
+
+void TForm2::paintEvent(QPaintEvent*) {
+    QPainter(this).drawPixmap(0, 0, FFundo);
+}
+
+void TForm2::resizeEvent(QResizeEvent* evento) {
+    FFundo = FundoDaPesquisa(size());
+    QDialog::resizeEvent(evento);
 }
 
 // Ao voltar para a pesquisa (depois do editor, por exemplo), a grade mostra o que mudou.

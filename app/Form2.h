@@ -4,6 +4,7 @@
 // lido sem mover a linha), e reimprimir, mandar por e-mail e consultar o escolhido.
 
 #include <QDialog>
+#include <QPixmap>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,8 @@ public:
 protected:
     void showEvent(QShowEvent* evento) override;
     bool event(QEvent* evento) override;
+    void paintEvent(QPaintEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
 
 private:
     TPeriodo Periodo() const;
@@ -40,6 +43,7 @@ private:
     TReimpressao FReimpressao;
     std::unique_ptr<TGradeDados> FGrade;
     QWidget* FCentro;
+    QPixmap FFundo;  // do tamanho da janela
     QDateTimeEdit *FInicio = nullptr, *FFim = nullptr;
     QRadioButton* FAprovadas = nullptr;
     QCheckBox *FSemPeriodo = nullptr, *FTLS = nullptr, *FSasl = nullptr, *FNao = nullptr;

@@ -230,7 +230,7 @@ void TConsole::GerarPDFEvento() {
     });
 }
 
-// A escolha que o original deixa em aberto: o evento vai mesmo, anexado, ao destino digitado.
+// O evento vai mesmo, anexado, ao destino digitado.
 void TConsole::EnviarEventoEmail() {
     const auto destino = FDialogos.PerguntarTexto("Enviar Email", "Email de destino");
     if (!destino) return;

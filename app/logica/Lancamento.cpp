@@ -115,7 +115,7 @@ void TLancamento::EntrarNaChave() {
     if (Documentos().Active() && !Documentos().FieldByName(ColunaChave()).AsString().empty()) IncluirSalvar();
 }
 
-// Além do original: a chave é conferida (dígitos, DV, UF, modelo), e o aviso fica ao lado do
+// A chave é conferida (dígitos, DV, UF, modelo), e o aviso fica ao lado do
 // campo; gravar continua possível.
 void TLancamento::ConferirChave() {
     const std::string chave = Documentos().FieldByName(ColunaChave()).AsString();

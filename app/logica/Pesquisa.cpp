@@ -51,7 +51,7 @@ void TPesquisa::BuscarPorNumero() {
     Consultar("NumMDFE like :PAR1", {numero->trimmed()}, {});
 }
 
-// Aprovadas: com número, também o 1 (o "maior que 1" do original deixaria de fora o primeiro
+// Aprovadas: com número, também o 1 (exigir "maior que 1" deixaria de fora o primeiro
 // manifesto emitido). Geradas: ainda sem número; número e situação são gravados juntos, então
 // "sem número e com situação" nunca acharia nada.
 void TPesquisa::Executar(bool aprovadas, const TPeriodo& periodo) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "app/Aplicacao.h"
+#include "app/FundoDaPesquisa.h"
 #include "AplicacaoDeTeste.h"
 
 namespace lumo::app {
@@ -199,6 +200,21 @@ TEST(Aplicacao, PesquisaEEditorNaMesmaLinha) {
     pesquisa.show();
     auto* grade = pesquisa.findChild<QTableWidget*>("DBGrid1");
     EXPECT_EQ(grade->rowCount(), 3);
+    {  // a célula mostra o pedaço do quadro de fundo que está atrás dela, e o texto em preto
+        grade->setCurrentCell(2, 0);
+        const QImage janela = pesquisa.grab().toImage();
+        const QImage fundo = FundoDaPesquisa(pesquisa.size()).toImage();
+        const QRect celula = grade->visualItemRect(grade->item(1, 0));  // "1", fora da seleção
+        const QPoint canto = grade->viewport()->mapTo(&pesquisa, celula.bottomRight() - QPoint(3, 3));
+        EXPECT_EQ(janela.pixel(canto), fundo.pixel(canto));
+        EXPECT_NE(fundo.pixel(canto), qRgb(255, 255, 255));
+        bool textoPreto = false;
+        const QRect naJanela(grade->viewport()->mapTo(&pesquisa, celula.topLeft()), celula.size());
+        for (int x = naJanela.left(); x < naJanela.right(); ++x)
+            for (int y = naJanela.top(); y < naJanela.bottom(); ++y)
+                textoPreto = textoPreto || qGray(janela.pixel(x, y)) < 60;
+        EXPECT_TRUE(textoPreto);
+    }
     QTest::mouseClick(pesquisa.findChild<QPushButton*>("Label3"), Qt::LeftButton);  // aprovadas, sem período
     EXPECT_EQ(grade->rowCount(), 2);
     grade->setCurrentCell(1, 0);
