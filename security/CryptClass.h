@@ -3,6 +3,7 @@
 // Base dos provedores de certificado e criptografia da fachada. Sem provedor
 // (cryNone), cada operação responde com seu nome, "não suportado" e o nome da classe.
 
+#include <memory>
 #include <string>
 
 #include "security/DadosCertificado.h"
@@ -11,6 +12,7 @@
 namespace lumo {
 
 class TDFeSSL;
+struct TCredencialTls;
 
 class TDFeSSLCryptClass {
 public:
@@ -35,6 +37,8 @@ public:
                              bool assinado);
     // Bytes PFX do certificado carregado.
     virtual std::string CertPFXData() const;
+    // Certificado e chave para o TLS quando a chave não sai do dispositivo (sem PFX).
+    virtual std::shared_ptr<const TCredencialTls> CredencialTls() const { return nullptr; }
 
     void Clear();
     TDadosCertificado DadosCertificado;

@@ -12,6 +12,7 @@
 #include "core/Texto.h"
 #include "security/HttpCurl.h"
 #include "security/OpenSSLCrypt.h"
+#include "security/Pkcs11Crypt.h"
 #include "security/XmlSignLibXml2.h"
 #include "security/XmlSignXmlSec.h"
 
@@ -68,6 +69,8 @@ void TDFeSSL::Clear() {
     NameSpaceURI.clear();
     UseCertificateHTTP = true;
     ArquivoCA.clear();
+    ModuloPKCS11.clear();
+    EscolherCertificado = nullptr;
     AntesDeAssinar = nullptr;
     FCrypt = std::make_unique<TDFeSSLCryptClass>(*this);
     FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this);
@@ -77,12 +80,14 @@ void TDFeSSL::Clear() {
 void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor) {
     if (valor == FSSLCryptLib) return;
     FCrypt->DescarregarCertificado();
-    // Sem repositório de certificados do sistema, as escolhas do Windows caem no
-    // provedor OpenSSL de PFX; as operações de repositório respondem "não suportado".
+    // As escolhas do Windows são o repositório do sistema: aqui, os tokens PKCS#11 (e os
+    // PFX, como no provedor OpenSSL).
     if (valor == TSSLCryptLib::cryNone)
         FCrypt = std::make_unique<TDFeSSLCryptClass>(*this);
-    else
+    else if (valor == TSSLCryptLib::cryOpenSSL)
         FCrypt = std::make_unique<TDFeOpenSSL>(*this);
+    else
+        FCrypt = std::make_unique<TDFePKCS11>(*this);
     FSSLCryptLib = valor;
 }
 
@@ -110,10 +115,13 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib valor) {
 }
 
 TParametrosHttp TDFeSSL::ParametrosHttp() const {
-    TParametrosHttp p{ProxyHost, ProxyPort, ProxyUser, ProxyPass, TimeOut, SSLType, ArquivoCA, {}, {}};
+    TParametrosHttp p{ProxyHost, ProxyPort, ProxyUser, ProxyPass, TimeOut, SSLType, ArquivoCA, {}, {}, nullptr};
     if (UseCertificateHTTP && FCrypt->CertificadoLido) {
-        p.CertificadoPFX = FCrypt->CertPFXData();
-        p.SenhaPFX = Senha();
+        p.Credencial = FCrypt->CredencialTls();
+        if (!p.Credencial) {
+            p.CertificadoPFX = FCrypt->CertPFXData();
+            p.SenhaPFX = Senha();
+        }
     }
     return p;
 }

@@ -53,6 +53,10 @@ public:
     bool UseCertificateHTTP = true;
     // Raízes confiáveis além das do sistema (instalações privadas, testes).
     std::string ArquivoCA;
+    // Módulo PKCS#11 do fabricante do token; vazio: todos os que o p11-kit conhece.
+    std::string ModuloPKCS11;
+    // A janela que escolhe um certificado da lista; devolve o número de série ("" cancela).
+    std::function<std::string(const TListaCertificados&)> EscolherCertificado;
     TDFeSSLAntesDeAssinar AntesDeAssinar;
 
     // Fontes do certificado: definir uma com valor limpa as concorrentes e descarrega.

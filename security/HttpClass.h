@@ -8,9 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "security/Posse.h"
 #include "security/TiposSSL.h"
 
 namespace lumo {
+
+// Certificado e chave do cliente já carregados, com a chave num token: o transporte os usa
+// como estão. `Dono` mantém viva a sessão do token enquanto um envio ainda os usa.
+struct TCredencialTls {
+    std::shared_ptr<const void> Dono;
+    ossl::Certificado Certificado;
+    ossl::Chave Chave;
+};
 
 // Ajustes do transporte, copiados da fachada antes de cada chamada.
 struct TParametrosHttp {
@@ -20,6 +29,7 @@ struct TParametrosHttp {
     std::string ArquivoCA;       // raízes extras, além das do sistema
     std::string CertificadoPFX;  // vazio: sem certificado do cliente
     std::string SenhaPFX;
+    std::shared_ptr<const TCredencialTls> Credencial;  // no lugar do PFX
 };
 using TFonteParametrosHttp = std::function<TParametrosHttp()>;
 

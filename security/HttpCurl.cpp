@@ -54,10 +54,24 @@ int Progresso(void* abortado, curl_off_t, curl_off_t, curl_off_t, curl_off_t) no
 }
 
 // Acrescenta as raízes do arquivo às do sistema, já carregadas no contexto.
-CURLcode AcrescentarRaizes(CURL*, void* contexto, void* arquivo) noexcept {
-    X509_STORE* raizes = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(contexto));
-    return X509_STORE_load_file(raizes, static_cast<const char*>(arquivo)) == 1 ? CURLE_OK
-                                                                                : CURLE_SSL_CACERT_BADFILE;
+// O que a libcurl entrega ao contexto TLS antes do aperto de mãos: raízes extras e o par do
+// cliente que está num token (a chave assina lá, pela OpenSSL).
+struct TAjusteTls {
+    const std::string& ArquivoCA;
+    const TCredencialTls* Credencial;
+};
+
+CURLcode AjustarContexto(CURL*, void* contexto, void* dados) noexcept {
+    auto* ssl = static_cast<SSL_CTX*>(contexto);
+    const auto& ajuste = *static_cast<const TAjusteTls*>(dados);
+    if (!ajuste.ArquivoCA.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(ssl), ajuste.ArquivoCA.c_str()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    if (const TCredencialTls* c = ajuste.Credencial) {
+        if (SSL_CTX_use_certificate(ssl, c->Certificado.get()) != 1 || SSL_CTX_use_PrivateKey(ssl, c->Chave.get()) != 1 ||
+            SSL_CTX_check_private_key(ssl) != 1)
+            return CURLE_SSL_CERTPROBLEM;
+    }
+    return CURLE_OK;
 }
 
 bool RaizNaoConfiavel(long verificacao) {
@@ -203,9 +217,10 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, VersaoTls(p.SSLType));
-    if (!p.ArquivoCA.empty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AcrescentarRaizes);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, p.ArquivoCA.c_str());
+    const TAjusteTls ajuste{p.ArquivoCA, p.Credencial.get()};
+    if (!p.ArquivoCA.empty() || p.Credencial) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AjustarContexto);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ajuste);
     }
     if (!p.CertificadoPFX.empty()) {
         curl_blob pfx{const_cast<char*>(p.CertificadoPFX.data()), p.CertificadoPFX.size(), CURL_BLOB_COPY};

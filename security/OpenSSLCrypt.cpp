@@ -147,6 +147,11 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
     FCertificado.reset(certificado);
 }
 
+void TDFeOpenSSL::Definir(ossl::Certificado certificado, ossl::Chave chave) {
+    FCertificado = std::move(certificado);
+    FChave = std::move(chave);
+}
+
 void TDFeOpenSSL::LerDadosCertificado() {
     if (!FCertificado) return;
     LerDadosDoX509(FCertificado.get(), DadosCertificado);

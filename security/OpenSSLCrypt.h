@@ -26,6 +26,8 @@ public:
 protected:
     void CarregarCertificadoDeDadosPFX() override;
     void LerDadosCertificado() override;
+    // Para provedores que obtêm o par de outro lugar (um token).
+    void Definir(ossl::Certificado certificado, ossl::Chave chave);
 
 private:
     ossl::Certificado FCertificado;

@@ -85,6 +85,22 @@ std::string Entre(const std::string& texto, const std::string& aspas) {
 xmlSecSize Tamanho(const std::string& s) { return static_cast<xmlSecSize>(s.size()); }
 const xmlSecByte* Bytes(const std::string& s) { return reinterpret_cast<const xmlSecByte*>(s.data()); }
 
+// Do PFX. A xmlsec sobre a OpenSSL 3 só aceita para assinar uma chave RSA cujo expoente
+// privado ela consegue ler, o que um token nunca entrega: com A3, a assinatura é da LibXml2.
+Chave ChaveDeAssinatura(TDFeSSL& ssl) {
+    if (ssl.SSLCryptClass().CredencialTls())
+        throw ELumoDFeException("A assinatura pela xmlsec não usa chave em token ou cartão (A3); escolha a "
+                                "biblioteca de assinatura LibXml2 (a combinação WinCrypt já a usa)");
+    const std::string pfx = ssl.SSLCryptClass().CertPFXData();
+    if (pfx.empty()) throw ELumoDFeException("Erro: Falha ao ler DadosPFX");
+    std::string senha = ssl.Senha();
+    Chave chave(xmlSecCryptoAppKeyLoadMemory(Bytes(pfx), Tamanho(pfx), xmlSecKeyDataFormatPkcs12, senha.c_str(),
+                                             nullptr, nullptr));
+    OPENSSL_cleanse(senha.data(), senha.size());
+    if (!chave) throw ELumoDFeException("Erro: Falha ao ler a Chave Privada de DadosPFX");
+    return chave;
+}
+
 }  // namespace
 
 std::string NormalizarAssinatura(std::string xml, const std::string& DERBase64) {
@@ -126,13 +142,7 @@ std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const s
     FSSL.CarregarCertificadoSeNecessario();
     ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
     if (!ctx) throw ELumoDFeException("Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"");
-    const std::string pfx = FSSL.SSLCryptClass().CertPFXData();
-    if (pfx.empty()) throw ELumoDFeException("Erro: Falha ao ler DadosPFX");
-    std::string senha = FSSL.Senha();
-    ctx->signKey = xmlSecCryptoAppKeyLoadMemory(Bytes(pfx), Tamanho(pfx), xmlSecKeyDataFormatPkcs12,
-                                                senha.c_str(), nullptr, nullptr);
-    OPENSSL_cleanse(senha.data(), senha.size());
-    if (!ctx->signKey) throw ELumoDFeException("Erro: Falha ao ler a Chave Privada de DadosPFX");
+    ctx->signKey = ChaveDeAssinatura(FSSL).release();
 
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
     const std::string texto = ComDeclaracaoUtf8(xmlEntrada);

@@ -18,20 +18,10 @@ namespace lumo {
 namespace {
 
 using teste::ArquivoTemporario;
+using teste::Campo;
+using teste::kDeclaracao;
+using teste::ManifestoParaAssinar;
 using teste::Fachada;
-
-const std::string kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-std::string ManifestoParaAssinar() {
-    TMDFe mdfe;
-    teste::PreencherCompleto(mdfe, TModalMDFe::moRodoviario);
-    TMDFeW w(mdfe);
-    w.FusoHorario = {TTimeZoneModoDeteccao::tzKMR, ""};
-    w.GerarXml();
-    mdfe.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=1";
-    w.GerarXml();
-    return kDeclaracao + w.Gerador.ArquivoFormatoXML;
-}
 
 std::string EventoParaAssinar() {
     TEventoMDFe ev;
@@ -45,12 +35,6 @@ std::string EventoParaAssinar() {
     e.detEvento.xJust = "Erro de digitacao no manifesto";
     ev.GerarXML();
     return kDeclaracao + ev.Gerador.ArquivoFormatoXML;
-}
-
-std::string Campo(const std::string& xml, const std::string& tag) {
-    std::smatch m;
-    std::regex_search(xml, m, std::regex("<" + tag + ">([^<]*)</" + tag + ">"));
-    return m.size() > 1 ? m[1].str() : std::string();
 }
 
 std::size_t Contar(const std::string& texto, const std::string& trecho) {

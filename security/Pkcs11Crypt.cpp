@@ -1,0 +1,115 @@
+#include "security/Pkcs11Crypt.h"
+
+#include <openssl/crypto.h>
+
+#include "core/Excecoes.h"
+#include "security/DFeSSL.h"
+#include "security/HttpClass.h"
+#include "security/detalhe/ModuloPkcs11.h"
+
+namespace lumo {
+
+namespace {
+
+std::string Serie(X509* certificado) {
+    TDadosCertificado dados;
+    LerDadosDoX509(certificado, dados);
+    return dados.NumeroSerie;
+}
+
+bool TemSerie(PKCS11_TOKEN* token, const std::string& serie) {
+    PKCS11_CERT* certificados = nullptr;
+    unsigned int n = 0;
+    if (PKCS11_enumerate_certs(token, &certificados, &n) != 0) return false;
+    for (unsigned int i = 0; i < n; ++i)
+        if (certificados[i].x509 && Serie(certificados[i].x509) == serie) return true;
+    return false;
+}
+
+// A credencial do TLS divide o par com o provedor e guarda o módulo vivo.
+std::shared_ptr<const TCredencialTls> Credencial(std::shared_ptr<pkcs11::TModulo> modulo, X509* certificado,
+                                                 EVP_PKEY* chave) {
+    auto credencial = std::make_shared<TCredencialTls>();
+    credencial->Dono = std::move(modulo);
+    X509_up_ref(certificado);
+    credencial->Certificado.reset(certificado);
+    EVP_PKEY_up_ref(chave);
+    credencial->Chave.reset(chave);
+    return credencial;
+}
+
+}  // namespace
+
+// A chave do token vale só enquanto o módulo existe: é solta antes dele.
+TDFePKCS11::~TDFePKCS11() { DescarregarCertificado(); }
+
+void TDFePKCS11::DescarregarCertificado() {
+    FCredencial.reset();
+    TDFeOpenSSL::DescarregarCertificado();
+    FModulo.reset();
+}
+
+// Um PIN recusado some da fachada: repeti-lo sozinho bloquearia o token.
+void TDFePKCS11::Entrar(pkcs11::TModulo& modulo, PKCS11_SLOT*& slot, bool reler) {
+    std::string pin = FSSL.Senha();
+    try {
+        modulo.Entrar(slot, pin, reler);
+    } catch (...) {
+        OPENSSL_cleanse(pin.data(), pin.size());
+        if (!pin.empty()) FSSL.SetSenha("");
+        throw;
+    }
+    OPENSSL_cleanse(pin.data(), pin.size());
+}
+
+void TDFePKCS11::CarregarCertificadoDeNumeroSerie() {
+    auto modulo = pkcs11::TModulo::Abrir(FSSL.ModuloPKCS11);
+    const std::string serie = FSSL.NumeroSerie();
+    for (PKCS11_SLOT* slot : modulo->Tokens()) {
+        if (!TemSerie(slot->token, serie)) continue;
+        Entrar(*modulo, slot, modulo.use_count() == 1);
+        for (PKCS11_CERT* certificado : pkcs11::CertificadosComChave(slot->token)) {
+            if (Serie(certificado->x509) != serie) continue;
+            PKCS11_KEY* chave = PKCS11_find_key(certificado);
+            ossl::Chave privada(chave ? PKCS11_get_private_key(chave) : nullptr);
+            if (!privada) continue;
+            ossl::Certificado copia(X509_dup(certificado->x509));
+            if (!copia) throw std::bad_alloc();
+            FCredencial = Credencial(modulo, copia.get(), privada.get());
+            Definir(std::move(copia), std::move(privada));
+            FModulo = std::move(modulo);
+            return;
+        }
+    }
+    throw ELumoDFeException("Certificado Série: \"" + serie + "\", não encontrado!");
+}
+
+void TDFePKCS11::LerDadosCertificado() {
+    TDFeOpenSSL::LerDadosCertificado();
+    if (FModulo) DadosCertificado.Tipo = TSSLTipoCertificado::tpcA3;
+}
+
+void TDFePKCS11::LerCertificadosStore() {
+    ListaCertificados.Clear();
+    auto modulo = FModulo ? FModulo : pkcs11::TModulo::Abrir(FSSL.ModuloPKCS11);
+    for (PKCS11_SLOT* slot : modulo->Tokens()) {
+        if (!FSSL.Senha().empty()) Entrar(*modulo, slot, modulo.use_count() == 1);
+        for (PKCS11_CERT* certificado : pkcs11::CertificadosComChave(slot->token))
+            LerDadosDoX509(certificado->x509, ListaCertificados.New());
+    }
+}
+
+std::string TDFePKCS11::SelecionarCertificado() {
+    DescarregarCertificado();
+    LerCertificadosStore();
+    if (!FSSL.EscolherCertificado)
+        throw ELumoDFeException("Nenhuma janela de escolha de certificado; informe o número de série");
+    return FSSL.EscolherCertificado(ListaCertificados);
+}
+
+std::string TDFePKCS11::CertPFXData() const {
+    if (FModulo) throw ELumoDFeException("Certificado não permite Exportar Chave Privada.");
+    return TDFeOpenSSL::CertPFXData();
+}
+
+}  // namespace lumo
