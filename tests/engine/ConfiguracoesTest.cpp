@@ -277,7 +277,7 @@ TEST(Configuracoes, TodaChaveVaiEVoltaPeloIniEPelaCopia) {
         {{"DFe", "UF"}, "PR"}, {{"DFe", "TimeZone.Modo"}, "2"}, {{"DFe", "TimeZone.Str"}, "-04:00"},
         {{"DFe", "URLPFX"}, "https://cert.example/a.pfx"}, {{"DFe", "ArquivoPFX"}, "/c/a.pfx"},
         {{"DFe", "ArquivoCA"}, "/c/ac.crt"}, {{"DFe", "DadosPFX"}, "AQID"}, {{"DFe", "Senha"}, "MgUGNw=="},
-        {{"DFe", "NumeroSerie"}, "0A1B"}, {{"DFe", "VerificarValidade"}, "0"}, {{"Proxy", "Servidor"}, "proxy.local"},
+        {{"DFe", "NumeroSerie"}, "0A1B"}, {{"DFe", "ModuloPKCS11"}, "/opt/fabricante/pkcs11.so"}, {{"DFe", "VerificarValidade"}, "0"}, {{"Proxy", "Servidor"}, "proxy.local"},
         {{"Proxy", "Porta"}, "3128"}, {{"Proxy", "Usuario"}, "joao"}, {{"Proxy", "Senha"}, "NAUN"},
         {{"MDFe", "FormaEmissao"}, "1"}, {{"MDFe", "SalvarGer"}, "0"}, {{"MDFe", "ExibirErroSchema"}, "0"},
         {{"MDFe", "FormatoAlerta"}, "%TAG% - %MSG%"}, {{"MDFe", "RetirarAcentos"}, "0"},

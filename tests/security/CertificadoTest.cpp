@@ -117,7 +117,7 @@ TEST(Certificado, ErrosDeCarga) {
     ausente.SetArquivoPFX("/nao/existe.pfx");
     EXPECT_EQ(mensagem(ausente), "Arquivo: /nao/existe.pfx não encontrado");
     TDFeSSL serie;
-    serie.SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);  // sem repositório do sistema: OpenSSL
+    serie.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);  // o provedor só de PFX
     serie.SetNumeroSerie(" 0a 1b ");
     EXPECT_EQ(serie.NumeroSerie(), "0A1B");
     EXPECT_EQ(mensagem(serie), "\"CarregarCertificadoDeNumeroSerie\" não suportado em: TDFeOpenSSL");
