@@ -44,6 +44,16 @@ std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProces
     // Um protocolo recebido nunca fica só na memória de um processo que vai terminar.
     if (gravarProcessados) cfg.Arquivos().Salvar = true;
     if (args.Tem("--schemas")) cfg.Arquivos().SetPathSchemas(args.Opcao("--schemas"));
+    if (args.Tem("--modulo-pkcs11")) cfg.Certificados().SetModuloPKCS11(args.Opcao("--modulo-pkcs11"));
+    if (args.Tem("--numero-serie")) {
+        // O repositório do sistema (os tokens), com o assinador que usa a chave que fica lá.
+        cfg.Geral().SetSSLLib(TSSLLib::libWinCrypt);
+        auto& certificados = cfg.Certificados();
+        certificados.SetURLPFX("");
+        certificados.SetArquivoPFX("");
+        certificados.SetDadosPFX("");
+        certificados.SetNumeroSerie(args.Opcao("--numero-serie"));
+    }
     if (const char* senha = std::getenv("MDFE_CERT_SENHA")) cfg.Certificados().SetSenha(senha);
     return motor;
 }

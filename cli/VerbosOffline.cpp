@@ -31,14 +31,33 @@ int Gerar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
 }
 
 int Assinar(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    if (args.Tem("--pfx") && args.Tem("--numero-serie"))
+        throw ELumoDFeException("Use --pfx ou --numero-serie, não os dois");
     auto motor = CriarMotor(args);
-    auto& certificados = motor->Configuracoes().Certificados();
-    const std::string senha = certificados.Senha();  // trocar o arquivo descarrega o certificado
-    certificados.SetArquivoPFX(args.Opcao("--pfx"));
-    certificados.SetSenha(senha);
+    if (args.Tem("--pfx")) {
+        auto& certificados = motor->Configuracoes().Certificados();
+        const std::string senha = certificados.Senha();  // trocar o arquivo descarrega o certificado
+        certificados.SetArquivoPFX(args.Opcao("--pfx"));
+        certificados.SetSenha(senha);
+    }
     TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
     item.Assinar();
     Entregar(args, item.XMLAssinado(), saida);
+    return kOk;
+}
+
+int Certificados(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args);
+    motor->Configuracoes().Geral().SetSSLLib(TSSLLib::libWinCrypt);
+    TDFeSSL& ssl = motor->SSL();
+    ssl.LerCertificadosStore();
+    const auto& lista = ssl.ListaCertificados();
+    for (int i = 0; i < lista.Count(); ++i) {
+        const TDadosCertificado& c = lista.Items(i);
+        saida << c.NumeroSerie << "  " << c.RazaoSocial << "  " << c.CNPJ << "  válido até "
+              << c.DataVenc.Formatar("dd/mm/yyyy") << "  " << c.Certificadora << "\n";
+    }
+    if (lista.Count() == 0) saida << "Nenhum certificado com chave privada nos tokens presentes.\n";
     return kOk;
 }
 
@@ -91,6 +110,10 @@ const std::string kSchemas =
     "\nOs schemas vêm de --schemas, senão do PathSchemas da configuração, senão da pasta\n"
     "instalada com o programa (Schemas ao lado dele ou share/lumo-mdfe/Schemas).";
 
+const std::string kModulo =
+    "\nO módulo PKCS#11 vem de --modulo-pkcs11 (o do fabricante do token), senão do ModuloPKCS11\n"
+    "da configuração, senão todos os que o sistema conhece (p11-kit).";
+
 std::vector<TVerbo> VerbosOffline() {
     return {
         {"gerar", "gerar MANIFESTO.ini [-o SAIDA.xml] [--config MOTOR.ini]",
@@ -98,10 +121,20 @@ std::vector<TVerbo> VerbosOffline() {
          "saída padrão. Alertas do gerador vão para a saída de erros e o código de saída é 3; o XML\n"
          "é escrito mesmo assim.",
          {"-o", "--config"}, {}, {}, 1, Gerar},
-        {"assinar", "assinar ENTRADA.xml --pfx ARQUIVO [-o SAIDA.xml] [--schemas PASTA] [--config MOTOR.ini]",
-         "Gera de novo e assina o manifesto com o certificado A1 do arquivo PFX, acrescentando o QR\n"
-         "Code. A senha do PFX vem da variável de ambiente MDFE_CERT_SENHA." + kSchemas,
-         {"--pfx", "-o", "--schemas", "--config"}, {}, {"--pfx"}, 1, Assinar},
+        {"assinar",
+         "assinar ENTRADA.xml (--pfx ARQUIVO | --numero-serie SERIE [--modulo-pkcs11 MODULO]) [-o SAIDA.xml]\n"
+         "              [--schemas PASTA] [--config MOTOR.ini]",
+         "Gera de novo e assina o manifesto, acrescentando o QR Code: com o certificado A1 do arquivo\n"
+         "PFX, ou com o A3 do token ou cartão pelo número de série (\"mdfe certificados\" lista os\n"
+         "números). A senha do PFX, ou o PIN do token, vem da variável de ambiente MDFE_CERT_SENHA." +
+             kSchemas + kModulo,
+         {"--pfx", "--numero-serie", "--modulo-pkcs11", "-o", "--schemas", "--config"}, {}, {"--pfx|--numero-serie"},
+         1, Assinar},
+        {"certificados", "certificados [--modulo-pkcs11 MODULO]",
+         "Lista os certificados com chave privada dos tokens e cartões presentes: número de série,\n"
+         "titular, CNPJ ou CPF, validade e autoridade. Com o PIN em MDFE_CERT_SENHA, entra nos\n"
+         "tokens que só mostram as chaves depois do PIN." + kModulo,
+         {"--modulo-pkcs11"}, {}, {}, 0, Certificados},
         {"validar", "validar ARQUIVO.xml [--schemas PASTA] [--config MOTOR.ini]",
          "Valida o grupo do modal e o documento contra os schemas oficiais.\n"
          "Sai com 0 quando válido e 1 com a mensagem de falha." + kSchemas,

@@ -43,6 +43,22 @@ const TVerbo* Achar(const std::string& nome) {
     return nullptr;
 }
 
+// "--a|--b": basta uma delas.
+bool UmaPresente(const TArgumentos& args, const std::string& opcoes) {
+    std::size_t inicio = 0;
+    for (;;) {
+        const std::size_t fim = opcoes.find('|', inicio);
+        if (args.Tem(opcoes.substr(inicio, fim - inicio))) return true;
+        if (fim == std::string::npos) return false;
+        inicio = fim + 1;
+    }
+}
+
+std::string Alternativas(std::string opcoes) {
+    for (auto i = opcoes.find('|'); i != std::string::npos; i = opcoes.find('|', i)) opcoes.replace(i, 1, " ou ");
+    return opcoes;
+}
+
 int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
     TArgumentos args;
     try {
@@ -55,8 +71,8 @@ int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
         }
         if (args.Posicionais.size() != verbo.Posicionais)
             throw EUsoInvalido("número de argumentos errado");
-        for (const auto& opcao : verbo.Obrigatorias)
-            if (!args.Tem(opcao)) throw EUsoInvalido("falta a opção " + opcao);
+        for (const auto& opcoes : verbo.Obrigatorias)
+            if (!UmaPresente(args, opcoes)) throw EUsoInvalido("falta a opção " + Alternativas(opcoes));
     } catch (const EUsoInvalido& e) {
         std::cerr << "mdfe " << verbo.Nome << ": " << e.what() << "\nUso: mdfe " << verbo.Uso << "\n";
         return kUso;
