@@ -2,9 +2,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace lumo::app {
 
@@ -82,6 +88,41 @@ std::optional<QString> TDialogosQt::EscolherPasta(const QString& titulo, const Q
     Traduzir(dialogo);
     dialogo.setLabelText(QFileDialog::Accept, "Escolher");
     return Escolhido(dialogo);
+}
+
+// Uma linha por certificado; duplo clique ou OK escolhem a linha marcada.
+std::optional<QString> TDialogosQt::EscolherCertificado(const std::vector<TOpcaoCertificado>& opcoes) {
+    QDialog dialogo(Pai());
+    dialogo.setObjectName("EscolhaCertificado");
+    dialogo.setWindowTitle("Selecione um Certificado");
+    auto* layout = new QVBoxLayout(&dialogo);
+    layout->addWidget(new QLabel("Selecione o Certificado que deseja utilizar:", &dialogo));
+    auto* tabela = new QTableWidget(static_cast<int>(opcoes.size()), 5, &dialogo);
+    tabela->setHorizontalHeaderLabels({"Número de série", "Titular", "CNPJ/CPF", "Válido até", "Autoridade"});
+    tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabela->verticalHeader()->hide();
+    tabela->horizontalHeader()->setStretchLastSection(true);
+    for (int linha = 0; linha < static_cast<int>(opcoes.size()); ++linha) {
+        const auto& o = opcoes[static_cast<std::size_t>(linha)];
+        int coluna = 0;
+        for (const QString& texto : {o.NumeroSerie, o.Titular, o.Documento, o.Validade, o.Autoridade})
+            tabela->setItem(linha, coluna++, new QTableWidgetItem(texto));
+    }
+    tabela->resizeColumnsToContents();
+    if (!opcoes.empty()) tabela->selectRow(0);
+    layout->addWidget(tabela);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialogo);
+    botoes->button(QDialogButtonBox::Cancel)->setText("Cancelar");
+    botoes->button(QDialogButtonBox::Ok)->setEnabled(!opcoes.empty());
+    layout->addWidget(botoes);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    QObject::connect(tabela, &QTableWidget::cellDoubleClicked, &dialogo, &QDialog::accept);
+    dialogo.resize(760, 280);
+    if (dialogo.exec() != QDialog::Accepted || tabela->currentRow() < 0) return std::nullopt;
+    return opcoes[static_cast<std::size_t>(tabela->currentRow())].NumeroSerie;
 }
 
 }  // namespace lumo::app

@@ -18,6 +18,7 @@ public:
                                           const QString& inicial) override;
     std::optional<QString> AbrirArquivo(const TPedidoArquivo& pedido) override;
     std::optional<QString> EscolherPasta(const QString& titulo, const QString& pastaInicial) override;
+    std::optional<QString> EscolherCertificado(const std::vector<TOpcaoCertificado>& opcoes) override;
 };
 
 }  // namespace lumo::app

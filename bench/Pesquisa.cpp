@@ -36,6 +36,7 @@ public:
     std::optional<QString> PerguntarTexto(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QString> AbrirArquivo(const TPedidoArquivo&) override { return {}; }
     std::optional<QString> EscolherPasta(const QString&, const QString&) override { return {}; }
+    std::optional<QString> EscolherCertificado(const std::vector<TOpcaoCertificado>&) override { return {}; }
 };
 
 void Carregar(banco::TDM1& dm) {

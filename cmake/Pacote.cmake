@@ -57,4 +57,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # embutido e a plataforma gráfica; os dos bancos de servidor, só sugeridos.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql, libqt6sql6-odbc, tdsodbc")
+# O módulo PKCS#11 que reúne os dos tokens instalados (certificados A3).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p11-kit-modules")
 include(CPack)

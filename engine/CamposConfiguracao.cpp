@@ -153,6 +153,8 @@ std::vector<TCampoConfiguracao> Comuns() {
               [](C& c, std::string v) { c.Certificados().SetSenha(v); }, false),
         Texto("DFe", "NumeroSerie", [](const C& c) { return c.Certificados().NumeroSerie(); },
               [](C& c, std::string v) { c.Certificados().SetNumeroSerie(v); }),
+        Texto("DFe", "ModuloPKCS11", [](const C& c) { return c.Certificados().ModuloPKCS11(); },
+              [](C& c, std::string v) { c.Certificados().SetModuloPKCS11(v); }),
         Logico("DFe", "VerificarValidade", [](const C& c) { return c.Certificados().VerificarValidade; },
                [](C& c, bool v) { c.Certificados().VerificarValidade = v; }),
         Texto("Proxy", "Servidor", [](const C& c) { return c.WebServices().ProxyHost(); },

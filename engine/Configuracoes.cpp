@@ -180,6 +180,11 @@ void TCertificadosConf::SetArquivoCA(const std::string& valor) {
     FDono.SSL().ArquivoCA = valor;
 }
 
+void TCertificadosConf::SetModuloPKCS11(const std::string& valor) {
+    FModuloPKCS11 = valor;
+    FDono.SSL().ModuloPKCS11 = valor;
+}
+
 void TCertificadosConf::SetDadosPFX(const std::string& valor) {
     if (valor == FDadosPFX) return;
     FDadosPFX = valor;
@@ -385,6 +390,7 @@ void TConfiguracoes::EmpurrarParaSSL() {
     ssl.SetArquivoPFX(FCertificados->ArquivoPFX());
     ssl.SetDadosPFX(FCertificados->DadosPFX());
     ssl.ArquivoCA = FCertificados->ArquivoCA();
+    ssl.ModuloPKCS11 = FCertificados->ModuloPKCS11();
 }
 
 void TConfiguracoes::Assign(const TConfiguracoes& de) {

@@ -143,10 +143,13 @@ public:
     // Raízes confiáveis além das do sistema, para servidores de AC privada.
     const std::string& ArquivoCA() const { return FArquivoCA; }
     void SetArquivoCA(const std::string& valor);
+    // Módulo PKCS#11 do fabricante do token (vazio: os que o sistema conhece).
+    const std::string& ModuloPKCS11() const { return FModuloPKCS11; }
+    void SetModuloPKCS11(const std::string& valor);
 
 private:
     TLumoDFe& FDono;
-    std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie, FArquivoCA;
+    std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie, FArquivoCA, FModuloPKCS11;
     TSenhaProtegida FSenha;
 };
 

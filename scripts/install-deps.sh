@@ -10,4 +10,5 @@ apt-get install -y --no-install-recommends \
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc tdsodbc \
   postgresql python3-aiosmtpd libgmime-3.0-dev \
   libzint-dev libqrencode-dev fonts-dejavu-core poppler-utils zbar-tools \
+  libp11-dev p11-kit-modules softhsm2 opensc \
   help2man dpkg-dev file lintian desktop-file-utils xvfb xauth

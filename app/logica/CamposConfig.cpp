@@ -51,6 +51,8 @@ std::vector<TCampoConfig> Montar() {
         T("Certificado", "Caminho", "edtCaminho", "Caminho", "Certificado"),
         T("Certificado", "Senha", "edtSenha", "Senha", "Certificado", Senha),
         T("Certificado", "NumSerie", "edtNumSerie", "Número de Série", "Certificado"),
+        T("Certificado", "ModuloPKCS11", "edtModuloPKCS11", "Módulo PKCS#11 do token (vazio: os do sistema)",
+          "Certificado"),
         T("Geral", "AtualizarXML", "ckAtualizarXML", "Atualizar XML", "Geral", Logico),
         T("Geral", "ExibirErroSchema", "ckExibirErroSchema", "Exibir Erro Schema", "Geral", Logico),
         T("Geral", "FormatoAlerta", "edtFormatoAlerta", "Formato Alerta", "Geral"),

@@ -242,6 +242,7 @@ void TConfiguracoesApp::AplicarConfigMotor() {
     conf.Certificados().SetArquivoPFX(S(Texto("edtCaminho")));
     conf.Certificados().SetSenha(S(Texto("edtSenha")));
     conf.Certificados().SetNumeroSerie(S(Texto("edtNumSerie")));
+    conf.Certificados().SetModuloPKCS11(S(Texto("edtModuloPKCS11")));
     motor.SSL().DescarregarCertificado();
 
     for (const char* lista : {"cbSSLLib", "cbCryptLib", "cbHttpLib", "cbXmlSignLib"})
@@ -383,8 +384,23 @@ void TConfiguracoesApp::EscolherCertificado() {
     }
 }
 
+// Os certificados com chave dos tokens presentes, na janela de escolha; cancelar mantém o
+// número que estava.
 void TConfiguracoesApp::EscolherCertificadoDaLoja() {
-    Definir("edtNumSerie", QString::fromStdString(FComponentes.LumoMDFe().SSL().SelecionarCertificado()));
+    auto& ssl = FComponentes.LumoMDFe().SSL();
+    ssl.EscolherCertificado = [this](const TListaCertificados& lista) {
+        std::vector<TOpcaoCertificado> opcoes;
+        for (int i = 0; i < lista.Count(); ++i) {
+            const TDadosCertificado& c = lista.Items(i);
+            opcoes.push_back({QString::fromStdString(c.NumeroSerie), QString::fromStdString(c.RazaoSocial),
+                              QString::fromStdString(c.CNPJ), QString::fromStdString(c.DataVenc.Formatar("dd/mm/yyyy")),
+                              QString::fromStdString(c.Certificadora)});
+        }
+        return FDialogos.EscolherCertificado(opcoes).value_or(QString()).toStdString();
+    };
+    const std::string serie = ssl.SelecionarCertificado();
+    if (serie.empty()) return;
+    Definir("edtNumSerie", QString::fromStdString(serie));
     Avisar();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace lumo::app {
 
@@ -15,6 +16,11 @@ struct TPedidoArquivo {
     QString ExtensaoPadrao;  // sem ponto
     QString Filtro;
     QString PastaInicial;
+};
+
+// Uma linha da escolha de certificado instalado.
+struct TOpcaoCertificado {
+    QString NumeroSerie, Titular, Documento, Validade, Autoridade;
 };
 
 class IDialogos {
@@ -36,6 +42,8 @@ public:
     virtual std::optional<QString> AbrirArquivo(const TPedidoArquivo& pedido) = 0;
     // Pasta escolhida (o usuário pode criar uma); vazio quando cancelado.
     virtual std::optional<QString> EscolherPasta(const QString& titulo, const QString& pastaInicial) = 0;
+    // O número de série do certificado escolhido; vazio quando cancelado.
+    virtual std::optional<QString> EscolherCertificado(const std::vector<TOpcaoCertificado>& opcoes) = 0;
 };
 
 // O filtro "Descrição (*.ext)|*.ext|Outra|*.a;*.b" na forma do Qt:

@@ -153,6 +153,8 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
          [&] { return conf()->Certificados().ArquivoPFX() == "/c/empresa.pfx"; }},
         {"edtSenha", QString("s3nh@"), nullptr, [&] { return conf()->Certificados().Senha() == "s3nh@"; }},
         {"edtNumSerie", QString("0A1B"), "0A1B", [&] { return conf()->Certificados().NumeroSerie() == "0A1B"; }},
+        {"edtModuloPKCS11", QString("/opt/token/pkcs11.so"), "/opt/token/pkcs11.so",
+         [&] { return Motor().SSL().ModuloPKCS11 == "/opt/token/pkcs11.so"; }},
         {"ckAtualizarXML", false, "0", [] { return true; }},  // só guardado
         {"ckExibirErroSchema", false, "0", [&] { return !conf()->Geral().ExibirErroSchema; }},
         {"edtFormatoAlerta", QString("%TAG%: %MSG%"), "%TAG%: %MSG%",
@@ -299,6 +301,29 @@ TEST_F(Configuracoes, SeletoresDeArquivoEPasta) {
     c.EscolherPasta("edtPathMDFe");
     EXPECT_EQ(c.Texto("edtPathMDFe"), "/d/mdfe");
     EXPECT_TRUE(dialogos.Caixas.back().Texto.endsWith(" | " + QString::fromStdString(pasta.Caminho()) + "/"));
+}
+
+// "Escolher o certificado instalado": os certificados com chave do token na janela de
+// escolha; o escolhido vai para o número de série, cancelar mantém o que estava.
+TEST_F(Configuracoes, EscolhaDoCertificadoDoToken) {
+    const std::string modulo = "/usr/lib/softhsm/libsofthsm2.so";
+    if (!fs::exists(modulo)) GTEST_SKIP() << "SoftHSM2 ausente";
+    ::setenv("SOFTHSM2_CONF", MDFE_TOKEN_DIR "/softhsm2.conf", 1);
+    auto& c = Abrir();
+    c.Definir("cbSSLLib", 4);  // WinCrypt: o repositório do sistema
+    c.Definir("edtSenha", QString("1234"));
+    c.Definir("edtModuloPKCS11", QString::fromStdString(modulo));
+    c.AplicarConfigMotor();
+    dialogos.Responder(QString("0A1B2C3D"));
+    c.EscolherCertificadoDaLoja();
+    EXPECT_EQ(c.Texto("edtNumSerie"), "0A1B2C3D");
+    ASSERT_FALSE(dialogos.Caixas.empty());
+    EXPECT_EQ(dialogos.Caixas.back().Tipo, "escolher certificado");
+    EXPECT_EQ(dialogos.Caixas.back().Texto, "0A1B2C3D EMPRESA TESTE LTDA");  // o sem chave fica de fora
+    EXPECT_EQ(Motor().SSL().CertTipo(), TSSLTipoCertificado::tpcA3);
+
+    c.EscolherCertificadoDaLoja();  // cancelada
+    EXPECT_EQ(c.Texto("edtNumSerie"), "0A1B2C3D");
 }
 
 // O motor configurado pelo arquivo fala com o simulador: status 107.

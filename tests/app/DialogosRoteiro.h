@@ -46,6 +46,12 @@ public:
         Caixas.push_back({"escolher pasta", titulo + " | " + pastaInicial});
         return ProximaResposta();
     }
+    std::optional<QString> EscolherCertificado(const std::vector<TOpcaoCertificado>& opcoes) override {
+        QString series;
+        for (const auto& o : opcoes) series += (series.isEmpty() ? "" : ", ") + o.NumeroSerie + " " + o.Titular;
+        Caixas.push_back({"escolher certificado", series});
+        return ProximaResposta();
+    }
     // Resposta da próxima pergunta: um texto (OK) ou nada (Cancelar). Sem resposta, cancela.
     void Responder(std::optional<QString> resposta) {
         Respostas.push_back({resposta.has_value(), resposta.value_or(QString())});
