@@ -111,6 +111,9 @@ TServidorTls::TServidorTls(const std::string& certificado, const std::string& ch
     if (!ctx || SSL_CTX_use_certificate_chain_file(ctx, certificado.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(ctx, chave.c_str(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("sefaz-sim: certificado do servidor inválido");
+    // Sem um contexto de sessão, a retomada de uma sessão com certificado do cliente falha.
+    static const unsigned char kContexto[] = "sefaz-sim";
+    SSL_CTX_set_session_id_context(ctx, kContexto, sizeof kContexto - 1);
     if (!caCliente.empty()) {
         if (SSL_CTX_load_verify_locations(ctx, caCliente.c_str(), nullptr) != 1)
             throw std::runtime_error("sefaz-sim: AC dos clientes inválida");
@@ -193,6 +196,8 @@ void TServidorTls::Atender() {
     }
 }
 
+// Vários pedidos por conexão enquanto o cliente não pede para fechar: o cliente reaproveita
+// a conexão e a sessão TLS, como faria com a autoridade.
 void TServidorTls::AtenderConexao(int socket) {
     DefinirPrazos(socket);
     const std::unique_ptr<SSL, LiberaSsl> dono(SSL_new(FContexto.get()));
@@ -204,42 +209,49 @@ void TServidorTls::AtenderConexao(int socket) {
         ERR_clear_error();
         return;
     }
-    TPedidoHttp pedido;
-    pedido.versaoTls = SSL_get_version(ssl);
+    TPedidoHttp cliente;
+    cliente.versaoTls = SSL_get_version(ssl);
     if (X509* cert = SSL_get1_peer_certificate(ssl)) {
         char nome[512];
         X509_NAME_oneline(X509_get_subject_name(cert), nome, sizeof nome);
-        pedido.titularCliente = nome;
+        cliente.titularCliente = nome;
         TDadosCertificado dados;
         LerDadosDoX509(cert, dados);
-        pedido.cnpjCliente = dados.CNPJ;
+        cliente.cnpjCliente = dados.CNPJ;
         X509_free(cert);
     }
-    switch (LerPedido(ssl, pedido)) {
-        case TLeitura::fechou: return;
-        case TLeitura::invalido: return Responder(ssl, {400, "text/plain", {}, "pedido HTTP invalido"});
-        case TLeitura::grandeDemais: return Responder(ssl, {413, "text/plain", {}, "pedido grande demais"});
-        case TLeitura::completo: break;
+    for (bool manter = true; manter;) {
+        TPedidoHttp pedido = cliente;
+        switch (LerPedido(ssl, pedido)) {
+            case TLeitura::fechou: return;
+            case TLeitura::invalido: return Responder(ssl, {400, "text/plain", {}, "pedido HTTP invalido"}, false);
+            case TLeitura::grandeDemais: return Responder(ssl, {413, "text/plain", {}, "pedido grande demais"}, false);
+            case TLeitura::completo: break;
+        }
+        ++FPedidos;
+        TRespostaHttp resposta;
+        {
+            std::lock_guard trava(FTravaTratador);
+            resposta = FTratador(pedido);
+        }
+        for (int esperado = 0; esperado < resposta.atrasoMs && !FParar; esperado += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (resposta.derrubar) return;
+        const auto conexao = pedido.cabecalhos.find("connection");
+        manter = !FParar && (conexao == pedido.cabecalhos.end() || Minusculas(conexao->second) != "close");
+        Responder(ssl, resposta, manter);
     }
-    ++FPedidos;
-    TRespostaHttp resposta;
-    {
-        std::lock_guard trava(FTravaTratador);
-        resposta = FTratador(pedido);
-    }
-    for (int esperado = 0; esperado < resposta.atrasoMs && !FParar; esperado += 20)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!resposta.derrubar) Responder(ssl, resposta);
 }
 
-void TServidorTls::Responder(SSL* ssl, const TRespostaHttp& resposta) {
+void TServidorTls::Responder(SSL* ssl, const TRespostaHttp& resposta, bool manter) {
     std::string texto = "HTTP/1.1 " + std::to_string(resposta.codigo) + " " + TextoStatus(resposta.codigo) +
                         "\r\nContent-Type: " + resposta.tipo + "\r\nContent-Length: " +
-                        std::to_string(resposta.corpo.size()) + "\r\nConnection: close\r\n";
+                        std::to_string(resposta.corpo.size()) + "\r\nConnection: " + (manter ? "keep-alive" : "close") +
+                        "\r\n";
     for (const auto& [nome, valor] : resposta.cabecalhos) texto += nome + ": " + valor + "\r\n";
     texto += "\r\n" + resposta.corpo;
     SSL_write(ssl, texto.data(), static_cast<int>(texto.size()));
-    SSL_shutdown(ssl);
+    if (!manter) SSL_shutdown(ssl);
 }
 
 }  // namespace lumo::sim

@@ -74,7 +74,7 @@ private:
 
     void Atender();
     void AtenderConexao(int socket);
-    void Responder(ssl_st* ssl, const TRespostaHttp& resposta);
+    void Responder(ssl_st* ssl, const TRespostaHttp& resposta, bool manter);
     // Junta os fios de conexões que já terminaram.
     void Recolher(bool todos);
 
