@@ -12,8 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
+#include "Certificados.h"
 #include "document/MDFeW.h"
 #include "security/DFeSSL.h"
 #include "security/XmlSignClass.h"
@@ -24,15 +23,7 @@ namespace {
 using namespace lumo;
 namespace fs = std::filesystem;
 
-const fs::path& Pasta() {
-    static const fs::path pasta = [] {
-        fs::path p = fs::temp_directory_path() / ("mdfe-bench-assinatura-" + std::to_string(::getpid()));
-        const std::string comando = "bash " MDFE_SCRIPT_CERTIFICADOS " " + p.string() + " >/dev/null 2>&1";
-        if (std::system(comando.c_str()) != 0) std::abort();
-        return p;
-    }();
-    return pasta;
-}
+const fs::path& Pasta() { return lumo::bench::PastaDosCertificados(); }
 
 const std::string& Documento() {
     static const std::string xml = [] {

@@ -37,8 +37,10 @@ public:
                              bool assinado);
     // Bytes PFX do certificado carregado.
     virtual std::string CertPFXData() const;
-    // Certificado e chave para o TLS quando a chave não sai do dispositivo (sem PFX).
+    // Certificado e chave carregados, para o TLS (nulo: o transporte usa os bytes PFX).
     virtual std::shared_ptr<const TCredencialTls> CredencialTls() const { return nullptr; }
+    // A chave está num token ou cartão: assina lá e nunca sai.
+    virtual bool ChaveNoDispositivo() const { return false; }
 
     void Clear();
     TDadosCertificado DadosCertificado;

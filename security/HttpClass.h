@@ -13,12 +13,14 @@
 
 namespace lumo {
 
-// Certificado e chave do cliente já carregados, com a chave num token: o transporte os usa
-// como estão. `Dono` mantém viva a sessão do token enquanto um envio ainda os usa.
+// Certificado, chave e cadeia do cliente como o provedor já os tem (do PFX lido uma vez, ou
+// de um token): o transporte os usa sem reler nada. `Dono` mantém viva a sessão do token
+// enquanto um envio ainda os usa.
 struct TCredencialTls {
     std::shared_ptr<const void> Dono;
     ossl::Certificado Certificado;
     ossl::Chave Chave;
+    ossl::PilhaCertificados Cadeia;  // pode ser nula
 };
 
 // Ajustes do transporte, copiados da fachada antes de cada chamada.

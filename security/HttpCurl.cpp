@@ -9,6 +9,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "security/detalhe/RaizesTls.h"
 
 namespace lumo {
 
@@ -54,22 +55,23 @@ int Progresso(void* abortado, curl_off_t, curl_off_t, curl_off_t, curl_off_t) no
 }
 
 // Acrescenta as raízes do arquivo às do sistema, já carregadas no contexto.
-// O que a libcurl entrega ao contexto TLS antes do aperto de mãos: raízes extras e o par do
-// cliente que está num token (a chave assina lá, pela OpenSSL).
+// O que a libcurl entrega ao contexto TLS antes do aperto de mãos: as raízes já lidas e o
+// par do cliente (com a cadeia) como o provedor o tem; a chave de um token assina lá.
 struct TAjusteTls {
-    const std::string& ArquivoCA;
+    X509_STORE* Raizes;
     const TCredencialTls* Credencial;
 };
 
 CURLcode AjustarContexto(CURL*, void* contexto, void* dados) noexcept {
     auto* ssl = static_cast<SSL_CTX*>(contexto);
     const auto& ajuste = *static_cast<const TAjusteTls*>(dados);
-    if (!ajuste.ArquivoCA.empty() && X509_STORE_load_file(SSL_CTX_get_cert_store(ssl), ajuste.ArquivoCA.c_str()) != 1)
-        return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(ssl, ajuste.Raizes);
     if (const TCredencialTls* c = ajuste.Credencial) {
         if (SSL_CTX_use_certificate(ssl, c->Certificado.get()) != 1 || SSL_CTX_use_PrivateKey(ssl, c->Chave.get()) != 1 ||
             SSL_CTX_check_private_key(ssl) != 1)
             return CURLE_SSL_CERTPROBLEM;
+        for (int i = 0; c->Cadeia && i < sk_X509_num(c->Cadeia.get()); ++i)
+            if (SSL_CTX_add1_chain_cert(ssl, sk_X509_value(c->Cadeia.get(), i)) != 1) return CURLE_SSL_CERTPROBLEM;
     }
     return CURLE_OK;
 }
@@ -146,6 +148,25 @@ std::string Resolver(const std::string& atual, const std::string& destino) {
 
 }  // namespace
 
+// A alça da libcurl (com suas conexões e sessões TLS) e o que a torna válida: mudou o
+// certificado, as raízes, a versão do TLS ou o proxy, começa outra.
+struct TDFeHttpCurl::TConexao {
+    std::unique_ptr<CURL, LiberaCurl> curl;
+    ossl::Armazem raizes;
+    std::shared_ptr<const TCredencialTls> credencial;
+    std::string pfx, senhaPfx, arquivoCA, proxy;
+    TSSLType tipo = TSSLType::LT_all;
+
+    bool Serve(const TParametrosHttp& p, X509_STORE* novas) const {
+        return raizes.get() == novas && credencial == p.Credencial && pfx == p.CertificadoPFX &&
+               senhaPfx == p.SenhaPFX && arquivoCA == p.ArquivoCA && tipo == p.SSLType &&
+               proxy == p.ProxyHost + "|" + p.ProxyPort + "|" + p.ProxyUser + "|" + p.ProxyPass;
+    }
+};
+
+TDFeHttpCurl::TDFeHttpCurl(TFonteParametrosHttp fonte) : TDFeSSLHttpClass(std::move(fonte)) {}
+TDFeHttpCurl::~TDFeHttpCurl() = default;
+
 struct TDFeHttpCurl::TTroca {
     std::string url, metodo, corpo, mime;
     std::vector<std::string> extras;
@@ -192,9 +213,19 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     if (p.SSLType == TSSLType::LT_SSLv2 || p.SSLType == TSSLType::LT_SSLv3)
         Falhar(12157, std::string(curl_version()) + ", não suporta " + NomeTipo(p.SSLType));
     IniciarCurl();
-    const std::unique_ptr<CURL, LiberaCurl> dono(curl_easy_init());
-    if (!dono) Falhar(0, "Falha ao iniciar a libcurl");
-    CURL* curl = dono.get();
+    ossl::Armazem raizes = ossl::RaizesTls(p.ArquivoCA);
+    if (!raizes) Falhar(CURLE_SSL_CACERT_BADFILE, "Arquivo de AC ilegível: " + p.ArquivoCA);
+    if (FConexao && FConexao->Serve(p, raizes.get())) {
+        curl_easy_reset(FConexao->curl.get());
+    } else {
+        FConexao.reset();
+        std::unique_ptr<CURL, LiberaCurl> nova(curl_easy_init());
+        if (!nova) Falhar(0, "Falha ao iniciar a libcurl");
+        FConexao.reset(new TConexao{std::move(nova), std::move(raizes), p.Credencial, p.CertificadoPFX, p.SenhaPFX,
+                                    p.ArquivoCA, p.ProxyHost + "|" + p.ProxyPort + "|" + p.ProxyUser + "|" + p.ProxyPass,
+                                    p.SSLType});
+    }
+    CURL* curl = FConexao->curl.get();
     DataResp.clear();
     HeaderResp.clear();
     char erro[CURL_ERROR_SIZE] = {};
@@ -217,11 +248,12 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, VersaoTls(p.SSLType));
-    const TAjusteTls ajuste{p.ArquivoCA, p.Credencial.get()};
-    if (!p.ArquivoCA.empty() || p.Credencial) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AjustarContexto);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ajuste);
-    }
+    // Nenhum pacote de raízes relido a cada contexto: as do processo entram pelo ajuste.
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    const TAjusteTls ajuste{FConexao->raizes.get(), p.Credencial.get()};
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AjustarContexto);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ajuste);
     if (!p.CertificadoPFX.empty()) {
         curl_blob pfx{const_cast<char*>(p.CertificadoPFX.data()), p.CertificadoPFX.size(), CURL_BLOB_COPY};
         curl_easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &pfx);

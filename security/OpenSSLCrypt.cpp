@@ -9,6 +9,7 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
+#include "security/HttpClass.h"
 
 namespace lumo {
 
@@ -121,6 +122,7 @@ void LerDadosDoX509(X509* certificado, TDadosCertificado& dados) {
 }
 
 void TDFeOpenSSL::DescarregarCertificado() {
+    FCredencial.reset();
     FCertificado.reset();
     FChave.reset();
     TDFeSSLCryptClass::DescarregarCertificado();
@@ -133,9 +135,11 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
     ossl::Pkcs12 pfx(d2i_PKCS12(nullptr, &inicio, static_cast<long>(dados.size())));
     EVP_PKEY* chave = nullptr;
     X509* certificado = nullptr;
+    STACK_OF(X509)* cadeia = nullptr;
     std::string senha = FSSL.Senha();
-    const bool ok = pfx && PKCS12_parse(pfx.get(), senha.c_str(), &chave, &certificado, nullptr) == 1;
+    const bool ok = pfx && PKCS12_parse(pfx.get(), senha.c_str(), &chave, &certificado, &cadeia) == 1;
     OPENSSL_cleanse(senha.data(), senha.size());
+    ossl::PilhaCertificados dona(cadeia);
     if (!ok || !certificado) {
         EVP_PKEY_free(chave);
         X509_free(certificado);
@@ -143,13 +147,23 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
         throw ELumoDFeException("Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: " +
                                 std::to_string(codigo) + " - " + texto);
     }
-    FChave.reset(chave);
-    FCertificado.reset(certificado);
+    Definir(ossl::Certificado(certificado), ossl::Chave(chave), std::move(dona), nullptr);
 }
 
-void TDFeOpenSSL::Definir(ossl::Certificado certificado, ossl::Chave chave) {
+void TDFeOpenSSL::Definir(ossl::Certificado certificado, ossl::Chave chave, ossl::PilhaCertificados cadeia,
+                          std::shared_ptr<const void> dono) {
     FCertificado = std::move(certificado);
     FChave = std::move(chave);
+    FCredencial.reset();
+    if (!FCertificado || !FChave) return;
+    auto credencial = std::make_shared<TCredencialTls>();
+    credencial->Dono = std::move(dono);
+    X509_up_ref(FCertificado.get());
+    credencial->Certificado.reset(FCertificado.get());
+    EVP_PKEY_up_ref(FChave.get());
+    credencial->Chave.reset(FChave.get());
+    credencial->Cadeia = std::move(cadeia);
+    FCredencial = std::move(credencial);
 }
 
 void TDFeOpenSSL::LerDadosCertificado() {

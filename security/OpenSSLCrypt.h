@@ -22,16 +22,19 @@ public:
     // O certificado e a chave carregados (nulos quando não há).
     X509* Certificado() const { return FCertificado.get(); }
     EVP_PKEY* ChavePrivada() const { return FChave.get(); }
+    std::shared_ptr<const TCredencialTls> CredencialTls() const override { return FCredencial; }
 
 protected:
     void CarregarCertificadoDeDadosPFX() override;
     void LerDadosCertificado() override;
-    // Para provedores que obtêm o par de outro lugar (um token).
-    void Definir(ossl::Certificado certificado, ossl::Chave chave);
+    // O par carregado (e a credencial do TLS, que o divide); `dono` é o que a chave usa.
+    void Definir(ossl::Certificado certificado, ossl::Chave chave, ossl::PilhaCertificados cadeia,
+                 std::shared_ptr<const void> dono);
 
 private:
     ossl::Certificado FCertificado;
     ossl::Chave FChave;
+    std::shared_ptr<const TCredencialTls> FCredencial;
 };
 
 // Dados de um X509 da OpenSSL (sem o tipo A1/A3, que é do provedor).

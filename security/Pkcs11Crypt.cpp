@@ -4,7 +4,6 @@
 
 #include "core/Excecoes.h"
 #include "security/DFeSSL.h"
-#include "security/HttpClass.h"
 #include "security/detalhe/ModuloPkcs11.h"
 
 namespace lumo {
@@ -26,25 +25,12 @@ bool TemSerie(PKCS11_TOKEN* token, const std::string& serie) {
     return false;
 }
 
-// A credencial do TLS divide o par com o provedor e guarda o módulo vivo.
-std::shared_ptr<const TCredencialTls> Credencial(std::shared_ptr<pkcs11::TModulo> modulo, X509* certificado,
-                                                 EVP_PKEY* chave) {
-    auto credencial = std::make_shared<TCredencialTls>();
-    credencial->Dono = std::move(modulo);
-    X509_up_ref(certificado);
-    credencial->Certificado.reset(certificado);
-    EVP_PKEY_up_ref(chave);
-    credencial->Chave.reset(chave);
-    return credencial;
-}
-
 }  // namespace
 
 // A chave do token vale só enquanto o módulo existe: é solta antes dele.
 TDFePKCS11::~TDFePKCS11() { DescarregarCertificado(); }
 
 void TDFePKCS11::DescarregarCertificado() {
-    FCredencial.reset();
     TDFeOpenSSL::DescarregarCertificado();
     FModulo.reset();
 }
@@ -75,8 +61,7 @@ void TDFePKCS11::CarregarCertificadoDeNumeroSerie() {
             if (!privada) continue;
             ossl::Certificado copia(X509_dup(certificado->x509));
             if (!copia) throw std::bad_alloc();
-            FCredencial = Credencial(modulo, copia.get(), privada.get());
-            Definir(std::move(copia), std::move(privada));
+            Definir(std::move(copia), std::move(privada), nullptr, modulo);
             FModulo = std::move(modulo);
             return;
         }

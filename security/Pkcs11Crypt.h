@@ -29,7 +29,7 @@ public:
     // A escolha pela janela da fachada; "" quando cancelada.
     std::string SelecionarCertificado() override;
     std::string CertPFXData() const override;
-    std::shared_ptr<const TCredencialTls> CredencialTls() const override { return FCredencial; }
+    bool ChaveNoDispositivo() const override { return FModulo != nullptr; }
 
 protected:
     void CarregarCertificadoDeNumeroSerie() override;
@@ -39,7 +39,6 @@ private:
     void Entrar(pkcs11::TModulo& modulo, PKCS11_slot_st*& slot, bool reler);
 
     std::shared_ptr<pkcs11::TModulo> FModulo;  // só com um certificado de token carregado
-    std::shared_ptr<const TCredencialTls> FCredencial;
 };
 
 }  // namespace lumo

@@ -28,10 +28,10 @@ using Pkcs12 = std::unique_ptr<PKCS12, Liberador<PKCS12_free>>;
 using Bio = std::unique_ptr<BIO, Liberador<BIO_free_all>>;
 using ContextoResumo = std::unique_ptr<EVP_MD_CTX, Liberador<EVP_MD_CTX_free>>;
 using Resumo = std::unique_ptr<EVP_MD, Liberador<EVP_MD_free>>;
-using PilhaCertificados = std::unique_ptr<STACK_OF(X509), Liberador<+[](STACK_OF(X509)* s) {
-                                              sk_X509_pop_free(s, X509_free);
-                                          }>>;
+inline void LiberarPilha(STACK_OF(X509)* pilha) { sk_X509_pop_free(pilha, X509_free); }
+using PilhaCertificados = std::unique_ptr<STACK_OF(X509), Liberador<LiberarPilha>>;
 using NomesAlternativos = std::unique_ptr<GENERAL_NAMES, Liberador<GENERAL_NAMES_free>>;
+using Armazem = std::unique_ptr<X509_STORE, Liberador<X509_STORE_free>>;
 
 // Código e texto do último erro da OpenSSL, esvaziando a fila de erros.
 std::pair<unsigned long, std::string> UltimoErro();

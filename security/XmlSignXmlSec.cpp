@@ -88,7 +88,7 @@ const xmlSecByte* Bytes(const std::string& s) { return reinterpret_cast<const xm
 // Do PFX. A xmlsec sobre a OpenSSL 3 só aceita para assinar uma chave RSA cujo expoente
 // privado ela consegue ler, o que um token nunca entrega: com A3, a assinatura é da LibXml2.
 Chave ChaveDeAssinatura(TDFeSSL& ssl) {
-    if (ssl.SSLCryptClass().CredencialTls())
+    if (ssl.SSLCryptClass().ChaveNoDispositivo())
         throw ELumoDFeException("A assinatura pela xmlsec não usa chave em token ou cartão (A3); escolha a "
                                 "biblioteca de assinatura LibXml2 (a combinação WinCrypt já a usa)");
     const std::string pfx = ssl.SSLCryptClass().CertPFXData();

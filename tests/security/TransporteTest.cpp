@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "ServidorTls.h"
@@ -12,6 +13,7 @@
 #include "security/Apoio.h"
 #include "security/HttpClass.h"
 #include "security/ProxyConnect.h"
+#include "support/Ferramentas.h"
 
 namespace lumo {
 namespace {
@@ -112,6 +114,30 @@ TEST(Transporte, ServidorRecusaClienteSemCertificadoOuDeOutraAC) {
     servidor->Parar();  // a recusa é contada depois do alerta que o cliente já recebeu
     EXPECT_EQ(servidor->Pedidos(), 0);
     EXPECT_EQ(servidor->Recusas(), 2);
+}
+
+// Pedidos seguidos da mesma fachada usam uma conexão; trocar as raízes confiáveis vale no
+// pedido seguinte, nos dois sentidos, e um arquivo de AC trocado no mesmo caminho é relido.
+TEST(Transporte, ConexaoReaproveitadaERaizesSempreAtuais) {
+    auto servidor = Servidor([](const TPedidoHttp&) { return TRespostaHttp{200, "text/xml", {}, "<ok/>"}; });
+    auto ssl = Cliente();
+    const std::string ca = Certificado("ca.crt").string(), outra = Certificado("outra-ca.crt").string();
+    const struct {
+        std::string arquivo;
+        bool aceito;
+    } linhas[] = {{ca, true}, {outra, false}, {"", false}, {ca, true}};
+    for (const auto& l : linhas) {
+        ssl->ArquivoCA = l.arquivo;
+        for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(Erro(*ssl, servidor->Url()) == "sem erro", l.aceito) << l.arquivo;
+    }
+    EXPECT_EQ(servidor->Pedidos(), 4);
+    EXPECT_EQ(servidor->Conexoes(), 2);  // uma por linha aceita
+
+    teste::ArquivoTemporario arquivo(teste::LerArquivo(outra));
+    ssl->ArquivoCA = arquivo.Caminho();
+    EXPECT_NE(Erro(*ssl, servidor->Url()), "sem erro");
+    std::filesystem::copy_file(ca, arquivo.Caminho(), std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(Erro(*ssl, servidor->Url()), "sem erro");
 }
 
 TEST(Transporte, ServidorDeAutoridadeNaoConfiavelEhRecusado) {

@@ -209,6 +209,7 @@ void TServidorTls::AtenderConexao(int socket) {
         ERR_clear_error();
         return;
     }
+    ++FConexoes;
     TPedidoHttp cliente;
     cliente.versaoTls = SSL_get_version(ssl);
     if (X509* cert = SSL_get1_peer_certificate(ssl)) {

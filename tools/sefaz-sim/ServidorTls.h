@@ -58,6 +58,8 @@ public:
     int Pedidos() const { return FPedidos.load(); }
     // Conexões recusadas no aperto de mãos TLS (sem certificado ou de outra AC).
     int Recusas() const { return FRecusas.load(); }
+    // Conexões aceitas (cada uma pode levar vários pedidos).
+    int Conexoes() const { return FConexoes.load(); }
     void Parar();
 
     // Prazo de cada leitura ou escrita de uma conexão.
@@ -96,6 +98,7 @@ private:
     TTratador FTratador;
     std::atomic<int> FPedidos{0};
     std::atomic<int> FRecusas{0};
+    std::atomic<int> FConexoes{0};
     std::atomic<bool> FParar{false};
     std::mutex FTravaTratador;
     std::mutex FTravaConexoes;
