@@ -70,9 +70,14 @@ struct TCenario {
     std::unique_ptr<TDM1> dm;
 };
 
-TCenario& Cenario(bool postgres) {
+// Desfeitos no fim do main: as conexões do Qt SQL não sobrevivem à destruição estática.
+std::map<bool, TCenario>& Cenarios() {
     static std::map<bool, TCenario> cenarios;
-    TCenario& c = cenarios[postgres];
+    return cenarios;
+}
+
+TCenario& Cenario(bool postgres) {
+    TCenario& c = Cenarios()[postgres];
     if (c.dm) return c;
     c.pasta = std::filesystem::temp_directory_path() / "mdfe-bench-armazem";
     std::filesystem::create_directories(c.pasta);
@@ -122,4 +127,10 @@ void Rolagem(benchmark::State& state) {
 BENCHMARK(FiltroDoPeriodo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(Rolagem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Cenarios().clear();
+    return 0;
+}

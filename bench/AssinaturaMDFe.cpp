@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include <sys/resource.h>
 
 #include "Certificados.h"
 #include "document/MDFeW.h"
@@ -40,20 +43,34 @@ const std::string& Documento() {
     return xml;
 }
 
+std::unique_ptr<TDFeSSL> Fachada(TSSLXmlSignLib biblioteca) {
+    auto ssl = std::make_unique<TDFeSSL>();
+    ssl->SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    ssl->SetSSLXmlSignLib(biblioteca);
+    ssl->SetArquivoPFX((Pasta() / "empresa.pfx").string());
+    ssl->SetSenha("senha123");
+    return ssl;
+}
+
+// Quem assina e quem confere são fachadas distintas, como no uso: o PFX é lido uma vez (a
+// conferência troca o certificado da fachada pelo do documento).
 void AssinarVerificar(benchmark::State& estado, TSSLXmlSignLib biblioteca) {
-    TDFeSSL ssl;
-    ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-    ssl.SetSSLXmlSignLib(biblioteca);
-    ssl.SetArquivoPFX((Pasta() / "empresa.pfx").string());
-    ssl.SetSenha("senha123");
-    ssl.CarregarCertificado();
+    const auto assinante = Fachada(biblioteca), conferente = Fachada(biblioteca);
+    assinante->CarregarCertificado();
     for (auto _ : estado) {
-        const std::string assinado = ssl.Assinar(Documento(), "MDFe", "infMDFe");
+        const std::string assinado = assinante->Assinar(Documento(), "MDFe", "infMDFe");
         std::string msg;
-        if (!ssl.VerificarAssinatura(assinado, msg, "infMDFe")) estado.SkipWithError(msg.c_str());
-        ssl.CarregarCertificado();  // a verificação descarrega o certificado do emitente
+        if (!conferente->VerificarAssinatura(assinado, msg, "infMDFe")) estado.SkipWithError(msg.c_str());
     }
     estado.SetBytesProcessed(static_cast<std::int64_t>(Documento().size()) * estado.iterations());
+}
+
+// Segundos de CPU (usuário e sistema) dos processos filhos já terminados.
+double CpuDosFilhos() {
+    rusage uso{};
+    ::getrusage(RUSAGE_CHILDREN, &uso);
+    const auto segundos = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return segundos(uso.ru_utime) + segundos(uso.ru_stime);
 }
 
 void FerramentaXmlsec1(benchmark::State& estado) {
@@ -69,10 +86,14 @@ void FerramentaXmlsec1(benchmark::State& estado) {
     const std::string verificar = "xmlsec1 --verify --id-attr:Id infMDFe --enabled-reference-uris same-doc "
                                   "--trusted-pem " + (Pasta() / "ca.crt").string() + " " + saida.string() +
                                   " >/dev/null 2>&1";
+    const double antes = CpuDosFilhos();
     for (auto _ : estado) {
         if (std::system(assinar.c_str()) != 0 || std::system(verificar.c_str()) != 0)
             estado.SkipWithError("xmlsec1 falhou");
     }
+    // O CPU da coluna é o deste processo; o da ferramenta está nos processos filhos.
+    estado.counters["CPU_filhos_ms"] =
+        benchmark::Counter((CpuDosFilhos() - antes) * 1000.0, benchmark::Counter::kAvgIterations);
     estado.SetBytesProcessed(static_cast<std::int64_t>(Documento().size()) * estado.iterations());
 }
 
