@@ -2,6 +2,8 @@
 
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
+#include <xmlsec/openssl/evp.h>
+#include <xmlsec/openssl/x509.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 
@@ -13,6 +15,7 @@
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
+#include "security/HttpClass.h"
 #include "security/Posse.h"
 #include "security/Referencia.h"
 #include "security/XmlSeguro.h"
@@ -85,13 +88,38 @@ std::string Entre(const std::string& texto, const std::string& aspas) {
 xmlSecSize Tamanho(const std::string& s) { return static_cast<xmlSecSize>(s.size()); }
 const xmlSecByte* Bytes(const std::string& s) { return reinterpret_cast<const xmlSecByte*>(s.data()); }
 
-// Do PFX. A xmlsec sobre a OpenSSL 3 só aceita para assinar uma chave RSA cujo expoente
-// privado ela consegue ler, o que um token nunca entrega: com A3, a assinatura é da LibXml2.
+// O par que o provedor já leu: o PFX não é relido nem decifrado de novo.
+Chave ChaveDoPar(const TCredencialTls& par) {
+    Chave chave(xmlSecKeyCreate());
+    if (!chave) throw std::bad_alloc();
+    EVP_PKEY_up_ref(par.Chave.get());
+    xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(par.Chave.get());
+    if (!valor) EVP_PKEY_free(par.Chave.get());
+    if (!valor || xmlSecKeySetValue(chave.get(), valor) < 0) {
+        if (valor) xmlSecKeyDataDestroy(valor);
+        throw ELumoDFeException("Erro: Falha ao ler a Chave Privada de DadosPFX");
+    }
+    xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(chave.get(), xmlSecOpenSSLKeyDataX509Id);
+    for (const bool doAssinante : {true, false}) {
+        ossl::Certificado copia(X509_dup(par.Certificado.get()));
+        const int r = !x509 || !copia ? -1
+                      : doAssinante   ? xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, copia.get())
+                                      : xmlSecOpenSSLKeyDataX509AdoptCert(x509, copia.get());
+        if (r < 0) throw ELumoDFeException("Erro: Falha ao ler o certificado de DadosPFX");
+        copia.release();
+    }
+    return chave;
+}
+
+// A xmlsec sobre a OpenSSL 3 só aceita para assinar uma chave RSA cujo expoente privado ela
+// consegue ler, o que um token nunca entrega: com A3, a assinatura é da LibXml2.
 Chave ChaveDeAssinatura(TDFeSSL& ssl) {
-    if (ssl.SSLCryptClass().ChaveNoDispositivo())
+    const TDFeSSLCryptClass& provedor = ssl.SSLCryptClass();
+    if (provedor.ChaveNoDispositivo())
         throw ELumoDFeException("A assinatura pela xmlsec não usa chave em token ou cartão (A3); escolha a "
                                 "biblioteca de assinatura LibXml2 (a combinação WinCrypt já a usa)");
-    const std::string pfx = ssl.SSLCryptClass().CertPFXData();
+    if (const auto par = provedor.CredencialTls()) return ChaveDoPar(*par);
+    const std::string pfx = provedor.CertPFXData();
     if (pfx.empty()) throw ELumoDFeException("Erro: Falha ao ler DadosPFX");
     std::string senha = ssl.Senha();
     Chave chave(xmlSecCryptoAppKeyLoadMemory(Bytes(pfx), Tamanho(pfx), xmlSecKeyDataFormatPkcs12, senha.c_str(),
