@@ -80,6 +80,36 @@ std::string Canonizar(xmlDoc* doc, xmlNode* no) {
     return r < 0 ? std::string() : texto;
 }
 
+namespace {
+
+// Atributos xml:* (xml:lang, xml:space) de um ancestral são herdados pela subárvore na C14N
+// inclusiva; com eles, o caminho curto não vale.
+bool AncestralComAtributoXml(xmlNode* no) {
+    for (xmlNode* a = no->parent; a && a->type == XML_ELEMENT_NODE; a = a->parent)
+        for (xmlAttr* atributo = a->properties; atributo; atributo = atributo->next)
+            if (atributo->ns && atributo->ns->prefix && xmlStrEqual(atributo->ns->prefix, BAD_CAST "xml")) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string CanonizarIsolado(xmlDoc* doc, xmlNode* no) {
+    if (!no || no == xmlDocGetRootElement(doc) || AncestralComAtributoXml(no)) return Canonizar(doc, no);
+    Doc isolado(xmlNewDoc(BAD_CAST "1.0"));
+    xmlNode* copia = isolado ? xmlDocCopyNode(no, isolado.get(), 1) : nullptr;
+    if (!copia) return Canonizar(doc, no);
+    xmlDocSetRootElement(isolado.get(), copia);
+    // Cada namespace em escopo no original (o mais próximo de cada prefixo) declarado na cópia.
+    if (xmlNs** emEscopo = xmlGetNsList(doc, no)) {
+        for (xmlNs** ns = emEscopo; *ns; ++ns)
+            if (!xmlSearchNs(isolado.get(), copia, (*ns)->prefix) ||
+                !xmlStrEqual(xmlSearchNs(isolado.get(), copia, (*ns)->prefix)->href, (*ns)->href))
+                xmlNewNs(copia, (*ns)->href, (*ns)->prefix);
+        xmlFree(emEscopo);
+    }
+    return Canonizar(isolado.get(), nullptr);
+}
+
 xmlNode* BuscarElemento(xmlNode* no, std::string_view nomeLocal) {
     for (; no; no = no->next) {
         if (NomeConfere(no, nomeLocal)) return no;

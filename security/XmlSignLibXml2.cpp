@@ -72,7 +72,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
     xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
     if (!signedInfo) throw ELumoDFeException("Node SignedInfo não encontrado");
     DefinirConteudo(assinatura, "SignatureValue",
-                    FSSL.CalcHash(xml::Canonizar(doc.get(), signedInfo), FSSL.SSLDgst,
+                    FSSL.CalcHash(xml::CanonizarIsolado(doc.get(), signedInfo), FSSL.SSLDgst,
                                   TSSLHashOutput::outBase64, true));
     DefinirConteudo(assinatura, "X509Certificate", FSSL.DadosCertificado().DERBase64);
 
@@ -125,7 +125,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, s
         return false;
     }
     xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
-    const std::string canonicoSignedInfo = signedInfo ? xml::Canonizar(doc.get(), signedInfo) : std::string();
+    const std::string canonicoSignedInfo = signedInfo ? xml::CanonizarIsolado(doc.get(), signedInfo) : std::string();
     msgErro = "Erro ao ler o certificado da assinatura";
     for (const std::string& der : ref.certificados) {
         if (!FSSL.CarregarCertificadoPublico(CodificarBase64(der))) continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -10,6 +11,7 @@
 #include "document/EventoMDFe.h"
 #include "document/MDFeW.h"
 #include "security/Apoio.h"
+#include "security/XmlSeguro.h"
 #include "security/XmlSignClass.h"
 #include "support/Ferramentas.h"
 #include "support/Manifestos.h"
@@ -139,6 +141,44 @@ TEST(Assinatura, DeclaracaoESha256) {
     EXPECT_EQ(Campo(sha256, "DigestValue").size(), 44u);  // 32 bytes em Base64
     std::string msg;
     EXPECT_TRUE(Fachada(TSSLXmlSignLib::xsLibXml2)->VerificarAssinatura(sha256, msg, "infMDFe")) << msg;
+}
+
+// O SignedInfo canonizado sozinho dá os mesmos bytes que no documento: nas amostras reais
+// assinadas e em variações (namespaces a mais nos ancestrais, prefixo ds:, comentário,
+// xml:lang herdado, documento sem namespace).
+TEST(Assinatura, SignedInfoIsoladoIgualAoDoDocumento) {
+    const auto pasta = teste::Fixture("samples");
+    EXIGIR_FIXTURE(pasta);
+    std::vector<std::string> documentos;
+    for (const auto& arquivo : std::filesystem::directory_iterator(pasta))
+        if (arquivo.path().filename().string().find("_signed_") != std::string::npos)
+            documentos.push_back(teste::LerArquivo(arquivo.path()));
+    ASSERT_GE(documentos.size(), 5u);
+    const std::string base = teste::LerArquivo(teste::Fixture(
+        "samples/carbon8_mdfeProc_v300_signed_homolog_rejected611_31210323259427000104580260000000051876827167.xml"));
+    const auto trocar = [&](const std::string& de, const std::string& para) {
+        std::string t = base;
+        t.replace(t.find(de), de.size(), para);
+        return t;
+    };
+    documentos.push_back(trocar("<mdfeProc ", "<mdfeProc xmlns:x=\"urn:x\" xmlns:ds=\"urn:outro\" "));
+    documentos.push_back(trocar("<SignedInfo>", "<SignedInfo><!-- nota -->"));
+    documentos.push_back(trocar("<mdfeProc ", "<mdfeProc xml:lang=\"pt-BR\" "));
+    const std::regex elementoDSig("<(/?)(Signature|SignedInfo|CanonicalizationMethod|SignatureMethod|Reference|"
+                                  "Transforms|Transform|DigestMethod|DigestValue|SignatureValue|KeyInfo|X509Data|"
+                                  "X509Certificate)([ >/])");
+    std::string comPrefixo = std::regex_replace(base, elementoDSig, "<$1ds:$2$3");
+    comPrefixo.replace(comPrefixo.find("<ds:Signature xmlns="), 20, "<ds:Signature xmlns:ds=");
+    documentos.push_back(comPrefixo);
+    for (std::size_t i = 0; i < documentos.size(); ++i) {
+        xml::Doc doc = xml::Ler(documentos[i]);
+        ASSERT_TRUE(doc) << i;
+        xmlNode* signedInfo = xml::BuscarElemento(xmlDocGetRootElement(doc.get()), "SignedInfo");
+        ASSERT_NE(signedInfo, nullptr) << i;
+        const std::string noDocumento = xml::Canonizar(doc.get(), signedInfo);
+        EXPECT_FALSE(noDocumento.empty());
+        EXPECT_EQ(xml::CanonizarIsolado(doc.get(), signedInfo), noDocumento) << i;
+    }
 }
 
 TEST(Assinatura, AmostrasReais) {
