@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "cli/Motor.h"
-#include "cli/Verbos.h"
+#include "cli/Impressao.h"
 #include "core/Excecoes.h"
 #include "core/Ini.h"
 #include "engine/Manifestos.h"
@@ -55,6 +55,8 @@ private:
     std::filesystem::path FCaminho;
 };
 
+}  // namespace
+
 int Email(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
     TLumoMail mail;
@@ -77,17 +79,6 @@ int Email(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     saida << "Enviado para " << args.Opcao("--para") << ": " << item.NumID() << "-mdfe.xml"
           << (comPdf ? " e " + item.NumID() + "-mdfe.pdf" : "") << "\n";
     return kOk;
-}
-
-}  // namespace
-
-TVerbo VerboEmail() {
-    return {"email", "email ARQUIVO.xml --para ENDERECO [--assunto TEXTO] [--pdf] [--config MOTOR.ini]",
-            "Manda o XML do manifesto por e-mail (com --pdf, também o DAMDFE em PDF). A conta SMTP vem da seção [Email] do arquivo de\n"
-            "configuração (Servidor, Porta, Usuario, De, NomeDe, SSL e TLS como 0/1, ArquivoCA,\n"
-            "Tentativas, TimeOut em ms); a senha vem de MDFE_SMTP_SENHA. O certificado do servidor é\n"
-            "sempre verificado (raízes do sistema e ArquivoCA).",
-            {"--para", "--assunto", "--config"}, {"--pdf"}, {"--para"}, 1, Email};
 }
 
 }  // namespace lumo::cli

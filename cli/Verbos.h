@@ -30,9 +30,9 @@ struct TVerbo {
 std::vector<TVerbo> VerbosOffline();
 // Verbos que falam com a autoridade.
 std::vector<TVerbo> VerbosOnline();
-// O DAMDFE e os eventos em PDF.
-std::vector<TVerbo> VerbosRelatorio();
-// O manifesto por e-mail.
-TVerbo VerboEmail();
+// O DAMDFE, os eventos em PDF e o e-mail: aqui só a descrição (sem Executar). Quem os
+// executa é o programa auxiliar mdfe-impressao, o único que carrega Qt, GMime e os códigos
+// de barras; os demais verbos começam sem essas bibliotecas.
+std::vector<TVerbo> VerbosImpressao();
 
 }  // namespace lumo::cli

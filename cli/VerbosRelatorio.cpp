@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/Motor.h"
-#include "cli/Verbos.h"
+#include "cli/Impressao.h"
 #include "core/Excecoes.h"
 #include "document/EventoMDFe.h"
 #include "engine/Manifestos.h"
@@ -21,6 +21,8 @@ void PrepararRelatorio(TLumoMDFe& motor, TLumoMDFeDAMDFeRL& relatorio, const TAr
     relatorio.SetPathPDF(args.Opcao("-o", "."));
     relatorio.MostraPreview = false;
 }
+
+}  // namespace
 
 int Pdf(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
@@ -44,21 +46,6 @@ int PdfEvento(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     motor->ImprimirEventoPDF();
     saida << relatorio.ArquivoPDF() << "\n";
     return kOk;
-}
-
-}  // namespace
-
-std::vector<TVerbo> VerbosRelatorio() {
-    return {
-        {"pdf", "pdf ARQUIVO.xml [-o PASTA] [--config MOTOR.ini]",
-         "Grava o DAMDFE de cada manifesto do arquivo em PDF (CHAVE-mdfe.pdf) na pasta de -o ou na\n"
-         "pasta corrente, e escreve o nome de cada arquivo gravado.",
-         {"-o", "--config"}, {}, {}, 1, Pdf},
-        {"pdf-evento", "pdf-evento EVENTO.xml [--manifesto ARQUIVO.xml] [-o PASTA] [--config MOTOR.ini]",
-         "Grava a impressão do evento em PDF (ID-procEventoMDFe.pdf); com --manifesto, os blocos do\n"
-         "manifesto de mesma chave saem junto.",
-         {"-o", "--manifesto", "--config"}, {}, {}, 1, PdfEvento},
-    };
 }
 
 }  // namespace lumo::cli

@@ -1,111 +1,43 @@
 // mdfe: o motor do MDF-e na linha de comando, para scripts, integração com o ERP e suporte.
+// Imprimir e mandar e-mail ficam com o auxiliar mdfe-impressao: os outros verbos começam sem
+// carregar a interface gráfica, o MIME e os códigos de barras.
 
-#include <exception>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/Argumentos.h"
-#include "cli/Explicacao.h"
-#include "core/Texto.h"
-#include "cli/Verbos.h"
+#include "cli/Principal.h"
+#include "core/Pastas.h"
 
 namespace {
 
 using namespace lumo::cli;
+namespace fs = std::filesystem;
 
-const std::vector<TVerbo>& Todos() {
-    static const std::vector<TVerbo> verbos = [] {
-        std::vector<TVerbo> todos = VerbosOffline();
-        for (auto& v : VerbosOnline()) todos.push_back(std::move(v));
-        for (auto& v : VerbosRelatorio()) todos.push_back(std::move(v));
-        todos.push_back(VerboEmail());
-        return todos;
-    }();
-    return verbos;
+// Ao lado do mdfe (compilação) ou onde a instalação o põe.
+fs::path Auxiliar() {
+    const fs::path pasta = lumo::PastaDoPrograma();
+    const fs::path aoLado = pasta / "mdfe-impressao";
+    std::error_code erro;
+    if (fs::exists(aoLado, erro)) return aoLado;
+    return (pasta / MDFE_AUXILIAR_INSTALADO).lexically_normal();
 }
 
-void AjudaGeral(std::ostream& saida) {
-    saida << "Uso: mdfe VERBO [argumentos]\n       mdfe --version\n\nVerbos:\n";
-    for (const auto& v : Todos()) saida << "  mdfe " << v.Uso << "\n";
-    saida << "\n\"mdfe VERBO --help\" descreve cada verbo.\n"
-             "Saída: 0 sucesso, 1 documento reprovado, 2 erro, 3 gerado com alertas, 64 uso incorreto.\n";
-}
-
-void AjudaDoVerbo(const TVerbo& v, std::ostream& saida) {
-    saida << "Uso: mdfe " << v.Uso << "\n\n" << v.Descricao << "\n";
-}
-
-const TVerbo* Achar(const std::string& nome) {
-    for (const auto& v : Todos())
-        if (v.Nome == nome) return &v;
-    return nullptr;
-}
-
-// "--a|--b": basta uma delas.
-bool UmaPresente(const TArgumentos& args, const std::string& opcoes) {
-    std::size_t inicio = 0;
-    for (;;) {
-        const std::size_t fim = opcoes.find('|', inicio);
-        if (args.Tem(opcoes.substr(inicio, fim - inicio))) return true;
-        if (fim == std::string::npos) return false;
-        inicio = fim + 1;
-    }
-}
-
-std::string Alternativas(std::string opcoes) {
-    for (auto i = opcoes.find('|'); i != std::string::npos; i = opcoes.find('|', i)) opcoes.replace(i, 1, " ou ");
-    return opcoes;
-}
-
-int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
-    TArgumentos args;
-    try {
-        auto marcas = verbo.Marcas;
-        marcas.insert("--help");
-        args = Analisar(resto, verbo.ComValor, marcas);
-        if (args.Tem("--help")) {
-            AjudaDoVerbo(verbo, std::cout);
-            return kOk;
-        }
-        if (args.Posicionais.size() != verbo.Posicionais)
-            throw EUsoInvalido("número de argumentos errado");
-        for (const auto& opcoes : verbo.Obrigatorias)
-            if (!UmaPresente(args, opcoes)) throw EUsoInvalido("falta a opção " + Alternativas(opcoes));
-    } catch (const EUsoInvalido& e) {
-        std::cerr << "mdfe " << verbo.Nome << ": " << e.what() << "\nUso: mdfe " << verbo.Uso << "\n";
-        return kUso;
-    }
-    std::ostringstream erros;
-    int codigo;
-    try {
-        codigo = verbo.Executar(args, std::cout, erros);
-    } catch (const std::exception& e) {
-        erros << e.what() << "\n";
-        codigo = kErro;
-    }
-    if (const std::string texto = erros.str(); !texto.empty()) std::cerr << Explicar(lumo::Aparar(texto)) << "\n";
-    return codigo;
+int PassarAoAuxiliar(char** argv) {
+    const std::string auxiliar = Auxiliar().string();
+    ::execv(auxiliar.c_str(), argv);
+    std::cerr << "mdfe: não foi possível executar " << auxiliar << " (" << std::strerror(errno)
+              << "); reinstale o pacote lumo-mdfe\n";
+    return kErro;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> argumentos(argv + 1, argv + argc);
-    if (!argumentos.empty() && argumentos[0] == "--version") {
-        std::cout << "mdfe (Lumo MDF-e) " << MDFE_VERSAO << "\n";
-        return kOk;
-    }
-    if (argumentos.empty() || argumentos[0] == "--help" || argumentos[0] == "-h") {
-        AjudaGeral(argumentos.empty() ? std::cerr : std::cout);
-        return argumentos.empty() ? kUso : kOk;
-    }
-    const TVerbo* verbo = Achar(argumentos[0]);
-    if (!verbo) {
-        std::cerr << "mdfe: verbo desconhecido: " << argumentos[0] << "\n";
-        AjudaGeral(std::cerr);
-        return kUso;
-    }
-    return Executar(*verbo, {argumentos.begin() + 1, argumentos.end()});
+    return Principal({argv + 1, argv + argc}, TodosOsVerbos(), [argv](const TVerbo&) { return PassarAoAuxiliar(argv); });
 }

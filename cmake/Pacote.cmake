@@ -3,6 +3,7 @@
 
 set(MDFE_DOCS ${CMAKE_INSTALL_DATADIR}/doc/lumo-mdfe)
 install(TARGETS mdfe mdfe-app sefaz-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS mdfe-impressao RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lumo-mdfe)
 install(FILES ${PROJECT_SOURCE_DIR}/pacote/lumo-mdfe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/pacote/lumo-mdfe.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -17,7 +18,7 @@ if(MDFE_HELP2MAN AND MDFE_GZIP)
   set(historico ${CMAKE_BINARY_DIR}/pacote/changelog.gz)
   add_custom_command(OUTPUT ${manual}
     COMMAND bash ${PROJECT_SOURCE_DIR}/pacote/gerar-manual.sh $<TARGET_FILE:mdfe> ${manual}
-    DEPENDS mdfe ${PROJECT_SOURCE_DIR}/pacote/gerar-manual.sh VERBATIM)
+    DEPENDS mdfe mdfe-impressao ${PROJECT_SOURCE_DIR}/pacote/gerar-manual.sh VERBATIM)
   add_custom_command(OUTPUT ${historico}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/pacote
     COMMAND sh -c "gzip -9nc '${PROJECT_SOURCE_DIR}/pacote/changelog' > '${historico}'"

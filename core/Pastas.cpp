@@ -32,8 +32,12 @@ std::string PastaDeDados(const std::string& nome) {
     const fs::path aoLado = fs::path(PastaDoPrograma()) / nome;
     std::error_code erro;
     if (fs::exists(aoLado, erro)) return aoLado.string();
-    const fs::path instalada = (fs::path(PastaDoPrograma()) / ".." / "share" / "lumo-mdfe" / nome).lexically_normal();
-    return fs::exists(instalada, erro) ? instalada.string() : aoLado.string();
+    // Instalado: bin/../share, ou libexec/lumo-mdfe/../../share para o auxiliar.
+    for (const char* subida : {"..", "../.."}) {
+        const fs::path instalada = (fs::path(PastaDoPrograma()) / subida / "share" / "lumo-mdfe" / nome).lexically_normal();
+        if (fs::exists(instalada, erro)) return instalada.string();
+    }
+    return aoLado.string();
 }
 
 }  // namespace lumo

@@ -1,0 +1,106 @@
+#include "cli/Principal.h"
+
+#include <exception>
+#include <iostream>
+#include <sstream>
+
+#include "cli/Explicacao.h"
+#include "core/Texto.h"
+
+namespace lumo::cli {
+
+namespace {
+
+void AjudaGeral(const std::vector<TVerbo>& verbos, std::ostream& saida) {
+    saida << "Uso: mdfe VERBO [argumentos]\n       mdfe --version\n\nVerbos:\n";
+    for (const auto& v : verbos) saida << "  mdfe " << v.Uso << "\n";
+    saida << "\n\"mdfe VERBO --help\" descreve cada verbo.\n"
+             "Saída: 0 sucesso, 1 documento reprovado, 2 erro, 3 gerado com alertas, 64 uso incorreto.\n";
+}
+
+void AjudaDoVerbo(const TVerbo& v, std::ostream& saida) {
+    saida << "Uso: mdfe " << v.Uso << "\n\n" << v.Descricao << "\n";
+}
+
+const TVerbo* Achar(const std::vector<TVerbo>& verbos, const std::string& nome) {
+    for (const auto& v : verbos)
+        if (v.Nome == nome) return &v;
+    return nullptr;
+}
+
+// "--a|--b": basta uma delas.
+bool UmaPresente(const TArgumentos& args, const std::string& opcoes) {
+    std::size_t inicio = 0;
+    for (;;) {
+        const std::size_t fim = opcoes.find('|', inicio);
+        if (args.Tem(opcoes.substr(inicio, fim - inicio))) return true;
+        if (fim == std::string::npos) return false;
+        inicio = fim + 1;
+    }
+}
+
+std::string Alternativas(std::string opcoes) {
+    for (auto i = opcoes.find('|'); i != std::string::npos; i = opcoes.find('|', i)) opcoes.replace(i, 1, " ou ");
+    return opcoes;
+}
+
+int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
+    TArgumentos args;
+    try {
+        auto marcas = verbo.Marcas;
+        marcas.insert("--help");
+        args = Analisar(resto, verbo.ComValor, marcas);
+        if (args.Tem("--help")) {
+            AjudaDoVerbo(verbo, std::cout);
+            return kOk;
+        }
+        if (args.Posicionais.size() != verbo.Posicionais)
+            throw EUsoInvalido("número de argumentos errado");
+        for (const auto& opcoes : verbo.Obrigatorias)
+            if (!UmaPresente(args, opcoes)) throw EUsoInvalido("falta a opção " + Alternativas(opcoes));
+    } catch (const EUsoInvalido& e) {
+        std::cerr << "mdfe " << verbo.Nome << ": " << e.what() << "\nUso: mdfe " << verbo.Uso << "\n";
+        return kUso;
+    }
+    std::ostringstream erros;
+    int codigo;
+    try {
+        codigo = verbo.Executar(args, std::cout, erros);
+    } catch (const std::exception& e) {
+        erros << e.what() << "\n";
+        codigo = kErro;
+    }
+    if (const std::string texto = erros.str(); !texto.empty()) std::cerr << Explicar(lumo::Aparar(texto)) << "\n";
+    return codigo;
+}
+
+}  // namespace
+
+std::vector<TVerbo> TodosOsVerbos() {
+    std::vector<TVerbo> todos = VerbosOffline();
+    for (auto& v : VerbosOnline()) todos.push_back(std::move(v));
+    for (auto& v : VerbosImpressao()) todos.push_back(std::move(v));
+    return todos;
+}
+
+int Principal(const std::vector<std::string>& argumentos, const std::vector<TVerbo>& verbos,
+              const std::function<int(const TVerbo&)>& semExecutar) {
+    if (!argumentos.empty() && argumentos[0] == "--version") {
+        std::cout << "mdfe (Lumo MDF-e) " << MDFE_VERSAO << "\n";
+        return kOk;
+    }
+    if (argumentos.empty() || argumentos[0] == "--help" || argumentos[0] == "-h") {
+        AjudaGeral(verbos, argumentos.empty() ? std::cerr : std::cout);
+        return argumentos.empty() ? kUso : kOk;
+    }
+    const TVerbo* verbo = Achar(verbos, argumentos[0]);
+    if (!verbo) {
+        std::cerr << "mdfe: verbo desconhecido: " << argumentos[0] << "\n";
+        AjudaGeral(verbos, std::cerr);
+        return kUso;
+    }
+    if (!verbo->Executar) return semExecutar(*verbo);
+    return Executar(*verbo, {argumentos.begin() + 1, argumentos.end()});
+}
+
+}  // namespace lumo::cli
