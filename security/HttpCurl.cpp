@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/Excecoes.h"
+#include "core/Hash.h"
 #include "core/Texto.h"
 #include "security/detalhe/RaizesTls.h"
 
@@ -154,13 +155,16 @@ struct TDFeHttpCurl::TConexao {
     std::unique_ptr<CURL, LiberaCurl> curl;
     ossl::Armazem raizes;
     std::shared_ptr<const TCredencialTls> credencial;
-    std::string pfx, senhaPfx, arquivoCA, proxy;
+    std::string identidade;  // resumo do resto: PFX e senhas não ficam guardados em claro
     TSSLType tipo = TSSLType::LT_all;
 
+    static std::string Identidade(const TParametrosHttp& p) {
+        return Sha1(p.CertificadoPFX + '\0' + p.SenhaPFX + '\0' + p.ArquivoCA + '\0' + p.ProxyHost + '\0' +
+                    p.ProxyPort + '\0' + p.ProxyUser + '\0' + p.ProxyPass);
+    }
     bool Serve(const TParametrosHttp& p, X509_STORE* novas) const {
-        return raizes.get() == novas && credencial == p.Credencial && pfx == p.CertificadoPFX &&
-               senhaPfx == p.SenhaPFX && arquivoCA == p.ArquivoCA && tipo == p.SSLType &&
-               proxy == p.ProxyHost + "|" + p.ProxyPort + "|" + p.ProxyUser + "|" + p.ProxyPass;
+        return raizes.get() == novas && credencial == p.Credencial && tipo == p.SSLType &&
+               identidade == Identidade(p);
     }
 };
 
@@ -221,9 +225,8 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
         FConexao.reset();
         std::unique_ptr<CURL, LiberaCurl> nova(curl_easy_init());
         if (!nova) Falhar(0, "Falha ao iniciar a libcurl");
-        FConexao.reset(new TConexao{std::move(nova), std::move(raizes), p.Credencial, p.CertificadoPFX, p.SenhaPFX,
-                                    p.ArquivoCA, p.ProxyHost + "|" + p.ProxyPort + "|" + p.ProxyUser + "|" + p.ProxyPass,
-                                    p.SSLType});
+        FConexao = std::make_unique<TConexao>(
+            TConexao{std::move(nova), std::move(raizes), p.Credencial, TConexao::Identidade(p), p.SSLType});
     }
     CURL* curl = FConexao->curl.get();
     DataResp.clear();

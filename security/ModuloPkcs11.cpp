@@ -47,12 +47,12 @@ std::shared_ptr<TModulo> TModulo::Abrir(const std::string& caminho) {
     const std::string nome = caminho.empty() ? kModuloPadrao : caminho;
     std::lock_guard guarda(trava);
     if (auto aberto = abertos[nome].lock()) return aberto;
-    auto modulo = std::make_shared<TModulo>(nome);
+    auto modulo = std::make_shared<TModulo>(TSoAbrir{}, nome);
     abertos[nome] = modulo;
     return modulo;
 }
 
-TModulo::TModulo(const std::string& caminho) : FCaminho(caminho.empty() ? kModuloPadrao : caminho) {
+TModulo::TModulo(TSoAbrir, const std::string& caminho) : FCaminho(caminho) {
     FContexto = PKCS11_CTX_new();
     if (!FContexto) throw std::bad_alloc();
     if (PKCS11_CTX_load(FContexto, FCaminho.c_str()) != 0) {

@@ -21,7 +21,12 @@ public:
     // O módulo do caminho ("" usa o padrão), já carregado ou carregado agora; falha com o
     // caminho quando não carrega.
     static std::shared_ptr<TModulo> Abrir(const std::string& caminho);
-    explicit TModulo(const std::string& caminho);
+    // Só Abrir cria: um segundo carregamento do mesmo módulo desligaria o primeiro.
+    class TSoAbrir {
+        friend class TModulo;
+        TSoAbrir() = default;
+    };
+    TModulo(TSoAbrir, const std::string& caminho);
     ~TModulo();
     TModulo(const TModulo&) = delete;
     TModulo& operator=(const TModulo&) = delete;
