@@ -269,9 +269,11 @@ std::size_t PosLast(std::string_view subStr, std::string_view s) {
     return pos == npos ? 0 : pos + 1;
 }
 
+// Um arquivo novo desfaz os níveis extraídos do anterior.
 void TLeitor::SetArquivo(std::string texto) {
     FArquivo = TextoDeLeitura(std::move(texto));
-    FGeracoes[0] = FProximaGeracao++;
+    FNiveis.fill({});
+    for (auto& geracao : FGeracoes) geracao = FProximaGeracao++;
     FGrupo = {};
 }
 
@@ -295,8 +297,8 @@ bool TLeitor::CarregarArquivo(const std::string& caminho) {
     return true;
 }
 
-void TLeitor::DefinirNivel(int nivel, std::string texto) {
-    FNiveis[static_cast<std::size_t>(nivel)] = std::move(texto);
+void TLeitor::DefinirNivel(int nivel, std::string_view texto) {
+    FNiveis[static_cast<std::size_t>(nivel)] = {static_cast<std::size_t>(texto.data() - FArquivo.data()), texto.size()};
     FGeracoes[static_cast<std::size_t>(nivel)] = FProximaGeracao++;
 }
 
@@ -308,7 +310,7 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
     std::string fim(ApararVista(tagFim));
     if (fim.empty()) fim = inicio;
     const auto n = static_cast<std::size_t>(nivel);
-    const std::string_view pai = nivel == 1 ? std::string_view(FArquivo) : std::string_view(FNiveis[n - 1]);
+    const std::string_view pai = Nivel(nivel - 1);
     const std::string fechamento = "</" + fim + ">";
 
     // Itens contam por tags de fechamento; seguindo a mesma lista, parte do item anterior.
@@ -350,8 +352,8 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
     c.geracaoPai = FGeracoes[n - 1];
     c.item = item;
     c.posicao = corte;
-    DefinirNivel(nivel, std::string(resultado));
-    FGrupo = FNiveis[n];
+    DefinirNivel(nivel, resultado);
+    FGrupo = Nivel(nivel);
     return FGrupo;
 }
 

@@ -52,9 +52,12 @@ public:
     // Valor do atributo em Grupo, a partir da primeira ocorrência de `tag`.
     std::string rAtributo(std::string_view atributo, std::string_view tag = "");
 
-    // Texto guardado no nível (0: o arquivo inteiro).
-    const std::string& Nivel(int nivel) const {
-        return nivel == 0 ? FArquivo : FNiveis.at(static_cast<std::size_t>(nivel));
+    // Texto do nível (0: o arquivo inteiro): uma vista do arquivo, válida até o próximo
+    // SetArquivo ou CarregarArquivo.
+    std::string_view Nivel(int nivel) const {
+        if (nivel == 0) return FArquivo;
+        const TTrecho& t = FNiveis.at(static_cast<std::size_t>(nivel));
+        return std::string_view(FArquivo).substr(t.inicio, t.tamanho);
     }
 
 private:
@@ -66,13 +69,18 @@ private:
         std::size_t posicao = 0;
     };
 
-    void DefinirNivel(int nivel, std::string texto);
+    void DefinirNivel(int nivel, std::string_view texto);
     std::string_view ConteudoCampo(std::string_view tag, std::string_view tagParada) const;
 
     std::string FArquivo;
     std::string FGrupoProprio;
     std::string_view FGrupo;
-    std::array<std::string, kNiveis> FNiveis;
+    // Cada nível é um trecho do nível de cima, e todos do arquivo: guardados como posições
+    // (sem cópias, e valendo numa cópia do leitor).
+    struct TTrecho {
+        std::size_t inicio = 0, tamanho = 0;
+    };
+    std::array<TTrecho, kNiveis> FNiveis;
     std::array<std::uint64_t, kNiveis> FGeracoes{};
     std::array<Continuacao, kNiveis> FContinuacoes;
     std::uint64_t FProximaGeracao = 1;

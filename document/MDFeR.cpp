@@ -337,7 +337,7 @@ void TMDFeR::LerInfUnidTransp(int nivel, TinfUnidTranspCTeCollection& unidades) 
         unid.tpUnidTransp = Codigo<TkmrUnidTransp>("tpUnidTransp");
         unid.idUnidTransp = L.rTexto("idUnidTransp");
         // A quantidade da unidade é a que vem depois das unidades de carga.
-        const std::string& texto = L.Nivel(nivel);
+        const std::string_view texto = L.Nivel(nivel);
         const std::size_t fimCarga = PosLast("</infUnidCarga>", texto);
         const std::size_t abre = PosLast("<qtdRat>", texto);
         const std::size_t fecha = PosLast("</qtdRat>", texto);
