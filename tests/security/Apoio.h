@@ -4,6 +4,7 @@
 // já configurada.
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -47,6 +48,16 @@ inline std::string Campo(const std::string& xml, const std::string& tag) {
     std::smatch m;
     std::regex_search(xml, m, std::regex("<" + tag + ">([^<]*)</" + tag + ">"));
     return m.size() > 1 ? m[1].str() : std::string();
+}
+
+// A mensagem de erro da carga do certificado; "sem erro" quando carrega.
+inline std::string ErroDeCarga(TDFeSSL& ssl) {
+    try {
+        ssl.CarregarCertificado();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "sem erro";
 }
 
 // O token A3 de teste (gerar-token.sh) no SoftHSM2, que lê a configuração do ambiente.

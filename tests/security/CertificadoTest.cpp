@@ -94,14 +94,7 @@ TEST(Certificado, NomesDerivados) {
 }
 
 TEST(Certificado, ErrosDeCarga) {
-    const auto mensagem = [](TDFeSSL& ssl) {
-        try {
-            ssl.CarregarCertificado();
-        } catch (const ELumoDFeException& e) {
-            return std::string(e.what());
-        }
-        return std::string("sem erro");
-    };
+    const auto mensagem = teste::ErroDeCarga;
     auto errada = Fachada(TSSLXmlSignLib::xsLibXml2);
     errada->SetSenha("outra");
     EXPECT_EQ(mensagem(*errada).rfind("Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: ", 0), 0u);

@@ -77,14 +77,7 @@ TEST_F(Token, AssinaComAChaveDoToken) {
 // não ser repetido; sem PIN, pede-se o PIN; sem token, diz-se qual módulo não achou nenhum.
 // (O login vale para o processo inteiro enquanto uma fachada o usa: cada caso tem a sua.)
 TEST_F(Token, PinErradoSemPinETokenAusente) {
-    const auto mensagem = [](TDFeSSL& ssl) {
-        try {
-            ssl.CarregarCertificado();
-        } catch (const ELumoDFeException& e) {
-            return std::string(e.what());
-        }
-        return std::string("carregou");
-    };
+    const auto mensagem = teste::ErroDeCarga;
     EXPECT_EQ(mensagem(*FachadaDoToken(TSSLXmlSignLib::xsLibXml2, "")),
               "Informe o PIN do token \"LUMO A3\" no campo da senha do certificado");
 
