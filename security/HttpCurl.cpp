@@ -55,7 +55,6 @@ int Progresso(void* abortado, curl_off_t, curl_off_t, curl_off_t, curl_off_t) no
     return static_cast<std::atomic<bool>*>(abortado)->load() ? 1 : 0;
 }
 
-// Acrescenta as raízes do arquivo às do sistema, já carregadas no contexto.
 // O que a libcurl entrega ao contexto TLS antes do aperto de mãos: as raízes já lidas e o
 // par do cliente (com a cadeia) como o provedor o tem; a chave de um token assina lá.
 struct TAjusteTls {
