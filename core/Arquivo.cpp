@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/Excecoes.h"
+#include "core/Posse.h"
 
 namespace lumo {
 
@@ -34,24 +35,19 @@ public:
                     .string()),
           FDescritor(::mkstemp(FNome.data())) {}
     ~TTemporario() {
-        if (FDescritor >= 0) ::close(FDescritor);
         if (!FTrocado) ::unlink(FNome.c_str());
     }
     TTemporario(const TTemporario&) = delete;
     TTemporario& operator=(const TTemporario&) = delete;
 
-    int Descritor() const { return FDescritor; }
+    int Descritor() const { return FDescritor.Valor(); }
     const std::string& Nome() const { return FNome; }
-    bool Fechar() {
-        const int fd = FDescritor;
-        FDescritor = -1;
-        return ::close(fd) == 0;
-    }
+    bool Fechar() { return FDescritor.Fechar(); }
     void Trocado() { FTrocado = true; }
 
 private:
     std::string FNome;
-    int FDescritor = -1;
+    TDescritor FDescritor;
     bool FTrocado = false;
 };
 
@@ -68,10 +64,8 @@ bool EscreverTudo(int fd, std::string_view conteudo) {
 // A troca de nome só fica no disco com a pasta sincronizada.
 void SincronizarPasta(const fs::path& destino) {
     const fs::path pasta = destino.has_parent_path() ? destino.parent_path() : fs::path(".");
-    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const TDescritor fd(::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) ::fsync(fd.Valor());
 }
 
 }  // namespace

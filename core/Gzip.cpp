@@ -5,19 +5,13 @@
 #include <memory>
 
 #include "core/Excecoes.h"
+#include "core/Posse.h"
 
 namespace lumo {
 
 namespace {
 
 constexpr int kJanelaGzip = 15 + 16;  // janela máxima, com cabeçalho e rodapé gzip
-
-struct FimCompressao {
-    void operator()(z_stream* z) const noexcept { deflateEnd(z); }
-};
-struct FimDescompressao {
-    void operator()(z_stream* z) const noexcept { inflateEnd(z); }
-};
 
 Bytef* Entrada(std::string_view dados) {
     return reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
@@ -29,7 +23,7 @@ std::string CompactarGzip(std::string_view dados) {
     z_stream z{};
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kJanelaGzip, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw ELumoDFeException("Falha ao iniciar a compressão gzip");
-    std::unique_ptr<z_stream, FimCompressao> fim(&z);
+    TPosse<z_stream, deflateEnd> fim(&z);
     gz_header cabecalho{};
     cabecalho.os = 255;
     deflateSetHeader(&z, &cabecalho);
@@ -46,7 +40,7 @@ std::string CompactarGzip(std::string_view dados) {
 std::string DescompactarGzip(std::string_view gzip) {
     z_stream z{};
     if (inflateInit2(&z, kJanelaGzip) != Z_OK) throw ELumoDFeException("Falha ao iniciar a descompressão gzip");
-    std::unique_ptr<z_stream, FimDescompressao> fim(&z);
+    TPosse<z_stream, inflateEnd> fim(&z);
     z.next_in = Entrada(gzip);
     z.avail_in = static_cast<uInt>(gzip.size());
     std::string saida;

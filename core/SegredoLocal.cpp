@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "core/Excecoes.h"
+#include "core/Posse.h"
 #include "core/Hash.h"
 
 namespace lumo {
@@ -23,24 +24,16 @@ namespace {
 
 constexpr std::size_t kTamanhoChave = 32, kTamanhoNonce = 12, kTamanhoTag = 16;
 
-using TContexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+using TContexto = TPosse<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>;
 
 TContexto NovoContexto() {
-    TContexto ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    TContexto ctx(EVP_CIPHER_CTX_new());
     if (!ctx) throw ELumoDFeException("Sem memória para a cifra da senha");
     return ctx;
 }
 
 const unsigned char* U(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 unsigned char* U(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
-
-// O descritor fecha sozinho.
-struct TDescritor {
-    int fd;
-    ~TDescritor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Cria a chave com O_EXCL: dois processos ao mesmo tempo não ficam com chaves diferentes.
 void CriarChave(const std::filesystem::path& arquivo) {
@@ -51,11 +44,11 @@ void CriarChave(const std::filesystem::path& arquivo) {
     if (RAND_bytes(U(chave), static_cast<int>(chave.size())) != 1)
         throw ELumoDFeException("Não foi possível sortear a chave das senhas");
     TDescritor d{::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
-    if (d.fd < 0) {
+    if (!d) {
         if (errno == EEXIST) return;
         throw ELumoDFeException("Não foi possível criar a chave das senhas em " + arquivo.string());
     }
-    if (::write(d.fd, chave.data(), chave.size()) != static_cast<ssize_t>(chave.size()) || ::fsync(d.fd) != 0)
+    if (::write(d.Valor(), chave.data(), chave.size()) != static_cast<ssize_t>(chave.size()) || ::fsync(d.Valor()) != 0)
         throw ELumoDFeException("Não foi possível gravar a chave das senhas em " + arquivo.string());
 }
 

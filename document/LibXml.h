@@ -5,18 +5,11 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <memory>
+#include "core/Posse.h"
 
 namespace lumo::libxml {
 
-struct LiberaContexto {
-    void operator()(xmlParserCtxt* c) const noexcept { xmlFreeParserCtxt(c); }
-};
-struct LiberaTexto {
-    void operator()(xmlChar* t) const noexcept { xmlFree(t); }
-};
-
-using Contexto = std::unique_ptr<xmlParserCtxt, LiberaContexto>;
-using Texto = std::unique_ptr<xmlChar, LiberaTexto>;
+using Contexto = TPosse<xmlParserCtxt, xmlFreeParserCtxt>;
+using Texto = TPosse<xmlChar, +[](xmlChar* t) { xmlFree(t); }>;
 
 }  // namespace lumo::libxml

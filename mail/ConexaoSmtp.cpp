@@ -8,6 +8,7 @@
 #include <sys/time.h>
 
 #include "core/Texto.h"
+#include "core/Posse.h"
 
 namespace lumo::mail {
 
@@ -21,20 +22,14 @@ std::string ErroOpenSsl(const std::string& prefixo) {
     return prefixo + (codigo != 0 ? std::string(": ") + texto : std::string());
 }
 
-struct LiberaBio {
-    void operator()(BIO* b) const noexcept { BIO_free_all(b); }
-};
-struct LiberaContexto {
-    void operator()(SSL_CTX* c) const noexcept { SSL_CTX_free(c); }
-};
 
 }  // namespace
 
 struct TConexaoSmtp::TEstado {
     std::string servidor, arquivoCA;
     int versaoTls = 0;
-    std::unique_ptr<BIO, LiberaBio> bio;
-    std::unique_ptr<SSL_CTX, LiberaContexto> contexto;
+    TPosse<BIO, BIO_free_all> bio;
+    TPosse<SSL_CTX, SSL_CTX_free> contexto;
     bool tls = false;
     std::string pendente;
 };

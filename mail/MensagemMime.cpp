@@ -7,17 +7,15 @@
 #include <memory>
 #include <mutex>
 
+#include "core/Posse.h"
 #include "core/Texto.h"
 
 namespace lumo::mail {
 
 namespace {
 
-struct LiberaObjeto {
-    void operator()(gpointer objeto) const noexcept { g_object_unref(objeto); }
-};
 template <class T>
-using Posse = std::unique_ptr<T, LiberaObjeto>;
+using Posse = TPosse<T, g_object_unref>;
 
 void IniciarGMime() {
     static std::once_flag uma;

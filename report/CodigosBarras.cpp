@@ -6,22 +6,17 @@
 #include <memory>
 
 #include "core/Excecoes.h"
+#include "core/Posse.h"
 
 namespace lumo {
 
 namespace {
 
-struct LiberarZint {
-    void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
-};
-struct LiberarQR {
-    void operator()(QRcode* q) const { QRcode_free(q); }
-};
 
 }  // namespace
 
 QImage ImagemCode128(const std::string& digitos) {
-    std::unique_ptr<zint_symbol, LiberarZint> simbolo(ZBarcode_Create());
+    TPosse<zint_symbol, ZBarcode_Delete> simbolo(ZBarcode_Create());
     if (!simbolo) throw ELumoDFeException("Code 128: sem memória");
     simbolo->symbology = BARCODE_CODE128;
     simbolo->input_mode = DATA_MODE;
@@ -41,7 +36,7 @@ QImage ImagemCode128(const std::string& digitos) {
 }
 
 QImage ImagemQRCode(const std::string& textoUtf8) {
-    std::unique_ptr<QRcode, LiberarQR> qr(QRcode_encodeString8bit(textoUtf8.c_str(), 0, QR_ECLEVEL_L));
+    TPosse<QRcode, QRcode_free> qr(QRcode_encodeString8bit(textoUtf8.c_str(), 0, QR_ECLEVEL_L));
     if (!qr) throw ELumoDFeException("QR Code: texto não codificável");
     constexpr int kZona = 1;
     const int lado = qr->width + 2 * kZona;

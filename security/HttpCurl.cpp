@@ -11,6 +11,7 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "security/detalhe/RaizesTls.h"
+#include "core/Posse.h"
 
 namespace lumo {
 
@@ -18,18 +19,6 @@ namespace {
 
 constexpr const char* kCharsets = "utf-8";
 
-struct LiberaCurl {
-    void operator()(CURL* c) const noexcept { curl_easy_cleanup(c); }
-};
-struct LiberaLista {
-    void operator()(curl_slist* l) const noexcept { curl_slist_free_all(l); }
-};
-struct LiberaUrl {
-    void operator()(CURLU* u) const noexcept { curl_url_cleanup(u); }
-};
-struct LiberaTexto {
-    void operator()(char* t) const noexcept { curl_free(t); }
-};
 
 void IniciarCurl() {
     static std::once_flag vez;
@@ -136,13 +125,13 @@ std::string Destino(const std::vector<std::string>& cabecalhos) {
 // Referência relativa resolvida sobre a URL atual (RFC 3986).
 std::string Resolver(const std::string& atual, const std::string& destino) {
     if (destino.rfind("www.", 0) == 0) return destino;
-    std::unique_ptr<CURLU, LiberaUrl> url(curl_url());
+    TPosse<CURLU, curl_url_cleanup> url(curl_url());
     char* bruto = nullptr;
     if (!url || curl_url_set(url.get(), CURLUPART_URL, atual.c_str(), 0) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_URL, destino.c_str(), 0) != CURLUE_OK ||
         curl_url_get(url.get(), CURLUPART_URL, &bruto, 0) != CURLUE_OK)
         return destino;
-    const std::unique_ptr<char, LiberaTexto> resolvida(bruto);
+    const TPosse<char, curl_free> resolvida(bruto);
     return resolvida.get();
 }
 
@@ -151,7 +140,7 @@ std::string Resolver(const std::string& atual, const std::string& destino) {
 // A alça da libcurl (com suas conexões e sessões TLS) e o que a torna válida: mudou o
 // certificado, as raízes, a versão do TLS ou o proxy, começa outra.
 struct TDFeHttpCurl::TConexao {
-    std::unique_ptr<CURL, LiberaCurl> curl;
+    TPosse<CURL, curl_easy_cleanup> curl;
     ossl::Armazem raizes;
     std::shared_ptr<const TCredencialTls> credencial;
     std::string identidade;  // resumo do resto: PFX e senhas não ficam guardados em claro
@@ -222,7 +211,7 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
         curl_easy_reset(FConexao->curl.get());
     } else {
         FConexao.reset();
-        std::unique_ptr<CURL, LiberaCurl> nova(curl_easy_init());
+        TPosse<CURL, curl_easy_cleanup> nova(curl_easy_init());
         if (!nova) Falhar(0, "Falha ao iniciar a libcurl");
         FConexao = std::make_unique<TConexao>(
             TConexao{std::move(nova), std::move(raizes), p.Credencial, TConexao::Identidade(p), p.SSLType});
@@ -271,7 +260,7 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
             curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, p.ProxyPass.c_str());
         }
     }
-    std::unique_ptr<curl_slist, LiberaLista> cabecalhos;
+    TPosse<curl_slist, curl_slist_free_all> cabecalhos;
     const auto acrescentar = [&cabecalhos](const std::string& linha) {
         curl_slist* nova = curl_slist_append(cabecalhos.get(), linha.c_str());
         if (!nova) throw std::bad_alloc();

@@ -10,28 +10,22 @@
 #include <openssl/x509v3.h>
 
 #include <memory>
+
+#include "core/Posse.h"
 #include <string>
 
 namespace lumo::ossl {
 
-template <auto Liberar>
-struct Liberador {
-    template <class T>
-    void operator()(T* p) const noexcept {
-        Liberar(p);
-    }
-};
-
-using Chave = std::unique_ptr<EVP_PKEY, Liberador<EVP_PKEY_free>>;
-using Certificado = std::unique_ptr<X509, Liberador<X509_free>>;
-using Pkcs12 = std::unique_ptr<PKCS12, Liberador<PKCS12_free>>;
-using Bio = std::unique_ptr<BIO, Liberador<BIO_free_all>>;
-using ContextoResumo = std::unique_ptr<EVP_MD_CTX, Liberador<EVP_MD_CTX_free>>;
-using Resumo = std::unique_ptr<EVP_MD, Liberador<EVP_MD_free>>;
+using Chave = TPosse<EVP_PKEY, EVP_PKEY_free>;
+using Certificado = TPosse<X509, X509_free>;
+using Pkcs12 = TPosse<PKCS12, PKCS12_free>;
+using Bio = TPosse<BIO, BIO_free_all>;
+using ContextoResumo = TPosse<EVP_MD_CTX, EVP_MD_CTX_free>;
+using Resumo = TPosse<EVP_MD, EVP_MD_free>;
 inline void LiberarPilha(STACK_OF(X509)* pilha) { sk_X509_pop_free(pilha, X509_free); }
-using PilhaCertificados = std::unique_ptr<STACK_OF(X509), Liberador<LiberarPilha>>;
-using NomesAlternativos = std::unique_ptr<GENERAL_NAMES, Liberador<GENERAL_NAMES_free>>;
-using Armazem = std::unique_ptr<X509_STORE, Liberador<X509_STORE_free>>;
+using PilhaCertificados = TPosse<STACK_OF(X509), LiberarPilha>;
+using NomesAlternativos = TPosse<GENERAL_NAMES, GENERAL_NAMES_free>;
+using Armazem = TPosse<X509_STORE, X509_STORE_free>;
 
 // Código e texto do último erro da OpenSSL, esvaziando a fila de erros.
 std::pair<unsigned long, std::string> UltimoErro();

@@ -7,24 +7,18 @@
 #include <libxml/xmlschemas.h>
 
 #include <memory>
+
+#include "core/Posse.h"
 #include <string>
 #include <string_view>
 
 namespace lumo::xml {
 
-template <auto Liberar>
-struct Liberador {
-    template <class T>
-    void operator()(T* p) const noexcept {
-        Liberar(p);
-    }
-};
-
-using Doc = std::unique_ptr<xmlDoc, Liberador<xmlFreeDoc>>;
-using Texto = std::unique_ptr<xmlChar, Liberador<+[](xmlChar* t) { xmlFree(t); }>>;
-using ContextoSchema = std::unique_ptr<xmlSchemaParserCtxt, Liberador<xmlSchemaFreeParserCtxt>>;
-using Schema = std::unique_ptr<xmlSchema, Liberador<xmlSchemaFree>>;
-using ContextoValidacao = std::unique_ptr<xmlSchemaValidCtxt, Liberador<xmlSchemaFreeValidCtxt>>;
+using Doc = TPosse<xmlDoc, xmlFreeDoc>;
+using Texto = TPosse<xmlChar, +[](xmlChar* t) { xmlFree(t); }>;
+using ContextoSchema = TPosse<xmlSchemaParserCtxt, xmlSchemaFreeParserCtxt>;
+using Schema = TPosse<xmlSchema, xmlSchemaFree>;
+using ContextoValidacao = TPosse<xmlSchemaValidCtxt, xmlSchemaFreeValidCtxt>;
 
 // Inicia a libxml2 uma vez por processo, sob trava.
 void IniciarLibXml();

@@ -27,18 +27,9 @@ namespace {
 
 using namespace assinatura;
 
-struct LiberaContexto {
-    void operator()(xmlSecDSigCtx* c) const noexcept { xmlSecDSigCtxDestroy(c); }
-};
-struct LiberaGerenciador {
-    void operator()(xmlSecKeysMngr* m) const noexcept { xmlSecKeysMngrDestroy(m); }
-};
-struct LiberaChave {
-    void operator()(xmlSecKey* k) const noexcept { xmlSecKeyDestroy(k); }
-};
-using ContextoDSig = std::unique_ptr<xmlSecDSigCtx, LiberaContexto>;
-using Gerenciador = std::unique_ptr<xmlSecKeysMngr, LiberaGerenciador>;
-using Chave = std::unique_ptr<xmlSecKey, LiberaChave>;
+using ContextoDSig = TPosse<xmlSecDSigCtx, xmlSecDSigCtxDestroy>;
+using Gerenciador = TPosse<xmlSecKeysMngr, xmlSecKeysMngrDestroy>;
+using Chave = TPosse<xmlSecKey, xmlSecKeyDestroy>;
 
 void IniciarXmlSec() {
     static std::once_flag vez;

@@ -16,14 +16,12 @@
 
 #include "security/DadosCertificado.h"
 #include "security/OpenSSLCrypt.h"
+#include "core/Posse.h"
 
 namespace lumo::sim {
 
 namespace {
 
-struct LiberaSsl {
-    void operator()(SSL* ssl) const noexcept { SSL_free(ssl); }
-};
 
 std::string Minusculas(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -200,7 +198,7 @@ void TServidorTls::Atender() {
 // a conexão e a sessão TLS, como faria com a autoridade.
 void TServidorTls::AtenderConexao(int socket) {
     DefinirPrazos(socket);
-    const std::unique_ptr<SSL, LiberaSsl> dono(SSL_new(FContexto.get()));
+    const TPosse<SSL, SSL_free> dono(SSL_new(FContexto.get()));
     SSL* ssl = dono.get();
     if (!ssl) return;
     SSL_set_fd(ssl, socket);
