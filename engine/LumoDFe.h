@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Ini.h"
+#include "core/Relogio.h"
 #include "document/TiposDFe.h"
 #include "document/TiposMDFe.h"
 #include "engine/Configuracoes.h"
@@ -51,6 +52,11 @@ public:
     TLumoDFeOnTransmit OnTransmit;
     TLumoDFeOnTransmitError OnTransmitError;
     TLumoExibirMensagem OnExibirMensagem;
+
+    // Hora e pausas do motor (a espera pelo lote, as novas tentativas); o real por padrão.
+    // O relógio dado precisa viver enquanto o motor o usar.
+    const TRelogio& Relogio() const { return *FRelogio; }
+    void SetRelogio(const TRelogio& relogio) { FRelogio = &relogio; }
 
     void FazerLog(const std::string& msg, bool& tratado);
     // Registra "ERRO: " + msg no log e lança ELumoDFeException, salvo se o log tratou.
@@ -102,6 +108,7 @@ protected:
 
 private:
     TLumoMailBase* FMAIL = nullptr;
+    const TRelogio* FRelogio = &TRelogio::Real();
     std::unique_ptr<TDFeSSL> FSSL;
     std::unique_ptr<TConfiguracoes> FConfiguracoes;
     TIniTexto FParams;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "core/Texto.h"
 #include "document/Codigos.h"
@@ -15,8 +14,6 @@
 namespace lumo {
 
 namespace {
-
-void Esperar(unsigned milissegundos) { std::this_thread::sleep_for(std::chrono::milliseconds(milissegundos)); }
 
 TManifesto* ManifestoDaChave(TManifestos& manifestos, const std::string& chave) {
     for (int i = 0; i < manifestos.Count(); ++i)
@@ -107,13 +104,14 @@ std::string TMDFeRetRecepcao::MontarMsgLog() const {
 
 bool TMDFeRetRecepcao::Executar() {
     const auto& ws = Motor().Configuracoes().WebServices();
+    const TRelogio& relogio = Motor().Relogio();
     Motor().SetStatus(TStatusLumoMDFe::stMDFeRetRecepcao);
     try {
-        Esperar(ws.AguardarConsultaRet);
-        const unsigned pausa = std::max(1000u, ws.IntervaloTentativas());
+        relogio.Esperar(std::chrono::milliseconds(ws.AguardarConsultaRet));
+        const std::chrono::milliseconds pausa(std::max(1000u, ws.IntervaloTentativas()));
         bool emProcessamento = TMDFeConsultaRecibo::Executar();
         for (int pausas = 0; emProcessamento && pausas < ws.Tentativas(); ++pausas) {
-            Esperar(pausa);
+            relogio.Esperar(pausa);
             emProcessamento = TMDFeConsultaRecibo::Executar();
         }
     } catch (...) {

@@ -92,7 +92,7 @@ bool TDFeWebService::ServicoIndisponivel() const {
 
 void TDFeWebService::PrepararServico() {
     Clear();
-    FInicio = TDataHora::Agora();
+    FInicio = FDono.Relogio().Agora();
     DefinirURL();
     if (FURL.empty()) LevantarExcecao("URL não definida para: " + NomeClasse());
     DefinirServicoEAction();
@@ -162,7 +162,7 @@ void TDFeWebService::VerificarValidadeCertificado() {
                              !ssl.URLPFX().empty();
     if (!configurado || !FDono.Configuracoes().Certificados().VerificarValidade) return;
     const TDataHora vencimento = ssl.CertDataVenc();
-    if (TDataHora::Agora() > vencimento)
+    if (FDono.Relogio().Agora() > vencimento)
         throw ELumoDFeException("Data de Validade do Certificado já expirou: " + vencimento.Formatar("dd/mm/yyyy"));
 }
 

@@ -47,6 +47,7 @@ TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
     ASSERT_TRUE(motor.Enviar(1));
     servidor->Parar();
     ASSERT_EQ(pedidos.size(), 3u);  // lote, 105, 104
+    EXPECT_EQ(relogio.Esperas.size(), 2u);  // pelo tempo médio e antes da segunda consulta
     EXPECT_NE(Dados(0).find("<enviMDFe xmlns=\"" + std::string(kNameSpaceMDFe) + "\" versao=\"3.00\"><idLote>1</idLote><MDFe"),
               std::string::npos);
     using enum TStatusLumoMDFe;
@@ -93,10 +94,13 @@ TEST_F(Envio, LoteAindaEmProcessamentoDepoisDeTodasAsTentativas) {
     Simular(opcoes);
     motor.Configuracoes().WebServices().SetTentativas(5);
     motor.Configuracoes().WebServices().SetIntervaloTentativas(200);  // vale 1000
+    motor.Configuracoes().WebServices().AguardarConsultaRet = 3000;
     Carregar();
-    const auto inicio = std::chrono::steady_clock::now();
     EXPECT_EQ(ErroDe([&] { motor.Enviar(1); }), "Lote em processamento");
-    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(4900));  // cinco pausas
+    using std::chrono::milliseconds;
+    // A espera pelo tempo médio, depois uma pausa (de pelo menos 1 s) antes de cada nova consulta.
+    EXPECT_EQ(relogio.Esperas, (std::vector<milliseconds>{milliseconds(3000), milliseconds(1000), milliseconds(1000),
+                                                           milliseconds(1000), milliseconds(1000), milliseconds(1000)}));
     servidor->Parar();
     EXPECT_EQ(pedidos.size(), 7u);  // o lote e seis consultas
     EXPECT_EQ(motor.Status(), TStatusLumoMDFe::stMDFeIdle);

@@ -15,6 +15,7 @@
 #include "document/MDFeIni.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
+#include "engine/RelogioDeTeste.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 
@@ -54,6 +55,7 @@ protected:
                 ("mdfe-motor-" + std::to_string(::getpid()) + "-" + teste->test_suite_name() + "-" + teste->name());
         std::filesystem::remove_all(pasta);
         std::filesystem::create_directories(pasta);
+        motor.SetRelogio(relogio);
         auto& cfg = motor.Configuracoes();
         cfg.Arquivos().SetPathSchemas(schemas.string());
         cfg.Arquivos().SetPathSalvar((pasta / "salvar").string());
@@ -69,6 +71,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(pasta); }
 
     std::filesystem::path schemas, pasta;
+    TRelogioDeTeste relogio;
     TLumoMDFe motor;
 };
 
