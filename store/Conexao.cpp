@@ -1,6 +1,7 @@
 #include "store/Conexao.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 
@@ -11,6 +12,7 @@ namespace lumo::banco {
 namespace {
 
 std::atomic<int> gConexoes{0};
+constexpr int kEsperaPeloBancoMs = 10000;
 
 QString Q(const std::string& texto) { return QString::fromStdString(texto); }
 
@@ -31,7 +33,11 @@ std::string ValorOdbc(const std::string& valor) {
 
 void Configurar(QSqlDatabase& banco, const TLinkDados& link) {
     switch (link.Tipo) {
-        case TTipoBanco::SQLite: banco.setDatabaseName(Q(link.Fonte)); break;
+        case TTipoBanco::SQLite:
+            banco.setDatabaseName(Q(link.Fonte));
+            // Outra conexão gravando (o ERP, um relatório): espera em vez de falhar na hora.
+            banco.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaPeloBancoMs));
+            break;
         case TTipoBanco::PostgreSQL: {
             const auto [servidor, porta] = ServidorEPorta(link.Fonte, 5432);
             banco.setHostName(Q(servidor));
@@ -52,6 +58,16 @@ void Configurar(QSqlDatabase& banco, const TLinkDados& link) {
     }
 }
 
+// Registro adiantado (WAL): quem lê não bloqueia quem grava, e uma queda no meio de uma
+// transação a deixa de fora ao reabrir. FULL: a transação confirmada já está no disco.
+void PrepararSQLite(const QSqlDatabase& banco) {
+    QSqlQuery consulta(banco);
+    for (const char* comando : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+        if (!consulta.exec(comando))
+            throw EBancoDados(std::string("Não foi possível preparar o banco SQLite (") + comando +
+                              "): " + consulta.lastError().text().toStdString());
+}
+
 const char* Driver(TTipoBanco tipo) {
     switch (tipo) {
         case TTipoBanco::PostgreSQL: return "QPSQL";
@@ -70,12 +86,18 @@ TConexao::TConexao(const TLinkDados& link)
         throw EBancoDados(std::string("Driver de banco de dados indisponível: ") + Driver(link.Tipo));
     }
     Configurar(banco, link);
-    if (!banco.open()) {
-        const std::string erro = banco.lastError().text().toStdString();
+    try {
+        if (!banco.open()) {
+            const std::string onde = link.Catalogo.empty() ? link.Fonte : link.Fonte + ", banco " + link.Catalogo;
+            throw EBancoDados("Não foi possível conectar ao banco de dados (" + onde + "):\n" +
+                              banco.lastError().text().toStdString());
+        }
+        if (link.Tipo == TTipoBanco::SQLite) PrepararSQLite(banco);
+    } catch (...) {
+        banco.close();
         banco = QSqlDatabase();
         QSqlDatabase::removeDatabase(FNome);
-        const std::string onde = link.Catalogo.empty() ? link.Fonte : link.Fonte + ", banco " + link.Catalogo;
-        throw EBancoDados("Não foi possível conectar ao banco de dados (" + onde + "):\n" + erro);
+        throw;
     }
 }
 

@@ -20,12 +20,17 @@ public:
 
     QSqlDatabase Banco() const;
     TTipoBanco Tipo() const { return FTipo; }
+    // Linhas gravadas ou apagadas pelos conjuntos desta conexão: diz se uma transação
+    // desfeita deixou os retratos diferentes do banco.
+    long long Escritas() const { return FEscritas; }
+    void AnotarEscrita() { ++FEscritas; }
 
 private:
     friend class TTransacao;
     QString FNome;
     TTipoBanco FTipo;
     int FTransacoes = 0;  // aninhadas: só a de fora fala com o banco
+    long long FEscritas = 0;
 };
 
 // Várias mudanças que valem juntas: Confirmar() grava todas; sair do escopo sem confirmar

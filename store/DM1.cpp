@@ -24,10 +24,14 @@ TLinkDados LinkDaPasta(const std::string& pasta, const std::string& pastaDoBanco
 }
 
 TDM1::TDM1(const std::string& pastaDoPrograma, const std::string& pastaDoBanco)
-    : TDM1(LinkDaPasta(pastaDoPrograma, pastaDoBanco), pastaDoBanco, PastaDeDados("municipios-ibge.tsv")) {}
+    : TDM1(LinkDaPasta(pastaDoPrograma, pastaDoBanco), pastaDoBanco, PastaDeDados("municipios-ibge.tsv"), true) {}
 
 TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios)
+    : TDM1(link, pastaDoPrograma, municipios, false) {}
+
+TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios, bool exclusivo)
     : FPasta(pastaDoPrograma),
+      FTrava(exclusivo && link.Tipo == TTipoBanco::SQLite ? std::make_unique<TTravaDeInstancia>(link.Fonte) : nullptr),
       FConexao(std::make_unique<TConexao>(link)),
       TbMDFE(*FConexao, "select * from tabmdfe"),
       TbMDFECTE(*FConexao, "select * from tabmdfecte"),
@@ -93,24 +97,50 @@ long long TDM1::UltimoNumero() {
     return NumMDFE.IsEmpty() ? 0 : NumMDFE.FieldByName("Numero").AsInteger();
 }
 
-void TDM1::ExcluirManifesto() {
+void TDM1::EmTransacao(const std::function<void()>& mudancas) {
+    // O manifesto corrente antes das mudanças: uma linha incluída e desfeita não existe mais.
+    const std::string id = TbMDFE.Active() && !TbMDFE.IsEmpty() ? TbMDFE.FieldByName("ID").AsString() : std::string();
+    const long long escritas = FConexao->Escritas();
     try {
         TTransacao transacao(*FConexao);
+        mudancas();
+        transacao.Confirmar();
+    } catch (...) {
+        // Nada chegou ao banco: a linha recusada segue em edição, como o usuário a deixou.
+        if (FConexao->Escritas() != escritas) Recarregar(id);
+        throw;
+    }
+}
+
+// Os retratos já têm o que o banco desfez: voltam a ser os do banco.
+void TDM1::Recarregar(const std::string& id) {
+    TbMDFE.Close();
+    TbMDFE.Open();
+    if (!id.empty()) TbMDFE.Locate("ID", id);
+    TbMDFEAfterScroll();
+}
+
+void TDM1::ExcluirManifesto() {
+    EmTransacao([this] {
         for (TDataset* filhos : {&TbMDFECTE, &TbMDFENFE}) {
             filhos->First();
             while (!filhos->IsEmpty()) filhos->Delete();
         }
         TbMDFE.Delete();
-        transacao.Confirmar();
-    } catch (...) {
-        // Os retratos já perderam linhas que o banco devolveu.
-        const std::string id = TbMDFE.IsEmpty() ? std::string() : TbMDFE.FieldByName("ID").AsString();
-        TbMDFE.Close();
-        TbMDFE.Open();
-        if (!id.empty()) TbMDFE.Locate("ID", id);
-        TbMDFEAfterScroll();
-        throw;
-    }
+    });
+}
+
+void TDM1::RegistrarEmissao(const std::string& numero, const std::string& status, const std::string& arquivo,
+                            const std::string& processado) {
+    EmTransacao([&] {
+        TbMDFE.Edit();
+        TbMDFE.FieldByName("NumMDFE").SetAsString(numero);
+        TbMDFE.FieldByName("Status").SetAsString(status);
+        TbMDFE.FieldByName("LocalXML").SetAsString(arquivo);
+        TbMDFE.FieldByName("NotaCompleta").SetAsString(processado);
+        TbMDFE.Post();
+        GravarNumero(TbMDFE.FieldByName("NumMDFE").AsInteger());
+    });
 }
 
 void TDM1::GravarNumero(long long numero) {

@@ -4,6 +4,7 @@
 // conjuntos que os formulários usam, com a regra que mantém os filhos do manifesto
 // corrente, o contador de emissão e a restauração do XML guardado.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "store/Conexao.h"
 #include "store/Dataset.h"
 #include "store/LinkDados.h"
+#include "store/TravaDeInstancia.h"
 
 namespace lumo::banco {
 
@@ -23,6 +25,7 @@ struct TDataSource {
 class TDM1 {
     // Antes dos conjuntos, que vivem sobre ela.
     std::string FPasta;
+    std::unique_ptr<TTravaDeInstancia> FTrava;  // só a do programa, sobre o SQLite
     std::unique_ptr<TConexao> FConexao;
     std::vector<std::string> FAusentesDoErp;
 
@@ -30,6 +33,7 @@ public:
     // Vínculo do arquivo "Quimo.udl" da pasta do programa; sem ele, o SQLite embutido
     // "Quimo.db" em `pastaDoBanco`, criado na hora com o catálogo de municípios que acompanha
     // o programa. `pastaDoBanco` aceita gravação: é lá que o XML guardado é restaurado.
+    // Um banco SQLite fica só deste programa enquanto ele está aberto (TTravaDeInstancia).
     TDM1(const std::string& pastaDoPrograma, const std::string& pastaDoBanco);
     // `municipios`: o catálogo carregado numa tabela CIDADES criada agora (vazio: nenhum).
     TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios = {});
@@ -56,9 +60,16 @@ public:
     void CidadesPorCodigo(const QString& texto);
     void CidadesPorNomeOuCodigo(const QString& texto);
     void CidadesPorNomeOuCodigoIgual(const QString& texto);
+    // Mudanças em várias linhas que valem juntas: falha (ou queda do programa) no meio
+    // desfaz todas, e os conjuntos voltam a ser os do banco, no mesmo manifesto.
+    void EmTransacao(const std::function<void()>& mudancas);
     // Apaga o manifesto corrente com seus CT-e e NF-e numa transação (seguros e municípios
-    // ficam). Falha desfaz tudo e recarrega os conjuntos do banco.
+    // ficam).
     void ExcluirManifesto();
+    // O manifesto emitido: número, situação, arquivo e texto processado na linha corrente, e
+    // o contador, numa transação.
+    void RegistrarEmissao(const std::string& numero, const std::string& status, const std::string& arquivo,
+                          const std::string& processado);
     // Último número emitido (0 quando não há); grava o número na primeira linha (ou cria).
     long long UltimoNumero();
     void GravarNumero(long long numero);
@@ -67,6 +78,8 @@ public:
     std::string RestaurarXmlLocal();
 
 private:
+    TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios, bool exclusivo);
+    void Recarregar(const std::string& id);
     void Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem = "");
     void ConsultarCidades(const std::string& condicao, const std::vector<QVariant>& valores);
 };

@@ -367,6 +367,8 @@ void TDataset::Post() {
         FLinhas[static_cast<std::size_t>(FAtual)] = FBuffer;
     }
     FEstado = TEstadoDataset::dsBrowse;
+    FConexao.AnotarEscrita();
+    if (AfterPost) AfterPost(*this);
 }
 
 void TDataset::Cancel() {
@@ -383,10 +385,12 @@ void TDataset::Delete() {
     if (FLinhas.empty()) throw EBancoDados("Não há registro para excluir");
     FEstado = TEstadoDataset::dsBrowse;
     ExecutarNaLinhaLida("DELETE FROM " + Q(Tabela()), {});
+    FConexao.AnotarEscrita();
     FLinhas.erase(FLinhas.begin() + FAtual);
     FAtual = std::min(FAtual, RecordCount() - 1);
     FFim = FLinhas.empty();
     Avisar();
+    if (AfterDelete) AfterDelete(*this);
 }
 
 bool TDataset::Locate(const std::string& campo, const std::string& valor) {

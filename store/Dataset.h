@@ -106,6 +106,8 @@ public:
     bool Locate(const std::string& campo, const std::string& valor);
 
     std::function<void(TDataset&)> AfterScroll;
+    // Depois que a linha chegou ao banco (dentro da transação, quando há uma).
+    std::function<void(TDataset&)> AfterPost, AfterDelete;
     // Coluna conferida ao gravar uma alteração: se outra conexão mudou o valor dela desde a
     // leitura, a gravação é recusada em vez de passar por cima.
     std::string ColunaDeConcorrencia;

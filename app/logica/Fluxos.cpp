@@ -168,14 +168,7 @@ void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, c
     // O arquivo guarda o processado (com o protocolo), seja qual for o caminho da resposta.
     auto& manifestos = FComponentes.LumoMDFe().Manifestos();
     if (manifestos.Items(0).Confirmado()) manifestos.GravarXML(arquivo);
-    auto& tb = FDM.TbMDFE;
-    tb.Edit();
-    tb.FieldByName("NumMDFE").SetAsString(numero);
-    tb.FieldByName("Status").SetAsString(kEmTransito);
-    tb.FieldByName("LocalXML").SetAsString(arquivo);
-    tb.FieldByName("NotaCompleta").SetAsString(LerArquivoLimitado(arquivo));
-    tb.Post();
-    FDM.GravarNumero(tb.FieldByName("NumMDFE").AsInteger());
+    FDM.RegistrarEmissao(numero, kEmTransito, arquivo, LerArquivoLimitado(arquivo));
 
     Respostas.Aba = 5;
     Respostas.MemoDados << "" << "Envio MDFe"

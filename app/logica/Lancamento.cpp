@@ -80,9 +80,12 @@ void TLancamento::IncluirSalvar() {
             FDialogos.Erro("Para salvar o registro o código do município e o nome devem ser preenchidos");
             return;
         }
-        d.Post();
-        SomarNoManifesto(1, d.FieldByName(ColunaValor()).AsFloat());
-        if (nfe) RegistrarMunicipio(d.FieldByName("CodMunDescarga").AsInteger(), nome);
+        // O documento, os totais do manifesto e o município valem juntos.
+        FDM.EmTransacao([&] {
+            d.Post();
+            SomarNoManifesto(1, d.FieldByName(ColunaValor()).AsFloat());
+            if (nfe) RegistrarMunicipio(d.FieldByName("CodMunDescarga").AsInteger(), nome);
+        });
     }
     if (!FDialogos.Confirmar(nfe ? "Deseja incluir alguma NF-E?" : "Deseja incluir alguma CT-E?")) return;
     FNaoIdentificada = false;
@@ -105,8 +108,10 @@ void TLancamento::ExcluirCancelar() {
                                                            : "Deseja mesmo excluir essa NF-E?"))
         return;
     const double valor = d.FieldByName(ColunaValor()).AsFloat();
-    SomarNoManifesto(-1, valor);
-    d.Delete();
+    FDM.EmTransacao([&] {
+        SomarNoManifesto(-1, valor);
+        d.Delete();
+    });
 }
 
 void TLancamento::EntrarNaChave() {
@@ -211,11 +216,13 @@ void TLancamento::IncluirNosDescarregamentos() {
     if (!FDialogos.Confirmar("Confirma? Esse processo ira excluir o trajeto previamente feito", true)) return;
     auto& d = Documentos();
     auto& municipios = FDM.TabMunicDesc;
-    FDM.RecarregarMunicipios();
-    while (!municipios.IsEmpty()) municipios.Delete();
-    for (int linha = 0; d.Active() && linha < d.RecordCount(); ++linha)
-        RegistrarMunicipio(d.CampoDaLinha(linha, "CodMunDescarga").AsInteger(),
-                           d.CampoDaLinha(linha, "MunDescarga").AsString());
+    FDM.EmTransacao([&] {
+        FDM.RecarregarMunicipios();
+        while (!municipios.IsEmpty()) municipios.Delete();
+        for (int linha = 0; d.Active() && linha < d.RecordCount(); ++linha)
+            RegistrarMunicipio(d.CampoDaLinha(linha, "CodMunDescarga").AsInteger(),
+                               d.CampoDaLinha(linha, "MunDescarga").AsString());
+    });
 }
 
 void TLancamento::CidadesPorNome(const QString& texto) { FDM.CidadesPorNome(texto); }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "store/ArmazemDeTeste.h"
@@ -255,6 +256,31 @@ TEST(DM1Vinculo, ArquivoDeVinculoOuBancoEmbutido) {
         EXPECT_EQ(dm.TabelasAusentesDoErp(), (std::vector<std::string>{"venda", "cli_fornec"}));
         EXPECT_FALSE(dm.Conexao().Banco().tables().contains("venda", Qt::CaseInsensitive));
     }
+    std::filesystem::remove_all(pasta);
+}
+
+// Duas janelas do programa no mesmo "Quimo.db" dariam dois contadores: a segunda é recusada
+// com o motivo, e a trava some com a primeira. O banco anda em WAL, que não se perde numa queda.
+TEST(DM1Vinculo, SegundaJanelaNoMesmoBancoEmbutidoEhRecusada) {
+    const auto pasta = std::filesystem::temp_directory_path() / ("mdfe-instancia-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta);
+    {
+        banco::TDM1 primeira(pasta.string(), pasta.string());
+        try {
+            banco::TDM1 segunda(pasta.string(), pasta.string());
+            ADD_FAILURE() << "a segunda janela abriu o mesmo banco";
+        } catch (const banco::EBancoDados& e) {
+            EXPECT_NE(std::string(e.what()).find("já está aberto por outra janela do programa"), std::string::npos)
+                << e.what();
+        }
+        QSqlQuery modo(primeira.Conexao().Banco());
+        ASSERT_TRUE(modo.exec("PRAGMA journal_mode") && modo.next());
+        EXPECT_EQ(modo.value(0).toString(), "wal");
+        // Outra conexão (o ERP, os testes) segue possível.
+        banco::TConexao outra(banco::LinkPadrao(pasta.string()));
+    }
+    EXPECT_NO_THROW(banco::TDM1(pasta.string(), pasta.string()));
     std::filesystem::remove_all(pasta);
 }
 
