@@ -1,0 +1,21 @@
+#include "fuzz/Alvos.h"
+
+#include <array>
+
+namespace lumo::fuzz {
+
+std::span<const TAlvoNomeado> Alvos() {
+    static constexpr std::array<TAlvoNomeado, 8> alvos{{
+        {"leitor", Leitor},
+        {"manifesto", Manifesto},
+        {"retornos", Retornos},
+        {"evento", Evento},
+        {"inimanifesto", IniManifesto},
+        {"inimotor", IniMotor},
+        {"linkdados", LinkDados},
+        {"respostasoap", RespostaSoap},
+    }};
+    return alvos;
+}
+
+}  // namespace lumo::fuzz

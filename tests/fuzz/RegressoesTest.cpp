@@ -1,0 +1,72 @@
+// Os alvos de fuzzing com as entradas que já derrubaram algum leitor (uma pasta por alvo em
+// regressoes/) e com as formas hostis clássicas. Cada alvo só pode recusar com as exceções
+// do sistema: um sinal ou outra exceção derruba o teste.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fuzz/Alvos.h"
+
+namespace lumo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Ler(const fs::path& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(entrada), {});
+}
+
+std::string Repetir(std::string_view texto, std::size_t vezes) {
+    std::string saida;
+    saida.reserve(texto.size() * vezes);
+    for (std::size_t i = 0; i < vezes; ++i) saida += texto;
+    return saida;
+}
+
+TEST(Fuzz, EntradasGuardadasDeCadaAlvo) {
+    const fs::path pasta = MDFE_REGRESSOES_FUZZ;
+    int lidas = 0;
+    for (const auto& alvo : fuzz::Alvos()) {
+        if (!fs::exists(pasta / alvo.Nome)) continue;
+        for (const auto& arquivo : fs::directory_iterator(pasta / alvo.Nome)) {
+            SCOPED_TRACE(arquivo.path().string());
+            EXPECT_NO_THROW(alvo.Executar(Ler(arquivo.path())));
+            ++lidas;
+        }
+    }
+    EXPECT_GT(lidas, 0) << "nenhuma entrada em " << pasta;
+}
+
+TEST(Fuzz, FormasHostisEmTodosOsAlvos) {
+    const std::string profundo = Repetir("<infMDFe>", 100000);
+    const std::string entradas[] = {
+        "",
+        std::string("\0\0\0", 3),
+        "<",
+        "<MDFe><infMDFe Id=\"MDFe" + std::string(44, '4') + "\" versao=\"3.00\"><ide>",
+        profundo,
+        "MDFe infMDFe ide emit\n" + profundo,
+        "<mdfeProc><MDFe><infMDFe versao=\"3.00\" Id=\"" + std::string(1 << 20, 'A'),
+        "<![CDATA[" + std::string(1000, ']'),
+        "&#x" + std::string(5000, 'F') + ";&#99999999999;&#;&amp",
+        "<!--" + Repetir("<MDFe>", 1000),
+        "\xff\xfe<\0M\0D\0F\0e\0>\0",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><MDFe><infMDFe versao=\"3.00\" Id=\"x\">\xe7\xe3</infMDFe></MDFe>",
+        "[ide]\ndhEmi=31/02/2025 25:61:61\nnMDF=-1\n[infMunCarrega999]\n[emit]\n" + Repetir("x=", 10000),
+        "[oledb]\r\nProvider=LumoSQLite;Data Source=\"" + std::string(10000, ';') + "\r\n",
+        Repetir("<a b=\"", 20000),
+    };
+    for (const auto& alvo : fuzz::Alvos())
+        for (const std::string& entrada : entradas)
+            for (const std::string& variante : {entrada, std::string(1, '\x03') + entrada}) {
+                SCOPED_TRACE(std::string(alvo.Nome) + ": " + variante.substr(0, 60));
+                EXPECT_NO_THROW(alvo.Executar(variante));
+            }
+}
+
+}  // namespace
+}  // namespace lumo
