@@ -73,15 +73,21 @@ void SincronizarPasta(const fs::path& destino) {
 std::string LerArquivoLimitado(const fs::path& caminho, std::size_t limite) {
     std::error_code erro;
     if (fs::is_directory(caminho, erro)) throw ELumoDFeException("É uma pasta, não um arquivo: " + caminho.string());
+    const auto grandeDemais = [&] {
+        return ELumoDFeException("Arquivo grande demais (mais de " + std::to_string(limite / (1024 * 1024)) +
+                                 " MB): " + caminho.string());
+    };
+    // Um arquivo comum diz o tamanho antes de ser lido; um canal só lendo.
+    const auto tamanho = fs::is_regular_file(caminho, erro) ? fs::file_size(caminho, erro) : 0;
+    if (!erro && tamanho > limite) throw grandeDemais();
     std::ifstream arquivo(caminho, std::ios::binary);
     if (!arquivo) throw ELumoDFeException("Arquivo não encontrado: " + caminho.string());
     std::string conteudo;
+    conteudo.reserve(erro ? 0 : static_cast<std::size_t>(tamanho));
     char bloco[65536];
     while (arquivo.read(bloco, sizeof bloco) || arquivo.gcount() > 0) {
         conteudo.append(bloco, static_cast<std::size_t>(arquivo.gcount()));
-        if (conteudo.size() > limite)
-            throw ELumoDFeException("Arquivo grande demais (mais de " + std::to_string(limite / (1024 * 1024)) +
-                                    " MB): " + caminho.string());
+        if (conteudo.size() > limite) throw grandeDemais();
     }
     if (arquivo.bad()) throw ELumoDFeException("Falha ao ler " + caminho.string() + ": " + std::strerror(errno));
     return conteudo;

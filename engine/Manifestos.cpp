@@ -385,6 +385,10 @@ bool TManifestos::LoadFromStream(std::istream& entrada, bool gerarMDFe) {
 bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
     // A marca de ordem de bytes que editores do Windows põem na frente não faz parte do XML.
     if (xml.starts_with("\xEF\xBB\xBF")) xml.erase(0, 3);
+    // Nenhum XML tem o caractere nulo: é outro tipo de arquivo, ou UTF-16 sem marca.
+    if (const auto nulo = xml.find('\0'); nulo != std::string::npos)
+        throw ELumoMDFeException("O arquivo tem um byte nulo na posição " + std::to_string(nulo + 1) +
+                                 ": não é um documento XML em UTF-8.");
     // Sem declaração o XML é UTF-8; outra codificação declarada é tomada como Windows-1252.
     if (!Declaracao(xml).empty()) {
         if (assinatura::DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);
