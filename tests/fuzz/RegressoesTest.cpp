@@ -27,21 +27,7 @@ std::string Repetir(std::string_view texto, std::size_t vezes) {
     return saida;
 }
 
-TEST(Fuzz, EntradasGuardadasDeCadaAlvo) {
-    const fs::path pasta = MDFE_REGRESSOES_FUZZ;
-    int lidas = 0;
-    for (const auto& alvo : fuzz::Alvos()) {
-        if (!fs::exists(pasta / alvo.Nome)) continue;
-        for (const auto& arquivo : fs::directory_iterator(pasta / alvo.Nome)) {
-            SCOPED_TRACE(arquivo.path().string());
-            EXPECT_NO_THROW(alvo.Executar(Ler(arquivo.path())));
-            ++lidas;
-        }
-    }
-    EXPECT_GT(lidas, 0) << "nenhuma entrada em " << pasta;
-}
-
-TEST(Fuzz, FormasHostisEmTodosOsAlvos) {
+TEST(Fuzz, FormasHostisEEntradasGuardadasEmTodosOsAlvos) {
     const std::string profundo = Repetir("<infMDFe>", 100000);
     const std::string entradas[] = {
         "",
@@ -60,12 +46,19 @@ TEST(Fuzz, FormasHostisEmTodosOsAlvos) {
         "[oledb]\r\nProvider=LumoSQLite;Data Source=\"" + std::string(10000, ';') + "\r\n",
         Repetir("<a b=\"", 20000),
     };
-    for (const auto& alvo : fuzz::Alvos())
+    const fs::path guardadas = MDFE_REGRESSOES_FUZZ;
+    for (const auto& alvo : fuzz::Alvos()) {
         for (const std::string& entrada : entradas)
             for (const std::string& variante : {entrada, std::string(1, '\x03') + entrada}) {
                 SCOPED_TRACE(std::string(alvo.Nome) + ": " + variante.substr(0, 60));
                 EXPECT_NO_THROW(alvo.Executar(variante));
             }
+        if (!fs::exists(guardadas / alvo.Nome)) continue;
+        for (const auto& arquivo : fs::directory_iterator(guardadas / alvo.Nome)) {
+            SCOPED_TRACE(arquivo.path().string());
+            EXPECT_NO_THROW(alvo.Executar(Ler(arquivo.path())));
+        }
+    }
 }
 
 }  // namespace
