@@ -7,7 +7,7 @@
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/GruposDFe.h"
-#include "document/InfPag.h"
+#include "document/detalhe/InfPag.h"
 #include "document/PedidosMDFe.h"
 #include "document/RetEventoMDFe.h"
 

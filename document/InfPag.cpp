@@ -1,4 +1,4 @@
-#include "document/InfPag.h"
+#include "document/detalhe/InfPag.h"
 
 #include "core/Texto.h"
 

@@ -5,7 +5,7 @@
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/Fuso.h"
-#include "document/InfPag.h"
+#include "document/detalhe/InfPag.h"
 
 namespace lumo {
 

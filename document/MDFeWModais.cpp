@@ -1,7 +1,7 @@
 // Grupos dos modais (rodo, aereo, aquav, ferrov) do escritor do MDF-e.
 
 #include "core/Texto.h"
-#include "document/InfPag.h"
+#include "document/detalhe/InfPag.h"
 #include "document/MDFeW.h"
 #include "document/UF.h"
 

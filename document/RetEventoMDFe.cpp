@@ -1,7 +1,7 @@
 #include "document/RetEventoMDFe.h"
 
 #include "document/ChaveAcesso.h"
-#include "document/InfPag.h"
+#include "document/detalhe/InfPag.h"
 
 namespace lumo {
 

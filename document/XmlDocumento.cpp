@@ -6,7 +6,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
-#include "document/LibXml.h"
+#include "document/detalhe/LibXml.h"
 #include "document/Leitor.h"
 
 namespace lumo {

@@ -8,7 +8,7 @@
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
-#include "engine/Protocolo.h"
+#include "engine/detalhe/Protocolo.h"
 
 namespace lumo {
 

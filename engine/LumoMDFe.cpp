@@ -19,7 +19,7 @@
 #include "engine/Recepcao.h"
 #include "engine/RetRecepcao.h"
 #include "engine/Manifestos.h"
-#include "engine/ModalMDFe.h"
+#include "engine/detalhe/ModalMDFe.h"
 #include "engine/StatusServico.h"
 
 namespace lumo {

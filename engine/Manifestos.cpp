@@ -11,7 +11,7 @@
 #include "document/MDFeIni.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/LumoMDFe.h"
-#include "engine/ModalMDFe.h"
+#include "engine/detalhe/ModalMDFe.h"
 #include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
 #include "security/XmlSignClass.h"

@@ -1,4 +1,4 @@
-#include "engine/ModalMDFe.h"
+#include "engine/detalhe/ModalMDFe.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "engine/Protocolo.h"
+#include "engine/detalhe/Protocolo.h"
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"

@@ -7,7 +7,7 @@
 #include "core/MarcacaoXml.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
-#include "engine/Protocolo.h"
+#include "engine/detalhe/Protocolo.h"
 #include "document/ChaveAcesso.h"
 
 namespace lumo {

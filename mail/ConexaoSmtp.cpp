@@ -1,4 +1,4 @@
-#include "mail/ConexaoSmtp.h"
+#include "mail/detalhe/ConexaoSmtp.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>

@@ -12,8 +12,8 @@
 #include "core/DataHora.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
-#include "mail/ConexaoSmtp.h"
-#include "mail/MensagemMime.h"
+#include "mail/detalhe/ConexaoSmtp.h"
+#include "mail/detalhe/MensagemMime.h"
 
 namespace lumo {
 

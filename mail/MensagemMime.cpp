@@ -1,4 +1,4 @@
-#include "mail/MensagemMime.h"
+#include "mail/detalhe/MensagemMime.h"
 
 #include <gmime/gmime.h>
 

@@ -1,4 +1,4 @@
-#include "report/Blocos.h"
+#include "report/detalhe/Blocos.h"
 
 #include "engine/DAMDFEClass.h"
 

@@ -1,4 +1,4 @@
-#include "report/CodigosBarras.h"
+#include "report/detalhe/CodigosBarras.h"
 
 #include <qrencode.h>
 #include <zint.h>

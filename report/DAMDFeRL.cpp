@@ -16,9 +16,9 @@
 #include "engine/ServicosEmbutidos.h"
 #include "report/DAMDFeRetrato.h"
 #include "report/Desenho.h"
-#include "report/EventoRetrato.h"
+#include "report/detalhe/EventoRetrato.h"
 #include "report/Formatacao.h"
-#include "report/Impressao.h"
+#include "report/detalhe/Impressao.h"
 #include "document/ChaveAcesso.h"
 
 namespace lumo {

@@ -3,8 +3,8 @@
 #include "core/Texto.h"
 #include "document/MDFe.h"
 #include "engine/DAMDFEClass.h"
-#include "report/Blocos.h"
-#include "report/CodigosBarras.h"
+#include "report/detalhe/Blocos.h"
+#include "report/detalhe/CodigosBarras.h"
 #include "report/Formatacao.h"
 
 namespace lumo {

@@ -1,10 +1,10 @@
-#include "report/EventoRetrato.h"
+#include "report/detalhe/EventoRetrato.h"
 
 #include <array>
 
 #include "document/EventoMDFe.h"
 #include "engine/DAMDFEClass.h"
-#include "report/Blocos.h"
+#include "report/detalhe/Blocos.h"
 #include "report/Formatacao.h"
 
 namespace lumo {

@@ -1,4 +1,4 @@
-#include "report/Impressao.h"
+#include "report/detalhe/Impressao.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "report/CodigosBarras.h"
+#include "report/detalhe/CodigosBarras.h"
 
 namespace lumo {
 

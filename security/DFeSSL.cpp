@@ -10,11 +10,11 @@
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
-#include "security/HttpCurl.h"
+#include "security/detalhe/HttpCurl.h"
 #include "security/OpenSSLCrypt.h"
-#include "security/Pkcs11Crypt.h"
-#include "security/XmlSignLibXml2.h"
-#include "security/XmlSignXmlSec.h"
+#include "security/detalhe/Pkcs11Crypt.h"
+#include "security/detalhe/XmlSignLibXml2.h"
+#include "security/detalhe/XmlSignXmlSec.h"
 
 namespace lumo {
 

@@ -1,4 +1,4 @@
-#include "security/HttpCurl.h"
+#include "security/detalhe/HttpCurl.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
@@ -25,19 +25,29 @@ void IniciarCurl() {
     std::call_once(vez, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Nenhuma exceção atravessa a libcurl: sem memória para guardar, a transferência para
+// (CURLE_WRITE_ERROR) em vez de o processo terminar.
 std::size_t Acumular(char* dados, std::size_t tamanho, std::size_t n, void* destino) noexcept {
-    static_cast<std::string*>(destino)->append(dados, tamanho * n);
-    return tamanho * n;
+    try {
+        static_cast<std::string*>(destino)->append(dados, tamanho * n);
+        return tamanho * n;
+    } catch (...) {
+        return 0;
+    }
 }
 
 // Cada resposta (inclusive as intermediárias, como 100) recomeça a lista.
 std::size_t GuardarCabecalho(char* dados, std::size_t tamanho, std::size_t n, void* destino) noexcept {
-    auto& lista = *static_cast<std::vector<std::string>*>(destino);
-    std::string linha(dados, tamanho * n);
-    while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.pop_back();
-    if (linha.rfind("HTTP/", 0) == 0) lista.clear();
-    if (!linha.empty()) lista.push_back(std::move(linha));
-    return tamanho * n;
+    try {
+        auto& lista = *static_cast<std::vector<std::string>*>(destino);
+        std::string linha(dados, tamanho * n);
+        while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.pop_back();
+        if (linha.rfind("HTTP/", 0) == 0) lista.clear();
+        if (!linha.empty()) lista.push_back(std::move(linha));
+        return tamanho * n;
+    } catch (...) {
+        return 0;
+    }
 }
 
 int Progresso(void* abortado, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept {

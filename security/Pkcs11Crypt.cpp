@@ -1,4 +1,4 @@
-#include "security/Pkcs11Crypt.h"
+#include "security/detalhe/Pkcs11Crypt.h"
 
 #include <openssl/crypto.h>
 

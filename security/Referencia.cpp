@@ -1,4 +1,4 @@
-#include "security/Referencia.h"
+#include "security/detalhe/Referencia.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "security/XmlSignLibXml2.h"
+#include "security/detalhe/XmlSignLibXml2.h"
 
 #include <openssl/evp.h>
 
@@ -6,7 +6,7 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
-#include "security/Referencia.h"
+#include "security/detalhe/Referencia.h"
 #include "security/XmlSeguro.h"
 #include "security/detalhe/ValidadorXsd.h"
 

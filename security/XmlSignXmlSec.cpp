@@ -1,4 +1,4 @@
-#include "security/XmlSignXmlSec.h"
+#include "security/detalhe/XmlSignXmlSec.h"
 
 #include <xmlsec/crypto.h>
 #include <xmlsec/errors.h>
@@ -17,7 +17,7 @@
 #include "security/DFeSSL.h"
 #include "security/HttpClass.h"
 #include "security/Posse.h"
-#include "security/Referencia.h"
+#include "security/detalhe/Referencia.h"
 #include "security/XmlSeguro.h"
 #include "security/detalhe/ValidadorXsd.h"
 

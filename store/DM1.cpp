@@ -9,7 +9,7 @@
 #include "core/Pastas.h"
 #include "core/Texto.h"
 #include "store/Erros.h"
-#include "store/Esquema.h"
+#include "store/detalhe/Esquema.h"
 
 namespace lumo::banco {
 

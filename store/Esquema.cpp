@@ -1,4 +1,4 @@
-#include "store/Esquema.h"
+#include "store/detalhe/Esquema.h"
 
 #include <QFile>
 #include <QSqlError>
