@@ -4,6 +4,13 @@
 set(MDFE_DOCS ${CMAKE_INSTALL_DATADIR}/doc/lumo-mdfe)
 install(TARGETS mdfe mdfe-app sefaz-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS mdfe-impressao RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/lumo-mdfe)
+# Relocações só de leitura e ligação imediata nos programas instalados; os de teste, iniciados
+# centenas de vezes, ligam sob demanda.
+if(NOT MDFE_SANITIZE AND NOT MDFE_TSAN)
+  foreach(programa mdfe mdfe-app sefaz-sim mdfe-impressao)
+    target_link_options(${programa} PRIVATE -Wl,-z,relro,-z,now)
+  endforeach()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/pacote/lumo-mdfe.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/pacote/lumo-mdfe.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -114,8 +114,6 @@ TEST_F(EntradasHostis, FormasQuebradas) {
     } casos[] = {
         {"vazio", [] { return std::string(); }},
         {"cem mil niveis", [&] { return mdfe + Repetir("<ide>", 100000); }},
-        {"texto enorme sem fim", [&] { return mdfe + "<ide><xMun>" + std::string(30u << 20, 'A'); }},
-        {"atributo enorme sem fim", [] { return "<MDFe><infMDFe versao=\"3.00\" Id=\"" + std::string(20u << 20, 'B'); }},
         {"bytes nulos", [&] { return mdfe + std::string("<ide><cUF>4\0\0" "1</cUF></ide>\0</infMDFe></MDFe>", 45); }},
         {"UTF-16 declarado",
          [&] {
@@ -128,13 +126,6 @@ TEST_F(EntradasHostis, FormasQuebradas) {
     };
     for (const auto& caso : casos) ExigirRecusa(caso.nome, Arquivo("hostil.xml", caso.conteudo()), {"ler", "validar", "verificar"});
 
-    // Bem formados: o leitor lê o que há (é o schema que limita tamanhos), a validação recusa.
-    ExigirRecusa("texto enorme", Arquivo("enorme.xml", mdfe + "<ide><xMun>" + std::string(30u << 20, 'A') +
-                                                           "</xMun></ide></infMDFe></MDFe>"),
-                 {"validar", "verificar"});
-    ExigirRecusa("atributo enorme", Arquivo("enorme.xml", "<MDFe><infMDFe versao=\"3.00\" Id=\"" +
-                                                              std::string(20u << 20, 'B') + "\"></infMDFe></MDFe>"),
-                 {"validar", "verificar"});
     // Outra codificação declarada é lida como Windows-1252 (exportações de ERPs): o leitor
     // converte para UTF-8, a validação recusa o documento incompleto.
     const fs::path latin1 = Arquivo("latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + mdfe +
@@ -151,6 +142,22 @@ TEST_F(EntradasHostis, FormasQuebradas) {
     Arquivo("grande.xml", mdfe);
     fs::resize_file(grande, 200u << 20);
     ExigirRecusa("200 MB", grande, {"ler", "validar", "verificar"});
+}
+
+TEST_F(EntradasHostis, TextosEAtributosEnormes) {
+    const std::string mdfe = "<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe versao=\"3.00\" Id=\"MDFe" +
+                             std::string(44, '4') + "\">";
+    const std::string texto(16u << 20, 'A'), atributo(12u << 20, 'B');
+    // Cortados no meio do valor: ninguém lê.
+    ExigirRecusa("texto enorme sem fim", Arquivo("enorme.xml", mdfe + "<ide><xMun>" + texto), {"ler", "validar", "verificar"});
+    ExigirRecusa("atributo enorme sem fim", Arquivo("enorme.xml", "<MDFe><infMDFe versao=\"3.00\" Id=\"" + atributo),
+                 {"ler", "validar", "verificar"});
+    // Bem formados: o leitor lê o que há (é o schema que limita tamanhos), a validação recusa.
+    ExigirRecusa("texto enorme", Arquivo("enorme.xml", mdfe + "<ide><xMun>" + texto + "</xMun></ide></infMDFe></MDFe>"),
+                 {"validar", "verificar"});
+    ExigirRecusa("atributo enorme",
+                 Arquivo("enorme.xml", "<MDFe><infMDFe versao=\"3.00\" Id=\"" + atributo + "\"></infMDFe></MDFe>"),
+                 {"validar", "verificar"});
 }
 
 }  // namespace
