@@ -1,10 +1,10 @@
 #include "app/Aplicacao.h"
 
 #include <QDir>
-#include <QVBoxLayout>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QVBoxLayout>
 #include <exception>
 
 #include <unistd.h>
@@ -40,15 +40,15 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmMenu(std::make_unique<TFrmMenu>()),
       FFrmCadMDFE(std::make_unique<TFrmCadMDFE>(dialogos)),
       FComponentes(std::make_unique<TComponentes>(std::make_unique<TLumoMDFeDAMDFeRL>(), NoFioPrincipal)),
-      FFrmConfigurar(std::make_unique<TFrmConfigurar>(*FComponentes, dialogos, pastaDoPrograma, FPastaGravavel,
-                                                      NomeDoPrograma())),
+      FFrmConfigurar(
+          std::make_unique<TFrmConfigurar>(*FComponentes, dialogos, pastaDoPrograma, FPastaGravavel, NomeDoPrograma())),
       FFrmStatus(std::make_unique<TfrmStatus>(FFrmMenu.get())),
       FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, FPastaGravavel)),
       FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
       FFrmLancarCTE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::CTe, FFrmMenu.get())),
       FFrmLancarNFE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::NFe, FFrmMenu.get())),
-      FForm2(std::make_unique<TForm2>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), *FFluxos, dialogos,
-                                      FFrmMenu.get())),
+      FForm2(
+          std::make_unique<TForm2>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), *FFluxos, dialogos, FFrmMenu.get())),
       FFrmSeguro(std::make_unique<TFrmSeguro>(*FDM1, dialogos, FFrmMenu.get())),
       FFrmMunicDesc(std::make_unique<TFrmMunicDesc>(*FDM1, dialogos, FFrmMenu.get())),
       FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)),

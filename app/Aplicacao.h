@@ -10,9 +10,9 @@
 
 #include "app/ConsoleServicos.h"
 #include "app/Form2.h"
+#include "app/FrmCadMDFE.h"
 #include "app/FrmConfigurar.h"
 #include "app/FrmLancar.h"
-#include "app/FrmCadMDFE.h"
 #include "app/FrmMenu.h"
 #include "app/FrmMunicDesc.h"
 #include "app/FrmStatus.h"
@@ -28,7 +28,7 @@ namespace lumo::app {
 std::string PastaGravavel(const std::string& pastaDoPrograma);
 
 class TAplicacao {
-public:
+  public:
     // O banco vem de "Quimo.udl" da pasta do programa, ou do SQLite embutido. Lança a falha
     // de conexão do banco.
     TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma);
@@ -52,7 +52,7 @@ public:
     // "Nova MDF-e": a linha nova com os valores iniciais e o editor modal.
     void NovaMDFe();
 
-private:
+  private:
     void Ligar();
     void AvisarTabelasDoErp();
 
@@ -78,11 +78,11 @@ private:
 // O último recurso: um erro que escape de um tratador sem fronteira vira uma caixa de erro,
 // e o programa continua.
 class TAplicacaoQt : public QApplication {
-public:
+  public:
     TAplicacaoQt(int& argc, char** argv, IDialogos& dialogos);
     bool notify(QObject* receptor, QEvent* evento) override;
 
-private:
+  private:
     IDialogos& FDialogos;
 };
 

@@ -23,7 +23,7 @@ namespace {
 
 // Cores de XML: marcas, nomes de atributo e valores.
 class TRealceXml : public QSyntaxHighlighter {
-public:
+  public:
     explicit TRealceXml(QTextDocument* documento) : QSyntaxHighlighter(documento) {
         FMarca.setForeground(QColor(20, 70, 160));
         FMarca.setFontWeight(QFont::Bold);
@@ -31,17 +31,19 @@ public:
         FValor.setForeground(QColor(0, 120, 40));
     }
 
-protected:
+  protected:
     void highlightBlock(const QString& texto) override {
         static const QRegularExpression marca(R"(</?[\w:.-]+|/?>)"), atributo(R"([\w:.-]+(?==))"), valor(R"("[^"]*")");
-        for (const auto& [expressao, formato] : {std::pair{&marca, &FMarca}, {&atributo, &FAtributo}, {&valor, &FValor}})
+        for (const auto& [expressao, formato] :
+             {std::pair{&marca, &FMarca}, {&atributo, &FAtributo}, {&valor, &FValor}})
             for (auto i = expressao->globalMatch(texto); i.hasNext();) {
                 const auto achado = i.next();
-                setFormat(static_cast<int>(achado.capturedStart()), static_cast<int>(achado.capturedLength()), *formato);
+                setFormat(static_cast<int>(achado.capturedStart()), static_cast<int>(achado.capturedLength()),
+                          *formato);
             }
     }
 
-private:
+  private:
     QTextCharFormat FMarca, FAtributo, FValor;
 };
 
@@ -158,8 +160,8 @@ void TConsoleServicos::AtualizarNaoEncerrados() {
     for (int linha = 0; linha < static_cast<int>(lista.size()); ++linha) {
         const std::string chave = lista[static_cast<std::size_t>(linha)].Chave;
         FNaoEncerrados->setItem(linha, 0, new QTableWidgetItem(QString::fromStdString(chave)));
-        FNaoEncerrados->setItem(linha, 1, new QTableWidgetItem(
-                                              QString::fromStdString(lista[static_cast<std::size_t>(linha)].Protocolo)));
+        FNaoEncerrados->setItem(
+            linha, 1, new QTableWidgetItem(QString::fromStdString(lista[static_cast<std::size_t>(linha)].Protocolo)));
         auto* encerrar = new QPushButton("Encerrar", FNaoEncerrados);
         encerrar->setObjectName(QString::fromStdString("encerrar-" + chave));
         Conectar(encerrar, &QPushButton::clicked, this, FDialogos, [this, chave] {

@@ -15,12 +15,12 @@ class QTableWidget;
 namespace lumo::app {
 
 class TConsoleServicos : public QWidget {
-public:
+  public:
     TConsoleServicos(TConsole& console, TFluxos& fluxos, IDialogos& dialogos, QWidget* pai);
     // Das respostas e da lista para a tela; botões desabilitados enquanto o motor trabalha.
     void Atualizar();
 
-private:
+  private:
     void MontarBotoes(QGridLayout* grade);
     void MontarRespostas();
     void AtualizarNaoEncerrados();

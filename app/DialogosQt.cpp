@@ -16,14 +16,20 @@ namespace lumo::app {
 
 namespace {
 
-QWidget* Pai() { return QApplication::activeWindow(); }
-QString Titulo() { return QApplication::applicationName(); }
+QWidget* Pai() {
+    return QApplication::activeWindow();
+}
+QString Titulo() {
+    return QApplication::applicationName();
+}
 
 // Os textos dos botões postos aqui valem com ou sem as traduções do Qt instaladas.
 int Caixa(QMessageBox::Icon icone, const QString& texto, QMessageBox::StandardButtons botoes) {
     QMessageBox caixa(icone, Titulo(), texto, botoes, Pai());
-    const std::pair<QMessageBox::StandardButton, const char*> nomes[] = {
-        {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Cancelar"}, {QMessageBox::Yes, "Sim"}, {QMessageBox::No, "Não"}};
+    const std::pair<QMessageBox::StandardButton, const char*> nomes[] = {{QMessageBox::Ok, "OK"},
+                                                                         {QMessageBox::Cancel, "Cancelar"},
+                                                                         {QMessageBox::Yes, "Sim"},
+                                                                         {QMessageBox::No, "Não"}};
     for (const auto& [botao, nome] : nomes)
         if (auto* b = caixa.button(botao)) b->setText(QString::fromUtf8(nome));
     return caixa.exec();
@@ -45,10 +51,18 @@ std::optional<QString> Escolhido(QFileDialog& dialogo) {
 
 }  // namespace
 
-void TDialogosQt::Erro(const QString& texto) { Caixa(QMessageBox::Critical, texto, QMessageBox::Ok); }
-void TDialogosQt::Aviso(const QString& texto) { Caixa(QMessageBox::Warning, texto, QMessageBox::Ok); }
-void TDialogosQt::Informacao(const QString& texto) { Caixa(QMessageBox::Information, texto, QMessageBox::Ok); }
-void TDialogosQt::Mensagem(const QString& texto) { Caixa(QMessageBox::NoIcon, texto, QMessageBox::Ok); }
+void TDialogosQt::Erro(const QString& texto) {
+    Caixa(QMessageBox::Critical, texto, QMessageBox::Ok);
+}
+void TDialogosQt::Aviso(const QString& texto) {
+    Caixa(QMessageBox::Warning, texto, QMessageBox::Ok);
+}
+void TDialogosQt::Informacao(const QString& texto) {
+    Caixa(QMessageBox::Information, texto, QMessageBox::Ok);
+}
+void TDialogosQt::Mensagem(const QString& texto) {
+    Caixa(QMessageBox::NoIcon, texto, QMessageBox::Ok);
+}
 
 bool TDialogosQt::Confirmar(const QString& texto, bool aviso) {
     return Caixa(aviso ? QMessageBox::Warning : QMessageBox::Question, texto, QMessageBox::Ok | QMessageBox::Cancel) ==

@@ -7,7 +7,7 @@
 namespace lumo::app {
 
 class TDialogosQt : public IDialogos {
-public:
+  public:
     void Erro(const QString& texto) override;
     void Aviso(const QString& texto) override;
     void Informacao(const QString& texto) override;

@@ -113,9 +113,11 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
 
     Conectar(executar, &QPushButton::clicked, this, FDialogos,
              [this] { Filtrar([this] { FPesquisa.Executar(FAprovadas->isChecked(), Periodo()); }); });
-    Conectar(status, &QComboBox::activated, this, FDialogos,
-             [this, status] { Filtrar([this, status] { FPesquisa.FiltrarStatus(status->currentText(), Periodo()); }); });
-    Conectar(buscar, &QPushButton::clicked, this, FDialogos, [this] { Filtrar([this] { FPesquisa.BuscarPorNumero(); }); });
+    Conectar(status, &QComboBox::activated, this, FDialogos, [this, status] {
+        Filtrar([this, status] { FPesquisa.FiltrarStatus(status->currentText(), Periodo()); });
+    });
+    Conectar(buscar, &QPushButton::clicked, this, FDialogos,
+             [this] { Filtrar([this] { FPesquisa.BuscarPorNumero(); }); });
     Conectar(desfazer, &QPushButton::clicked, this, FDialogos, [this] { Filtrar([this] { FPesquisa.Todos(); }); });
     Conectar(imprimir, &QPushButton::clicked, this, FDialogos, [this] { FReimpressao.ImprimirDaMDFE(); });
     Conectar(email, &QPushButton::clicked, this, FDialogos, [this] {
@@ -138,7 +140,9 @@ void TForm2::Filtrar(const std::function<void()>& filtro) {
     Atualizar();
 }
 
-void TForm2::Atualizar() { FGrade->Atualizar(); }
+void TForm2::Atualizar() {
+    FGrade->Atualizar();
+}
 
 void TForm2::showEvent(QShowEvent* evento) {
     const QDate hoje = QDate::currentDate();

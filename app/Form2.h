@@ -19,20 +19,20 @@ class QRadioButton;
 namespace lumo::app {
 
 class TForm2 : public QDialog {
-public:
-    TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos,
-           IDialogos& dialogos, QWidget* centro);
+  public:
+    TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos, IDialogos& dialogos,
+           QWidget* centro);
     // Duplo clique numa linha: o editor sobre o manifesto dela.
     std::function<void()> AbrirEditor;
     void Atualizar();
 
-protected:
+  protected:
     void showEvent(QShowEvent* evento) override;
     bool event(QEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
 
-private:
+  private:
     TPeriodo Periodo() const;
     void Filtrar(const std::function<void()>& filtro);
 

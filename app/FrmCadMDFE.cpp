@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -105,9 +105,12 @@ const std::vector<TGrupo>& Grupos() {
 
 QString Fundo(TCor cor) {
     switch (cor) {
-        case TCor::Amarelo: return "background-color: yellow;";
-        case TCor::Azul: return "background-color: rgb(66, 160, 255);";
-        case TCor::Normal: break;
+        case TCor::Amarelo:
+            return "background-color: yellow;";
+        case TCor::Azul:
+            return "background-color: rgb(66, 160, 255);";
+        case TCor::Normal:
+            break;
     }
     return {};
 }
@@ -118,10 +121,10 @@ constexpr int kCamposPorLinha = 6;
 
 // Toda tecla digitada no editor passa pela regra de maiúsculas e pela guarda da situação.
 class TFrmCadMDFE::TFiltroTeclas : public QObject {
-public:
+  public:
     explicit TFiltroTeclas(TFrmCadMDFE& form) : FForm(form) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override {
         if (evento->type() != QEvent::KeyPress || !FForm.FEditor) return false;
         auto* widget = qobject_cast<QWidget*>(alvo);
@@ -137,7 +140,7 @@ protected:
         return ReenviarComTexto(alvo, *tecla, *filtrada);
     }
 
-private:
+  private:
     TFrmCadMDFE& FForm;
 };
 
@@ -147,7 +150,9 @@ TFrmCadMDFE::TFrmCadMDFE(IDialogos& dialogos) : FDialogos(dialogos), FFiltro(std
     Montar();
 }
 
-TFrmCadMDFE::~TFrmCadMDFE() { qApp->removeEventFilter(FFiltro.get()); }
+TFrmCadMDFE::~TFrmCadMDFE() {
+    qApp->removeEventFilter(FFiltro.get());
+}
 
 void TFrmCadMDFE::AoClicar(const char* nome, const std::function<void()>& acao) {
     Conectar(findChild<QAbstractButton*>(nome), &QAbstractButton::clicked, this, FDialogos, [this, acao] {
@@ -166,10 +171,10 @@ void TFrmCadMDFE::Montar() {
     layout->addWidget(rolagem, 1);
     layout->addWidget(MontarDocumentos());
     auto* botoes = new QHBoxLayout;
-    for (const auto& [nome, texto] :
-         {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"}, std::pair{"SpeedButton7", "Emitir"},
-          std::pair{"SpeedButton8", "Encerrar"}, std::pair{"SpeedButton11", "Cancelar MDF-e"},
-          std::pair{"SpeedButton12", "Trajeto"}, std::pair{"Button1", "SEGURO"}}) {
+    for (const auto& [nome, texto] : {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"},
+                                      std::pair{"SpeedButton7", "Emitir"}, std::pair{"SpeedButton8", "Encerrar"},
+                                      std::pair{"SpeedButton11", "Cancelar MDF-e"},
+                                      std::pair{"SpeedButton12", "Trajeto"}, std::pair{"Button1", "SEGURO"}}) {
         auto* botao = new QPushButton(texto, this);
         botao->setObjectName(nome);
         botao->setAutoDefault(false);
@@ -314,7 +319,8 @@ QWidget* TFrmCadMDFE::MontarPercurso(QWidget* pai) {
             QString texto = FPercurso->toPlainText().trimmed();
             texto.replace('\n', "\r\n");
             FDM->TbMDFE.Edit();
-            FDM->TbMDFE.FieldByName("UFPer").SetAsString(texto.isEmpty() ? std::string() : (texto + "\r\n").toStdString());
+            FDM->TbMDFE.FieldByName("UFPer").SetAsString(texto.isEmpty() ? std::string()
+                                                                         : (texto + "\r\n").toStdString());
         });
     });
     return caixa;
@@ -408,12 +414,12 @@ void TFrmCadMDFE::LigarDados(banco::TDM1& dm) {
             else
                 FLigacao->Ligar(findChild<QLineEdit*>(def.Coluna), def.Coluna);
         }
-    FGradeCTe = std::make_unique<TGradeDados>(findChild<QTableWidget*>("GradeCTe"), dm.TbMDFECTE,
-                                              std::vector<std::pair<std::string, QString>>{
-                                                  {"ChaveCTE", "ChaveCTE"}, {"ValorCTE", "ValorCTE"}});
-    FGradeNFe = std::make_unique<TGradeDados>(findChild<QTableWidget*>("GradeNFe"), dm.TbMDFENFE,
-                                              std::vector<std::pair<std::string, QString>>{
-                                                  {"ChaveNFE", "ChaveNFE"}, {"ValorNFE", "ValorNFE"}});
+    FGradeCTe = std::make_unique<TGradeDados>(
+        findChild<QTableWidget*>("GradeCTe"), dm.TbMDFECTE,
+        std::vector<std::pair<std::string, QString>>{{"ChaveCTE", "ChaveCTE"}, {"ValorCTE", "ValorCTE"}});
+    FGradeNFe = std::make_unique<TGradeDados>(
+        findChild<QTableWidget*>("GradeNFe"), dm.TbMDFENFE,
+        std::vector<std::pair<std::string, QString>>{{"ChaveNFE", "ChaveNFE"}, {"ValorNFE", "ValorNFE"}});
     for (auto* seletor : {&FCarregamento, &FDescarga})
         seletor->Grade = std::make_unique<TGradeDados>(
             seletor->Painel->findChild<QTableWidget*>(), dm.TabCidades,

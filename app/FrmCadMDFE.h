@@ -11,15 +11,15 @@
 #include <functional>
 #include <memory>
 
-#include "app/logica/EditorMDFe.h"
-#include "app/logica/PreencherMDFe.h"
 #include "app/Grade.h"
 #include "app/Ligacao.h"
+#include "app/logica/EditorMDFe.h"
+#include "app/logica/PreencherMDFe.h"
 
 namespace lumo::app {
 
 class TFrmCadMDFE : public QDialog {
-public:
+  public:
     explicit TFrmCadMDFE(IDialogos& dialogos);
     ~TFrmCadMDFE() override;
 
@@ -39,12 +39,12 @@ public:
     // Enquanto o motor trabalha, os botões que chamam o motor ficam desabilitados.
     void Ocupado(bool ocupado);
 
-protected:
+  protected:
     void done(int resultado) override;
     void showEvent(QShowEvent* evento) override;
     void hideEvent(QHideEvent* evento) override;
 
-private:
+  private:
     class TFiltroTeclas;
     struct TSeletor {
         QFrame* Painel;

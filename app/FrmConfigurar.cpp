@@ -81,10 +81,14 @@ void TFrmConfigurar::Montar() {
             if (std::string_view(s.Campo) == campo.Controle) {
                 const std::string nome = campo.Controle;
                 linha = ComSeletor(controle, s.Botao, s.Dica, [this, nome] {
-                    if (nome == "edtCaminho") FLogica->EscolherCertificado();
-                    else if (nome == "edtNumSerie") FLogica->EscolherCertificadoDaLoja();
-                    else if (nome == "edtLogoMarca") FLogica->EscolherLogo();
-                    else FLogica->EscolherPasta(nome);
+                    if (nome == "edtCaminho")
+                        FLogica->EscolherCertificado();
+                    else if (nome == "edtNumSerie")
+                        FLogica->EscolherCertificadoDaLoja();
+                    else if (nome == "edtLogoMarca")
+                        FLogica->EscolherLogo();
+                    else
+                        FLogica->EscolherPasta(nome);
                 });
             }
         const QString rotulo = QString(campo.Rotulo).trimmed();
@@ -100,12 +104,10 @@ void TFrmConfigurar::Montar() {
     modoEnvio->setObjectName("CHEnvio");
     auto* semBordas = new QCheckBox("Impresso sem bordas e valor", this);
     semBordas->setObjectName("CheckBox1");
-    Conectar(modoEnvio, &QCheckBox::clicked, this, FDialogos, [this, modoEnvio] {
-        FLogica->MarcarModoEnvio(modoEnvio->isChecked());
-    });
-    Conectar(semBordas, &QCheckBox::clicked, this, FDialogos, [this, semBordas] {
-        FLogica->MarcarSemBordas(semBordas->isChecked());
-    });
+    Conectar(modoEnvio, &QCheckBox::clicked, this, FDialogos,
+             [this, modoEnvio] { FLogica->MarcarModoEnvio(modoEnvio->isChecked()); });
+    Conectar(semBordas, &QCheckBox::clicked, this, FDialogos,
+             [this, semBordas] { FLogica->MarcarSemBordas(semBordas->isChecked()); });
     marcadores->addWidget(modoEnvio);
     marcadores->addWidget(semBordas);
     marcadores->addStretch();
@@ -138,7 +140,9 @@ QWidget* TFrmConfigurar::Controle(const TCampoConfig& campo, QWidget* pai) {
             controle = edit;
             break;
         }
-        case Logico: controle = new QCheckBox(campo.Rotulo, pai); break;
+        case Logico:
+            controle = new QCheckBox(campo.Rotulo, pai);
+            break;
         case Lista: {
             auto* lista = new QComboBox(pai);
             lista->addItems(*campo.Itens);
@@ -193,11 +197,11 @@ void TFrmConfigurar::Ligar(const TCampoConfig& campo, QWidget* controle) {
     else if (auto* numero = qobject_cast<QSpinBox*>(controle))
         QObject::connect(numero, &QSpinBox::valueChanged, this, [definir](int v) { definir(v); });
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(controle))
-        QObject::connect(memo, &QPlainTextEdit::textChanged, this,
-                         [definir, memo] { definir(memo->toPlainText()); });
+        QObject::connect(memo, &QPlainTextEdit::textChanged, this, [definir, memo] { definir(memo->toPlainText()); });
     else if (auto* lista = qobject_cast<QComboBox*>(controle)) {
-        const bool biblioteca = std::find_if(std::begin(kListasDeBibliotecas), std::end(kListasDeBibliotecas),
-                                             [&](const char* n) { return nome == n; }) != std::end(kListasDeBibliotecas);
+        const bool biblioteca =
+            std::find_if(std::begin(kListasDeBibliotecas), std::end(kListasDeBibliotecas),
+                         [&](const char* n) { return nome == n; }) != std::end(kListasDeBibliotecas);
         Conectar(lista, &QComboBox::activated, this, FDialogos, [this, nome, lista, biblioteca, definir] {
             if (biblioteca)
                 FLogica->EscolherBiblioteca(nome, lista->currentIndex());

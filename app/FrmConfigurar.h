@@ -16,7 +16,7 @@ class QTabWidget;
 namespace lumo::app {
 
 class TFrmConfigurar : public QDialog {
-public:
+  public:
     TFrmConfigurar(TComponentes& componentes, IDialogos& dialogos, const std::string& pastaDoPrograma,
                    const std::string& pasta, const std::string& nomeDoPrograma);
 
@@ -30,7 +30,7 @@ public:
     // Do estado para os controles.
     void Atualizar();
 
-private:
+  private:
     void Montar();
     QWidget* Controle(const TCampoConfig& campo, QWidget* pai);
     QWidget* ComSeletor(QWidget* controle, const char* nomeBotao, const char* dica, std::function<void()> acao);

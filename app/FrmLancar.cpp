@@ -38,10 +38,15 @@ struct TColunaGrade {
 };
 
 std::vector<TColunaGrade> ColunasDaGrade(const TLancamento& l) {
-    return {{l.ColunaChave(), l.ColunaChave(), false}, {l.ColunaValor(), "Valor", true},
-            {"TipoUnTransporte", "TipoUnTransporte", false}, {"PlacaUnTransporte", "PlacaUnTransporte", true},
-            {"Lacre", "Lacre", false}, {"NumLacre", "NumLacre", true}, {"TipoUnCarga", "TipoUnCarga", false},
-            {"IdUnCarga", "IdUnCarga", true}, {"LacreUnCarga", "LacreUnCarga", false}};
+    return {{l.ColunaChave(), l.ColunaChave(), false},
+            {l.ColunaValor(), "Valor", true},
+            {"TipoUnTransporte", "TipoUnTransporte", false},
+            {"PlacaUnTransporte", "PlacaUnTransporte", true},
+            {"Lacre", "Lacre", false},
+            {"NumLacre", "NumLacre", true},
+            {"TipoUnCarga", "TipoUnCarga", false},
+            {"IdUnCarga", "IdUnCarga", true},
+            {"LacreUnCarga", "LacreUnCarga", false}};
 }
 
 }  // namespace
@@ -81,7 +86,9 @@ TFrmLancar::TFrmLancar(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento tip
     qApp->installEventFilter(this);
 }
 
-TFrmLancar::~TFrmLancar() { qApp->removeEventFilter(this); }
+TFrmLancar::~TFrmLancar() {
+    qApp->removeEventFilter(this);
+}
 
 void TFrmLancar::Acao(const std::function<void()>& acao) {
     acao();
@@ -134,7 +141,8 @@ QWidget* TFrmLancar::MontarPainel() {
     }
     FChave = findChild<QLineEdit*>(FLogica->ColunaChave());
     FSegundoCodigo = findChild<QLineEdit*>("ChSegCodBarras");
-    Conectar(FChave, &QLineEdit::editingFinished, this, FDialogos, [this] { Acao([this] { FLogica->SairDaChave(); }); });
+    Conectar(FChave, &QLineEdit::editingFinished, this, FDialogos,
+             [this] { Acao([this] { FLogica->SairDaChave(); }); });
     auto* cidade = new QToolButton(FPainel);
     cidade->setObjectName("SpeedButton3Cidade");
     cidade->setText("...");
@@ -215,7 +223,8 @@ QWidget* TFrmLancar::MontarErp() {
     auto* importar = new QPushButton("Importar a chave e valor", FErp);
     importar->setObjectName("Button1");
     importar->setAutoDefault(false);
-    Conectar(importar, &QPushButton::clicked, this, FDialogos, [this] { Acao([this] { FLogica->ImportarChaveEValor(); }); });
+    Conectar(importar, &QPushButton::clicked, this, FDialogos,
+             [this] { Acao([this] { FLogica->ImportarChaveEValor(); }); });
     layout->addWidget(importar);
     FErp->hide();
     return FErp;
@@ -230,8 +239,8 @@ QWidget* TFrmLancar::MontarSeletor() {
     auto* layout = new QVBoxLayout(FSeletor);
     auto* grade = new QTableWidget(FSeletor);
     layout->addWidget(grade);
-    FCidades = std::make_unique<TGradeDados>(grade, FDM.TabCidades,
-                                             std::vector<std::pair<std::string, QString>>{{"UF", "UF"}, {"Cidade", "Cidade"}});
+    FCidades = std::make_unique<TGradeDados>(
+        grade, FDM.TabCidades, std::vector<std::pair<std::string, QString>>{{"UF", "UF"}, {"Cidade", "Cidade"}});
     layout->addWidget(new QLabel("Busca de cidade", FSeletor));
     auto* busca = new QLineEdit(FSeletor);
     busca->setObjectName("Edit1");
@@ -260,7 +269,8 @@ void TFrmLancar::AtualizarGrade() {
     FGrade->setRowCount(linhas);
     for (int linha = 0; linha < linhas; ++linha)
         for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
-            auto* item = new QTableWidgetItem(TextoDoCampo(d.CampoDaLinha(linha, colunas[static_cast<std::size_t>(c)].Coluna)));
+            auto* item =
+                new QTableWidgetItem(TextoDoCampo(d.CampoDaLinha(linha, colunas[static_cast<std::size_t>(c)].Coluna)));
             if (colunas[static_cast<std::size_t>(c)].Verde) item->setBackground(kVerdeClaro);
             FGrade->setItem(linha, c, item);
         }

@@ -19,18 +19,18 @@ class QWidget;
 namespace lumo::app {
 
 class TFrmLancar : public QDialog {
-public:
+  public:
     TFrmLancar(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento tipo, QWidget* centro);
     ~TFrmLancar() override;
     TLancamento& Logica() { return *FLogica; }
     // Do banco e da lógica para a tela.
     void Atualizar();
 
-protected:
+  protected:
     void showEvent(QShowEvent* evento) override;
     bool eventFilter(QObject* alvo, QEvent* evento) override;
 
-private:
+  private:
     QWidget* MontarPainel();
     QWidget* MontarGrade();
     QWidget* MontarErp();

@@ -26,8 +26,7 @@ TFrmMenu::TFrmMenu() {
     botoes->addStretch();
     layout->addLayout(botoes);
     layout->addStretch(2);
-    if (const auto* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
+    if (const auto* tela = QGuiApplication::primaryScreen()) move(tela->availableGeometry().center() - rect().center());
 }
 
 QToolButton* TFrmMenu::Botao(const char* nome, const QString& texto, QStyle::StandardPixmap icone) {

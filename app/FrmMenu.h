@@ -10,23 +10,23 @@
 namespace lumo::app {
 
 class TFrmMenu : public QWidget {
-public:
+  public:
     TFrmMenu();
 
-    QToolButton* NovaMDFe() const { return FNova; }           // SpeedButton1
-    QToolButton* PesquisarMDFe() const { return FPesquisar; }  // SpeedButton3
+    QToolButton* NovaMDFe() const { return FNova; }             // SpeedButton1
+    QToolButton* PesquisarMDFe() const { return FPesquisar; }   // SpeedButton3
     QToolButton* Configuracoes() const { return FConfigurar; }  // SpeedButton2
     // Chamado a cada vez que o menu aparece.
     std::function<void()> AoMostrar;
     // Chamado quando o menu fecha: o programa termina, com outras janelas abertas ou não.
     std::function<void()> AoFechar;
 
-protected:
+  protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void paintEvent(QPaintEvent* evento) override;
 
-private:
+  private:
     QToolButton* Botao(const char* nome, const QString& texto, QStyle::StandardPixmap icone);
 
     QToolButton* FNova;

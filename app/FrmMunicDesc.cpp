@@ -53,11 +53,12 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
     esquerda->addLayout(entrada);
     auto* grade = new QTableWidget(this);
     grade->setObjectName("DBGrid1");
-    FGrade = std::make_unique<TGradeDados>(grade, dm.TabMunicDesc,
-                                           std::vector<std::pair<std::string, QString>>{{"CodMunDescarga", "CodMunDescarga"},
-                                                                                        {"MunDescarga", "MunDescarga"},
-                                                                                        {"IDCte", "IDCte"},
-                                                                                        {"IDNFe", "IDNFe"}});
+    FGrade =
+        std::make_unique<TGradeDados>(grade, dm.TabMunicDesc,
+                                      std::vector<std::pair<std::string, QString>>{{"CodMunDescarga", "CodMunDescarga"},
+                                                                                   {"MunDescarga", "MunDescarga"},
+                                                                                   {"IDCte", "IDCte"},
+                                                                                   {"IDNFe", "IDNFe"}});
     esquerda->addWidget(grade, 1);
     auto* excluir = Botao(this, "DBNavigator1", "Excluir");
     esquerda->addWidget(excluir, 0, Qt::AlignLeft);
@@ -69,7 +70,8 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
     auto* direita = new QVBoxLayout;
     FFinal = std::make_unique<TLigacaoDados>(
         dm.TbMDFE, [] { return true; }, [this](const QString& erro) { FDialogos.Erro(erro); });
-    for (const auto& [rotulo, coluna] : {std::pair{"Cód. Mun.:", "CodMunDescarga"}, {"Mun. FINAL Descarga", "MunDescarga"}}) {
+    for (const auto& [rotulo, coluna] :
+         {std::pair{"Cód. Mun.:", "CodMunDescarga"}, {"Mun. FINAL Descarga", "MunDescarga"}}) {
         auto* campo = new QLineEdit(this);
         campo->setObjectName(QString("Final") + coluna);
         FFinal->Ligar(campo, coluna);
@@ -80,7 +82,8 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
     seletor->setObjectName("SpeedButton2");
     seletor->setText("...");
     direita->addWidget(seletor, 0, Qt::AlignLeft);
-    FSeletorFinal = Painel("SeletorFinal", "Edit1", "Button3", FTextoFinal, FGradeFinal, {{"UF", "UF"}, {"Cidade", "Cidade"}});
+    FSeletorFinal =
+        Painel("SeletorFinal", "Edit1", "Button3", FTextoFinal, FGradeFinal, {{"UF", "UF"}, {"Cidade", "Cidade"}});
     direita->addWidget(FSeletorFinal, 1);
     direita->addStretch();
     auto* ok = Botao(this, "Button1", "OK");
@@ -121,14 +124,19 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
             grade->Atualizar();
         });
     };
-    busca(FTextoBusca, [this](const QString& t) { FLogica.BuscarNaEntrada(t); }, FGradeBusca.get());
-    busca(FCodigo, [this](const QString& t) { FLogica.BuscarPorCodigo(t); }, FGradeBusca.get());
-    busca(FNome, [this](const QString& t) { FLogica.BuscarPorNome(t); }, FGradeBusca.get());
-    busca(FTextoFinal, [this](const QString& t) { FLogica.BuscarFinal(t); }, FGradeFinal.get());
+    busca(
+        FTextoBusca, [this](const QString& t) { FLogica.BuscarNaEntrada(t); }, FGradeBusca.get());
+    busca(
+        FCodigo, [this](const QString& t) { FLogica.BuscarPorCodigo(t); }, FGradeBusca.get());
+    busca(
+        FNome, [this](const QString& t) { FLogica.BuscarPorNome(t); }, FGradeBusca.get());
+    busca(
+        FTextoFinal, [this](const QString& t) { FLogica.BuscarFinal(t); }, FGradeFinal.get());
     // Enter numa das caixas da entrada importa a cidade achada.
     for (auto* caixa : {FCodigo, FNome, FTextoBusca})
         Conectar(caixa, &QLineEdit::returnPressed, this, FDialogos, [this] { ImportarNaEntrada(); });
-    Conectar(findChild<QPushButton*>("Button4"), &QPushButton::clicked, this, FDialogos, [this] { ImportarNaEntrada(); });
+    Conectar(findChild<QPushButton*>("Button4"), &QPushButton::clicked, this, FDialogos,
+             [this] { ImportarNaEntrada(); });
     Conectar(findChild<QPushButton*>("Button3"), &QPushButton::clicked, this, FDialogos, [this] {
         FSeletorFinal->hide();
         FLogica.ImportarFinal();
@@ -139,7 +147,8 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
 }
 
 QWidget* TFrmMunicDesc::Painel(const char* nome, const char* busca, const char* importar, QLineEdit*& campo,
-                               std::unique_ptr<TGradeDados>& grade, std::vector<std::pair<std::string, QString>> colunas) {
+                               std::unique_ptr<TGradeDados>& grade,
+                               std::vector<std::pair<std::string, QString>> colunas) {
     auto* painel = new QFrame(this);
     painel->setObjectName(nome);
     painel->setFrameShape(QFrame::Box);
@@ -193,8 +202,8 @@ TFrmSeguro::TFrmSeguro(banco::TDM1& dm, IDialogos& dialogos, QWidget* centro)
     campos->addWidget(new QLabel("Responsável pelo seguro", this), 0, 0);
     campos->addWidget(responsavel, 1, 0);
     int i = 1;
-    for (const auto& [rotulo, coluna] : {std::pair{"Nome:", "NomeSeguro"}, {"Apólice", "SegApolice"}, {"CNPJ", "SegCNPJ"},
-                                         {"Aver.:", "Aver"}}) {
+    for (const auto& [rotulo, coluna] :
+         {std::pair{"Nome:", "NomeSeguro"}, {"Apólice", "SegApolice"}, {"CNPJ", "SegCNPJ"}, {"Aver.:", "Aver"}}) {
         auto* campo = new QLineEdit(this);
         campo->setObjectName(coluna);
         FLigacao->Ligar(campo, coluna);

@@ -15,15 +15,15 @@ class QLineEdit;
 namespace lumo::app {
 
 class TFrmMunicDesc : public QDialog {
-public:
+  public:
     TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* centro);
     TMunicipiosDescarga& Logica() { return FLogica; }
     void Atualizar();
 
-protected:
+  protected:
     void showEvent(QShowEvent* evento) override;
 
-private:
+  private:
     void ImportarNaEntrada();
     QWidget* Painel(const char* nome, const char* busca, const char* importar, QLineEdit*& campo,
                     std::unique_ptr<TGradeDados>& grade, std::vector<std::pair<std::string, QString>> colunas);
@@ -39,14 +39,14 @@ private:
 };
 
 class TFrmSeguro : public QDialog {
-public:
+  public:
     TFrmSeguro(banco::TDM1& dm, IDialogos& dialogos, QWidget* centro);
     void Atualizar();
 
-protected:
+  protected:
     void showEvent(QShowEvent* evento) override;
 
-private:
+  private:
     banco::TDM1& FDM;
     IDialogos& FDialogos;
     TSeguros FLogica;

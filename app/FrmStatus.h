@@ -11,13 +11,13 @@
 namespace lumo::app {
 
 class TfrmStatus : public QWidget {
-public:
+  public:
     explicit TfrmStatus(QWidget* centro);
     // Mostra o texto ou se esconde; a janela se pinta antes de o motor seguir.
     void Aplicar(const TAvisoDeStatus& aviso);
     QString Texto() const { return FStatus->text(); }
 
-private:
+  private:
     QWidget* FCentro;
     QLabel* FStatus;
 };

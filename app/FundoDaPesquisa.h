@@ -13,12 +13,12 @@ namespace lumo::app {
 QPixmap FundoDaPesquisa(QSize tamanho);
 
 class TCelulaSobreFundo : public QStyledItemDelegate {
-public:
+  public:
     // `janela` é a que pinta `fundo` inteiro no seu retângulo; a grade fica dentro dela.
     TCelulaSobreFundo(QWidget* janela, const QPixmap& fundo, QObject* pai);
     void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override;
 
-private:
+  private:
     QWidget* FJanela;
     const QPixmap& FFundo;
 };

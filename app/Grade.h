@@ -14,13 +14,12 @@
 namespace lumo::app {
 
 class TGradeDados {
-public:
+  public:
     // Colunas: (coluna do conjunto, título).
-    TGradeDados(QTableWidget* grade, banco::TDataset& dataset,
-                std::vector<std::pair<std::string, QString>> colunas);
+    TGradeDados(QTableWidget* grade, banco::TDataset& dataset, std::vector<std::pair<std::string, QString>> colunas);
     void Atualizar();
 
-private:
+  private:
     QTableWidget* FGrade;
     banco::TDataset& FDataset;
     std::vector<std::pair<std::string, QString>> FColunas;

@@ -16,7 +16,7 @@
 namespace lumo::app {
 
 class TLigacaoDados {
-public:
+  public:
     // `podeAlterar` decide antes de cada mudança; `erro` recebe a falha de uma gravação.
     TLigacaoDados(banco::TDataset& dataset, std::function<bool()> podeAlterar,
                   std::function<void(const QString&)> erro);
@@ -26,7 +26,7 @@ public:
     // Do conjunto para os controles.
     void Atualizar();
 
-private:
+  private:
     struct TLigado {
         QWidget* Controle;
         std::string Coluna;

@@ -37,7 +37,9 @@ TMapaBrasil::TMapaBrasil(QWidget* pai) : QWidget(pai) {
     setFixedSize(kLarguraDoMapa, kAlturaDoMapa);
 }
 
-QSize TMapaBrasil::sizeHint() const { return {kLarguraDoMapa, kAlturaDoMapa}; }
+QSize TMapaBrasil::sizeHint() const {
+    return {kLarguraDoMapa, kAlturaDoMapa};
+}
 
 void TMapaBrasil::paintEvent(QPaintEvent*) {
     QPainter p(this);

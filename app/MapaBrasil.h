@@ -10,12 +10,12 @@
 namespace lumo::app {
 
 class TMapaBrasil : public QWidget {
-public:
+  public:
     explicit TMapaBrasil(QWidget* pai);
     std::function<void(const QString& uf)> AoClicar;
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* evento) override;
     void mousePressEvent(QMouseEvent* evento) override;
     void mouseMoveEvent(QMouseEvent* evento) override;

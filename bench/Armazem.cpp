@@ -82,8 +82,10 @@ TCenario& Cenario(bool postgres) {
     c.pasta = std::filesystem::temp_directory_path() / "mdfe-bench-armazem";
     std::filesystem::create_directories(c.pasta);
     TLinkDados link = LinkPadrao(c.pasta.string());
-    if (postgres) link = LerLinkDados(std::getenv("MDFE_TESTE_PG"));
-    else std::filesystem::remove(link.Fonte);
+    if (postgres)
+        link = LerLinkDados(std::getenv("MDFE_TESTE_PG"));
+    else
+        std::filesystem::remove(link.Fonte);
     c.dm = std::make_unique<TDM1>(link, c.pasta.string());
     Carregar(c.dm->Conexao());
     return c;

@@ -26,7 +26,9 @@ namespace {
 using namespace lumo;
 namespace fs = std::filesystem;
 
-const fs::path& Pasta() { return lumo::bench::PastaDosCertificados(); }
+const fs::path& Pasta() {
+    return lumo::bench::PastaDosCertificados();
+}
 
 const std::string& Documento() {
     static const std::string xml = [] {
@@ -83,9 +85,10 @@ void FerramentaXmlsec1(benchmark::State& estado) {
     const std::string assinar = "xmlsec1 --sign --pkcs12 " + (Pasta() / "empresa.pfx").string() +
                                 " --pwd senha123 --id-attr:Id infMDFe --output " + saida.string() + " " +
                                 entrada.string() + " >/dev/null 2>&1";
-    const std::string verificar = "xmlsec1 --verify --id-attr:Id infMDFe --enabled-reference-uris same-doc "
-                                  "--trusted-pem " + (Pasta() / "ca.crt").string() + " " + saida.string() +
-                                  " >/dev/null 2>&1";
+    const std::string verificar =
+        "xmlsec1 --verify --id-attr:Id infMDFe --enabled-reference-uris same-doc "
+        "--trusted-pem " +
+        (Pasta() / "ca.crt").string() + " " + saida.string() + " >/dev/null 2>&1";
     const double antes = CpuDosFilhos();
     for (auto _ : estado) {
         if (std::system(assinar.c_str()) != 0 || std::system(verificar.c_str()) != 0)
@@ -97,8 +100,14 @@ void FerramentaXmlsec1(benchmark::State& estado) {
     estado.SetBytesProcessed(static_cast<std::int64_t>(Documento().size()) * estado.iterations());
 }
 
-BENCHMARK_CAPTURE(AssinarVerificar, LibXml2, TSSLXmlSignLib::xsLibXml2)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK_CAPTURE(AssinarVerificar, XmlSec, TSSLXmlSignLib::xsXmlSec)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_CAPTURE(AssinarVerificar, LibXml2, TSSLXmlSignLib::xsLibXml2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(AssinarVerificar, XmlSec, TSSLXmlSignLib::xsXmlSec)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 BENCHMARK(FerramentaXmlsec1)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 }  // namespace

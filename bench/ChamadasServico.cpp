@@ -25,7 +25,9 @@ namespace {
 using namespace lumo;
 namespace fs = std::filesystem;
 
-fs::path Certificado(const char* nome) { return lumo::bench::PastaDosCertificados() / nome; }
+fs::path Certificado(const char* nome) {
+    return lumo::bench::PastaDosCertificados() / nome;
+}
 
 struct TAmbiente {
     sim::TSimuladorSefaz simulador{sim::TOpcoesSimulador{}};

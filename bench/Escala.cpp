@@ -48,8 +48,16 @@ void EscreverIni(benchmark::State& estado) {
     estado.SetComplexityN(estado.range(0));
 }
 
-BENCHMARK(LerArquivoComVarios)->RangeMultiplier(2)->Range(500, 4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(EscreverIni)->RangeMultiplier(2)->Range(20000, 160000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(LerArquivoComVarios)
+    ->RangeMultiplier(2)
+    ->Range(500, 4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(EscreverIni)
+    ->RangeMultiplier(2)
+    ->Range(20000, 160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

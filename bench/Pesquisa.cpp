@@ -26,7 +26,7 @@ constexpr int kManifestos = 10'000, kPorDia = 1'000;
 
 // Sem caixas: a pesquisa não pergunta nada nos filtros medidos.
 class TSemDialogos : public IDialogos {
-public:
+  public:
     void Erro(const QString&) override {}
     void Aviso(const QString&) override {}
     void Informacao(const QString&) override {}
@@ -45,12 +45,14 @@ void Carregar(banco::TDM1& dm) {
     for (int inicio = 1; inicio <= kManifestos; inicio += 500) {
         QStringList linhas;
         for (int n = inicio; n < inicio + 500; ++n)
-            linhas << QString("('%1', '2025-01-%2T00:00:00.000', 'MDFE EM TRÂNSITO', 'ABC1D23', 'JOAO DA SILVA', 1500.5)")
+            linhas << QString(
+                          "('%1', '2025-01-%2T00:00:00.000', 'MDFE EM TRÂNSITO', 'ABC1D23', 'JOAO DA SILVA', 1500.5)")
                           .arg(n)
                           .arg(1 + (n - 1) / kPorDia, 2, 10, QChar('0'));
         QSqlQuery q(banco);
-        if (!q.exec("INSERT INTO tabmdfe (NumMDFE, Data, Status, VeiculoTracaoPlaca, CondutorNome, ValorTotal) VALUES " +
-                    linhas.join(",")))
+        if (!q.exec(
+                "INSERT INTO tabmdfe (NumMDFE, Data, Status, VeiculoTracaoPlaca, CondutorNome, ValorTotal) VALUES " +
+                linhas.join(",")))
             throw banco::EBancoDados(q.lastError().text().toStdString());
     }
     QSqlDatabase(banco).commit();
@@ -75,7 +77,8 @@ void PesquisaDeUmDia(benchmark::State& estado) {
         std::vector<int> posicoes;  // como a grade: as posições achadas uma vez por filtro
         for (const auto& [coluna, titulo] : colunas) posicoes.push_back(dm.TbMDFE.Coluna(coluna));
         for (int linha = 0; linha < dm.TbMDFE.RecordCount(); ++linha)
-            for (const int posicao : posicoes) caracteres += TextoDoCampo(dm.TbMDFE.CampoDaLinha(linha, posicao)).size();
+            for (const int posicao : posicoes)
+                caracteres += TextoDoCampo(dm.TbMDFE.CampoDaLinha(linha, posicao)).size();
     }
     benchmark::DoNotOptimize(caracteres);
     estado.counters["linhas"] = dm.TbMDFE.RecordCount();

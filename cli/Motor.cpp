@@ -26,9 +26,13 @@ bool MaquinaEmUTC() {
 
 }  // namespace
 
-std::string LerArquivo(const std::string& caminho) { return LerArquivoLimitado(caminho); }
+std::string LerArquivo(const std::string& caminho) {
+    return LerArquivoLimitado(caminho);
+}
 
-void GravarArquivo(const std::string& caminho, const std::string& conteudo) { GravarArquivoAtomico(caminho, conteudo); }
+void GravarArquivo(const std::string& caminho, const std::string& conteudo) {
+    GravarArquivoAtomico(caminho, conteudo);
+}
 
 std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProcessados) {
     auto motor = std::make_unique<TLumoMDFe>();

@@ -54,8 +54,7 @@ int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
             AjudaDoVerbo(verbo, std::cout);
             return kOk;
         }
-        if (args.Posicionais.size() != verbo.Posicionais)
-            throw EUsoInvalido("número de argumentos errado");
+        if (args.Posicionais.size() != verbo.Posicionais) throw EUsoInvalido("número de argumentos errado");
         for (const auto& opcoes : verbo.Obrigatorias)
             if (!UmaPresente(args, opcoes)) throw EUsoInvalido("falta a opção " + Alternativas(opcoes));
     } catch (const EUsoInvalido& e) {

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "cli/Motor.h"
 #include "cli/Impressao.h"
+#include "cli/Motor.h"
 #include "core/Excecoes.h"
 #include "core/Ini.h"
 #include "engine/Manifestos.h"
@@ -38,7 +38,7 @@ void ConfigurarConta(TLumoMail& mail, const TIniTexto& ini) {
 
 // Pasta temporária do PDF anexado, apagada ao fim do envio.
 class TPastaTemporaria {
-public:
+  public:
     TPastaTemporaria()
         : FCaminho(std::filesystem::temp_directory_path() / ("mdfe-email-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(FCaminho);
@@ -51,7 +51,7 @@ public:
     TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
     std::string Caminho() const { return FCaminho.string(); }
 
-private:
+  private:
     std::filesystem::path FCaminho;
 };
 

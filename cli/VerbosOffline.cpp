@@ -116,11 +116,16 @@ const std::string kModulo =
 
 std::vector<TVerbo> VerbosOffline() {
     return {
-        {"gerar", "gerar MANIFESTO.ini [-o SAIDA.xml] [--config MOTOR.ini]",
+        {"gerar",
+         "gerar MANIFESTO.ini [-o SAIDA.xml] [--config MOTOR.ini]",
          "Gera o XML do manifesto descrito no INI (a forma de \"mdfe ler\"). Sem -o, o XML vai para a\n"
          "saída padrão. Alertas do gerador vão para a saída de erros e o código de saída é 3; o XML\n"
          "é escrito mesmo assim.",
-         {"-o", "--config"}, {}, {}, 1, Gerar},
+         {"-o", "--config"},
+         {},
+         {},
+         1,
+         Gerar},
         {"assinar",
          "assinar ENTRADA.xml (--pfx ARQUIVO | --numero-serie SERIE [--modulo-pkcs11 MODULO]) [-o SAIDA.xml]\n"
          "              [--schemas PASTA] [--config MOTOR.ini]",
@@ -128,27 +133,57 @@ std::vector<TVerbo> VerbosOffline() {
          "PFX, ou com o A3 do token ou cartão pelo número de série (\"mdfe certificados\" lista os\n"
          "números). A senha do PFX, ou o PIN do token, vem da variável de ambiente MDFE_CERT_SENHA." +
              kSchemas + kModulo,
-         {"--pfx", "--numero-serie", "--modulo-pkcs11", "-o", "--schemas", "--config"}, {}, {"--pfx|--numero-serie"},
-         1, Assinar},
-        {"certificados", "certificados [--modulo-pkcs11 MODULO]",
+         {"--pfx", "--numero-serie", "--modulo-pkcs11", "-o", "--schemas", "--config"},
+         {},
+         {"--pfx|--numero-serie"},
+         1,
+         Assinar},
+        {"certificados",
+         "certificados [--modulo-pkcs11 MODULO]",
          "Lista os certificados com chave privada dos tokens e cartões presentes: número de série,\n"
          "titular, CNPJ ou CPF, validade e autoridade. Com o PIN em MDFE_CERT_SENHA, entra nos\n"
-         "tokens que só mostram as chaves depois do PIN." + kModulo,
-         {"--modulo-pkcs11"}, {}, {}, 0, Certificados},
-        {"validar", "validar ARQUIVO.xml [--schemas PASTA] [--config MOTOR.ini]",
+         "tokens que só mostram as chaves depois do PIN." +
+             kModulo,
+         {"--modulo-pkcs11"},
+         {},
+         {},
+         0,
+         Certificados},
+        {"validar",
+         "validar ARQUIVO.xml [--schemas PASTA] [--config MOTOR.ini]",
          "Valida o grupo do modal e o documento contra os schemas oficiais.\n"
-         "Sai com 0 quando válido e 1 com a mensagem de falha." + kSchemas,
-         {"--schemas", "--config"}, {}, {}, 1, Validar},
-        {"verificar", "verificar ARQUIVO.xml [--config MOTOR.ini]",
+         "Sai com 0 quando válido e 1 com a mensagem de falha." +
+             kSchemas,
+         {"--schemas", "--config"},
+         {},
+         {},
+         1,
+         Validar},
+        {"verificar",
+         "verificar ARQUIVO.xml [--config MOTOR.ini]",
          "Confere a assinatura digital de cada manifesto do arquivo. Sai com 0 ou 1 com a mensagem.",
-         {"--config"}, {}, {}, 1, Verificar},
-        {"ler", "ler ARQUIVO.xml [--config MOTOR.ini]",
+         {"--config"},
+         {},
+         {},
+         1,
+         Verificar},
+        {"ler",
+         "ler ARQUIVO.xml [--config MOTOR.ini]",
          "Escreve a forma INI do manifesto do arquivo (\"mdfe gerar\" dessa saída dá o mesmo documento).",
-         {"--config"}, {}, {}, 1, Ler},
-        {"regras", "regras ARQUIVO.xml [--config MOTOR.ini]",
+         {"--config"},
+         {},
+         {},
+         1,
+         Ler},
+        {"regras",
+         "regras ARQUIVO.xml [--config MOTOR.ini]",
          "Confere as regras de negócio locais (ambiente, UF, código numérico, chave, ano da chave e\n"
          "tipo de transportador) contra a configuração. Sai com 0 ou 1 com o relatório.",
-         {"--config"}, {}, {}, 1, Regras},
+         {"--config"},
+         {},
+         {},
+         1,
+         Regras},
     };
 }
 

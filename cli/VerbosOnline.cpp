@@ -9,16 +9,16 @@
 #include "cli/Verbos.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
+#include "document/ChaveAcesso.h"
 #include "document/EventoMDFe.h"
 #include "document/UF.h"
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
 #include "engine/EnvEvento.h"
-#include "engine/Recepcao.h"
 #include "engine/Manifestos.h"
+#include "engine/Recepcao.h"
 #include "engine/RetRecepcao.h"
 #include "engine/StatusServico.h"
-#include "document/ChaveAcesso.h"
 
 namespace lumo::cli {
 
@@ -84,8 +84,8 @@ int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
         [&] {
             // Lote ainda em processamento: o recibo permite seguir com "mdfe recibo".
             if (!ws.Enviar->Recibo().empty() && !item.Confirmado())
-                saida << "Recibo: " << ws.Enviar->Recibo() << " (acompanhe com \"mdfe recibo "
-                      << ws.Enviar->Recibo() << "\")\n";
+                saida << "Recibo: " << ws.Enviar->Recibo() << " (acompanhe com \"mdfe recibo " << ws.Enviar->Recibo()
+                      << "\")\n";
             if (item.Confirmado()) return 0;
             return ws.Retorno->cStat() ? ws.Retorno->cStat() : ws.Enviar->cStat();
         },
@@ -194,37 +194,77 @@ int NaoEncerrados(const TArgumentos& args, std::ostream& saida, std::ostream& er
 }  // namespace
 
 std::vector<TVerbo> VerbosOnline() {
-    const std::string config = "\nA configuração (--config) diz o certificado, a UF, o ambiente e onde gravar; a\n"
-                               "senha do certificado (ou o PIN do token) vem de MDFE_CERT_SENHA. --numero-serie\n"
-                               "usa o certificado A3 do token com esse número (\"mdfe certificados\"), pelo\n"
-                               "módulo PKCS#11 de --modulo-pkcs11 ou da configuração, senão o do sistema.";
+    const std::string config =
+        "\nA configuração (--config) diz o certificado, a UF, o ambiente e onde gravar; a\n"
+        "senha do certificado (ou o PIN do token) vem de MDFE_CERT_SENHA. --numero-serie\n"
+        "usa o certificado A3 do token com esse número (\"mdfe certificados\"), pelo\n"
+        "módulo PKCS#11 de --modulo-pkcs11 ou da configuração, senão o do sistema.";
     return {
-        {"status", "status [--config MOTOR.ini]",
+        {"status",
+         "status [--config MOTOR.ini]",
          "Consulta se o serviço da UF configurada está em operação (107) e o tempo médio." + config,
-         {"--config", "--numero-serie", "--modulo-pkcs11"}, {}, {}, 0, Status},
-        {"enviar", "enviar ARQUIVO.xml [--sincrono] [--lote N] [--config MOTOR.ini]",
+         {"--config", "--numero-serie", "--modulo-pkcs11"},
+         {},
+         {},
+         0,
+         Status},
+        {"enviar",
+         "enviar ARQUIVO.xml [--sincrono] [--lote N] [--config MOTOR.ini]",
          "Assina, valida e envia o manifesto do arquivo; em lote, espera o recibo. O processado\n"
          "(mdfeProc) substitui o arquivo e é gravado na pasta dos manifestos. Sai com 1 quando\n"
-         "não autorizado." + config,
-         {"--lote", "--config", "--numero-serie", "--modulo-pkcs11"}, {"--sincrono"}, {}, 1, Enviar},
-        {"consultar", "consultar CHAVE|ARQUIVO.xml [--config MOTOR.ini]",
+         "não autorizado." +
+             config,
+         {"--lote", "--config", "--numero-serie", "--modulo-pkcs11"},
+         {"--sincrono"},
+         {},
+         1,
+         Enviar},
+        {"consultar",
+         "consultar CHAVE|ARQUIVO.xml [--config MOTOR.ini]",
          "Consulta a situação pela chave ou pelo manifesto do arquivo; com o arquivo, anexa o\n"
-         "protocolo e grava o processado no arquivo e na pasta dos manifestos." + config,
-         {"--config", "--numero-serie", "--modulo-pkcs11"}, {}, {}, 1, Consultar},
-        {"recibo", "recibo NUMERO [--config MOTOR.ini]",
+         "protocolo e grava o processado no arquivo e na pasta dos manifestos." +
+             config,
+         {"--config", "--numero-serie", "--modulo-pkcs11"},
+         {},
+         {},
+         1,
+         Consultar},
+        {"recibo",
+         "recibo NUMERO [--config MOTOR.ini]",
          "Consulta um recibo de lote e lista os protocolos. Sai com 1 quando o lote não foi processado." + config,
-         {"--config", "--numero-serie", "--modulo-pkcs11"}, {}, {}, 1, Recibo},
-        {"encerrar", "encerrar ARQUIVO.xml --uf UF --municipio CODIGO [--config MOTOR.ini]",
+         {"--config", "--numero-serie", "--modulo-pkcs11"},
+         {},
+         {},
+         1,
+         Recibo},
+        {"encerrar",
+         "encerrar ARQUIVO.xml --uf UF --municipio CODIGO [--config MOTOR.ini]",
          "Encerra o manifesto autorizado do arquivo (processado) na UF e no município (código\n"
-         "IBGE) do fim da viagem e grava o procEventoMDFe." + config,
-         {"--uf", "--municipio", "--config", "--numero-serie", "--modulo-pkcs11"}, {}, {"--uf", "--municipio"}, 1, Encerrar},
-        {"cancelar", "cancelar ARQUIVO.xml --justificativa TEXTO [--config MOTOR.ini]",
+         "IBGE) do fim da viagem e grava o procEventoMDFe." +
+             config,
+         {"--uf", "--municipio", "--config", "--numero-serie", "--modulo-pkcs11"},
+         {},
+         {"--uf", "--municipio"},
+         1,
+         Encerrar},
+        {"cancelar",
+         "cancelar ARQUIVO.xml --justificativa TEXTO [--config MOTOR.ini]",
          "Cancela o manifesto autorizado do arquivo (processado); a justificativa tem de 15 a 255\n"
-         "caracteres." + config,
-         {"--justificativa", "--config", "--numero-serie", "--modulo-pkcs11"}, {}, {"--justificativa"}, 1, Cancelar},
-        {"nao-encerrados", "nao-encerrados CNPJ [--config MOTOR.ini]",
+         "caracteres." +
+             config,
+         {"--justificativa", "--config", "--numero-serie", "--modulo-pkcs11"},
+         {},
+         {"--justificativa"},
+         1,
+         Cancelar},
+        {"nao-encerrados",
+         "nao-encerrados CNPJ [--config MOTOR.ini]",
          "Lista os manifestos do emitente que ainda não foram encerrados." + config,
-         {"--config", "--numero-serie", "--modulo-pkcs11"}, {}, {}, 1, NaoEncerrados},
+         {"--config", "--numero-serie", "--modulo-pkcs11"},
+         {},
+         {},
+         1,
+         NaoEncerrados},
     };
 }
 

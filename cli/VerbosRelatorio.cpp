@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "cli/Motor.h"
 #include "cli/Impressao.h"
+#include "cli/Motor.h"
 #include "core/Excecoes.h"
 #include "document/EventoMDFe.h"
 #include "engine/Manifestos.h"

@@ -39,5 +39,6 @@ int PassarAoAuxiliar(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return Principal({argv + 1, argv + argc}, TodosOsVerbos(), [argv](const TVerbo&) { return PassarAoAuxiliar(argv); });
+    return Principal({argv + 1, argv + argc}, TodosOsVerbos(),
+                     [argv](const TVerbo&) { return PassarAoAuxiliar(argv); });
 }

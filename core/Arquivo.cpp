@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // O temporário some se a troca não acontecer.
 class TTemporario {
-public:
+  public:
     explicit TTemporario(const fs::path& destino)
         : FNome(((destino.has_parent_path() ? destino.parent_path() : fs::path(".")) /
                  ("." + destino.filename().string() + ".XXXXXX"))
@@ -45,7 +45,7 @@ public:
     bool Fechar() { return FDescritor.Fechar(); }
     void Trocado() { FTrocado = true; }
 
-private:
+  private:
     std::string FNome;
     TDescritor FDescritor;
     bool FTrocado = false;

@@ -43,7 +43,9 @@ constexpr Civil CivilDeDias(std::int64_t z) {
 
 constexpr std::int64_t kDiaZero = DiasDesdeEpoca(1899, 12, 30);
 
-bool Bissexto(int ano) { return (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0; }
+bool Bissexto(int ano) {
+    return (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+}
 
 int DiasNoMes(int ano, int mes) {
     static constexpr int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -56,21 +58,17 @@ std::int64_t DivisaoPiso(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-std::optional<TDataHora> TDataHora::TentarCriar(int ano, int mes, int dia, int hora, int minuto,
-                                                int segundo, int milissegundo) {
-    if (ano < 1 || ano > 9999 || mes < 1 || mes > 12 || dia < 1 || dia > DiasNoMes(ano, mes) ||
-        hora < 0 || hora > 23 || minuto < 0 || minuto > 59 || segundo < 0 || segundo > 59 ||
-        milissegundo < 0 || milissegundo > 999)
+std::optional<TDataHora> TDataHora::TentarCriar(int ano, int mes, int dia, int hora, int minuto, int segundo,
+                                                int milissegundo) {
+    if (ano < 1 || ano > 9999 || mes < 1 || mes > 12 || dia < 1 || dia > DiasNoMes(ano, mes) || hora < 0 || hora > 23 ||
+        minuto < 0 || minuto > 59 || segundo < 0 || segundo > 59 || milissegundo < 0 || milissegundo > 999)
         return std::nullopt;
-    const std::int64_t dias = DiasDesdeEpoca(ano, static_cast<unsigned>(mes),
-                                             static_cast<unsigned>(dia)) - kDiaZero;
-    const std::int64_t ms =
-        ((static_cast<std::int64_t>(hora) * 60 + minuto) * 60 + segundo) * 1000 + milissegundo;
+    const std::int64_t dias = DiasDesdeEpoca(ano, static_cast<unsigned>(mes), static_cast<unsigned>(dia)) - kDiaZero;
+    const std::int64_t ms = ((static_cast<std::int64_t>(hora) * 60 + minuto) * 60 + segundo) * 1000 + milissegundo;
     return TDataHora(dias * kMsPorDia + ms);
 }
 
-TDataHora TDataHora::Criar(int ano, int mes, int dia, int hora, int minuto, int segundo,
-                           int milissegundo) {
+TDataHora TDataHora::Criar(int ano, int mes, int dia, int hora, int minuto, int segundo, int milissegundo) {
     if (auto d = TentarCriar(ano, mes, dia, hora, minuto, segundo, milissegundo)) return *d;
     throw ELumoConversaoException("Data ou hora inválida");
 }
@@ -81,15 +79,18 @@ TDataHora TDataHora::Agora() {
     const std::time_t t = system_clock::to_time_t(agora);
     std::tm local{};
     localtime_r(&t, &local);
-    const int ms = static_cast<int>(duration_cast<milliseconds>(agora.time_since_epoch()).count() %
-                                    1000);
-    return Criar(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                 local.tm_min, local.tm_sec == 60 ? 59 : local.tm_sec, ms);
+    const int ms = static_cast<int>(duration_cast<milliseconds>(agora.time_since_epoch()).count() % 1000);
+    return Criar(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                 local.tm_sec == 60 ? 59 : local.tm_sec, ms);
 }
 
-std::int64_t TDataHora::Dias() const { return DivisaoPiso(FMilissegundos, kMsPorDia); }
+std::int64_t TDataHora::Dias() const {
+    return DivisaoPiso(FMilissegundos, kMsPorDia);
+}
 
-bool TDataHora::DataVazia() const { return Dias() == 0; }
+bool TDataHora::DataVazia() const {
+    return Dias() == 0;
+}
 
 TDataHora::Partes TDataHora::Decodificar() const {
     const std::int64_t dias = Dias();
@@ -117,8 +118,7 @@ int TDataHora::DiaDaSemana() const {
 std::string TDataHora::TextoXML() const {
     const Partes p = Decodificar();
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", p.ano, p.mes, p.dia, p.hora,
-                  p.minuto, p.segundo);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", p.ano, p.mes, p.dia, p.hora, p.minuto, p.segundo);
     return buf;
 }
 
@@ -145,7 +145,9 @@ std::string TDataHora::Formatar(std::string_view modelo) const {
     return saida;
 }
 
-TDataHora TDataHora::SomenteData() const { return TDataHora(Dias() * kMsPorDia); }
+TDataHora TDataHora::SomenteData() const {
+    return TDataHora(Dias() * kMsPorDia);
+}
 
 TDataHora TDataHora::SomarDias(int dias) const {
     return TDataHora(FMilissegundos + static_cast<std::int64_t>(dias) * kMsPorDia);

@@ -11,7 +11,7 @@ namespace lumo {
 // Data-hora local, sem fuso, com precisão de milissegundos. O valor padrão é a
 // data zero (1899-12-30 00:00), que o sistema lê como "sem data".
 class TDataHora {
-public:
+  public:
     struct Partes {
         int ano = 1899, mes = 12, dia = 30;
         int hora = 0, minuto = 0, segundo = 0, milissegundo = 0;
@@ -20,11 +20,10 @@ public:
     constexpr TDataHora() = default;
 
     // Lança ELumoConversaoException para data ou hora impossível.
-    static TDataHora Criar(int ano, int mes, int dia, int hora = 0, int minuto = 0,
-                           int segundo = 0, int milissegundo = 0);
-    static std::optional<TDataHora> TentarCriar(int ano, int mes, int dia, int hora = 0,
-                                                int minuto = 0, int segundo = 0,
-                                                int milissegundo = 0);
+    static TDataHora Criar(int ano, int mes, int dia, int hora = 0, int minuto = 0, int segundo = 0,
+                           int milissegundo = 0);
+    static std::optional<TDataHora> TentarCriar(int ano, int mes, int dia, int hora = 0, int minuto = 0,
+                                                int segundo = 0, int milissegundo = 0);
     static TDataHora Agora();
 
     // Verdadeiro quando a parte de data é a data zero.
@@ -52,7 +51,7 @@ public:
 
     friend auto operator<=>(const TDataHora&, const TDataHora&) = default;
 
-private:
+  private:
     explicit constexpr TDataHora(std::int64_t ms) : FMilissegundos(ms) {}
     std::int64_t Dias() const;
 

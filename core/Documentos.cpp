@@ -7,9 +7,15 @@ namespace lumo {
 
 namespace {
 
-bool Digito(char c) { return c >= '0' && c <= '9'; }
-bool Maiuscula(char c) { return c >= 'A' && c <= 'Z'; }
-bool Mascara(char c) { return c == '.' || c == '-' || c == '/' || c == ' '; }
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
+bool Maiuscula(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool Mascara(char c) {
+    return c == '.' || c == '-' || c == '/' || c == ' ';
+}
 
 // Caracteres sem a máscara num buffer fixo; falso quando há caractere estranho, o
 // tamanho não confere ou são todos iguais. Letras maiúsculas só onde `letras` permite

@@ -7,19 +7,19 @@ namespace lumo {
 
 // Falha de qualquer componente da família DF-e.
 class ELumoDFeException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Falha própria do documento MDF-e (chave inválida, digest, schema, ambiente).
 class ELumoMDFeException : public ELumoDFeException {
-public:
+  public:
     using ELumoDFeException::ELumoDFeException;
 };
 
 // Texto que não representa o valor pedido (data impossível, número mal formado).
 class ELumoConversaoException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

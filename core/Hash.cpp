@@ -17,8 +17,7 @@ std::string Sha1(std::string_view bytes) {
 std::string CodificarBase64(std::string_view bytes) {
     std::string saida(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  static_cast<int>(bytes.size()));
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     saida.resize(static_cast<std::size_t>(n));
     return saida;
 }
@@ -30,8 +29,7 @@ std::string DecodificarBase64(std::string_view texto) {
     if (limpo.empty() || limpo.size() % 4 != 0) return {};
     std::string saida(limpo.size() / 4 * 3, '\0');
     const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(saida.data()),
-                                  reinterpret_cast<const unsigned char*>(limpo.data()),
-                                  static_cast<int>(limpo.size()));
+                                  reinterpret_cast<const unsigned char*>(limpo.data()), static_cast<int>(limpo.size()));
     if (n < 0) return {};
     std::size_t tamanho = static_cast<std::size_t>(n);
     if (limpo.back() == '=') --tamanho;

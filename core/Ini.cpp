@@ -52,7 +52,9 @@ const std::string* TIniTexto::Valor(std::string_view secao, std::string_view cha
     return achada == s->indice.end() ? nullptr : &s->chaves[achada->second].second;
 }
 
-bool TIniTexto::SecaoExiste(std::string_view secao) const { return Buscar(secao) != nullptr; }
+bool TIniTexto::SecaoExiste(std::string_view secao) const {
+    return Buscar(secao) != nullptr;
+}
 
 bool TIniTexto::ChaveExiste(std::string_view secao, std::string_view chave) const {
     return Valor(secao, chave) != nullptr;
@@ -108,8 +110,7 @@ std::string TIniTexto::Texto() const {
     return texto;
 }
 
-std::string TIniTexto::LerTexto(std::string_view secao, std::string_view chave,
-                                std::string_view padrao) const {
+std::string TIniTexto::LerTexto(std::string_view secao, std::string_view chave, std::string_view padrao) const {
     const std::string* v = Valor(secao, chave);
     return v ? *v : std::string(padrao);
 }
@@ -133,8 +134,7 @@ double TIniTexto::LerDecimal(std::string_view secao, std::string_view chave, dou
     return (r.ec == std::errc() && r.ptr == t.data() + t.size()) ? d : padrao;
 }
 
-TDataHora TIniTexto::LerDataHora(std::string_view secao, std::string_view chave,
-                                 TDataHora padrao) const {
+TDataHora TIniTexto::LerDataHora(std::string_view secao, std::string_view chave, TDataHora padrao) const {
     const std::string* v = Valor(secao, chave);
     if (!v || v->size() < 10) return padrao;
     const std::string_view t = *v;
@@ -143,8 +143,7 @@ TDataHora TIniTexto::LerDataHora(std::string_view secao, std::string_view chave,
     if (!LerNumero(t.substr(iso ? 0 : 6, 4), ano) || !LerNumero(t.substr(iso ? 5 : 3, 2), mes) ||
         !LerNumero(t.substr(iso ? 8 : 0, 2), dia))
         return padrao;
-    if (t.size() >= 16 && (!LerNumero(t.substr(11, 2), h) || !LerNumero(t.substr(14, 2), m)))
-        return padrao;
+    if (t.size() >= 16 && (!LerNumero(t.substr(11, 2), h) || !LerNumero(t.substr(14, 2), m))) return padrao;
     if (t.size() >= 19 && !LerNumero(t.substr(17, 2), s)) return padrao;
     return TDataHora::TentarCriar(ano, mes, dia, h, m, s).value_or(padrao);
 }

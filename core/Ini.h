@@ -16,7 +16,7 @@
 namespace lumo {
 
 class TIniTexto {
-public:
+  public:
     TIniTexto() = default;
     explicit TIniTexto(std::string_view texto);
 
@@ -24,14 +24,12 @@ public:
     // Nomes das chaves da seção, como escritos.
     std::vector<std::string> Chaves(std::string_view secao) const;
     bool ChaveExiste(std::string_view secao, std::string_view chave) const;
-    std::string LerTexto(std::string_view secao, std::string_view chave,
-                         std::string_view padrao = "") const;
+    std::string LerTexto(std::string_view secao, std::string_view chave, std::string_view padrao = "") const;
     long long LerInteiro(std::string_view secao, std::string_view chave, long long padrao = 0) const;
     // Decimal com "." ou ",".
     double LerDecimal(std::string_view secao, std::string_view chave, double padrao = 0) const;
     // "dd/mm/aaaa [hh:mm[:ss]]" ou "aaaa-mm-dd[Thh:mm[:ss]]"; vazio ou inválido dá o padrão.
-    TDataHora LerDataHora(std::string_view secao, std::string_view chave,
-                          TDataHora padrao = TDataHora()) const;
+    TDataHora LerDataHora(std::string_view secao, std::string_view chave, TDataHora padrao = TDataHora()) const;
 
     // Cria a seção vazia quando ela ainda não existe.
     void CriarSecao(std::string_view secao);
@@ -42,7 +40,7 @@ public:
     // O texto todo, seções e chaves na ordem em que entraram.
     std::string Texto() const;
 
-private:
+  private:
     struct Secao {
         std::string nome;
         std::vector<std::pair<std::string, std::string>> chaves;  // nome como escrito, valor

@@ -12,7 +12,7 @@ namespace lumo {
 // atribuir copia os itens, nunca os compartilha.
 template <class T>
 class TLumoObjectList {
-public:
+  public:
     TLumoObjectList() = default;
     TLumoObjectList(const TLumoObjectList& outra) { Assign(outra); }
     TLumoObjectList& operator=(const TLumoObjectList& outra) {
@@ -54,7 +54,7 @@ public:
 
     template <class Base, class Valor>
     class Iterador {
-    public:
+      public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = T;
         using difference_type = std::ptrdiff_t;
@@ -76,7 +76,7 @@ public:
         }
         friend bool operator==(const Iterador&, const Iterador&) = default;
 
-    private:
+      private:
         Base FPos{};
     };
 
@@ -88,7 +88,7 @@ public:
     const_iterator begin() const { return const_iterator(FItens.cbegin()); }
     const_iterator end() const { return const_iterator(FItens.cend()); }
 
-private:
+  private:
     std::size_t Posicao(int indice) const {
         if (indice < 0 || indice >= Count()) throw std::out_of_range("Índice de lista fora dos limites");
         return static_cast<std::size_t>(indice);

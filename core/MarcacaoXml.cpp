@@ -9,7 +9,9 @@ constexpr std::string_view kComentario = "<!--", kFimComentario = "-->";
 constexpr std::string_view kCData = "<![CDATA[", kFimCData = "]]>";
 constexpr std::string_view kInstrucao = "<?", kFimInstrucao = "?>";
 
-bool Branco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool Branco(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Onde começa a declaração "<?xml ...?>" do início do texto; npos sem ela.
 std::size_t Declaracao(std::string_view t) {
@@ -60,20 +62,31 @@ TConstrucao Classificar(std::string_view resto) {
 // Depois do fim da construção que começa em `i` (um '<'); npos quando não termina.
 std::size_t FimDaConstrucao(std::string_view t, std::size_t i, TConstrucao tipo) {
     switch (tipo) {
-        case TConstrucao::comentario: return Depois(t, kFimComentario, i + kComentario.size());
-        case TConstrucao::cdata: return Depois(t, kFimCData, i + kCData.size());
-        case TConstrucao::instrucao: return Depois(t, kFimInstrucao, i + kInstrucao.size());
-        default: return FimDaMarca(t, i);
+        case TConstrucao::comentario:
+            return Depois(t, kFimComentario, i + kComentario.size());
+        case TConstrucao::cdata:
+            return Depois(t, kFimCData, i + kCData.size());
+        case TConstrucao::instrucao:
+            return Depois(t, kFimInstrucao, i + kInstrucao.size());
+        default:
+            return FimDaMarca(t, i);
     }
 }
 
 void Escapar(std::string_view texto, std::string& saida) {
     for (const char c : texto) {
         switch (c) {
-            case '&': saida += "&amp;"; break;
-            case '<': saida += "&lt;"; break;
-            case '>': saida += "&gt;"; break;
-            default: saida += c;
+            case '&':
+                saida += "&amp;";
+                break;
+            case '<':
+                saida += "&lt;";
+                break;
+            case '>':
+                saida += "&gt;";
+                break;
+            default:
+                saida += c;
         }
     }
 }
@@ -84,8 +97,7 @@ std::string TextoDeLeitura(std::string texto) {
     const std::string_view t = texto;
     const std::size_t declaracao = Declaracao(t);
     const std::size_t buscaInstrucao = declaracao == npos ? 0 : t.find(kFimInstrucao, declaracao);
-    if (t.find("<!") == npos && buscaInstrucao != npos && t.find(kInstrucao, buscaInstrucao) == npos)
-        return texto;
+    if (t.find("<!") == npos && buscaInstrucao != npos && t.find(kInstrucao, buscaInstrucao) == npos) return texto;
 
     std::string saida;
     saida.reserve(t.size());
@@ -102,8 +114,8 @@ std::string TextoDeLeitura(std::string texto) {
         if (tipo == TConstrucao::elemento || (tipo == TConstrucao::instrucao && menor == declaracao))
             saida.append(construcao);
         else if (tipo == TConstrucao::cdata)
-            Escapar(construcao.substr(kCData.size(), fim == npos ? npos : construcao.size() - kCData.size() -
-                                                                          kFimCData.size()),
+            Escapar(construcao.substr(kCData.size(),
+                                      fim == npos ? npos : construcao.size() - kCData.size() - kFimCData.size()),
                     saida);
         if (fim == npos) break;
         i = fim;

@@ -34,7 +34,8 @@ std::string PastaDeDados(const std::string& nome) {
     if (fs::exists(aoLado, erro)) return aoLado.string();
     // Instalado: bin/../share, ou libexec/lumo-mdfe/../../share para o auxiliar.
     for (const char* subida : {"..", "../.."}) {
-        const fs::path instalada = (fs::path(PastaDoPrograma()) / subida / "share" / "lumo-mdfe" / nome).lexically_normal();
+        const fs::path instalada =
+            (fs::path(PastaDoPrograma()) / subida / "share" / "lumo-mdfe" / nome).lexically_normal();
         if (fs::exists(instalada, erro)) return instalada.string();
     }
     return aoLado.string();

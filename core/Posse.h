@@ -21,7 +21,7 @@ template <class T, auto Liberar>
 using TPosse = std::unique_ptr<T, TLiberador<Liberar>>;
 
 class TDescritor {
-public:
+  public:
     TDescritor() = default;
     explicit TDescritor(int fd) noexcept : FFd(fd) {}
     ~TDescritor() { Fechar(); }
@@ -39,7 +39,7 @@ public:
     // Fecha agora; falso quando o sistema acusou erro (escrita adiada que falhou).
     bool Fechar() noexcept;
 
-private:
+  private:
     int FFd = -1;
 };
 

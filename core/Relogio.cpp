@@ -4,9 +4,13 @@
 
 namespace lumo {
 
-TDataHora TRelogio::Agora() const { return TDataHora::Agora(); }
+TDataHora TRelogio::Agora() const {
+    return TDataHora::Agora();
+}
 
-void TRelogio::Esperar(std::chrono::milliseconds duracao) const { std::this_thread::sleep_for(duracao); }
+void TRelogio::Esperar(std::chrono::milliseconds duracao) const {
+    std::this_thread::sleep_for(duracao);
+}
 
 const TRelogio& TRelogio::Real() {
     static const TRelogio real;

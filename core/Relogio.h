@@ -10,7 +10,7 @@
 namespace lumo {
 
 class TRelogio {
-public:
+  public:
     virtual ~TRelogio() = default;
     virtual TDataHora Agora() const;
     virtual void Esperar(std::chrono::milliseconds duracao) const;

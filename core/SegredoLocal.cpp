@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "core/Excecoes.h"
-#include "core/Posse.h"
 #include "core/Hash.h"
+#include "core/Posse.h"
 
 namespace lumo {
 
@@ -32,8 +32,12 @@ TContexto NovoContexto() {
     return ctx;
 }
 
-const unsigned char* U(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
-unsigned char* U(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
+const unsigned char* U(const std::string& s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+unsigned char* U(std::string& s) {
+    return reinterpret_cast<unsigned char*>(s.data());
+}
 
 // Cria a chave com O_EXCL: dois processos ao mesmo tempo não ficam com chaves diferentes.
 void CriarChave(const std::filesystem::path& arquivo) {
@@ -65,8 +69,8 @@ std::optional<std::string> LerChave(const std::filesystem::path& arquivo) {
 std::string ArquivoDaChaveLocal() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
-    const std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
-                                                   : std::filesystem::path(home ? home : ".") / ".config";
+    const std::filesystem::path base =
+        xdg && *xdg ? std::filesystem::path(xdg) : std::filesystem::path(home ? home : ".") / ".config";
     return (base / "lumo-mdfe" / "chave-local").string();
 }
 

@@ -15,9 +15,8 @@ namespace lumo {
 namespace {
 
 constexpr std::array<int, 20> kCodigosProibidos = {
-    0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666,
-    77777777, 88888888, 99999999, 12345678, 23456789, 34567890, 45678901,
-    56789012, 67890123, 78901234, 89012345, 90123456, 1234567,
+    0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666, 77777777, 88888888, 99999999,
+    12345678, 23456789, 34567890, 45678901, 56789012, 67890123, 78901234, 89012345, 90123456, 1234567,
 };
 
 // Texto decimal com `largura` dígitos: zeros à esquerda, ou os da esquerda se sobrar.
@@ -36,7 +35,9 @@ int Numero(std::string_view digitos, std::size_t inicio, std::size_t tamanho) {
     return n;
 }
 
-bool Digito(char c) { return c >= '0' && c <= '9'; }
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // [0-9]{6}[A-Z0-9]{12}[0-9]{n}: a forma da chave até o tamanho dado.
 bool FormaDeChave(std::string_view chave) {
@@ -54,7 +55,9 @@ int Parte(std::string_view chave, std::size_t posicao, std::size_t tamanho) {
     return Numero(limpa, posicao - 1, tamanho);
 }
 
-bool EntreSeries(int serie, int minima, int maxima) { return serie >= minima && serie <= maxima; }
+bool EntreSeries(int serie, int minima, int maxima) {
+    return serie >= minima && serie <= maxima;
+}
 
 // Onde está o documento do emitente, pela regra de cada modelo (44 dígitos).
 bool EmitentePorCPF(std::string_view digitos) {
@@ -74,17 +77,17 @@ bool EmitentePorCPF(std::string_view digitos) {
 }
 
 class TSorteio {
-public:
+  public:
     TSorteio()
-        : FGerador(static_cast<std::mt19937::result_type>(
-              std::chrono::system_clock::now().time_since_epoch().count())) {}
+        : FGerador(
+              static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())) {}
 
     int Sortear(int minimo, int maximo) {
         std::lock_guard trava(FTrava);
         return std::uniform_int_distribution<int>(minimo, maximo)(FGerador);
     }
 
-private:
+  private:
     std::mutex FTrava;
     std::mt19937 FGerador;
 };
@@ -101,8 +104,8 @@ const char* Defeito(std::string_view digitos) {
     if (!CUFValido(Numero(digitos, 0, 2))) return "UF inválida";
     const int mes = Numero(digitos, 4, 2);
     if (mes < 1 || mes > 12) return "Mês inválido";
-    const bool emitente = EmitentePorCPF(digitos) ? ValidarCPF(digitos.substr(9, 11))
-                                                  : ValidarCNPJ(digitos.substr(6, 14));
+    const bool emitente =
+        EmitentePorCPF(digitos) ? ValidarCPF(digitos.substr(9, 11)) : ValidarCNPJ(digitos.substr(6, 14));
     return emitente ? nullptr : "CNPJ/CPF inválido";
 }
 
@@ -117,14 +120,13 @@ std::string LimparChave(std::string_view texto) {
     return limpa;
 }
 
-std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string_view CNPJCPF,
-                              int modelo, int serie, int numero, int tipoEmissao,
-                              int codigoNumerico) {
+std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string_view CNPJCPF, int modelo, int serie,
+                              int numero, int tipoEmissao, int codigoNumerico) {
     if (codigoNumerico == 0 || codigoNumerico == -1) codigoNumerico = SortearCodigoNumerico(numero);
     const auto data = dataEmissao.Decodificar();
     std::string chave = Campo(cUF, 2) + Campo(data.ano % 100, 2) + Campo(data.mes, 2) +
-                        Campo(SemMascara(Aparar(CNPJCPF)), 14) + Campo(modelo, 2) + Campo(serie, 3) +
-                        Campo(numero, 9) + Campo(tipoEmissao, 1) + Campo(codigoNumerico, 8);
+                        Campo(SemMascara(Aparar(CNPJCPF)), 14) + Campo(modelo, 2) + Campo(serie, 3) + Campo(numero, 9) +
+                        Campo(tipoEmissao, 1) + Campo(codigoNumerico, 8);
     bool ok;
     chave += std::to_string(DigitoChaveAcesso(chave, ok));
     return chave;
@@ -161,14 +163,30 @@ std::string MotivoChaveInvalida(std::string_view chave, int modelo) {
     return {};
 }
 
-int ExtrairUFChaveAcesso(std::string_view chave) { return Parte(chave, 1, 2); }
-int ExtrairAnoChaveAcesso(std::string_view chave) { return Parte(chave, 3, 2); }
-int ExtrairMesChaveAcesso(std::string_view chave) { return Parte(chave, 5, 2); }
-int ExtrairModeloChaveAcesso(std::string_view chave) { return Parte(chave, 21, 2); }
-int ExtrairSerieChaveAcesso(std::string_view chave) { return Parte(chave, 23, 3); }
-int ExtrairTipoEmissaoChaveAcesso(std::string_view chave) { return Parte(chave, 35, 1); }
-int ExtrairCodigoChaveAcesso(std::string_view chave) { return Parte(chave, 36, 8); }
-int ExtrairDigitoChaveAcesso(std::string_view chave) { return Parte(chave, 44, 1); }
+int ExtrairUFChaveAcesso(std::string_view chave) {
+    return Parte(chave, 1, 2);
+}
+int ExtrairAnoChaveAcesso(std::string_view chave) {
+    return Parte(chave, 3, 2);
+}
+int ExtrairMesChaveAcesso(std::string_view chave) {
+    return Parte(chave, 5, 2);
+}
+int ExtrairModeloChaveAcesso(std::string_view chave) {
+    return Parte(chave, 21, 2);
+}
+int ExtrairSerieChaveAcesso(std::string_view chave) {
+    return Parte(chave, 23, 3);
+}
+int ExtrairTipoEmissaoChaveAcesso(std::string_view chave) {
+    return Parte(chave, 35, 1);
+}
+int ExtrairCodigoChaveAcesso(std::string_view chave) {
+    return Parte(chave, 36, 8);
+}
+int ExtrairDigitoChaveAcesso(std::string_view chave) {
+    return Parte(chave, 44, 1);
+}
 
 std::string ExtrairCNPJCPFChaveAcesso(std::string_view chave) {
     const std::string digitos = LimparChave(chave);

@@ -21,9 +21,8 @@ std::string LimparChave(std::string_view texto);
 // se tiver dígitos demais, cortado nos da esquerda; o CNPJ vai como é (com letras), o
 // CPF completado com zeros até 14. Código numérico 0 ou -1 é
 // sorteado (SortearCodigoNumerico); o código usado está nos dígitos 36 a 43.
-std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string_view CNPJCPF,
-                              int modelo, int serie, int numero, int tipoEmissao,
-                              int codigoNumerico);
+std::string MontarChaveAcesso(int cUF, const TDataHora& dataEmissao, std::string_view CNPJCPF, int modelo, int serie,
+                              int numero, int tipoEmissao, int codigoNumerico);
 
 // Código numérico aceito: diferente do número e fora dos 20 valores recusados (oito
 // dígitos repetidos ou em sequência crescente).

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <ranges>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/Texto.h"
 
@@ -48,7 +48,9 @@ template <class E>
 struct TabelaCodigos;
 
 template <class E>
-concept Codificado = requires { TabelaCodigos<E>::itens; };
+concept Codificado = requires {
+    TabelaCodigos<E>::itens;
+};
 
 template <Codificado E>
 std::string ParaCodigo(E valor) {

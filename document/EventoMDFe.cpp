@@ -7,9 +7,9 @@
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/GruposDFe.h"
-#include "document/detalhe/InfPag.h"
 #include "document/PedidosMDFe.h"
 #include "document/RetEventoMDFe.h"
+#include "document/detalhe/InfPag.h"
 
 namespace lumo {
 
@@ -41,9 +41,9 @@ bool TEventoMDFe::GerarXML() {
     GerarAutor(e);
     Gerador.wCampo(tcStr, "EP08", "chMDFe", 44, 44, 1, e.chMDFe, "Chave do DFe");
     if (!ChaveAcessoValida(e.chMDFe)) Gerador.wAlerta("EP08", "chMDFe", "", "Chave de MDFe inválida");
-    Gerador.wCampo(tcStr, "EP09", "dhEvento", 1, 25, 1,
-                   Versao == "3.00" ? DataHoraComFuso(e.OrgaoDoEvento(), e.dhEvento, FusoHorario)
-                                    : e.dhEvento.TextoXML());
+    Gerador.wCampo(
+        tcStr, "EP09", "dhEvento", 1, 25, 1,
+        Versao == "3.00" ? DataHoraComFuso(e.OrgaoDoEvento(), e.dhEvento, FusoHorario) : e.dhEvento.TextoXML());
     Gerador.wCampo(tcInt, "EP10", "tpEvento", 6, 6, 1, std::string(e.TipoEvento()));
     Gerador.wCampo(tcInt, "EP11", "nSeqEvento", 1, 3, 1, e.nSeqEvento);
     Gerador.wGrupo("detEvento versaoEvento=\"" + Versao + "\"");
@@ -99,8 +99,7 @@ void TEventoMDFe::GerarDetalhe(const TInfEvento& e) {
             g.wCampo(tcDat, "EP04", "dtEnc", 10, 10, 1, d.dtEnc, "Data do Encerramento");
             g.wCampo(tcInt, "EP05", "cUF", 2, 2, 1, d.cUF, "UF do Encerramento");
             g.wCampo(tcInt, "EP06", "cMun", 7, 7, 1, d.cMun, "Município do Encerramento");
-            if (d.indEncPorTerceiro == TIndicador::tiSim)
-                g.wCampo(tcStr, "EP07", "indEncPorTerceiro", 1, 1, 1, "1");
+            if (d.indEncPorTerceiro == TIndicador::tiSim) g.wCampo(tcStr, "EP07", "indEncPorTerceiro", 1, 1, 1, "1");
             g.wGrupo("/evEncMDFe");
             break;
         case teInclusaoCondutor:
@@ -121,7 +120,8 @@ void TEventoMDFe::GerarDetalhe(const TInfEvento& e) {
             for (const auto& doc : d.infDoc) {
                 g.wGrupo("infDoc");
                 g.wCampo(tcInt, "HP07", "cMunDescarga", 7, 7, 1, doc.cMunDescarga, "Município de Descarregamento");
-                g.wCampo(tcStr, "HP08", "xMunDescarga", 2, 60, 1, doc.xMunDescarga, "Nome do Município de Descarregamento");
+                g.wCampo(tcStr, "HP08", "xMunDescarga", 2, 60, 1, doc.xMunDescarga,
+                         "Nome do Município de Descarregamento");
                 g.wCampo(tcStr, "HP09", "chNFe", 44, 44, 1, doc.chNFe, "Chave da NF-e");
                 g.wGrupo("/infDoc");
             }
@@ -160,11 +160,15 @@ void TEventoMDFe::GerarDetalhe(const TInfEvento& e) {
 std::string TEventoMDFe::ObterNomeArquivo(TkmrTpEvento tipo) const {
     const std::string chave = Evento.Count() > 0 ? Evento.Items(0).InfEvento.chMDFe : std::string();
     switch (tipo) {
-        case teCancelamento: return chave + "-can-eve.xml";
-        case teEncerramento: return chave + "-ped-eve.xml";
+        case teCancelamento:
+            return chave + "-can-eve.xml";
+        case teEncerramento:
+            return chave + "-ped-eve.xml";
         case teInclusaoCondutor:
-        case teInclusaoDFe: return chave + "-inc-eve.xml";
-        default: throw EventoException("Obter nome do arquivo de Evento não Implementado!");
+        case teInclusaoDFe:
+            return chave + "-inc-eve.xml";
+        default:
+            throw EventoException("Obter nome do arquivo de Evento não Implementado!");
     }
 }
 
@@ -264,7 +268,8 @@ bool TEventoMDFe::LerFromIni(std::string_view texto) {
             pag.vContrato = ini.LerDecimal(sp, "vContrato");
             pag.indPag = DeCodigo<TIndPag>(ini.LerTexto(sp, "indPag", "0"));
             pag.vAdiant = ini.LerDecimal(sp, "vAdiant");
-            pag.indAntecipaAdiant = ini.LerTexto(sp, "indAntecipaAdiant") == "1" ? TIndicador::tiSim : TIndicador::tiNao;
+            pag.indAntecipaAdiant =
+                ini.LerTexto(sp, "indAntecipaAdiant") == "1" ? TIndicador::tiSim : TIndicador::tiNao;
             pag.tpAntecip = DeCodigo<TtpAntecip>(ini.LerTexto(sp, "tpAntecip"));
             pag.infBanc.PIX = ini.LerTexto(sp, "PIX");
             pag.infBanc.CNPJIPEF = ini.LerTexto(sp, "CNPJIPEF");

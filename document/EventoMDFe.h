@@ -15,7 +15,7 @@
 namespace lumo {
 
 class EventoException : public ELumoDFeException {
-public:
+  public:
     using ELumoDFeException::ELumoDFeException;
 };
 
@@ -27,7 +27,7 @@ struct TInfEventoCollectionItem {
 using TInfEventoCollection = TLumoObjectList<TInfEventoCollectionItem>;
 
 class TEventoMDFe {
-public:
+  public:
     // Escreve o primeiro item de Evento; verdadeiro quando não houve alerta.
     bool GerarXML();
     // Chave do MDF-e + "-can-eve.xml", "-ped-eve.xml" ou "-inc-eve.xml"; outro tipo lança
@@ -45,7 +45,7 @@ public:
     std::string Versao = "3.00";
     TTimeZoneConf FusoHorario;
 
-private:
+  private:
     void GerarAutor(const TInfEvento& e);
     void GerarDetalhe(const TInfEvento& e);
 };

@@ -95,7 +95,8 @@ constexpr LinhaFamilia kFamilia[] = {
     {teInsucessoEntregaCTe, "110190", "InsucessoEntregaCTe"},
     {teCancInsucessoEntregaCTe, "110191", "CancInsucessoEntregaCTe"},
     {teInsucessoEntregaNFe, "110192", ""},
-    {teCancInsucessoEntregaNFe, "110193", ""},};
+    {teCancInsucessoEntregaNFe, "110193", ""},
+};
 static_assert(std::size(kFamilia) == 76);
 
 struct LinhaMDFe {
@@ -112,10 +113,8 @@ constexpr LinhaMDFe kMDFe[] = {
     {teInclusaoCondutor, "110114", "Inclusao Condutor", "INCLUSAO CONDUTOR"},
     {teInclusaoDFe, "110115", "Inclusao DF-e", "INCLUSAO DF-e"},
     {tePagamentoOperacao, "110116", "Pagamento Operacao MDF-e", "Pagamento Operacao MDF-e"},
-    {teConfirmaServMDFe, "110117", "Confirmacao Servico Transporte",
-     "Confirmacao Servico Transporte"},
-    {teAlteracaoPagtoServMDFe, "110118", "Alteracao Pagamento Servico MDFe",
-     "Alteracao Pagamento Servico MDFe"},
+    {teConfirmaServMDFe, "110117", "Confirmacao Servico Transporte", "Confirmacao Servico Transporte"},
+    {teAlteracaoPagtoServMDFe, "110118", "Alteracao Pagamento Servico MDFe", "Alteracao Pagamento Servico MDFe"},
     {teEncerramentoFisco, "310112", "Encerramento Fisco", "ENCERRAMENTO FISCO"},
     {teRegistroPassagemBRId, "510620", "Registro de Passagem BRId", "REGISTRO DE PASSAGEM BRId"},
 };
@@ -133,7 +132,7 @@ const LinhaMDFe* NoMDFe(TkmrTpEvento evento) {
 }
 
 class TRegistroEventos {
-public:
+  public:
     TRegistroEventos() { FConversoes.emplace("MDFE", &CodigoParaTpEventoMDFe); }
 
     void Registrar(std::string_view familia, TConversaoEvento conversao) {
@@ -147,7 +146,7 @@ public:
         return it == FConversoes.end() ? nullptr : it->second;
     }
 
-private:
+  private:
     std::mutex FTrava;
     std::map<std::string, TConversaoEvento> FConversoes;
 };
@@ -159,7 +158,9 @@ TRegistroEventos& Registro() {
 
 }  // namespace
 
-std::string TpEventoParaCodigo(TkmrTpEvento evento) { return EnumParaCodigo(evento, kFamilia); }
+std::string TpEventoParaCodigo(TkmrTpEvento evento) {
+    return EnumParaCodigo(evento, kFamilia);
+}
 
 TkmrTpEvento CodigoParaTpEventoMDFe(bool& ok, std::string_view codigo) {
     return CodigoParaEnum(ok, codigo, kMDFe);
@@ -184,6 +185,8 @@ void RegistrarConversaoEvento(std::string_view familia, TConversaoEvento convers
     Registro().Registrar(familia, conversao);
 }
 
-TConversaoEvento ConversaoEvento(std::string_view familia) { return Registro().Obter(familia); }
+TConversaoEvento ConversaoEvento(std::string_view familia) {
+    return Registro().Obter(familia);
+}
 
 }  // namespace lumo

@@ -54,8 +54,8 @@ std::string FusoDoSistema() {
     localtime_r(&agora, &local);
     const long minutos = local.tm_gmtoff / 60;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", minutos < 0 ? '-' : '+',
-                  std::labs(minutos) / 60, std::labs(minutos) % 60);
+    std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", minutos < 0 ? '-' : '+', std::labs(minutos) / 60,
+                  std::labs(minutos) % 60);
     return buf;
 }
 
@@ -64,9 +64,12 @@ std::string Deslocamento(int cUF, const TDataHora& data, const TTimeZoneConf& fu
     std::string UF = CUFParaUFFuso(cUF);
     if (UF.empty()) UF = "DF";
     switch (fuso.Modo) {
-        case TTimeZoneModoDeteccao::tzSistema: return FusoDoSistema();
-        case TTimeZoneModoDeteccao::tzManual: return fuso.TimeZoneStr;
-        case TTimeZoneModoDeteccao::tzKMR: break;
+        case TTimeZoneModoDeteccao::tzSistema:
+            return FusoDoSistema();
+        case TTimeZoneModoDeteccao::tzManual:
+            return fuso.TimeZoneStr;
+        case TTimeZoneModoDeteccao::tzKMR:
+            break;
     }
     return FusoDaUF(UF, data);
 }
@@ -86,9 +89,7 @@ std::string FusoDaUF(const std::string& UF, const TDataHora& data) {
         horas = 4;
     else if (UF == "AC")
         horas = 5;
-    if (HorarioDeVerao(data) &&
-        std::find(kUFsComVerao.begin(), kUFsComVerao.end(), UF) != kUFsComVerao.end())
-        --horas;
+    if (HorarioDeVerao(data) && std::find(kUFsComVerao.begin(), kUFsComVerao.end(), UF) != kUFsComVerao.end()) --horas;
     char buf[64];
     std::snprintf(buf, sizeof buf, "-%02d:00", horas);
     return buf;
@@ -107,7 +108,8 @@ TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso) {
         TDataHora::Criar(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     const std::string texto = Deslocamento(cUF, agoraUtc, fuso);
     if (FusoDoTexto(texto).empty()) return TDataHora::Agora();
-    const int minutos = (std::stoi(texto.substr(1, 2)) * 60 + std::stoi(texto.substr(4, 2))) * (texto[0] == '-' ? -1 : 1);
+    const int minutos =
+        (std::stoi(texto.substr(1, 2)) * 60 + std::stoi(texto.substr(4, 2))) * (texto[0] == '-' ? -1 : 1);
     return agoraUtc.SomarMilissegundos(static_cast<std::int64_t>(minutos) * 60'000);
 }
 

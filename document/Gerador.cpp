@@ -27,14 +27,16 @@ struct ConversorTexto {
     std::string operator()(const TDataHora& dh) const {
         const auto p = dh.Decodificar();
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora,
-                      p.minuto, p.segundo);
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d %02d:%02d:%02d", p.dia, p.mes, p.ano, p.hora, p.minuto,
+                      p.segundo);
         return buf;
     }
     std::string operator()(bool b) const { return b ? "True" : "False"; }
 };
 
-std::string TextoDoValor(const TValorCampo& valor) { return std::visit(ConversorTexto{}, valor); }
+std::string TextoDoValor(const TValorCampo& valor) {
+    return std::visit(ConversorTexto{}, valor);
+}
 
 long long InteiroDoValor(const TValorCampo& valor) {
     if (const auto* n = std::get_if<long long>(&valor)) return *n;
@@ -66,7 +68,6 @@ TDataHora DataDoValor(const TValorCampo& valor) {
     return dh ? *dh : TDataHora();
 }
 
-
 std::string FormatarDataCampo(TkmrTipoCampo tipo, const TDataHora& dh) {
     const auto p = dh.Decodificar();
     char buf[64];
@@ -80,8 +81,8 @@ std::string FormatarDataCampo(TkmrTipoCampo tipo, const TDataHora& dh) {
         case tcDatHor:
             return dh.TextoXML();
         case tcDatHorCFe:
-            std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", p.ano, p.mes, p.dia, p.hora,
-                          p.minuto, p.segundo);
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", p.ano, p.mes, p.dia, p.hora, p.minuto,
+                          p.segundo);
             break;
         case tcHor:
             std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.hora, p.minuto, p.segundo);
@@ -97,8 +98,7 @@ std::string FormatarDataCampo(TkmrTipoCampo tipo, const TDataHora& dh) {
 }
 
 std::string Substituir(std::string texto, std::string_view de, std::string_view para) {
-    for (std::size_t pos = texto.find(de); pos != std::string::npos;
-         pos = texto.find(de, pos + para.size()))
+    for (std::size_t pos = texto.find(de); pos != std::string::npos; pos = texto.find(de, pos + para.size()))
         texto.replace(pos, de.size(), para);
     return texto;
 }
@@ -167,8 +167,8 @@ void DefinirAparado(CampoFormatado& campo, const TValorCampo& valor) {
     campo.vazio = campo.texto.empty();
 }
 
-void FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool obrigatorio,
-                   const TGeradorOpcoes& opcoes, int& minimo, int& maximo, CampoFormatado& campo) {
+void FormatarCampo(TkmrTipoCampo tipo, const TValorCampo& valor, bool obrigatorio, const TGeradorOpcoes& opcoes,
+                   int& minimo, int& maximo, CampoFormatado& campo) {
     const auto preencher = [&](std::string_view texto) {
         return PreencherEsquerda(texto, static_cast<std::size_t>(std::max(minimo, 0)));
     };
@@ -272,12 +272,23 @@ std::string ParseTextoXML(std::string_view texto, const TGeradorOpcoes& opcoes) 
     escapado.reserve(bytes.size() + 16);
     for (const char c : bytes) {
         switch (c) {
-            case '&': escapado += "&amp;"; break;
-            case '<': escapado += "&lt;"; break;
-            case '>': escapado += "&gt;"; break;
-            case '"': escapado += "&quot;"; break;
-            case '\'': escapado += "&#39;"; break;
-            default: escapado += c;
+            case '&':
+                escapado += "&amp;";
+                break;
+            case '<':
+                escapado += "&lt;";
+                break;
+            case '>':
+                escapado += "&gt;";
+                break;
+            case '"':
+                escapado += "&quot;";
+                break;
+            case '\'':
+                escapado += "&#39;";
+                break;
+            default:
+                escapado += c;
         }
     }
     if (opcoes.RetirarEspacos) {
@@ -323,8 +334,7 @@ bool TGerador::ComecaPorItem(std::string_view tag, std::string_view lista) const
 
 void TGerador::IniciarLinha() {
     if (Opcoes.IdentarXML && Opcoes.NivelIdentacao > 0)
-        ArquivoFormatoXML.append(
-            static_cast<std::size_t>(Opcoes.NivelIdentacao * Opcoes.TamanhoIdentacao), ' ');
+        ArquivoFormatoXML.append(static_cast<std::size_t>(Opcoes.NivelIdentacao * Opcoes.TamanhoIdentacao), ' ');
 }
 
 void TGerador::TerminarLinha() {
@@ -374,9 +384,9 @@ void TGerador::wGrupo(std::string_view tag, std::string_view /*id*/, bool identa
     if (!fechamento && identar) ++Opcoes.NivelIdentacao;
 }
 
-void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view tag, int minimo,
-                      int maximo, int ocorrencias, const TValorCampo& valor,
-                      std::string_view descricao, bool parseTextoXML, std::string_view atributo) {
+void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view tag, int minimo, int maximo,
+                      int ocorrencias, const TValorCampo& valor, std::string_view descricao, bool parseTextoXML,
+                      std::string_view atributo) {
     if (ocorrencias < 0) return;
     const std::string_view idCampo = ApararVista(id);
     const std::string comPrefixo = Prefixo.empty() ? std::string() : Prefixo + Aparar(tag);
@@ -386,8 +396,7 @@ void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view 
 
     CampoFormatado campo;
     FormatarCampo(tipo, valor, obrigatorio, Opcoes, minimo, maximo, campo);
-    if (tipo == tcEsp && !SaoDigitos(campo.texto))
-        wAlerta(idCampo, nome, descricao, kMsgConteudoInvalido);
+    if (tipo == tcEsp && !SaoDigitos(campo.texto)) wAlerta(idCampo, nome, descricao, kMsgConteudoInvalido);
 
     std::string mensagem;
     const auto tamanho = static_cast<int>(TamanhoTexto(campo.texto));
@@ -397,8 +406,7 @@ void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view 
         mensagem = kMsgMaiorQueMaximo;
     else if (!campo.vazio && tamanho < minimo)
         mensagem = kMsgMenorQueMinimo;
-    if (!mensagem.empty() && mensagem != kMsgNenhumValor && !campo.vazio)
-        mensagem += " [" + TextoDoValor(valor) + "]";
+    if (!mensagem.empty() && mensagem != kMsgNenhumValor && !campo.vazio) mensagem += " [" + TextoDoValor(valor) + "]";
     if (!mensagem.empty()) wAlerta(idCampo, nome, descricao, mensagem);
 
     if (Opcoes.SomenteValidar || (campo.vazio && !obrigatorio)) return;
@@ -425,8 +433,8 @@ void TGerador::wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view 
     TerminarLinha();
 }
 
-void TGerador::wCampoCNPJCPF(std::string_view id1, std::string_view id2, std::string_view CNPJCPF,
-                             bool obrigatorio, bool preencheZeros) {
+void TGerador::wCampoCNPJCPF(std::string_view id1, std::string_view id2, std::string_view CNPJCPF, bool obrigatorio,
+                             bool preencheZeros) {
     // CPF são só dígitos (até 11); o CNPJ pode ter letras (alfanumérico) e vai como está.
     std::string valor = SemMascara(Aparar(CNPJCPF));
     const int ocorrencia = obrigatorio ? 1 : 0;
@@ -454,13 +462,11 @@ void TGerador::wCampoCNPJ(std::string_view id, std::string_view CNPJ, int cPais,
     if (!ValidarCNPJ(valor)) wAlerta(id, "CNPJ", "CNPJ(MF)", kMsgConteudoInvalido);
 }
 
-void TGerador::wAlerta(std::string_view id, std::string_view tag, std::string_view descricao,
-                       std::string_view alerta) {
+void TGerador::wAlerta(std::string_view id, std::string_view tag, std::string_view descricao, std::string_view alerta) {
     if (Aparar(alerta).empty()) return;
     const std::string desc = Aparar(descricao);
     const std::pair<std::string_view, std::string_view> campos[] = {
-        {"%TAGNIVEL%", TagNivel}, {"%TAG%", tag}, {"%ID%", id}, {"%MSG%", alerta},
-        {"%DESCRICAO%", desc}};
+        {"%TAGNIVEL%", TagNivel}, {"%TAG%", tag}, {"%ID%", id}, {"%MSG%", alerta}, {"%DESCRICAO%", desc}};
     // Uma passada só: o texto posto no lugar de um marcador não é lido de novo.
     const std::string_view modelo = Opcoes.FormatoAlerta;
     std::string linha;

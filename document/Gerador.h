@@ -14,8 +14,7 @@
 
 namespace lumo {
 
-inline constexpr const char* kFormatoAlertaPadrao =
-    "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
+inline constexpr const char* kFormatoAlertaPadrao = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
 
 inline constexpr const char* kMsgNenhumValor = "Nenhum valor informado";
 inline constexpr const char* kMsgMenorQueMinimo = "Tamanho menor que o mínimo permitido";
@@ -40,7 +39,7 @@ struct TGeradorOpcoes {
 using TValorCampo = std::variant<std::string, long long, double, TDataHora, bool>;
 
 class TGerador {
-public:
+  public:
     std::string ArquivoFormatoXML;
     std::vector<std::string> ListaDeAlertas;
     std::string TagNivel;
@@ -57,23 +56,21 @@ public:
     void wGrupo(std::string_view tag, std::string_view id = "", bool identar = true);
 
     // Um elemento simples. ocorrencias: 1 obrigatório, 0 opcional, negativo não escreve.
-    void wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view tag, int minimo,
-                int maximo, int ocorrencias, const TValorCampo& valor,
-                std::string_view descricao = "", bool parseTextoXML = true,
+    void wCampo(TkmrTipoCampo tipo, std::string_view id, std::string_view tag, int minimo, int maximo, int ocorrencias,
+                const TValorCampo& valor, std::string_view descricao = "", bool parseTextoXML = true,
                 std::string_view atributo = "");
 
     // CNPJ ou CPF, escolhido pelo número de dígitos.
-    void wCampoCNPJCPF(std::string_view id1, std::string_view id2, std::string_view CNPJCPF,
-                       bool obrigatorio = true, bool preencheZeros = true);
+    void wCampoCNPJCPF(std::string_view id1, std::string_view id2, std::string_view CNPJCPF, bool obrigatorio = true,
+                       bool preencheZeros = true);
     // CNPJ de pessoa jurídica do país 1058; vazio para estrangeiro.
     void wCampoCNPJ(std::string_view id, std::string_view CNPJ, int cPais, bool obrigatorio);
 
-    void wAlerta(std::string_view id, std::string_view tag, std::string_view descricao,
-                 std::string_view alerta);
+    void wAlerta(std::string_view id, std::string_view tag, std::string_view descricao, std::string_view alerta);
     // Texto já formado, sem alteração.
     void wTexto(std::string_view texto);
 
-private:
+  private:
     void IniciarLinha();
     void TerminarLinha();
     void AtualizarTagNivel(std::string_view tag);

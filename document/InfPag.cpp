@@ -9,8 +9,7 @@ namespace {
 using enum TkmrTipoCampo;
 
 void AlertarMaximo(TGerador& g, int quantidade, const char* tag) {
-    if (quantidade > 990)
-        g.wAlerta("#", tag, "", "Número de ocorrências maior que o máximo permitido - Máximo 990");
+    if (quantidade > 990) g.wAlerta("#", tag, "", "Número de ocorrências maior que o máximo permitido - Máximo 990");
 }
 
 }  // namespace
@@ -19,34 +18,28 @@ void GerarInfPag(TGerador& g, const TinfPagCollectionItem& pag, const TOpcoesInf
     g.wGrupo("infPag", "#");
     g.wCampo(tcStr, "#", "xNome", 2, 60, 0, pag.xNome, "Razão social ou Nome");
     if (!pag.idEstrangeiro.empty())
-        g.wCampo(tcStr, "#", "idEstrangeiro", 2, 20, 0, pag.idEstrangeiro,
-                 "Identificação do Estrangeiro");
+        g.wCampo(tcStr, "#", "idEstrangeiro", 2, 20, 0, pag.idEstrangeiro, "Identificação do Estrangeiro");
     else
         g.wCampoCNPJCPF("#", "#", pag.CNPJCPF);
     for (const auto& comp : pag.Comp) {
         g.wGrupo("Comp", "#");
-        g.wCampo(tcStr, "#", "tpComp", 2, 2, 1, ParaCodigo(comp.tpComp),
-                 "Tipo de Componente de Pagamento do Frete");
-        g.wCampo(tcDe2, "#", "vComp", 1, 15, 1, comp.vComp,
-                 "Valor do Componente de Pagamento do Frete");
-        g.wCampo(tcStr, "#", "xComp", 2, 60, 0, comp.xComp,
-                 "Descrição do Componente de Pagamento do Frete (Outros)");
+        g.wCampo(tcStr, "#", "tpComp", 2, 2, 1, ParaCodigo(comp.tpComp), "Tipo de Componente de Pagamento do Frete");
+        g.wCampo(tcDe2, "#", "vComp", 1, 15, 1, comp.vComp, "Valor do Componente de Pagamento do Frete");
+        g.wCampo(tcStr, "#", "xComp", 2, 60, 0, comp.xComp, "Descrição do Componente de Pagamento do Frete (Outros)");
         g.wGrupo("/Comp");
     }
     if (opcoes.alertarMaximos) AlertarMaximo(g, pag.Comp.Count(), "Comp");
     g.wCampo(tcDe2, "#", "vContrato", 1, 15, 1, pag.vContrato, "Valor do Contrato");
     if (opcoes.altoDesempenho)
         g.wCampo(tcStr, "#", "indAltoDesemp", 1, 1, 0, IndAltoDesempParaCodigo(pag.indAltoDesemp));
-    g.wCampo(tcStr, "#", "indPag", 1, 1, 1, ParaCodigo(pag.indPag),
-             "Indicador da forma de pagamento");
+    g.wCampo(tcStr, "#", "indPag", 1, 1, 1, ParaCodigo(pag.indPag), "Indicador da forma de pagamento");
     g.wCampo(tcDe2, "#", "vAdiant", 1, 15, 0, pag.vAdiant, "Valor do Adiantamento");
-    if (pag.indAntecipaAdiant == TIndicador::tiSim)
-        g.wCampo(tcStr, "#", "indAntecipaAdiant", 1, 1, 1, "1");
+    if (pag.indAntecipaAdiant == TIndicador::tiSim) g.wCampo(tcStr, "#", "indAntecipaAdiant", 1, 1, 1, "1");
     if (pag.indPag == TIndPag::ipPrazo) {
         for (const auto& prazo : pag.infPrazo) {
             g.wGrupo("infPrazo", "#");
-            g.wCampo(tcStr, "#", "nParcela", 3, 3, 1,
-                     PreencherEsquerda(std::to_string(prazo.nParcela), 3), "Numero da Parcela");
+            g.wCampo(tcStr, "#", "nParcela", 3, 3, 1, PreencherEsquerda(std::to_string(prazo.nParcela), 3),
+                     "Numero da Parcela");
             g.wCampo(tcDat, "#", "dVenc", 10, 10, 1, prazo.dVenc, "Data de vencimento");
             g.wCampo(tcDe2, "#", "vParcela", 1, 15, 1, prazo.vParcela, "Valor da Parcela");
             g.wGrupo("/infPrazo");

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
-#include "core/Texto.h"
 #include "core/MarcacaoXml.h"
+#include "core/Texto.h"
 
 namespace lumo {
 
@@ -18,7 +18,9 @@ namespace {
 using enum TkmrTipoCampo;
 constexpr auto npos = std::string_view::npos;
 
-char Maiuscula(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Maiuscula(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // Sem distinção de caixa, em textos grandes (o documento inteiro, o grupo de documentos)
 // a busca pula pelo último caractere (Boyer-Moore-Horspool); nos pequenos, montar a
@@ -49,8 +51,7 @@ std::size_t BuscarHorspoolSemCaixa(std::string_view texto, std::string_view alvo
     return npos;
 }
 
-std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t inicio = 0,
-                   bool semCaixa = false) {
+std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t inicio = 0, bool semCaixa = false) {
     if (alvo.empty()) return inicio <= texto.size() ? inicio : npos;
     if (inicio >= texto.size() || texto.size() - inicio < alvo.size()) return npos;
     const bool grande = texto.size() - inicio >= kTextoGrande;
@@ -64,8 +65,7 @@ std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t in
         if (fimPerto == texto.size()) return npos;
         const std::size_t de = inicio + kPerto;
         const void* achado = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
-        return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data())
-                      : npos;
+        return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : npos;
     }
     if (grande && alvo.size() > 2) return BuscarHorspoolSemCaixa(texto, alvo, inicio);
     // As tags começam por "<", que não tem caixa: os candidatos vêm de find.
@@ -90,8 +90,8 @@ std::size_t BuscarSemCaixa(std::string_view texto, std::string_view alvo, std::s
 
 // Primeira ocorrência de `prefixo` seguida de `preferido`; sem ela, a primeira seguida de
 // `alternativo`. Uma passada só, em vez de uma busca completa para cada forma.
-std::pair<std::size_t, char> BuscarComSufixo(std::string_view texto, std::string_view prefixo,
-                                             std::size_t inicio, char preferido, char alternativo) {
+std::pair<std::size_t, char> BuscarComSufixo(std::string_view texto, std::string_view prefixo, std::size_t inicio,
+                                             char preferido, char alternativo) {
     std::size_t alternativa = npos;
     for (auto pos = Buscar(texto, prefixo, inicio); pos != npos; pos = Buscar(texto, prefixo, pos + 1)) {
         const std::size_t depois = pos + prefixo.size();
@@ -104,8 +104,7 @@ std::pair<std::size_t, char> BuscarComSufixo(std::string_view texto, std::string
 
 // Primeiro "<TAG>" ou "</TAG>" (sem distinção de caixa) a partir de `inicio`, e se é o
 // fechamento.
-std::pair<std::size_t, bool> PrimeiraTag(std::string_view texto, std::string_view tag,
-                                         std::size_t inicio) {
+std::pair<std::size_t, bool> PrimeiraTag(std::string_view texto, std::string_view tag, std::size_t inicio) {
     const auto confere = [&](std::size_t nome) {
         return nome + tag.size() < texto.size() && texto[nome + tag.size()] == '>' &&
                IgualSemCaixa(texto.substr(nome, tag.size()), tag);
@@ -128,15 +127,16 @@ std::pair<std::size_t, bool> PrimeiraTag(std::string_view texto, std::string_vie
 }
 
 // Posição com "não achou" menor que qualquer achado, como nas comparações da leitura.
-long long Ordem(std::size_t pos) { return pos == npos ? -1 : static_cast<long long>(pos); }
+long long Ordem(std::size_t pos) {
+    return pos == npos ? -1 : static_cast<long long>(pos);
+}
 
 [[noreturn]] void ErroConversao(std::string_view conteudo) {
     throw ELumoConversaoException("\"" + std::string(conteudo) + "\" não é uma data ou hora válida");
 }
 
 // Número dos caracteres [inicio, inicio + tamanho) (posições de 1); ausentes dão `ausente`.
-int Parte(std::string_view texto, std::size_t posicao, std::size_t tamanho, bool exigir,
-          std::string_view conteudo) {
+int Parte(std::string_view texto, std::size_t posicao, std::size_t tamanho, bool exigir, std::string_view conteudo) {
     if (posicao - 1 >= texto.size()) {
         if (exigir) ErroConversao(conteudo);
         return 0;
@@ -148,37 +148,37 @@ int Parte(std::string_view texto, std::size_t posicao, std::size_t tamanho, bool
     return n;
 }
 
-TDataHora Montar(std::string_view conteudo, int ano, int mes, int dia, int hora = 0, int minuto = 0,
-                 int segundo = 0) {
+TDataHora Montar(std::string_view conteudo, int ano, int mes, int dia, int hora = 0, int minuto = 0, int segundo = 0) {
     if (auto d = TDataHora::TentarCriar(ano, mes, dia, hora, minuto, segundo)) return *d;
     ErroConversao(conteudo);
 }
 
 TDataHora LerDataHora(TkmrTipoCampo tipo, std::string_view c) {
     if (c.empty()) return TDataHora();
-    const auto p = [&](std::size_t pos, std::size_t tam, bool exigir = true) {
-        return Parte(c, pos, tam, exigir, c);
-    };
+    const auto p = [&](std::size_t pos, std::size_t tam, bool exigir = true) { return Parte(c, pos, tam, exigir, c); };
     switch (tipo) {
-        case tcDat: return Montar(c, p(1, 4), p(6, 2), p(9, 2));
-        case tcDatCFe: return Montar(c, p(1, 4), p(5, 2), p(7, 2));
-        case tcDatVcto: return Montar(c, p(7, 4), p(4, 2), p(1, 2));
-        case tcDatBol: return Montar(c, p(5, 4), p(3, 2), p(1, 2));
-        case tcHor: return Montar(c, 1899, 12, 30, p(1, 2), p(4, 2), p(7, 2, false));
-        case tcHorCFe: return Montar(c, 1899, 12, 30, p(1, 2), p(3, 2), p(5, 2, false));
+        case tcDat:
+            return Montar(c, p(1, 4), p(6, 2), p(9, 2));
+        case tcDatCFe:
+            return Montar(c, p(1, 4), p(5, 2), p(7, 2));
+        case tcDatVcto:
+            return Montar(c, p(7, 4), p(4, 2), p(1, 2));
+        case tcDatBol:
+            return Montar(c, p(5, 4), p(3, 2), p(1, 2));
+        case tcHor:
+            return Montar(c, 1899, 12, 30, p(1, 2), p(4, 2), p(7, 2, false));
+        case tcHorCFe:
+            return Montar(c, 1899, 12, 30, p(1, 2), p(3, 2), p(5, 2, false));
         case tcDatHorCFe:
             return Montar(c, p(1, 4), p(5, 2), p(7, 2), p(9, 2), p(11, 2), p(13, 2, false));
         default: {  // tcDatHor
             if (c.find('/') == npos)
-                return Montar(c, p(1, 4), p(6, 2), p(9, 2), p(12, 2, false), p(15, 2, false),
-                              p(18, 2, false));
+                return Montar(c, p(1, 4), p(6, 2), p(9, 2), p(12, 2, false), p(15, 2, false), p(18, 2, false));
             const std::size_t h = (c.size() > 10 && (c[10] == 'T' || c[10] == ' ')) ? 12 : 11;
-            return Montar(c, p(7, 4), p(4, 2), p(1, 2), p(h, 2, false), p(h + 3, 2, false),
-                          p(h + 6, 2, false));
+            return Montar(c, p(7, 4), p(4, 2), p(1, 2), p(h, 2, false), p(h + 3, 2, false), p(h + 6, 2, false));
         }
     }
 }
-
 
 long long LerInteiro(std::string_view conteudo) {
     const std::string digitos = SomenteNumeros(conteudo);
@@ -224,8 +224,7 @@ double LerDecimalImplicito(std::string_view texto, int casas) {
 }
 
 std::string DecodificarTextoXML(std::string_view texto) {
-    if (std::none_of(texto.begin(), texto.end(), [](char c) { return c == '&' || c == '<'; }))
-        return Aparar(texto);
+    if (std::none_of(texto.begin(), texto.end(), [](char c) { return c == '&' || c == '<'; })) return Aparar(texto);
     static constexpr std::string_view kAbreCData = "<![CDATA[";
     if (const auto abre = texto.find(kAbreCData); abre != npos) {
         std::string s(texto);
@@ -302,8 +301,7 @@ void TLeitor::DefinirNivel(int nivel, std::string_view texto) {
     FGeracoes[static_cast<std::size_t>(nivel)] = FProximaGeracao++;
 }
 
-std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim,
-                                  int item) {
+std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim, int item) {
     FGrupo = {};
     if (nivel < 1 || nivel >= kNiveis || item < 1) return {};
     const std::string inicio(ApararVista(tagInicio));
@@ -317,8 +315,7 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
     Continuacao& c = FContinuacoes[n];
     std::size_t posicao = 0;
     int pulados = 0;
-    if (c.item > 0 && c.item < item && c.geracaoPai == FGeracoes[n - 1] && c.tagInicio == inicio &&
-        c.tagFim == fim) {
+    if (c.item > 0 && c.item < item && c.geracaoPai == FGeracoes[n - 1] && c.tagInicio == inicio && c.tagFim == fim) {
         posicao = c.posicao;
         pulados = c.item;
     }
@@ -402,17 +399,21 @@ TValorCampo TLeitor::rCampo(TkmrTipoCampo tipo, std::string_view tag, std::strin
     const std::string_view nome = ApararVista(tag);
     const std::string_view conteudo = ConteudoCampo(nome, ApararVista(tagParada));
     switch (tipo) {
-        case tcStr: return DecodificarTextoXML(conteudo);
-        case tcEsp: return std::string(conteudo);
+        case tcStr:
+            return DecodificarTextoXML(conteudo);
+        case tcEsp:
+            return std::string(conteudo);
         case tcInt:
-        case tcInt64: return LerInteiro(conteudo);
+        case tcInt64:
+            return LerInteiro(conteudo);
         case tcBoolStr:
         case tcStrOrig:
         case tcNumStr:
         case tcDe1:
             throw ELumoDFeException("Tag <" + MaiusculasAscii(nome) + "> com conteúdo inválido. " +
                                     std::string(conteudo));
-        default: break;
+        default:
+            break;
     }
     const int casas = CasasDecimais(tipo);
     if (casas < 0) return LerDataHora(tipo, conteudo);
@@ -461,8 +462,7 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
     const auto aspa = resto.find_first_of("\"'");
     if (aspa == npos) return {};
     const auto fecha = resto.find(resto[aspa], aspa + 1);
-    const std::string_view valor =
-        resto.substr(aspa + 1, fecha == npos ? npos : fecha - aspa - 1);
+    const std::string_view valor = resto.substr(aspa + 1, fecha == npos ? npos : fecha - aspa - 1);
     return DecodificarTextoXML(ApararVista(valor));
 }
 

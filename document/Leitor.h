@@ -16,7 +16,7 @@
 namespace lumo {
 
 class TLeitor {
-public:
+  public:
     static constexpr int kNiveis = 11;
 
     const std::string& Arquivo() const { return FArquivo; }
@@ -36,8 +36,7 @@ public:
     // O item-ésimo (a partir de 1) grupo TagInicio dentro do grupo do nível - 1, da tag
     // de abertura até o fechamento de TagFim (vazio: TagInicio). Vazio quando não há.
     // O texto devolvido vale até a próxima extração no mesmo nível.
-    std::string_view rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = "",
-                             int item = 1);
+    std::string_view rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim = "", int item = 1);
 
     // Conteúdo do primeiro elemento TAG em Grupo (tags sem distinção de caixa),
     // convertido pelo tipo. tagParada: elemento antes do qual o campo deve começar.
@@ -60,7 +59,7 @@ public:
         return std::string_view(FArquivo).substr(t.inicio, t.tamanho);
     }
 
-private:
+  private:
     // Onde terminou o último item extraído em cada nível, para a lista seguir dali.
     struct Continuacao {
         std::uint64_t geracaoPai = 0;

@@ -9,8 +9,8 @@
 
 #include "core/DataHora.h"
 #include "core/ListaObjetos.h"
-#include "document/GruposDFe.h"
 #include "document/Gerador.h"
+#include "document/GruposDFe.h"
 #include "document/TiposDFe.h"
 #include "document/TiposMDFe.h"
 
@@ -345,7 +345,7 @@ struct TinfCTeCollectionItem {
     TinfUnidTranspCTeCollection infUnidTransp;
     TPeriCTeCollection peri;
     TinfEntregaParcial infEntregaParcial;
-    std::string indPrestacaoParcial;  // "1" ou vazio
+    std::string indPrestacaoParcial;                   // "1" ou vazio
     TinfNFePrestParcialCollection infNFePrestParcial;  // NF-e entregues do CT-e, na prestação parcial
 };
 using TinfCTeCollection = TLumoObjectList<TinfCTeCollectionItem>;

@@ -15,7 +15,9 @@ namespace {
 
 constexpr const char* kFormatoDataHora = "dd/mm/yyyy hh:nn:ss";
 
-std::string Indice(int i) { return SecaoNumerada("", {i}); }
+std::string Indice(int i) {
+    return SecaoNumerada("", {i});
+}
 
 std::string Decimal(double valor) {
     char buf[32];
@@ -27,10 +29,14 @@ std::string Decimal(double valor) {
 std::string Escapar(const std::string& texto) {
     std::string saida;
     for (const char c : texto) {
-        if (c == '\\') saida += "\\\\";
-        else if (c == '\n') saida += "\\n";
-        else if (c == '\r') saida += "\\r";
-        else saida += c;
+        if (c == '\\')
+            saida += "\\\\";
+        else if (c == '\n')
+            saida += "\\n";
+        else if (c == '\r')
+            saida += "\\r";
+        else
+            saida += c;
     }
     return saida;
 }
@@ -50,7 +56,7 @@ std::string Desescapar(const std::string& texto) {
 
 // Escrita: o roteiro passa o modelo constante e cada campo não vazio vira uma chave.
 class TEscritaIni {
-public:
+  public:
     TIniTexto Ini;
 
     bool Grupo(const std::string& secao, bool presente) {
@@ -98,7 +104,7 @@ public:
 // valores. Um valor que não se converte deixa o campo como estava e vira um alerta com a
 // chave: nunca um valor trocado em silêncio.
 class TLeituraIni {
-public:
+  public:
     explicit TLeituraIni(std::string_view texto) : Ini(texto) {}
     const TIniTexto Ini;
     std::vector<std::string> Alertas;
@@ -121,22 +127,28 @@ public:
         if (t.empty()) return;
         int n = 0;
         const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
-        if (r.ec == std::errc() && r.ptr == t.data() + t.size() && n >= 0) valor = n;
-        else Alertar(s, chave, t, "número inteiro de 0 a 2147483647");
+        if (r.ec == std::errc() && r.ptr == t.data() + t.size() && n >= 0)
+            valor = n;
+        else
+            Alertar(s, chave, t, "número inteiro de 0 a 2147483647");
     }
     void Campo(const std::string& s, std::string_view chave, double& valor) {
         const std::string t = Texto(s, chave);
         if (t.empty()) return;
         const double d = Ini.LerDecimal(s, chave, std::numeric_limits<double>::quiet_NaN());
-        if (std::isfinite(d)) valor = d;
-        else Alertar(s, chave, t, "número decimal");
+        if (std::isfinite(d))
+            valor = d;
+        else
+            Alertar(s, chave, t, "número decimal");
     }
     void Campo(const std::string& s, std::string_view chave, TDataHora& valor) {
         const std::string t = Texto(s, chave);
         if (t.empty()) return;
         const TDataHora d = Ini.LerDataHora(s, chave);
-        if (!d.Vazia()) valor = d;
-        else Alertar(s, chave, t, "data dd/mm/aaaa [hh:mm[:ss]] ou aaaa-mm-dd[Thh:mm[:ss]]");
+        if (!d.Vazia())
+            valor = d;
+        else
+            Alertar(s, chave, t, "data dd/mm/aaaa [hh:mm[:ss]] ou aaaa-mm-dd[Thh:mm[:ss]]");
     }
     template <Codificado E>
     void Campo(const std::string& s, std::string_view chave, E& valor) {
@@ -151,7 +163,7 @@ public:
         Campo(s, chave, valor);
     }
 
-private:
+  private:
     std::string Texto(const std::string& s, std::string_view chave) const { return Aparar(Ini.LerTexto(s, chave)); }
     // O código da chave; vazio quando ausente ou (com alerta) quando não é do leiaute.
     template <Codificado E>
@@ -422,12 +434,13 @@ void UnidadesTransporte(V& v, const std::string& tipo, const std::string& sufixo
         v.Campo(s, "idUnidTransp", u.idUnidTransp);
         v.Campo(s, "qtdRat", u.qtdRat);
         Lacres(v, "lacUnidTransp" + tipo, su, u.lacUnidTransp);
-        Repetido(v, "infUnidCarga" + tipo, su, u.infUnidCarga, [&](auto& c, const std::string& sc, const std::string& sx) {
-            v.Campo(sc, "tpUnidCarga", c.tpUnidCarga);
-            v.Campo(sc, "idUnidCarga", c.idUnidCarga);
-            v.Campo(sc, "qtdRat", c.qtdRat);
-            Lacres(v, "lacUnidCarga" + tipo, sx, c.lacUnidCarga);
-        });
+        Repetido(v, "infUnidCarga" + tipo, su, u.infUnidCarga,
+                 [&](auto& c, const std::string& sc, const std::string& sx) {
+                     v.Campo(sc, "tpUnidCarga", c.tpUnidCarga);
+                     v.Campo(sc, "idUnidCarga", c.idUnidCarga);
+                     v.Campo(sc, "qtdRat", c.qtdRat);
+                     Lacres(v, "lacUnidCarga" + tipo, sx, c.lacUnidCarga);
+                 });
     });
 }
 
@@ -581,10 +594,18 @@ void Percorrer(V& v, M& m) {
     Ide(v, m);
     Emitente(v, m);
     switch (m.Ide.modal) {
-        case TModalMDFe::moRodoviario: Rodoviario(v, m); break;
-        case TModalMDFe::moAereo: Aereo(v, m); break;
-        case TModalMDFe::moAquaviario: Aquaviario(v, m); break;
-        case TModalMDFe::moFerroviario: Ferroviario(v, m); break;
+        case TModalMDFe::moRodoviario:
+            Rodoviario(v, m);
+            break;
+        case TModalMDFe::moAereo:
+            Aereo(v, m);
+            break;
+        case TModalMDFe::moAquaviario:
+            Aquaviario(v, m);
+            break;
+        case TModalMDFe::moFerroviario:
+            Ferroviario(v, m);
+            break;
     }
     Repetido(v, "infMunDescarga", "", m.infDoc.infMunDescarga,
              [&](auto& mun, const std::string& s, const std::string& sufixo) {

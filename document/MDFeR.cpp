@@ -111,11 +111,9 @@ void TMDFeR::LerRodo() {
     }
     if (!L.rExtrai(3, "veicTracao").empty() || !L.rExtrai(3, "veicPrincipal").empty())
         LerVeiculo(3, &rodo.veicTracao, nullptr);
-    LerLista(3, "veicReboque", rodo.veicReboque,
-             [&](auto& reboque) { LerVeiculo(3, nullptr, &reboque); });
+    LerLista(3, "veicReboque", rodo.veicReboque, [&](auto& reboque) { LerVeiculo(3, nullptr, &reboque); });
     // Os lacres do rodoviário também são lidos: sem eles, regravar o manifesto os perderia.
-    if (FV3)
-        LerLista(3, "lacRodo", rodo.lacRodo, [&](auto& lacre) { lacre.nLacre = L.rTexto("nLacre"); });
+    if (FV3) LerLista(3, "lacRodo", rodo.lacRodo, [&](auto& lacre) { lacre.nLacre = L.rTexto("nLacre"); });
 }
 
 void TMDFeR::LerInfANTT() {
@@ -394,8 +392,8 @@ void TMDFeR::LerProdPred() {
     prod.cEAN = L.rTexto("cEAN");
     prod.NCM = L.rTexto("NCM");
     if (L.rExtrai(2, "infLotacao").empty()) return;
-    const std::pair<const char*, TinfLocal*> locais[] = {
-        {"infLocalCarrega", &prod.infLocalCarrega}, {"infLocalDescarrega", &prod.infLocalDescarrega}};
+    const std::pair<const char*, TinfLocal*> locais[] = {{"infLocalCarrega", &prod.infLocalCarrega},
+                                                         {"infLocalDescarrega", &prod.infLocalDescarrega}};
     for (const auto& [grupo, local] : locais) {
         if (L.rExtrai(3, grupo).empty()) continue;
         local->CEP = Inteiro("CEP");
@@ -445,8 +443,7 @@ void TMDFeR::LerDemais() {
     sig.DigestValue = L.rTexto("DigestValue");
     sig.SignatureValue = L.rTexto("SignatureValue");
     sig.X509Certificate = L.rTexto("X509Certificate");
-    if (!L.rExtrai(1, "infMDFeSupl").empty())
-        MDFe.infMDFeSupl.qrCodMDFe = L.rTexto("qrCodMDFe");
+    if (!L.rExtrai(1, "infMDFeSupl").empty()) MDFe.infMDFeSupl.qrCodMDFe = L.rTexto("qrCodMDFe");
 }
 
 void TMDFeR::LerProtocolo() {

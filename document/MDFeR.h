@@ -11,7 +11,7 @@
 namespace lumo {
 
 class TMDFeR {
-public:
+  public:
     explicit TMDFeR(TMDFe& mdfe) : MDFe(mdfe) {}
 
     // Lê Leitor.Arquivo(). Lança ELumoDFeException sem Id ou versao em infMDFe e deixa
@@ -21,7 +21,7 @@ public:
     TLeitor Leitor;
     TMDFe& MDFe;
 
-private:
+  private:
     // Uma lista do modelo: esvaziada e refeita com um item por elemento, em ordem.
     template <class Lista, class Ler>
     void LerLista(int nivel, std::string_view tag, Lista& lista, Ler lerItem) {

@@ -29,15 +29,14 @@ TMDFeW::TMDFeW(TMDFe& mdfe) : MDFe(mdfe) {
 
 void TMDFeW::AlertarMaximo(int quantidade, int maximo, std::string_view id, std::string_view tag,
                            std::string_view descricao) {
-    if (quantidade > maximo)
-        Gerador.wAlerta(id, tag, descricao, kMsgMaximoOcorrencias + std::to_string(maximo));
+    if (quantidade > maximo) Gerador.wAlerta(id, tag, descricao, kMsgMaximoOcorrencias + std::to_string(maximo));
 }
 
-void TMDFeW::CampoDataHora(std::string_view id, std::string_view tag, const TDataHora& valor,
-                           int ocorrencias, std::string_view descricao) {
+void TMDFeW::CampoDataHora(std::string_view id, std::string_view tag, const TDataHora& valor, int ocorrencias,
+                           std::string_view descricao) {
     if (V3())
-        Gerador.wCampo(tcStr, id, tag, 25, 25, ocorrencias,
-                       DataHoraComFuso(MDFe.Ide.cUF, valor, FusoHorario), descricao);
+        Gerador.wCampo(tcStr, id, tag, 25, 25, ocorrencias, DataHoraComFuso(MDFe.Ide.cUF, valor, FusoHorario),
+                       descricao);
     else
         Gerador.wCampo(tcDatHor, id, tag, 19, 19, ocorrencias, valor, descricao);
 }
@@ -46,13 +45,11 @@ void TMDFeW::AlertarUF(std::string_view id, std::string_view tag, std::string_vi
     if (!UFValida(UF)) Gerador.wAlerta(id, tag, "Sigla da UF", kMsgConteudoInvalido);
 }
 
-void TMDFeW::CampoChave(std::string_view id, std::string_view tag, std::string_view chave,
-                        std::string_view descricao) {
+void TMDFeW::CampoChave(std::string_view id, std::string_view tag, std::string_view chave, std::string_view descricao) {
     const TValorCampo valor(LimparChave(chave));
     Gerador.wCampo(tcStr, id, tag, 44, 44, 1, valor, descricao);
     const auto& digitos = std::get<std::string>(valor);
-    if (!digitos.empty() && !ChaveAcessoValida(digitos))
-        Gerador.wAlerta(id, tag, descricao, kMsgConteudoInvalido);
+    if (!digitos.empty() && !ChaveAcessoValida(digitos)) Gerador.wAlerta(id, tag, descricao, kMsgConteudoInvalido);
 }
 
 // Tamanho aproximado do texto, para reservar a saída de uma vez: realocar um
@@ -60,11 +57,9 @@ void TMDFeW::CampoChave(std::string_view id, std::string_view tag, std::string_v
 std::size_t TMDFeW::TamanhoEstimado() const {
     std::size_t documentos = 0;
     for (const auto& mun : MDFe.infDoc.infMunDescarga)
-        documentos += static_cast<std::size_t>(mun.infCTe.Count() + mun.infCT.Count() +
-                                               mun.infNFe.Count() + mun.infNF.Count() +
-                                               mun.infMDFeTransp.Count());
-    return 8192 + 256 * static_cast<std::size_t>(MDFe.infDoc.infMunDescarga.Count()) +
-           96 * documentos;
+        documentos += static_cast<std::size_t>(mun.infCTe.Count() + mun.infCT.Count() + mun.infNFe.Count() +
+                                               mun.infNF.Count() + mun.infMDFeTransp.Count());
+    return 8192 + 256 * static_cast<std::size_t>(MDFe.infDoc.infMunDescarga.Count()) + 96 * documentos;
 }
 
 bool TMDFeW::GerarXml() {
@@ -77,14 +72,13 @@ bool TMDFeW::GerarXml() {
     ide.modelo = ModeloDF;
     ide.tpAmb = tpAmb;
     ide.tpEmis = tpEmis;
-    FChave = MontarChaveAcesso(ide.cUF, ide.dhEmi, MDFe.emit.CNPJCPF,
-                               static_cast<int>(Inteiro(ide.modelo)), ide.serie, ide.nMDF,
-                               static_cast<int>(Inteiro(ParaCodigo(ide.tpEmis))), ide.cMDF);
+    FChave = MontarChaveAcesso(ide.cUF, ide.dhEmi, MDFe.emit.CNPJCPF, static_cast<int>(Inteiro(ide.modelo)), ide.serie,
+                               ide.nMDF, static_cast<int>(Inteiro(ParaCodigo(ide.tpEmis))), ide.cMDF);
     // Gerado de novo, um documento lido mantém a chave que já tinha: o código numérico dela
     // vale mesmo quando é 00000000, que cMDF = 0 ("sortear") não distingue.
-    if (const std::string anterior = LimparChave(MDFe.infMDFe.Id);
-        ide.cMDF == 0 && anterior.size() == 44 && anterior.compare(0, 35, FChave, 0, 35) == 0 &&
-        ChaveAcessoValida(anterior))
+    if (const std::string anterior = LimparChave(MDFe.infMDFe.Id); ide.cMDF == 0 && anterior.size() == 44 &&
+                                                                   anterior.compare(0, 35, FChave, 0, 35) == 0 &&
+                                                                   ChaveAcessoValida(anterior))
         FChave = anterior;
     MDFe.infMDFe.Id = "MDFe" + FChave;
     ide.cDV = ExtrairDigitoChaveAcesso(FChave);
@@ -130,14 +124,11 @@ void TMDFeW::GerarIde() {
     const auto& ide = MDFe.Ide;
     Gerador.wGrupo("ide", "#004");
     Gerador.wCampo(tcInt, "#005", "cUF", 2, 2, 1, ide.cUF, "Código IBGE da UF");
-    if (!CUFValido(ide.cUF))
-        Gerador.wAlerta("#005", "cUF", "Código IBGE da UF", kMsgConteudoInvalido);
-    Gerador.wCampo(tcStr, "#006", "tpAmb", 1, 1, 1, ParaCodigo(ide.tpAmb),
-                   "Identificação do Ambiente");
+    if (!CUFValido(ide.cUF)) Gerador.wAlerta("#005", "cUF", "Código IBGE da UF", kMsgConteudoInvalido);
+    Gerador.wCampo(tcStr, "#006", "tpAmb", 1, 1, 1, ParaCodigo(ide.tpAmb), "Identificação do Ambiente");
     Gerador.wCampo(tcStr, "#007", "tpEmit", 1, 1, 1, ParaCodigo(ide.tpEmit), "Tipo do Emitente");
     if (V3() && ide.tpTransp != TTransportadorMDFe::ttNenhum)
-        Gerador.wCampo(tcStr, "#007", "tpTransp", 1, 1, 0, ParaCodigo(ide.tpTransp),
-                       "Tipo de Transportador");
+        Gerador.wCampo(tcStr, "#007", "tpTransp", 1, 1, 0, ParaCodigo(ide.tpTransp), "Tipo de Transportador");
     Gerador.wCampo(tcInt, "#008", "mod", 2, 2, 1, Inteiro(ide.modelo), "Modelo do Documento Fiscal");
     Gerador.wCampo(tcInt, "#009", "serie", 1, 3, 1, ide.serie, "Série do Documento Fiscal");
     Gerador.wCampo(tcInt, "#010", "nMDF", 1, 9, 1, ide.nMDF, "Número do Manifesto");
@@ -148,8 +139,7 @@ void TMDFeW::GerarIde() {
     Gerador.wCampo(tcStr, "#013", "modal", 1, 1, 1, ParaCodigo(ide.modal), "Tipo de Modal");
     CampoDataHora("#014", "dhEmi", ide.dhEmi, 1, "Data de emissão");
     Gerador.wCampo(tcStr, "#015", "tpEmis", 1, 1, 1, ParaCodigo(ide.tpEmis), "Tipo de Emissão");
-    Gerador.wCampo(tcStr, "#016", "procEmi", 1, 1, 1, ParaCodigo(ide.procEmi),
-                   "Processo de emissão do DF-e");
+    Gerador.wCampo(tcStr, "#016", "procEmi", 1, 1, 1, ParaCodigo(ide.procEmi), "Processo de emissão do DF-e");
     Gerador.wCampo(tcStr, "#017", "verProc", 1, 20, 1, ide.verProc, "Versão do processo de emissão");
     Gerador.wCampo(tcStr, "#018", "UFIni", 2, 2, 1, ide.UFIni, "Sigla da UF");
     AlertarUF("#018", "UFIni", ide.UFIni);
@@ -157,28 +147,23 @@ void TMDFeW::GerarIde() {
     AlertarUF("#019", "UFFim", ide.UFFim);
     for (const auto& mun : ide.infMunCarrega) {
         Gerador.wGrupo("infMunCarrega", "#020");
-        Gerador.wCampo(tcInt, "#021", "cMunCarrega", 7, 7, 1, mun.cMunCarrega,
-                       "Código do Município de Carregamento");
-        Gerador.wCampo(tcStr, "#022", "xMunCarrega", 2, 60, 1, mun.xMunCarrega,
-                       "Nome do Município de Carregamento");
+        Gerador.wCampo(tcInt, "#021", "cMunCarrega", 7, 7, 1, mun.cMunCarrega, "Código do Município de Carregamento");
+        Gerador.wCampo(tcStr, "#022", "xMunCarrega", 2, 60, 1, mun.xMunCarrega, "Nome do Município de Carregamento");
         Gerador.wGrupo("/infMunCarrega");
     }
     AlertarMaximo(ide.infMunCarrega.Count(), 50, "#020", "infMunCarrega");
     for (const auto& per : ide.infPercurso) {
         Gerador.wGrupo("infPercurso", "#023");
-        Gerador.wCampo(tcStr, "#024", "UFPer", 2, 2, 1, per.UFPer,
-                       "Sigla da UF do percurso do veículo");
+        Gerador.wCampo(tcStr, "#024", "UFPer", 2, 2, 1, per.UFPer, "Sigla da UF do percurso do veículo");
         Gerador.wGrupo("/infPercurso");
     }
     AlertarMaximo(ide.infPercurso.Count(), 25, "#023", "infPercurso");
     if (ide.dhIniViagem.Milissegundos() > 0)
-        CampoDataHora("#024a", "dhIniViagem", ide.dhIniViagem, 0,
-                      "Data e Hora previstas de Inicio da Viagem");
+        CampoDataHora("#024a", "dhIniViagem", ide.dhIniViagem, 0, "Data e Hora previstas de Inicio da Viagem");
     if (V3() && ide.indCanalVerde == TIndicador::tiSim)
         Gerador.wCampo(tcStr, "#027", "indCanalVerde", 1, 1, 0, "1", "Indicador de Canal Verde");
     if (V3() && ide.indCarregaPosterior == TIndicador::tiSim)
-        Gerador.wCampo(tcStr, "#028", "indCarregaPosterior", 1, 1, 0, "1",
-                       "Indicador de Carregamento Posterior");
+        Gerador.wCampo(tcStr, "#028", "indCarregaPosterior", 1, 1, 0, "1", "Indicador de Carregamento Posterior");
     Gerador.wGrupo("/ide");
 }
 
@@ -236,13 +221,20 @@ void TMDFeW::GerarEmit() {
 }
 
 void TMDFeW::GerarInfModal() {
-    Gerador.wGrupo("infModal versaoModal=\"" + VersaoModalMDFe(VersaoDF, MDFe.Ide.modal) + "\"",
-                   "#041");
+    Gerador.wGrupo("infModal versaoModal=\"" + VersaoModalMDFe(VersaoDF, MDFe.Ide.modal) + "\"", "#041");
     switch (MDFe.Ide.modal) {
-        case TModalMDFe::moRodoviario: GerarRodo(); break;
-        case TModalMDFe::moAereo: GerarAereo(); break;
-        case TModalMDFe::moAquaviario: GerarAquav(); break;
-        case TModalMDFe::moFerroviario: GerarFerrov(); break;
+        case TModalMDFe::moRodoviario:
+            GerarRodo();
+            break;
+        case TModalMDFe::moAereo:
+            GerarAereo();
+            break;
+        case TModalMDFe::moAquaviario:
+            GerarAquav();
+            break;
+        case TModalMDFe::moFerroviario:
+            GerarFerrov();
+            break;
     }
     Gerador.wGrupo("/infModal");
 }
@@ -252,33 +244,26 @@ void TMDFeW::GerarInfDoc() {
     Gerador.wGrupo("infDoc", "#040");
     for (const auto& mun : MDFe.infDoc.infMunDescarga) {
         Gerador.wGrupo("infMunDescarga", "#045");
-        Gerador.wCampo(tcInt, "#046", "cMunDescarga", 7, 7, 1, mun.cMunDescarga,
-                       "Código IBGE do município");
+        Gerador.wCampo(tcInt, "#046", "cMunDescarga", 7, 7, 1, mun.cMunDescarga, "Código IBGE do município");
         if (!CodigoMunicipioValido(mun.cMunDescarga))
             Gerador.wAlerta("#045", "cMunDescarga", "Código IBGE do município", kMsgConteudoInvalido);
-        Gerador.wCampo(tcStr, "#046", "xMunDescarga", 2, 60, 1, mun.xMunDescarga,
-                       "Nome do município");
+        Gerador.wCampo(tcStr, "#046", "xMunDescarga", 2, 60, 1, mun.xMunDescarga, "Nome do município");
         AlertarDocumentosDeFora(mun, transportadora);
         if (transportadora) {
             for (const auto& cte : mun.infCTe) {
                 Gerador.wGrupo("infCTe", "#048");
                 CampoChave("#049", "chCTe", cte.chCTe, "Chave de acesso do CT-e referenciado");
-                Gerador.wCampo(tcStr, "#050", "SegCodBarra", 36, 36, 0, cte.SegCodBarra,
-                               "Segundo código de barras");
+                Gerador.wCampo(tcStr, "#050", "SegCodBarra", 36, 36, 0, cte.SegCodBarra, "Segundo código de barras");
                 if (V3())
-                    Gerador.wCampo(tcStr, "#050", "indReentrega", 1, 1, 0, cte.indReentrega,
-                                   "Indicador de reentrega");
+                    Gerador.wCampo(tcStr, "#050", "indReentrega", 1, 1, 0, cte.indReentrega, "Indicador de reentrega");
                 GerarInfUnidTransp(cte.infUnidTransp);
                 if (V3()) {
                     GerarPeri(cte.peri, "#89");
                     const auto& parcial = cte.infEntregaParcial;
-                    if (MDFe.Ide.modal == TModalMDFe::moAereo &&
-                        (parcial.qtdTotal != 0 || parcial.qtdParcial != 0)) {
+                    if (MDFe.Ide.modal == TModalMDFe::moAereo && (parcial.qtdTotal != 0 || parcial.qtdParcial != 0)) {
                         Gerador.wGrupo("infEntregaParcial", "#96");
-                        Gerador.wCampo(tcDe4, "#97", "qtdTotal", 1, 15, 1, parcial.qtdTotal,
-                                       "Quantidade Total");
-                        Gerador.wCampo(tcDe4, "#98", "qtdParcial", 1, 15, 1, parcial.qtdParcial,
-                                       "Quantidade Parcial");
+                        Gerador.wCampo(tcDe4, "#97", "qtdTotal", 1, 15, 1, parcial.qtdTotal, "Quantidade Total");
+                        Gerador.wCampo(tcDe4, "#98", "qtdParcial", 1, 15, 1, parcial.qtdParcial, "Quantidade Parcial");
                         Gerador.wGrupo("/infEntregaParcial");
                     }
                     if (cte.indPrestacaoParcial == "1") {
@@ -311,11 +296,9 @@ void TMDFeW::GerarInfDoc() {
             for (const auto& nfe : mun.infNFe) {
                 Gerador.wGrupo("infNFe", "#057");
                 CampoChave("#058", "chNFe", nfe.chNFe, "Chave de acesso das NF-e referenciadas");
-                Gerador.wCampo(tcStr, "#059", "SegCodBarra", 36, 36, 0, nfe.SegCodBarra,
-                               "Segundo código de barras");
+                Gerador.wCampo(tcStr, "#059", "SegCodBarra", 36, 36, 0, nfe.SegCodBarra, "Segundo código de barras");
                 if (V3())
-                    Gerador.wCampo(tcStr, "#050", "indReentrega", 1, 1, 0, nfe.indReentrega,
-                                   "Indicador de reentrega");
+                    Gerador.wCampo(tcStr, "#050", "indReentrega", 1, 1, 0, nfe.indReentrega, "Indicador de reentrega");
                 GerarInfUnidTransp(nfe.infUnidTransp);
                 if (V3()) GerarPeri(nfe.peri, "#369");
                 Gerador.wGrupo("/infNFe");
@@ -325,8 +308,7 @@ void TMDFeW::GerarInfDoc() {
                 Gerador.wGrupo("infNF", "#060");
                 Gerador.wCampoCNPJ("#061", nf.CNPJ, kCodigoBrasil, true);
                 Gerador.wCampo(tcStr, "#062", "UF", 2, 2, 1, nf.UF, "Inscrição Estadual");
-                Gerador.wCampo(tcStr, "#063", "nNF", 1, 20, 1, std::to_string(nf.nNF),
-                               "Numero do Documento Fiscal");
+                Gerador.wCampo(tcStr, "#063", "nNF", 1, 20, 1, std::to_string(nf.nNF), "Numero do Documento Fiscal");
                 Gerador.wCampo(tcInt, "#064", "serie", 1, 3, 1, nf.serie, "Série do Documento Fiscal");
                 Gerador.wCampo(tcDat, "#065", "dEmi", 10, 10, 1, nf.dEmi, "Data de emissão");
                 Gerador.wCampo(tcDe2, "#066", "vNF", 1, 15, 1, nf.vNF, "Valor do documento");
@@ -360,12 +342,12 @@ void TMDFeW::GerarInfDoc() {
 void TMDFeW::AlertarDocumentosDeFora(const TinfMunDescargaCollectionItem& mun, bool transportadora) {
     const int deFora = transportadora ? mun.infNFe.Count() + mun.infNF.Count() : mun.infCTe.Count() + mun.infCT.Count();
     if (deFora == 0) return;
-    Gerador.wAlerta("#045", transportadora ? "infNFe" : "infCTe", "Documentos do município " + mun.xMunDescarga,
-                    std::to_string(deFora) + (transportadora
-                                                  ? " NF-e/NF não escrita(s): com tpEmit 1 (transportador) o "
-                                                    "manifesto lista só CT-e"
-                                                  : " CT-e/CT não escrito(s): só o transportador (tpEmit 1) "
-                                                    "lista CT-e; os demais listam NF-e"));
+    Gerador.wAlerta(
+        "#045", transportadora ? "infNFe" : "infCTe", "Documentos do município " + mun.xMunDescarga,
+        std::to_string(deFora) + (transportadora ? " NF-e/NF não escrita(s): com tpEmit 1 (transportador) o "
+                                                   "manifesto lista só CT-e"
+                                                 : " CT-e/CT não escrito(s): só o transportador (tpEmit 1) "
+                                                   "lista CT-e; os demais listam NF-e"));
 }
 
 void TMDFeW::GerarInfUnidTransp(const TinfUnidTranspCTeCollection& unidades) {
@@ -403,15 +385,11 @@ void TMDFeW::GerarPeri(const TPeriCTeCollection& perigosos, std::string_view idM
     for (const auto& peri : perigosos) {
         Gerador.wGrupo("peri", "#89");
         Gerador.wCampo(tcStr, "#90", "nONU", 1, 4, 1, peri.nONU, "Número ONU/UN");
-        Gerador.wCampo(tcStr, "#91", "xNomeAE", 1, 150, 1, peri.xNomeAE,
-                       "Nome apropriado para embarque do produto");
-        Gerador.wCampo(tcStr, "#92", "xClaRisco", 1, 40, 1, peri.xClaRisco,
-                       "Classe e Risco secundário");
+        Gerador.wCampo(tcStr, "#91", "xNomeAE", 1, 150, 1, peri.xNomeAE, "Nome apropriado para embarque do produto");
+        Gerador.wCampo(tcStr, "#92", "xClaRisco", 1, 40, 1, peri.xClaRisco, "Classe e Risco secundário");
         Gerador.wCampo(tcStr, "#93", "grEmb", 1, 6, 0, peri.grEmb, "Grupo de Embalagem");
-        Gerador.wCampo(tcStr, "#94", "qTotProd", 1, 20, 1, peri.qTotProd,
-                       "Quantidade total por produto");
-        Gerador.wCampo(tcStr, "#95", "qVolTipo", 1, 60, 0, peri.qVolTipo,
-                       "Quantidade e tipo de volumes");
+        Gerador.wCampo(tcStr, "#94", "qTotProd", 1, 20, 1, peri.qTotProd, "Quantidade total por produto");
+        Gerador.wCampo(tcStr, "#95", "qVolTipo", 1, 60, 0, peri.qVolTipo, "Quantidade e tipo de volumes");
         Gerador.wGrupo("/peri");
     }
     AlertarMaximo(perigosos.Count(), 990, idMaximo, "peri");
@@ -422,13 +400,10 @@ void TMDFeW::GerarSeg() {
     for (const auto& seg : MDFe.seg) {
         Gerador.wGrupo("seg", "#118");
         Gerador.wGrupo("infResp", "#119");
-        Gerador.wCampo(tcStr, "#120", "respSeg", 1, 1, 1, ParaCodigo(seg.respSeg),
-                       "Responsável pelo Seguro");
-        if (seg.respSeg == TRspSegMDFe::rsTomadorServico)
-            Gerador.wCampoCNPJCPF("#121", "#122", seg.CNPJCPF, false);
+        Gerador.wCampo(tcStr, "#120", "respSeg", 1, 1, 1, ParaCodigo(seg.respSeg), "Responsável pelo Seguro");
+        if (seg.respSeg == TRspSegMDFe::rsTomadorServico) Gerador.wCampoCNPJCPF("#121", "#122", seg.CNPJCPF, false);
         Gerador.wGrupo("/infResp");
-        if (tpEmit == TTpEmitenteMDFe::teTransportadora ||
-            tpEmit == TTpEmitenteMDFe::teTranspCTeGlobalizado ||
+        if (tpEmit == TTpEmitenteMDFe::teTransportadora || tpEmit == TTpEmitenteMDFe::teTranspCTeGlobalizado ||
             (!seg.xSeg.empty() && !seg.CNPJ.empty())) {
             Gerador.wGrupo("infSeg", "#123");
             Gerador.wCampo(tcStr, "#124", "xSeg", 1, 30, 1, seg.xSeg, "Nome da Seguradora");
@@ -452,14 +427,11 @@ void TMDFeW::GerarProdPred() {
     Gerador.wCampo(tcStr, "#", "xProd", 1, 120, 1, prod.xProd, "Descrição do Produto ou Serviço");
     Gerador.wCampo(tcStr, "#", "cEAN", 0, 14, 0, prod.cEAN, "Código de Barra do Item");
     Gerador.wCampo(tcStr, "#", "NCM", 2, 8, 0, prod.NCM, "Código NCM");
-    const auto informado = [](const TinfLocal& l) {
-        return l.CEP > 0 || l.latitude != 0 || l.longitude != 0;
-    };
+    const auto informado = [](const TinfLocal& l) { return l.CEP > 0 || l.latitude != 0 || l.longitude != 0; };
     if (informado(prod.infLocalCarrega) || informado(prod.infLocalDescarrega)) {
         Gerador.wGrupo("infLotacao", "#");
-        const std::pair<const char*, const TinfLocal*> locais[] = {
-            {"infLocalCarrega", &prod.infLocalCarrega},
-            {"infLocalDescarrega", &prod.infLocalDescarrega}};
+        const std::pair<const char*, const TinfLocal*> locais[] = {{"infLocalCarrega", &prod.infLocalCarrega},
+                                                                   {"infLocalDescarrega", &prod.infLocalDescarrega}};
         for (const auto& [grupo, local] : locais) {
             Gerador.wGrupo(grupo, "#");
             if (local->CEP > 0) {
@@ -478,19 +450,13 @@ void TMDFeW::GerarProdPred() {
 void TMDFeW::GerarTot() {
     const auto& tot = MDFe.tot;
     Gerador.wGrupo("tot", "#068");
-    Gerador.wCampo(tcInt, "#069", "qCTe", 1, 4, 0, tot.qCTe,
-                   "Quantidade total de CTe relacionados no Manifesto");
-    Gerador.wCampo(tcInt, "#070", "qCT", 1, 4, 0, tot.qCT,
-                   "Quantidade total de CT relacionados no Manifesto");
-    Gerador.wCampo(tcInt, "#071", "qNFe", 1, 4, 0, tot.qNFe,
-                   "Quantidade total de NFe relacionados no Manifesto");
-    Gerador.wCampo(tcInt, "#072", "qNF", 1, 4, 0, tot.qNF,
-                   "Quantidade total de NF relacionados no Manifesto");
-    Gerador.wCampo(tcInt, "#072", "qMDFe", 1, 4, 0, tot.qMDFe,
-                   "Quantidade total de NF relacionados no Manifesto");
+    Gerador.wCampo(tcInt, "#069", "qCTe", 1, 4, 0, tot.qCTe, "Quantidade total de CTe relacionados no Manifesto");
+    Gerador.wCampo(tcInt, "#070", "qCT", 1, 4, 0, tot.qCT, "Quantidade total de CT relacionados no Manifesto");
+    Gerador.wCampo(tcInt, "#071", "qNFe", 1, 4, 0, tot.qNFe, "Quantidade total de NFe relacionados no Manifesto");
+    Gerador.wCampo(tcInt, "#072", "qNF", 1, 4, 0, tot.qNF, "Quantidade total de NF relacionados no Manifesto");
+    Gerador.wCampo(tcInt, "#072", "qMDFe", 1, 4, 0, tot.qMDFe, "Quantidade total de NF relacionados no Manifesto");
     Gerador.wCampo(tcDe2, "#073", "vCarga", 1, 15, 1, tot.vCarga, "Valor do documento");
-    Gerador.wCampo(tcStr, "#074", "cUnid", 2, 2, 1, ParaCodigo(tot.cUnid),
-                   "Código da unidade de medida");
+    Gerador.wCampo(tcStr, "#074", "cUnid", 2, 2, 1, ParaCodigo(tot.cUnid), "Código da unidade de medida");
     Gerador.wCampo(tcDe4, "#075", "qCarga", 1, 15, 1, tot.qCarga,
                    "Peso Bruto Total da Carga / Mercadoria Transportada");
     Gerador.wGrupo("/tot");
@@ -530,15 +496,13 @@ void TMDFeW::GerarInfRespTec() {
     if (resp.CNPJ.empty()) return;
     Gerador.wGrupo("infRespTec", "#081");
     Gerador.wCampoCNPJ("#82", resp.CNPJ, kCodigoBrasil, true);
-    Gerador.wCampo(tcStr, "#083", "xContato", 2, 60, 1, resp.xContato,
-                   "Nome da pessoa a ser contatada");
+    Gerador.wCampo(tcStr, "#083", "xContato", 2, 60, 1, resp.xContato, "Nome da pessoa a ser contatada");
     Gerador.wCampo(tcStr, "#084", "email", 6, 60, 1, resp.email, "Endereço de E-mail");
     Gerador.wCampo(tcStr, "#085", "fone", 7, 12, 1, resp.fone, "Telefone");
     if (IdCSRT != 0 && !CSRT.empty()) {
         Gerador.wCampo(tcInt, "#086", "idCSRT", 3, 3, 1, IdCSRT,
                        "Identificador do código de segurança do responsável técnico");
-        Gerador.wCampo(tcStr, "#087", "hashCSRT", 28, 28, 1,
-                       CodificarBase64(Sha1(Utf8ParaWin1252(CSRT + FChave))),
+        Gerador.wCampo(tcStr, "#087", "hashCSRT", 28, 28, 1, CodificarBase64(Sha1(Utf8ParaWin1252(CSRT + FChave))),
                        "Hash do token do código de segurança do responsável técnico");
     }
     Gerador.wGrupo("/infRespTec");
@@ -555,15 +519,17 @@ void TMDFeW::GerarInfMDFeSupl() {
 
 bool TMDFeW::DeveGerarAssinatura() const {
     const auto& sig = MDFe.signature;
-    const bool completa =
-        !sig.DigestValue.empty() && !sig.SignatureValue.empty() && !sig.X509Certificate.empty();
-    const bool vazia =
-        sig.DigestValue.empty() && sig.SignatureValue.empty() && sig.X509Certificate.empty();
+    const bool completa = !sig.DigestValue.empty() && !sig.SignatureValue.empty() && !sig.X509Certificate.empty();
+    const bool vazia = sig.DigestValue.empty() && sig.SignatureValue.empty() && sig.X509Certificate.empty();
     switch (Opcoes.GerarTagAssinatura) {
-        case TkmrTagAssinatura::taNunca: return false;
-        case TkmrTagAssinatura::taSomenteSeAssinada: return completa;
-        case TkmrTagAssinatura::taSomenteParaNaoAssinada: return vazia;
-        case TkmrTagAssinatura::taSempre: return true;
+        case TkmrTagAssinatura::taNunca:
+            return false;
+        case TkmrTagAssinatura::taSomenteSeAssinada:
+            return completa;
+        case TkmrTagAssinatura::taSomenteParaNaoAssinada:
+            return vazia;
+        case TkmrTagAssinatura::taSempre:
+            return true;
     }
     return false;
 }
@@ -571,15 +537,13 @@ bool TMDFeW::DeveGerarAssinatura() const {
 std::string TMDFeW::TextoProtocolo(const std::string& atributoVersao) const {
     const auto& p = MDFe.procMDFe;
     std::string texto = "<protMDFe " + atributoVersao + "><infProt><tpAmb>" + ParaCodigo(p.tpAmb) +
-                        "</tpAmb><verAplic>" + p.verAplic + "</verAplic><chMDFe>" + p.chMDFe +
-                        "</chMDFe><dhRecbto>" + p.dhRecbto.TextoXML() +
+                        "</tpAmb><verAplic>" + p.verAplic + "</verAplic><chMDFe>" + p.chMDFe + "</chMDFe><dhRecbto>" +
+                        p.dhRecbto.TextoXML() +
                         (p.dhRecbtoFuso.empty() ? FusoDaUF(MDFe.emit.enderEmit.UF, p.dhRecbto) : p.dhRecbtoFuso) +
-                        "</dhRecbto><nProt>" + p.nProt + "</nProt><digVal>" + p.digVal +
-                        "</digVal><cStat>" + std::to_string(p.cStat) + "</cStat><xMotivo>" +
-                        p.xMotivo + "</xMotivo></infProt>";
+                        "</dhRecbto><nProt>" + p.nProt + "</nProt><digVal>" + p.digVal + "</digVal><cStat>" +
+                        std::to_string(p.cStat) + "</cStat><xMotivo>" + p.xMotivo + "</xMotivo></infProt>";
     if (p.cMsg > 0 || !p.xMsg.empty())
-        texto += "<infFisco><cMsg>" + std::to_string(p.cMsg) + "</cMsg><xMsg>" + p.xMsg +
-                 "</xMsg></infFisco>";
+        texto += "<infFisco><cMsg>" + std::to_string(p.cMsg) + "</cMsg><xMsg>" + p.xMsg + "</xMsg></infFisco>";
     return texto + "</protMDFe>";
 }
 

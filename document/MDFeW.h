@@ -29,11 +29,10 @@ struct TGeradorOpcoes {
 
 }  // namespace mdfew
 
-inline constexpr const char* kMsgMaximoOcorrencias =
-    "Número de ocorrências maior que o máximo permitido - Máximo ";
+inline constexpr const char* kMsgMaximoOcorrencias = "Número de ocorrências maior que o máximo permitido - Máximo ";
 
 class TMDFeW {
-public:
+  public:
     explicit TMDFeW(TMDFe& mdfe);
 
     // Gera Gerador.ArquivoFormatoXML; verdadeiro quando não houve alerta.
@@ -50,17 +49,16 @@ public:
     std::string CSRT;
     TTimeZoneConf FusoHorario;
 
-private:
+  private:
     bool V3() const { return VersaoDF == TVersaoMDFe::ve300; }
     std::size_t TamanhoEstimado() const;
     void AlertarMaximo(int quantidade, int maximo, std::string_view id, std::string_view tag,
                        std::string_view descricao = "");
-    void CampoDataHora(std::string_view id, std::string_view tag, const TDataHora& valor,
-                       int ocorrencias, std::string_view descricao);
+    void CampoDataHora(std::string_view id, std::string_view tag, const TDataHora& valor, int ocorrencias,
+                       std::string_view descricao);
     void AlertarUF(std::string_view id, std::string_view tag, std::string_view UF);
     // Chave de acesso (só os dígitos), com a conferência da chave.
-    void CampoChave(std::string_view id, std::string_view tag, std::string_view chave,
-                    std::string_view descricao);
+    void CampoChave(std::string_view id, std::string_view tag, std::string_view chave, std::string_view descricao);
 
     void GerarIde();
     void GerarEmit();

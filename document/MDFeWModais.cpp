@@ -1,9 +1,9 @@
 // Grupos dos modais (rodo, aereo, aquav, ferrov) do escritor do MDF-e.
 
 #include "core/Texto.h"
-#include "document/detalhe/InfPag.h"
 #include "document/MDFeW.h"
 #include "document/UF.h"
+#include "document/detalhe/InfPag.h"
 
 namespace lumo {
 
@@ -25,8 +25,7 @@ void TMDFeW::GerarRodo() {
     GerarVeicTracao();
     GerarVeicReboque();
     if (!V3()) GerarValePed();
-    Gerador.wCampo(tcStr, "#45", "codAgPorto", 1, 16, 0, rodo.codAgPorto,
-                   "Código de Agendamento no Porto");
+    Gerador.wCampo(tcStr, "#45", "codAgPorto", 1, 16, 0, rodo.codAgPorto, "Código de Agendamento no Porto");
     if (V3()) {
         for (const auto& lacre : rodo.lacRodo) {
             Gerador.wGrupo("lacRodo", "#57");
@@ -72,12 +71,10 @@ void TMDFeW::GerarValePed() {
             Gerador.wCampo(tcStr, "#26", "CNPJPg", 14, 14, 0, disp.CNPJPg, descPg);
         else
             Gerador.wCampo(tcStr, "#26", "CPFPg", 11, 11, 0, disp.CNPJPg, descPg);
-        Gerador.wCampo(tcStr, "#27", "nCompra", 1, 20, 0, disp.nCompra,
-                       "Número do comprovante de compra");
+        Gerador.wCampo(tcStr, "#27", "nCompra", 1, 20, 0, disp.nCompra, "Número do comprovante de compra");
         if (V3()) {
             Gerador.wCampo(tcDe2, "#20", "vValePed", 1, 15, 1, disp.vValePed, "Valor do Vale-Pedagio");
-            Gerador.wCampo(tcStr, "#", "tpValePed", 1, 2, 0, ParaCodigo(disp.tpValePed),
-                           "Tipo de Vale Pedágio");
+            Gerador.wCampo(tcStr, "#", "tpValePed", 1, 2, 0, ParaCodigo(disp.tpValePed), "Tipo de Vale Pedágio");
         }
         Gerador.wGrupo("/disp");
     }
@@ -101,8 +98,8 @@ void TMDFeW::GerarInfContratante() {
             Gerador.wGrupo("infContrato", "#22");
             Gerador.wCampo(tcStr, "#23", "NroContrato", 1, 20, 1, c.infContrato.NroContrato,
                            "Numero do Contrato do Transportador");
-            Gerador.wCampo(tcDe2, "#24", "vContratoGlobal", 1, 15, 1,
-                           c.infContrato.vContratoGlobal, "Valor Global do Contrato");
+            Gerador.wCampo(tcDe2, "#24", "vContratoGlobal", 1, 15, 1, c.infContrato.vContratoGlobal,
+                           "Valor Global do Contrato");
             Gerador.wGrupo("/infContrato");
         }
         Gerador.wGrupo("/infContratante");
@@ -161,9 +158,7 @@ void TMDFeW::GerarVeicReboque() {
 
 void TMDFeW::GerarProp(const Tprop& prop, bool reboque) {
     if (prop.CNPJCPF.empty() && prop.RNTRC.empty() && prop.xNome.empty()) return;
-    const auto id = [&](const char* tracao, const char* deReboque) {
-        return reboque ? deReboque : tracao;
-    };
+    const auto id = [&](const char* tracao, const char* deReboque) { return reboque ? deReboque : tracao; };
     Gerador.wGrupo("prop", id("#32", "#30"));
     Gerador.wCampoCNPJCPF(id("#11", "#31"), id("#12", "#32"), prop.CNPJCPF);
     Gerador.wCampo(tcStr, id("#13", "#33"), "RNTRC", 8, 8, 1, SomenteNumeros(prop.RNTRC), kDescRNTRC);
@@ -171,8 +166,7 @@ void TMDFeW::GerarProp(const Tprop& prop, bool reboque) {
     GerarIE(id("#15", "#35"), prop.IE, prop.UF);
     Gerador.wCampo(tcStr, id("#16", "#36"), "UF", 2, 2, 1, prop.UF, "Código IBGE da UF");
     AlertarUF(id("#16", "#36"), "UF", prop.UF);
-    Gerador.wCampo(tcStr, id("#17", "#37"), "tpProp", 1, 1, 1, ParaCodigo(prop.tpProp),
-                   "Tipo de Proprietário");
+    Gerador.wCampo(tcStr, id("#17", "#37"), "tpProp", 1, 1, 1, ParaCodigo(prop.tpProp), "Tipo de Proprietário");
     Gerador.wGrupo("/prop");
 }
 
@@ -202,11 +196,9 @@ void TMDFeW::GerarAquav() {
     const auto& aquav = MDFe.aquav;
     Gerador.wGrupo("aquav", "#01");
     if (V3())
-        Gerador.wCampo(tcStr, "#03", "irin", 1, 10, 1, aquav.irin,
-                       "Irin do navio sempre deverá ser informado");
+        Gerador.wCampo(tcStr, "#03", "irin", 1, 10, 1, aquav.irin, "Irin do navio sempre deverá ser informado");
     else
-        Gerador.wCampo(tcStr, "#02", "CNPJAgeNav", 14, 14, 1, aquav.CNPJAgeNav,
-                       "CNPJ da Agência de Navegação");
+        Gerador.wCampo(tcStr, "#02", "CNPJAgeNav", 14, 14, 1, aquav.CNPJAgeNav, "CNPJ da Agência de Navegação");
     Gerador.wCampo(tcStr, "#04", "tpEmb", 2, 2, 1, aquav.tpEmb, "Tipo de Embarcação");
     Gerador.wCampo(tcStr, "#05", "cEmbar", 1, 10, 1, aquav.cEmbar, "Código da Embarcação");
     Gerador.wCampo(tcStr, "#06", "xEmbar", 1, 60, 1, aquav.xEmbar, "Nome da Embarcação");
@@ -215,15 +207,12 @@ void TMDFeW::GerarAquav() {
     Gerador.wCampo(tcStr, "#09", "cPrtDest", 1, 5, 1, aquav.cPrtDest, "Código do Porto de Destino");
     if (V3()) {
         Gerador.wCampo(tcStr, "#10", "prtTrans", 1, 60, 0, aquav.prtTrans, "Porto de Transbordo");
-        if (aquav.tpNav)
-            Gerador.wCampo(tcStr, "#11", "tpNav", 1, 1, 0, ParaCodigo(*aquav.tpNav), "Tipo de Navegação");
+        if (aquav.tpNav) Gerador.wCampo(tcStr, "#11", "tpNav", 1, 1, 0, ParaCodigo(*aquav.tpNav), "Tipo de Navegação");
     }
     for (const auto& term : aquav.infTermCarreg) {
         Gerador.wGrupo("infTermCarreg", "#12");
-        Gerador.wCampo(tcStr, "#13", "cTermCarreg", 1, 8, 1, term.cTermCarreg,
-                       "Código do Terminal de Carregamento");
-        Gerador.wCampo(tcStr, "#13", "xTermCarreg", 1, 60, 1, term.xTermCarreg,
-                       "Nome do Terminal de Carregamento");
+        Gerador.wCampo(tcStr, "#13", "cTermCarreg", 1, 8, 1, term.cTermCarreg, "Código do Terminal de Carregamento");
+        Gerador.wCampo(tcStr, "#13", "xTermCarreg", 1, 60, 1, term.xTermCarreg, "Nome do Terminal de Carregamento");
         Gerador.wGrupo("/infTermCarreg");
     }
     AlertarMaximo(aquav.infTermCarreg.Count(), 5, "#12", "infTermCarreg");
@@ -238,10 +227,8 @@ void TMDFeW::GerarAquav() {
     AlertarMaximo(aquav.infTermDescarreg.Count(), 5, "#14", "infTermDescarreg");
     for (const auto& comb : aquav.infEmbComb) {
         Gerador.wGrupo("infEmbComb", "#16");
-        Gerador.wCampo(tcStr, "#17", "cEmbComb", 1, 10, 1, comb.cEmbComb,
-                       "Código da Embarcação do comboio");
-        if (V3())
-            Gerador.wCampo(tcStr, "#18", "xBalsa", 1, 60, 1, comb.xBalsa, "Identificador da Balsa");
+        Gerador.wCampo(tcStr, "#17", "cEmbComb", 1, 10, 1, comb.cEmbComb, "Código da Embarcação do comboio");
+        if (V3()) Gerador.wCampo(tcStr, "#18", "xBalsa", 1, 60, 1, comb.xBalsa, "Identificador da Balsa");
         Gerador.wGrupo("/infEmbComb");
     }
     AlertarMaximo(aquav.infEmbComb.Count(), 30, "#16", "infEmbComb");
@@ -249,8 +236,8 @@ void TMDFeW::GerarAquav() {
         Gerador.wGrupo("infUnidCargaVazia", "#019");
         Gerador.wCampo(tcStr, "#020", "idUnidCargaVazia", 1, 20, 1, vazia.idUnidCargaVazia,
                        "Identificação da Unidade de Carga");
-        Gerador.wCampo(tcStr, "#021", "tpUnidCargaVazia", 1, 1, 1,
-                       ParaCodigo(vazia.tpUnidCargaVazia), "Tipo de Unidade de Carga");
+        Gerador.wCampo(tcStr, "#021", "tpUnidCargaVazia", 1, 1, 1, ParaCodigo(vazia.tpUnidCargaVazia),
+                       "Tipo de Unidade de Carga");
         Gerador.wGrupo("/infUnidCargaVazia");
     }
     AlertarMaximo(aquav.infUnidCargaVazia.Count(), 999, "#19", "infUnidCargaVazia");
@@ -259,8 +246,8 @@ void TMDFeW::GerarAquav() {
             Gerador.wGrupo("infUnidTranspVazia", "#022");
             Gerador.wCampo(tcStr, "#023", "idUnidTranspVazia", 1, 20, 1, vazia.idUnidTranspVazia,
                            "Identificação da Unidade de Transporte");
-            Gerador.wCampo(tcStr, "#024", "tpUnidTranspVazia", 1, 1, 1,
-                           ParaCodigo(vazia.tpUnidTranspVazia), "Tipo de Unidade de Transporte");
+            Gerador.wCampo(tcStr, "#024", "tpUnidTranspVazia", 1, 1, 1, ParaCodigo(vazia.tpUnidTranspVazia),
+                           "Tipo de Unidade de Transporte");
             Gerador.wGrupo("/infUnidTranspVazia");
         }
         AlertarMaximo(aquav.infUnidTranspVazia.Count(), 999, "#22", "infUnidTranspVazia");

@@ -26,8 +26,7 @@ constexpr std::array<int, 9> kCodigosEspeciais = {2201919, 2202251, 2201988, 261
 
 TTabelaMunicipios TTabelaMunicipios::Carregar(const std::string& pasta) {
     const std::string caminho =
-        (pasta.empty() ? std::string() : (pasta.back() == '/' ? pasta : pasta + "/")) +
-        kArquivoMunicipios;
+        (pasta.empty() ? std::string() : (pasta.back() == '/' ? pasta : pasta + "/")) + kArquivoMunicipios;
     std::ifstream arquivo(caminho);
     if (!arquivo) throw ELumoDFeException("Arquivo de municípios não encontrado: " + caminho);
     TTabelaMunicipios tabela;
@@ -38,8 +37,7 @@ TTabelaMunicipios TTabelaMunicipios::Carregar(const std::string& pasta) {
         if (linha.empty() || linha[0] == '#' || separador == std::string::npos) continue;
         const std::string codigo = Aparar(linha.substr(0, separador));
         if (codigo.size() != 7 || !SaoDigitos(codigo)) continue;
-        TMunicipio m{std::stoi(codigo), Aparar(linha.substr(separador + 1)),
-                     CUFParaUF(std::stoi(codigo.substr(0, 2)))};
+        TMunicipio m{std::stoi(codigo), Aparar(linha.substr(separador + 1)), CUFParaUF(std::stoi(codigo.substr(0, 2)))};
         tabela.FPorNome.emplace(ChaveNome(m.nome, m.UF), m.codigo);
         tabela.FPorCodigo.emplace(m.codigo, std::move(m));
     }
@@ -63,8 +61,7 @@ bool CodigoMunicipioValido(int codigo) {
     const int prefixo = codigo / 10;
     if (std::any_of(kCodigosEspeciais.begin(), kCodigosEspeciais.end(),
                     [&](int especial) { return especial / 10 == prefixo; }))
-        return std::find(kCodigosEspeciais.begin(), kCodigosEspeciais.end(), codigo) !=
-               kCodigosEspeciais.end();
+        return std::find(kCodigosEspeciais.begin(), kCodigosEspeciais.end(), codigo) != kCodigosEspeciais.end();
     if (!CUFValido(std::stoi(digitos.substr(0, 2))) || digitos.substr(2, 4) == "0000") return false;
     int soma = 0;
     for (int i = 0; i < 6; ++i) {

@@ -24,7 +24,7 @@ struct TMunicipio {
 };
 
 class TTabelaMunicipios {
-public:
+  public:
     // Lê o arquivo da pasta (a pasta atual quando vazia). Lança ELumoDFeException
     // quando o arquivo não pode ser lido.
     static TTabelaMunicipios Carregar(const std::string& pasta);
@@ -34,7 +34,7 @@ public:
     // Município do código; código e nome vazios quando não há.
     TMunicipio PorCodigo(int codigo) const;
 
-private:
+  private:
     std::map<int, TMunicipio> FPorCodigo;
     std::map<std::string, int> FPorNome;  // chave: UF + "|" + nome normalizado
 };

@@ -12,21 +12,24 @@ namespace lumo {
 namespace {
 using enum TkmrTipoCampo;
 
-std::string AtributoVersao(const std::string& versao) { return "versao=\"" + versao + "\""; }
+std::string AtributoVersao(const std::string& versao) {
+    return "versao=\"" + versao + "\"";
+}
 }  // namespace
 
-std::string DeclaracaoNameSpaceMDFe() { return std::string("xmlns=\"") + kNameSpaceMDFe + "\""; }
+std::string DeclaracaoNameSpaceMDFe() {
+    return std::string("xmlns=\"") + kNameSpaceMDFe + "\"";
+}
 
-TConsStatServ::TConsStatServ(std::string versao, std::string nameSpace, std::string grupoMsg,
-                             bool gerarcUF)
+TConsStatServ::TConsStatServ(std::string versao, std::string nameSpace, std::string grupoMsg, bool gerarcUF)
     : FVersao(std::move(versao)),
       FNameSpace(std::move(nameSpace)),
       FGrupoMsg(std::move(grupoMsg)),
       FGerarcUF(gerarcUF) {}
 
 std::string TConsStatServ::GerarXML() const {
-    std::string xml = "<consStatServ" + FGrupoMsg + " " + FNameSpace + " " + AtributoVersao(FVersao) +
-                      "><tpAmb>" + ParaCodigo(tpAmb) + "</tpAmb>";
+    std::string xml = "<consStatServ" + FGrupoMsg + " " + FNameSpace + " " + AtributoVersao(FVersao) + "><tpAmb>" +
+                      ParaCodigo(tpAmb) + "</tpAmb>";
     if (FGerarcUF) xml += "<cUF>" + std::to_string(cUF) + "</cUF>";
     return xml + "<xServ>STATUS</xServ></consStatServ" + FGrupoMsg + ">";
 }
@@ -34,8 +37,8 @@ std::string TConsStatServ::GerarXML() const {
 std::string TConsStatServ::ObterNomeArquivo() {
     const auto p = TDataHora::Agora().Decodificar();
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d-ped-sta.xml", p.ano, p.mes, p.dia,
-                  p.hora, p.minuto, p.segundo);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d-ped-sta.xml", p.ano, p.mes, p.dia, p.hora, p.minuto,
+                  p.segundo);
     return buf;
 }
 
@@ -51,7 +54,9 @@ bool TConsReciDFe::GerarXML() {
     return Gerador.ListaDeAlertas.empty();
 }
 
-std::string TConsReciDFe::ObterNomeArquivo() const { return SomenteNumeros(nRec) + "-ped-rec.xml"; }
+std::string TConsReciDFe::ObterNomeArquivo() const {
+    return SomenteNumeros(nRec) + "-ped-rec.xml";
+}
 
 bool TConsSitMDFe::GerarXML() {
     Gerador.Limpar();

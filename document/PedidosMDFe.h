@@ -13,7 +13,7 @@ namespace lumo {
 std::string DeclaracaoNameSpaceMDFe();
 
 class TConsStatServ {
-public:
+  public:
     // versao: versão do schema do serviço; nameSpace: a declaração xmlns=...; grupoMsg: "MDFe".
     TConsStatServ(std::string versao, std::string nameSpace, std::string grupoMsg, bool gerarcUF);
     // Uma linha, montada por concatenação.
@@ -23,13 +23,13 @@ public:
     TkmrTipoAmbiente tpAmb = TkmrTipoAmbiente::taProducao;
     int cUF = 0;
 
-private:
+  private:
     std::string FVersao, FNameSpace, FGrupoMsg;
     bool FGerarcUF;
 };
 
 class TConsReciDFe {
-public:
+  public:
     TConsReciDFe(std::string versao, std::string nameSpace, std::string grupoMsg);
     bool GerarXML();
     std::string ObterNomeArquivo() const;
@@ -38,7 +38,7 @@ public:
     TkmrTipoAmbiente tpAmb = TkmrTipoAmbiente::taProducao;
     std::string nRec;
 
-private:
+  private:
     std::string FVersao, FNameSpace, FGrupoMsg;
 };
 

@@ -14,7 +14,9 @@ TkmrTpEvento TipoDoEvento(TLeitor& L) {
 }
 }  // namespace
 
-int TInfEvento::OrgaoDoEvento() const { return cOrgao != 0 ? cOrgao : ExtrairUFChaveAcesso(chMDFe); }
+int TInfEvento::OrgaoDoEvento() const {
+    return cOrgao != 0 ? cOrgao : ExtrairUFChaveAcesso(chMDFe);
+}
 
 bool TRetEventoMDFe::LerXml() {
     try {
@@ -22,8 +24,7 @@ bool TRetEventoMDFe::LerXml() {
         if (!Leitor.rExtrai(1, "eventoMDFe").empty() && !Leitor.rExtrai(2, "infEvento").empty()) {
             lido = LerPedido();
         }
-        if (Leitor.rExtrai(1, "retEnvEvento").empty() && Leitor.rExtrai(1, "retEventoMDFe").empty())
-            return lido;
+        if (Leitor.rExtrai(1, "retEnvEvento").empty() && Leitor.rExtrai(1, "retEventoMDFe").empty()) return lido;
         LerRetornos();
         return true;
     } catch (const std::exception&) {

@@ -12,7 +12,7 @@
 namespace lumo {
 
 class TRetEventoMDFe {
-public:
+  public:
     // Lê Leitor.Arquivo(); falso quando algo falha na leitura.
     bool LerXml();
 
@@ -29,7 +29,7 @@ public:
     TRetInfEventoCollection retEvento;
     std::string XML;
 
-private:
+  private:
     bool LerPedido();
     void LerDetalhe();
     void LerRetornos();

@@ -30,7 +30,7 @@ struct TRetConsStatServ {
     TDataHora dhRetorno;
     std::string xObs;
 
-private:
+  private:
     std::string FGrupoMsg;
 };
 
@@ -74,7 +74,7 @@ struct TProtDFeCollectionItem {
 using TProtDFeCollection = TLumoObjectList<TProtDFeCollectionItem>;
 
 class TRetConsReciDFe : public TCabecalhoRetorno {
-public:
+  public:
     explicit TRetConsReciDFe(std::string grupoMsg = "MDFe") : FGrupoMsg(std::move(grupoMsg)) {}
     bool LerXML();
 
@@ -83,7 +83,7 @@ public:
     std::string xMsg;
     TProtDFeCollection ProtDFe;
 
-private:
+  private:
     std::string FGrupoMsg;
 };
 

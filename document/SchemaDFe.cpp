@@ -11,9 +11,9 @@ namespace {
 
 // Nomes dos valores, na ordem de TSchemaDFe.
 constexpr std::array<std::string_view, 15> kNomes = {
-    "schresNFe",  "schresEvento", "schprocNFe",    "schprocEventoNFe", "schresCTe",
-    "schprocCTe", "schprocCTeOS", "schprocEventoCTe", "schresMDFe",    "schprocMDFe",
-    "schprocEventoMDFe", "schresBPe", "schprocBPe", "schprocEventoBPe", "schprocGTVe",
+    "schresNFe",         "schresEvento", "schprocNFe",       "schprocEventoNFe", "schresCTe",
+    "schprocCTe",        "schprocCTeOS", "schprocEventoCTe", "schresMDFe",       "schprocMDFe",
+    "schprocEventoMDFe", "schresBPe",    "schprocBPe",       "schprocEventoBPe", "schprocGTVe",
 };
 
 }  // namespace

@@ -7,9 +7,21 @@ namespace lumo {
 
 // Schemas dos documentos distribuídos da família DF-e.
 enum class TSchemaDFe {
-    schresNFe, schresEvento, schprocNFe, schprocEventoNFe, schresCTe, schprocCTe, schprocCTeOS,
-    schprocEventoCTe, schresMDFe, schprocMDFe, schprocEventoMDFe, schresBPe, schprocBPe,
-    schprocEventoBPe, schprocGTVe
+    schresNFe,
+    schresEvento,
+    schprocNFe,
+    schprocEventoNFe,
+    schresCTe,
+    schprocCTe,
+    schprocCTeOS,
+    schprocEventoCTe,
+    schresMDFe,
+    schprocMDFe,
+    schprocEventoMDFe,
+    schresBPe,
+    schprocBPe,
+    schprocEventoBPe,
+    schprocGTVe
 };
 
 // Do nome de schema ("resEvento_v1.01"): o texto antes do primeiro "_", com "sch"

@@ -9,7 +9,9 @@ constexpr const char* kDSig = "http://www.w3.org/2000/09/xmldsig#";
 // Os valores Base64 não têm limite: um certificado real passa de mil caracteres.
 constexpr int kSemLimite = 1'000'000;
 
-std::string Algoritmo(const char* uri) { return std::string("Algorithm=\"") + uri + "\""; }
+std::string Algoritmo(const char* uri) {
+    return std::string("Algorithm=\"") + uri + "\"";
+}
 
 }  // namespace
 
@@ -33,8 +35,8 @@ bool TSignature::GerarXML() {
     Gerador.Limpar();
     Gerador.Opcoes.TagVaziaNoFormatoResumido = false;
     // Grupos auto-fechados sobem o nível de indentação; estes o devolvem.
-    Gerador.IgnorarTagIdentacao = "|Reference URI|SignatureMethod|Transform " + Algoritmo(kC14N) +
-                                  "|/Transforms|/Reference|";
+    Gerador.IgnorarTagIdentacao =
+        "|Reference URI|SignatureMethod|Transform " + Algoritmo(kC14N) + "|/Transforms|/Reference|";
     Gerador.wGrupo("Signature xmlns=\"" + dsig + "\"", "XS01");
     Gerador.wGrupo("SignedInfo", "XS02");
     Gerador.wGrupo("CanonicalizationMethod " + Algoritmo(kC14N) + " /", "XS03");
@@ -48,12 +50,10 @@ bool TSignature::GerarXML() {
     Gerador.wCampo(tcStr, "XS17", "DigestValue", 0, kSemLimite, 1, DigestValue, "Digest Value", false);
     Gerador.wGrupo("/Reference");
     Gerador.wGrupo("/SignedInfo");
-    Gerador.wCampo(tcStr, "XS18", "SignatureValue", 0, kSemLimite, 1, SignatureValue, "Signature Value",
-                   false);
+    Gerador.wCampo(tcStr, "XS18", "SignatureValue", 0, kSemLimite, 1, SignatureValue, "Signature Value", false);
     Gerador.wGrupo("KeyInfo", "XS19");
     Gerador.wGrupo("X509Data", "XS20");
-    Gerador.wCampo(tcStr, "XS21", "X509Certificate", 0, kSemLimite, 1, X509Certificate,
-                   "X509 Certificate", false);
+    Gerador.wCampo(tcStr, "XS21", "X509Certificate", 0, kSemLimite, 1, X509Certificate, "X509 Certificate", false);
     Gerador.wGrupo("/X509Data");
     Gerador.wGrupo("/KeyInfo");
     Gerador.wGrupo("/Signature");

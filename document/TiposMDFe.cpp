@@ -9,14 +9,10 @@ namespace {
 using enum TLayOutMDFe;
 
 constexpr ParCodigo<TLayOutMDFe> kServicos[] = {
-    {LayMDFeRecepcao, "MDFeRecepcao"},
-    {LayMDFeRetRecepcao, "MDFeRetRecepcao"},
-    {LayMDFeConsulta, "MDFeConsultaProtocolo"},
-    {LayMDFeStatusServico, "MDFeStatusServico"},
-    {LayMDFeEvento, "RecepcaoEvento"},
-    {LayMDFeConsNaoEnc, "MDFeConsNaoEnc"},
-    {LayMDFeDistDFeInt, "MDFeDistDFeInt"},
-    {LayMDFeRecepcaoSinc, "MDFeRecepcaoSinc"},
+    {LayMDFeRecepcao, "MDFeRecepcao"},          {LayMDFeRetRecepcao, "MDFeRetRecepcao"},
+    {LayMDFeConsulta, "MDFeConsultaProtocolo"}, {LayMDFeStatusServico, "MDFeStatusServico"},
+    {LayMDFeEvento, "RecepcaoEvento"},          {LayMDFeConsNaoEnc, "MDFeConsNaoEnc"},
+    {LayMDFeDistDFeInt, "MDFeDistDFeInt"},      {LayMDFeRecepcaoSinc, "MDFeRecepcaoSinc"},
 };
 
 // Na ordem de TSchemaMDFe.
@@ -48,7 +44,9 @@ std::string RspSegParaTexto(TRspSegMDFe valor) {
     return valor == TRspSegMDFe::rsEmitente ? "EMITENTE" : "TOMADOR SERVICO";
 }
 
-std::string VersaoMDFeParaTexto(TVersaoMDFe versao) { return ParaCodigo(versao); }
+std::string VersaoMDFeParaTexto(TVersaoMDFe versao) {
+    return ParaCodigo(versao);
+}
 
 double VersaoMDFeParaNumero(TVersaoMDFe versao) {
     return versao == TVersaoMDFe::ve300 ? 3.0 : 1.0;

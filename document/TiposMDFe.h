@@ -18,37 +18,82 @@ enum class TTransportadorMDFe { ttNenhum, ttETC, ttTAC, ttCTC };
 enum class TModalMDFe { moRodoviario, moAereo, moAquaviario, moFerroviario };
 enum class TRspSegMDFe { rsEmitente, rsTomadorServico };
 enum class TCarga {
-    tcGranelSolido, tcGranelLiquido, tcFrigorificada, tcConteinerizada, tcCargaGeral,
-    tcNeogranel, tcPerigosaGranelSolido, tcPerigosaGranelLiquido, tcPerigosaCargaFrigorificada,
-    tcPerigosaConteinerizada, tcPerigosaCargaGeral, tcGranelPressurizada
+    tcGranelSolido,
+    tcGranelLiquido,
+    tcFrigorificada,
+    tcConteinerizada,
+    tcCargaGeral,
+    tcNeogranel,
+    tcPerigosaGranelSolido,
+    tcPerigosaGranelLiquido,
+    tcPerigosaCargaFrigorificada,
+    tcPerigosaConteinerizada,
+    tcPerigosaCargaGeral,
+    tcGranelPressurizada
 };
 enum class TIndPag { ipVista, ipPrazo };
 enum class TComp { tcValePedagio, tcImpostos, tcDespesas, tcFrete, tcOutros };
 // Cupom e cartão saíram do leiaute; continuam aqui para ler documentos antigos.
 enum class TtpValePed { tvpNenhum, tvpTAG, tvpCupom, tvpCartao, tvpLeituraPlaca };
 enum class TcategCombVeic {
-    tcNenhum, tcVeicCom2Eixos, tcVeicCom3Eixos, tcVeicCom4Eixos, tcVeicCom5Eixos,
-    tcVeicCom6Eixos, tcVeicCom7Eixos, tcVeicCom8Eixos, tcVeicCom9Eixos, tcVeicCom10Eixos,
+    tcNenhum,
+    tcVeicCom2Eixos,
+    tcVeicCom3Eixos,
+    tcVeicCom4Eixos,
+    tcVeicCom5Eixos,
+    tcVeicCom6Eixos,
+    tcVeicCom7Eixos,
+    tcVeicCom8Eixos,
+    tcVeicCom9Eixos,
+    tcVeicCom10Eixos,
     tcVeicComAcima10Eixos
 };
-enum class TtpAntecip {
-    taNenhum, taNaoPermiteAntecipar, taPermiteAntecipar, taPermiteAnteciparComConfirmacao
-};
+enum class TtpAntecip { taNenhum, taNaoPermiteAntecipar, taPermiteAntecipar, taPermiteAnteciparComConfirmacao };
 enum class TVersaoMDFe { ve100, ve300 };
 enum class TSchemaMDFe {
-    schErro, schMDFe, schEventoMDFe, schconsReciMDFe, schconsSitMDFe, schconsStatServMDFe,
-    schmdfeModalAereo, schmdfeModalAquaviario, schmdfeModalFerroviario, schmdfeModalRodoviario,
-    schevCancMDFe, schevEncMDFe, schevIncCondutorMDFe, schdistDFeInt, schconsMDFeNaoEnc,
-    schevInclusaoDFeMDFe, schevPagtoOperMDFe, schevConfirmaServMDFe, schevAlteracaoPagtoServMDFe
+    schErro,
+    schMDFe,
+    schEventoMDFe,
+    schconsReciMDFe,
+    schconsSitMDFe,
+    schconsStatServMDFe,
+    schmdfeModalAereo,
+    schmdfeModalAquaviario,
+    schmdfeModalFerroviario,
+    schmdfeModalRodoviario,
+    schevCancMDFe,
+    schevEncMDFe,
+    schevIncCondutorMDFe,
+    schdistDFeInt,
+    schconsMDFeNaoEnc,
+    schevInclusaoDFeMDFe,
+    schevPagtoOperMDFe,
+    schevConfirmaServMDFe,
+    schevAlteracaoPagtoServMDFe
 };
 enum class TLayOutMDFe {
-    LayMDFeRecepcao, LayMDFeRetRecepcao, LayMDFeConsulta, LayMDFeStatusServico, LayMDFeEvento,
-    LayMDFeConsNaoEnc, LayMDFeDistDFeInt, LayMDFeRecepcaoSinc, LayMDFeURLQRCode,
+    LayMDFeRecepcao,
+    LayMDFeRetRecepcao,
+    LayMDFeConsulta,
+    LayMDFeStatusServico,
+    LayMDFeEvento,
+    LayMDFeConsNaoEnc,
+    LayMDFeDistDFeInt,
+    LayMDFeRecepcaoSinc,
+    LayMDFeURLQRCode,
     LayURLConsultaMDFe
 };
 enum class TStatusLumoMDFe {
-    stMDFeIdle, stMDFeStatusServico, stMDFeRecepcao, stMDFeRetRecepcao, stMDFeConsulta,
-    stMDFeRecibo, stMDFeEmail, stMDFeEvento, stMDFeDistDFeInt, stMDFeEnvioWebService
+    stMDFeIdle,
+    stMDFeStatusServico,
+    stMDFeRecepcao,
+    stMDFeRetRecepcao,
+    stMDFeConsulta,
+    stMDFeRecibo,
+    stMDFeEmail,
+    stMDFeEvento,
+    stMDFeDistDFeInt,
+    stMDFeEnvioWebService
 };
 
 template <>
@@ -105,16 +150,14 @@ template <>
 struct TabelaCodigos<TComp> {
     using enum TComp;
     static constexpr ParCodigo<TComp> itens[] = {
-        {tcValePedagio, "01"}, {tcImpostos, "02"}, {tcDespesas, "03"}, {tcFrete, "04"},
-        {tcOutros, "99"}};
+        {tcValePedagio, "01"}, {tcImpostos, "02"}, {tcDespesas, "03"}, {tcFrete, "04"}, {tcOutros, "99"}};
 };
 
 template <>
 struct TabelaCodigos<TtpValePed> {
     using enum TtpValePed;
     static constexpr ParCodigo<TtpValePed> itens[] = {
-        {tvpNenhum, ""}, {tvpTAG, "01"}, {tvpCupom, "02"}, {tvpCartao, "03"},
-        {tvpLeituraPlaca, "04"}};
+        {tvpNenhum, ""}, {tvpTAG, "01"}, {tvpCupom, "02"}, {tvpCartao, "03"}, {tvpLeituraPlaca, "04"}};
 };
 
 // Os códigos não são o número de eixos: "02", "04", "06", "07", "08", depois "10" a "14".
@@ -122,10 +165,9 @@ template <>
 struct TabelaCodigos<TcategCombVeic> {
     using enum TcategCombVeic;
     static constexpr ParCodigo<TcategCombVeic> itens[] = {
-        {tcNenhum, ""},          {tcVeicCom2Eixos, "02"},  {tcVeicCom3Eixos, "04"},
-        {tcVeicCom4Eixos, "06"}, {tcVeicCom5Eixos, "07"},  {tcVeicCom6Eixos, "08"},
-        {tcVeicCom7Eixos, "10"}, {tcVeicCom8Eixos, "11"},  {tcVeicCom9Eixos, "12"},
-        {tcVeicCom10Eixos, "13"}, {tcVeicComAcima10Eixos, "14"}};
+        {tcNenhum, ""},          {tcVeicCom2Eixos, "02"},  {tcVeicCom3Eixos, "04"},      {tcVeicCom4Eixos, "06"},
+        {tcVeicCom5Eixos, "07"}, {tcVeicCom6Eixos, "08"},  {tcVeicCom7Eixos, "10"},      {tcVeicCom8Eixos, "11"},
+        {tcVeicCom9Eixos, "12"}, {tcVeicCom10Eixos, "13"}, {tcVeicComAcima10Eixos, "14"}};
 };
 
 template <>

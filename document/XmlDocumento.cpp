@@ -6,8 +6,8 @@
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
-#include "document/detalhe/LibXml.h"
 #include "document/Leitor.h"
+#include "document/detalhe/LibXml.h"
 
 namespace lumo {
 
@@ -15,7 +15,9 @@ namespace {
 
 using enum TkmrTipoCampo;
 
-std::string Texto(const xmlChar* t) { return t ? reinterpret_cast<const char*>(t) : std::string(); }
+std::string Texto(const xmlChar* t) {
+    return t ? reinterpret_cast<const char*>(t) : std::string();
+}
 
 std::string MensagemDaLibXml(const xmlError* erro, const char* padrao) {
     if (!erro || !erro->message) return padrao;
@@ -39,8 +41,7 @@ TDataHora LerDataDoNo(std::string texto, bool diaPrimeiro) {
     const auto separador = texto.find_first_of("T ");
     std::string data = texto.substr(0, std::min<std::size_t>(separador, 10));
     std::replace(data.begin(), data.end(), '-', '/');
-    if (data.find("0000/") != std::string::npos || data.find("/0000") != std::string::npos)
-        return TDataHora();
+    if (data.find("0000/") != std::string::npos || data.find("/0000") != std::string::npos) return TDataHora();
     int ano, mes, dia = 1;
     if (data.find('/') == std::string::npos) {
         if (data.size() != 8 && data.size() != 6) Numero("?" + data);
@@ -79,10 +80,11 @@ TDataHora LerHora(const std::string& texto, bool comSeparador) {
     throw ELumoConversaoException("\"" + texto + "\" não é uma hora válida");
 }
 
-
 }  // namespace
 
-void LiberaXmlDoc::operator()(_xmlDoc* doc) const noexcept { xmlFreeDoc(doc); }
+void LiberaXmlDoc::operator()(_xmlDoc* doc) const noexcept {
+    xmlFreeDoc(doc);
+}
 
 TLumoXmlNode* TLumoXMLNodeList::Find(std::string_view nome) const {
     for (const auto& no : FItens)
@@ -102,15 +104,12 @@ const TLumoXmlAttribute* TLumoXMLAttributeList::Items(std::string_view nome) con
     return nullptr;
 }
 
-TLumoXmlNode::TLumoXmlNode(const TLumoXmlDocument* documento, _xmlNode* elemento)
-    : FElemento(elemento) {
+TLumoXmlNode::TLumoXmlNode(const TLumoXmlDocument* documento, _xmlNode* elemento) : FElemento(elemento) {
     if (!documento) throw ELumoXmlException("XmlDocument não pode ser nulo.");
     if (!elemento) throw ELumoXmlException("XmlNode não pode ser nulo.");
-    FName = (elemento->ns && elemento->ns->prefix ? Texto(elemento->ns->prefix) + ":" : "") +
-            Texto(elemento->name);
+    FName = (elemento->ns && elemento->ns->prefix ? Texto(elemento->ns->prefix) + ":" : "") + Texto(elemento->name);
     for (xmlNode* filho = elemento->children; filho; filho = filho->next)
-        if (filho->type == XML_ELEMENT_NODE)
-            FFilhos.FItens.push_back(std::make_unique<TLumoXmlNode>(documento, filho));
+        if (filho->type == XML_ELEMENT_NODE) FFilhos.FItens.push_back(std::make_unique<TLumoXmlNode>(documento, filho));
     for (xmlAttr* a = elemento->properties; a; a = a->next) {
         const libxml::Texto valor(xmlNodeListGetString(elemento->doc, a->children, 1));
         FAtributos.FItens.push_back({Texto(a->name), Texto(valor.get())});
@@ -129,22 +128,22 @@ std::string TLumoXmlNode::Content() const {
     return Texto(conteudo.get());
 }
 
-TLumoXmlDocument::TLumoXmlDocument(std::string_view nome, std::string_view ns,
-                                   std::string_view prefixo) {
+TLumoXmlDocument::TLumoXmlDocument(std::string_view nome, std::string_view ns, std::string_view prefixo) {
     std::unique_ptr<_xmlDoc, LiberaXmlDoc> doc(xmlNewDoc(BAD_CAST "1.0"));
     if (!nome.empty()) {
         xmlNode* raiz = xmlNewNode(nullptr, BAD_CAST std::string(nome).c_str());
         xmlDocSetRootElement(doc.get(), raiz);
         if (!ns.empty()) {
             const std::string p(prefixo);
-            xmlSetNs(raiz, xmlNewNs(raiz, BAD_CAST std::string(ns).c_str(),
-                                    p.empty() ? nullptr : BAD_CAST p.c_str()));
+            xmlSetNs(raiz, xmlNewNs(raiz, BAD_CAST std::string(ns).c_str(), p.empty() ? nullptr : BAD_CAST p.c_str()));
         }
     }
     Trocar(std::move(doc));
 }
 
-TLumoXmlDocument::~TLumoXmlDocument() { FRoot.reset(); }
+TLumoXmlDocument::~TLumoXmlDocument() {
+    FRoot.reset();
+}
 
 void TLumoXmlDocument::Trocar(std::unique_ptr<_xmlDoc, LiberaXmlDoc> novo) {
     FRoot.reset();
@@ -157,10 +156,9 @@ void TLumoXmlDocument::LoadFromXml(std::string_view xml) {
     const libxml::Contexto contexto(xmlNewParserCtxt());
     if (!contexto) throw ELumoXmlException("Falha ao criar o contexto da libxml2");
     std::unique_ptr<_xmlDoc, LiberaXmlDoc> doc(
-        xmlCtxtReadMemory(contexto.get(), xml.data(), static_cast<int>(xml.size()), nullptr,
-                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc)
-        throw ELumoXmlException(MensagemDaLibXml(xmlCtxtGetLastError(contexto.get()), "XML inválido"));
+        xmlCtxtReadMemory(contexto.get(), xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc) throw ELumoXmlException(MensagemDaLibXml(xmlCtxtGetLastError(contexto.get()), "XML inválido"));
     if (!xmlDocGetRootElement(doc.get())) throw ELumoXmlException("Documento XML sem elemento raiz");
     Trocar(std::move(doc));
 }
@@ -202,8 +200,7 @@ TValorCampo LerConteudoNo(const TLumoXmlNode* no, TkmrTipoCampo tipo) {
     }
     const int casas = CasasDecimais(tipo);
     if (casas < 0 || tipo == tcDe1)
-        throw ELumoXmlException("Node <" + (no ? no->Name() : std::string()) +
-                                "> com conteúdo inválido. " + conteudo);
+        throw ELumoXmlException("Node <" + (no ? no->Name() : std::string()) + "> com conteúdo inválido. " + conteudo);
     return no && no->FloatIsIntString ? LerDecimalImplicito(conteudo, casas) : LerDecimal(conteudo);
 }
 

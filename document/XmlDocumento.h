@@ -17,7 +17,7 @@ struct _xmlNode;
 namespace lumo {
 
 class ELumoXmlException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -35,7 +35,7 @@ struct TLumoXmlNamespace {
 };
 
 class TLumoXMLNodeList {
-public:
+  public:
     int Count() const { return static_cast<int>(FItens.size()); }
     TLumoXmlNode& Items(int indice) const { return *FItens.at(static_cast<std::size_t>(indice)); }
     // Primeiro filho com o nome exato; nulo quando não há.
@@ -43,35 +43,35 @@ public:
     // Primeiro filho com o nome local (caixa conta), em qualquer namespace; nulo quando não há.
     TLumoXmlNode* FindAnyNs(std::string_view nome) const;
 
-private:
+  private:
     friend class TLumoXmlNode;
     std::vector<std::unique_ptr<TLumoXmlNode>> FItens;
 };
 
 class TLumoXMLAttributeList {
-public:
+  public:
     int Count() const { return static_cast<int>(FItens.size()); }
     // Atributo com o nome exato; nulo quando não há.
     const TLumoXmlAttribute* Items(std::string_view nome) const;
 
-private:
+  private:
     friend class TLumoXmlNode;
     std::vector<TLumoXmlAttribute> FItens;
 };
 
 class TLumoXMLNamespaceList {
-public:
+  public:
     int Count() const { return static_cast<int>(FItens.size()); }
     const TLumoXmlNamespace& Items(int indice) const { return FItens.at(static_cast<std::size_t>(indice)); }
 
-private:
+  private:
     friend class TLumoXmlNode;
     std::vector<TLumoXmlNamespace> FItens;
 };
 
 // Um elemento. Os objetos dos filhos, atributos e namespaces são feitos junto com o nó.
 class TLumoXmlNode {
-public:
+  public:
     // Lança ELumoXmlException sem documento ou sem elemento.
     TLumoXmlNode(const TLumoXmlDocument* documento, _xmlNode* elemento);
 
@@ -84,7 +84,7 @@ public:
     const TLumoXMLNamespaceList& Namespaces() const { return FNamespaces; }
     bool FloatIsIntString = false;
 
-private:
+  private:
     _xmlNode* FElemento;
     std::string FName;
     TLumoXMLNodeList FFilhos;
@@ -98,10 +98,9 @@ struct LiberaXmlDoc {
 };
 
 class TLumoXmlDocument {
-public:
+  public:
     // Documento vazio; com nome, cria a raiz e, com namespace, declara-o com o prefixo.
-    explicit TLumoXmlDocument(std::string_view nome = "", std::string_view ns = "",
-                              std::string_view prefixo = "");
+    explicit TLumoXmlDocument(std::string_view nome = "", std::string_view ns = "", std::string_view prefixo = "");
     ~TLumoXmlDocument();  // os nós somem antes da árvore que olham
     TLumoXmlDocument(const TLumoXmlDocument&) = delete;
     TLumoXmlDocument& operator=(const TLumoXmlDocument&) = delete;
@@ -113,7 +112,7 @@ public:
 
     TLumoXmlNode* Root() const { return FRoot.get(); }
 
-private:
+  private:
     void Trocar(std::unique_ptr<_xmlDoc, LiberaXmlDoc> novo);
 
     // A raiz vem antes do documento: seus objetos somem antes da árvore que olham.

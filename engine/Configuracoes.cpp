@@ -6,8 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/Pastas.h"
+#include "core/Documentos.h"
 #include "core/Excecoes.h"
+#include "core/Pastas.h"
 #include "core/Texto.h"
 #include "document/Gerador.h"
 #include "document/UF.h"
@@ -15,7 +16,6 @@
 #include "engine/LumoDFe.h"
 #include "engine/ServicosEmbutidos.h"
 #include "security/DFeSSL.h"
-#include "core/Documentos.h"
 
 namespace lumo {
 
@@ -90,7 +90,9 @@ void TGeralConf::SetSSLXmlSignLib(TSSLXmlSignLib valor) {
     RecalcularSSLLib();
 }
 
-int TGeralConf::FormaEmissaoCodigo() const { return std::stoi(ParaCodigo(FormaEmissao)); }
+int TGeralConf::FormaEmissaoCodigo() const {
+    return std::stoi(ParaCodigo(FormaEmissao));
+}
 
 void TGeralConf::AplicarEm(TGeradorOpcoes& opcoes) const {
     opcoes.FormatoAlerta = FormatoAlerta();
@@ -297,14 +299,13 @@ std::string TArquivosConf::BaseDownload(const std::string& xNome) {
     return base;
 }
 
-std::string TArquivosConf::GetPathDownload(const std::string& xNome, const std::string& CNPJ,
-                                           const std::string& IE, const TDataHora& data) {
+std::string TArquivosConf::GetPathDownload(const std::string& xNome, const std::string& CNPJ, const std::string& IE,
+                                           const TDataHora& data) {
     return GetPath(BaseDownload(xNome), "Down", CNPJ, IE, data, "");
 }
 
-std::string TArquivosConf::GetPathDownloadEvento(TkmrTpEvento tipo, const std::string& xNome,
-                                                 const std::string& CNPJ, const std::string& IE,
-                                                 const TDataHora& data) {
+std::string TArquivosConf::GetPathDownloadEvento(TkmrTpEvento tipo, const std::string& xNome, const std::string& CNPJ,
+                                                 const std::string& IE, const TDataHora& data) {
     return ComPastaDoEvento(GetPath(BaseDownload(xNome), "Evento", CNPJ, IE, data, ""), tipo);
 }
 
@@ -421,7 +422,11 @@ void TConfiguracoes::LerIni(const TIniTexto& ini) {
     }
 }
 
-const std::vector<TCampoConfiguracao>& TConfiguracoes::Campos() const { return CamposConfiguracao(); }
-const std::vector<TCampoConfiguracao>& TConfiguracoesMDFe::Campos() const { return CamposConfiguracaoMDFe(); }
+const std::vector<TCampoConfiguracao>& TConfiguracoes::Campos() const {
+    return CamposConfiguracao();
+}
+const std::vector<TCampoConfiguracao>& TConfiguracoesMDFe::Campos() const {
+    return CamposConfiguracaoMDFe();
+}
 
 }  // namespace lumo

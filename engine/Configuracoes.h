@@ -24,7 +24,7 @@ class TDFeSSL;
 struct TCampoConfiguracao;
 
 class TGeralConf {
-public:
+  public:
     explicit TGeralConf(TLumoDFe& dono) : FDono(dono) {}
     virtual ~TGeralConf() = default;
 
@@ -53,7 +53,7 @@ public:
     // Formato de alerta, acentos, espaços e indentação nas opções de um gerador.
     void AplicarEm(TGeradorOpcoes& opcoes) const;
 
-private:
+  private:
     void RecalcularSSLLib();
     TLumoDFe& FDono;
     TSSLLib FSSLLib = TSSLLib::libNone;
@@ -65,13 +65,13 @@ private:
 };
 
 class TGeralConfMDFe : public TGeralConf {
-public:
+  public:
     using TGeralConf::TGeralConf;
     TVersaoMDFe VersaoDF = TVersaoMDFe::ve300;
 };
 
 class TWebServicesConf {
-public:
+  public:
     explicit TWebServicesConf(TLumoDFe& dono) : FDono(dono) {}
 
     const std::string& UF() const { return FUF; }
@@ -111,7 +111,7 @@ public:
     // Params do arquivo IniServicos, quando existe, senão do recurso embutido.
     void LerParams();
 
-private:
+  private:
     TLumoDFe& FDono;
     std::string FUF = "SP";
     int FUFCodigo = 35;
@@ -125,7 +125,7 @@ private:
 };
 
 class TCertificadosConf {
-public:
+  public:
     explicit TCertificadosConf(TLumoDFe& dono) : FDono(dono) {}
 
     const std::string& URLPFX() const { return FURLPFX; }
@@ -147,7 +147,7 @@ public:
     const std::string& ModuloPKCS11() const { return FModuloPKCS11; }
     void SetModuloPKCS11(const std::string& valor);
 
-private:
+  private:
     TLumoDFe& FDono;
     std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie, FArquivoCA, FModuloPKCS11;
     TSenhaProtegida FSenha;
@@ -161,7 +161,7 @@ struct TDownloadConf {
 };
 
 class TArquivosConf {
-public:
+  public:
     explicit TArquivosConf(TLumoDFe& dono) : FDono(dono) {}
     virtual ~TArquivosConf() = default;
 
@@ -195,12 +195,12 @@ public:
                                       const std::string& IE, const TDataHora& data);
     void CopiarDe(const TArquivosConf& de);
 
-protected:
+  protected:
     // Acrescenta a pasta do tipo de evento quando AdicionarLiteral está marcado.
     std::string ComPastaDoEvento(std::string caminho, TkmrTpEvento tipo);
     TLumoDFe& FDono;
 
-private:
+  private:
     std::string BaseDownload(const std::string& xNome);
     std::string FPathSalvar, FPathSchemas, FIniServicos;
     bool FSepararPorMes = false;
@@ -208,7 +208,7 @@ private:
 };
 
 class TArquivosConfMDFe : public TArquivosConf {
-public:
+  public:
     using TArquivosConf::TArquivosConf;
 
     bool EmissaoPathMDFe = false;
@@ -220,8 +220,7 @@ public:
 
     std::string GetPathMDFe(const TDataHora& data, const std::string& CNPJ, const std::string& IE);
     void CopiarDe(const TArquivosConfMDFe& de);
-    std::string GetPathEvento(TkmrTpEvento tipo, const std::string& CNPJ, const std::string& IE,
-                              const TDataHora& data);
+    std::string GetPathEvento(TkmrTpEvento tipo, const std::string& CNPJ, const std::string& IE, const TDataHora& data);
 };
 
 struct TRespTecConf {
@@ -230,7 +229,7 @@ struct TRespTecConf {
 };
 
 class TConfiguracoes {
-public:
+  public:
     // Lança ELumoDFeException sem motor dono.
     explicit TConfiguracoes(TLumoDFe* dono);
     virtual ~TConfiguracoes() = default;
@@ -256,7 +255,7 @@ public:
     // Params a partir de um arquivo; lança quando ele não existe.
     void LerParams(const std::string& arquivo);
 
-protected:
+  protected:
     TConfiguracoes(TLumoDFe* dono, std::unique_ptr<TGeralConf> geral, std::unique_ptr<TArquivosConf> arquivos);
     TLumoDFe& FDono;
     std::unique_ptr<TGeralConf> FGeral;
@@ -267,7 +266,7 @@ protected:
 };
 
 class TConfiguracoesMDFe : public TConfiguracoes {
-public:
+  public:
     explicit TConfiguracoesMDFe(TLumoDFe* dono);
 
     TGeralConfMDFe& Geral() const { return static_cast<TGeralConfMDFe&>(*FGeral); }

@@ -1,10 +1,10 @@
 #include "engine/Consulta.h"
 
 #include "core/Excecoes.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/Codigos.h"
-#include "core/MarcacaoXml.h"
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
@@ -12,7 +12,9 @@
 
 namespace lumo {
 
-TMDFeConsulta::TMDFeConsulta(TLumoMDFe& dono) : TMDFeWebService(dono) { TMDFeConsulta::Clear(); }
+TMDFeConsulta::TMDFeConsulta(TLumoMDFe& dono) : TMDFeWebService(dono) {
+    TMDFeConsulta::Clear();
+}
 
 void TMDFeConsulta::Clear() {
     TMDFeWebService::Clear();
@@ -27,8 +29,7 @@ void TMDFeConsulta::Clear() {
 
 void TMDFeConsulta::SetMDFeChave(const std::string& valor) {
     const std::string chave = LimparChave(valor);
-    if (chave != FMDFeChave && !ChaveAcessoValida(chave))
-        throw ELumoMDFeException("Chave \"" + valor + "\" inválida.");
+    if (chave != FMDFeChave && !ChaveAcessoValida(chave)) throw ELumoMDFeException("Chave \"" + valor + "\" inválida.");
     FMDFeChave = chave;
 }
 
@@ -51,7 +52,9 @@ void TMDFeConsulta::DefinirURL() {
     FVersaoServico = TLumoDFe::VersaoParaTexto(versao);
 }
 
-std::string TMDFeConsulta::MontarCUFSoap() const { return "<cUF>" + FMDFeChave.substr(0, 2) + "</cUF>"; }
+std::string TMDFeConsulta::MontarCUFSoap() const {
+    return "<cUF>" + FMDFeChave.substr(0, 2) + "</cUF>";
+}
 
 void TMDFeConsulta::DefinirDadosMsg() {
     TConsSitMDFe pedido;
@@ -69,9 +72,12 @@ void TMDFeConsulta::MarcarEventos() {
         const auto& retornos = FRetorno.procEventoMDFe.Items(i).RetEventoMDFe.retEvento;
         for (int j = 0; j < retornos.Count(); ++j) {
             const TRetInfEvento& r = retornos.Items(j).RetInfEvento;
-            if (r.tpEvento == TkmrTpEvento::teCancelamento) FCancelado = true;
-            else if (r.tpEvento == TkmrTpEvento::teEncerramento) FEncerrado = true;
-            else continue;
+            if (r.tpEvento == TkmrTpEvento::teCancelamento)
+                FCancelado = true;
+            else if (r.tpEvento == TkmrTpEvento::teEncerramento)
+                FEncerrado = true;
+            else
+                continue;
             FProtocolo = r.nProt;
             FDhRecbto = r.dhRegEvento;
             FMsg = r.xMotivo;
@@ -130,8 +136,9 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto& item, const std::string& even
 
     if (!eventos.empty())
         FRetMDFeDFe = "<MDFeDFe><procMDFe versao=\"" + FRetorno.versao + "\">" +
-                      ConteudoDoElemento(ElementoBruto(item.XMLOriginal(), "mdfeProc"), "mdfeProc") + "</procMDFe><procEventoMDFe versao=\"" +
-                      FRetorno.versao + "\">" + eventos + "</procEventoMDFe></MDFeDFe>";
+                      ConteudoDoElemento(ElementoBruto(item.XMLOriginal(), "mdfeProc"), "mdfeProc") +
+                      "</procMDFe><procEventoMDFe versao=\"" + FRetorno.versao + "\">" + eventos +
+                      "</procEventoMDFe></MDFeDFe>";
 
     auto& arquivos = Motor().Configuracoes().Arquivos();
     if (!arquivos.Salvar || (arquivos.SalvarApenasMDFeProcessados && !item.Processado())) return;
@@ -168,11 +175,12 @@ void TMDFeConsulta::GravarEventosExtraidos(std::string eventos) {
 
 std::string TMDFeConsulta::MontarMsgLog() const {
     const TRetConsSitMDFe& r = FRetorno;
-    return "Versão Layout: " + r.versao + " \r\nIdentificador: " + FMDFeChave + " \r\nAmbiente: " +
-           ParaCodigo(r.tpAmb) + " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " +
-           std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + CUFParaUF(r.cUF) +
-           " \r\nChave Acesso: " + FMDFeChave + " \r\nRecebimento: " + DataHoraLog(FDhRecbto) + " \r\nProtocolo: " +
-           FProtocolo + " \r\nDigest Value: " + r.protMDFe.digVal + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nIdentificador: " + FMDFeChave +
+           " \r\nAmbiente: " + ParaCodigo(r.tpAmb) + " \r\nVersão Aplicativo: " + r.verAplic +
+           " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
+           " \r\nUF: " + CUFParaUF(r.cUF) + " \r\nChave Acesso: " + FMDFeChave +
+           " \r\nRecebimento: " + DataHoraLog(FDhRecbto) + " \r\nProtocolo: " + FProtocolo +
+           " \r\nDigest Value: " + r.protMDFe.digVal + " \r\n";
 }
 
 }  // namespace lumo

@@ -14,7 +14,7 @@ namespace lumo {
 class TManifesto;
 
 class TMDFeConsulta : public TMDFeWebService {
-public:
+  public:
     explicit TMDFeConsulta(TLumoMDFe& dono);
 
     void Clear() override;
@@ -39,7 +39,7 @@ public:
     bool Cancelado() const { return FCancelado; }
     bool Encerrado() const { return FEncerrado; }
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeConsulta"; }
     void DefinirServicoEAction() override;
     void DefinirURL() override;
@@ -49,7 +49,7 @@ protected:
     std::string MontarCUFSoap() const override;
     std::string PrefixoArquivo() const override { return FMDFeChave; }
 
-private:
+  private:
     TkmrTipoAmbiente Ambiente() const;
     void MarcarEventos();
     void AtualizarManifesto(TManifesto& item, const std::string& eventos);

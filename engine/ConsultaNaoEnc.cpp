@@ -1,9 +1,9 @@
 #include "engine/ConsultaNaoEnc.h"
 
+#include "core/Documentos.h"
 #include "document/Codigos.h"
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
-#include "core/Documentos.h"
 
 namespace lumo {
 
@@ -45,9 +45,9 @@ bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
 
 std::string TMDFeConsultaMDFeNaoEnc::MontarMsgLog() const {
     const TRetConsMDFeNaoEnc& r = FRetorno;
-    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + ParaCodigo(r.tpAmb) + " \r\nVersão Aplicativo: " +
-           r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
-           " \r\nUF: " + CUFParaUF(r.cUF) + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + ParaCodigo(r.tpAmb) +
+           " \r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) +
+           " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + CUFParaUF(r.cUF) + " \r\n";
 }
 
 std::string TMDFeConsultaMDFeNaoEnc::MontarMsgErro(const std::exception&) const {

@@ -10,7 +10,7 @@
 namespace lumo {
 
 class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService {
-public:
+  public:
     explicit TMDFeConsultaMDFeNaoEnc(TLumoMDFe& dono);
 
     void Clear() override;
@@ -24,7 +24,7 @@ public:
     int cUF() const { return FRetorno.cUF; }
     const TRetInfMDFeCollection& InfMDFe() const { return FRetorno.InfMDFe; }
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeConsultaMDFeNaoEnc"; }
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
@@ -32,7 +32,7 @@ protected:
     std::string MontarMsgLog() const override;
     std::string MontarMsgErro(const std::exception& erro) const override;
 
-private:
+  private:
     TRetConsMDFeNaoEnc FRetorno;
 };
 

@@ -12,7 +12,7 @@ namespace lumo {
 class TLumoDFe;
 
 class TLumoMailBase {
-public:
+  public:
     TLumoMailBase() = default;
     virtual ~TLumoMailBase();
     TLumoMailBase(const TLumoMailBase&) = delete;
@@ -33,7 +33,7 @@ public:
     virtual void SetAltBody(const std::string& corpo) = 0;
     virtual void Send() = 0;
 
-private:
+  private:
     friend class TLumoDFe;
     std::vector<TLumoDFe*> FMotores;  // motores que apontam para este componente
 };

@@ -1,7 +1,7 @@
 #include "engine/DAMDFEClass.h"
 
-#include "core/Pastas.h"
 #include "core/Excecoes.h"
+#include "core/Pastas.h"
 #include "core/Texto.h"
 #include "engine/Configuracoes.h"
 #include "engine/LumoMDFe.h"
@@ -24,12 +24,20 @@ void TLumoMDFeDAMDFeClass::SetLumoMDFe(TLumoMDFe* motor) {
     }
 }
 
-void TLumoMDFeDAMDFeClass::ImprimirDAMDFe(TMDFe*) { throw ELumoDFeException("ImprimirDAMDFe"); }
-void TLumoMDFeDAMDFeClass::ImprimirDAMDFePDF(TMDFe*) { throw ELumoDFeException("ImprimirDAMDFePDF"); }
+void TLumoMDFeDAMDFeClass::ImprimirDAMDFe(TMDFe*) {
+    throw ELumoDFeException("ImprimirDAMDFe");
+}
+void TLumoMDFeDAMDFeClass::ImprimirDAMDFePDF(TMDFe*) {
+    throw ELumoDFeException("ImprimirDAMDFePDF");
+}
 void TLumoMDFeDAMDFeClass::ImprimirDAMDFePDF(std::ostream&, TMDFe*) {
     throw ELumoDFeException("ImprimirDAMDFePDF");
 }
-void TLumoMDFeDAMDFeClass::ImprimirEVENTO(TMDFe*) { throw ELumoDFeException("ImprimirEVENTO"); }
-void TLumoMDFeDAMDFeClass::ImprimirEVENTOPDF(TMDFe*) { throw ELumoDFeException("ImprimirEVENTOPDF"); }
+void TLumoMDFeDAMDFeClass::ImprimirEVENTO(TMDFe*) {
+    throw ELumoDFeException("ImprimirEVENTO");
+}
+void TLumoMDFeDAMDFeClass::ImprimirEVENTOPDF(TMDFe*) {
+    throw ELumoDFeException("ImprimirEVENTOPDF");
+}
 
 }  // namespace lumo

@@ -19,7 +19,7 @@ struct TExpandeLogoMarcaConfig {
 };
 
 class TLumoDFeReport {
-public:
+  public:
     virtual ~TLumoDFeReport() = default;
 
     std::string Impressora;
@@ -44,10 +44,10 @@ public:
     bool AlterarEscalaPadrao = false;
     int NovaEscala = 96;
 
-protected:
+  protected:
     std::string FArquivoPDF;
 
-private:
+  private:
     std::string FPathPDF;
 };
 
@@ -57,7 +57,7 @@ enum class TTamanhoPapel { tpA4, tpA4_2vias, tpA5 };
 enum class TDadoExtraDAMDFe { deValorTotal, deRelacaoDFe };
 
 class TLumoMDFeDAMDFeClass : public TLumoDFeReport {
-public:
+  public:
     TLumoMDFeDAMDFeClass() = default;
     ~TLumoMDFeDAMDFeClass() override;
     TLumoMDFeDAMDFeClass(const TLumoMDFeDAMDFeClass&) = delete;
@@ -84,7 +84,7 @@ public:
     virtual void ImprimirEVENTO(TMDFe* mdfe = nullptr);
     virtual void ImprimirEVENTOPDF(TMDFe* mdfe = nullptr);
 
-private:
+  private:
     friend class TLumoMDFe;
     TLumoMDFe* FLumoMDFe = nullptr;
 };

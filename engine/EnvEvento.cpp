@@ -27,25 +27,37 @@ std::string ElementoInteiro(const std::string& texto, const std::string& nome, i
     return {};
 }
 
-const TInfEvento& EventoDoMotor(TLumoMDFe& motor) { return motor.EventoMDFe().Evento.Items(0).InfEvento; }
+const TInfEvento& EventoDoMotor(TLumoMDFe& motor) {
+    return motor.EventoMDFe().Evento.Items(0).InfEvento;
+}
 
 }  // namespace
 
 TDetalheEvento DetalheDoEvento(TkmrTpEvento tipo) {
     using enum TkmrTpEvento;
     switch (tipo) {
-        case teCancelamento: return {"evCancMDFe", TSchemaMDFe::schevCancMDFe};
-        case teEncerramento: return {"evEncMDFe", TSchemaMDFe::schevEncMDFe};
-        case teInclusaoCondutor: return {"evIncCondutorMDFe", TSchemaMDFe::schevIncCondutorMDFe};
-        case teInclusaoDFe: return {"evIncDFeMDFe", TSchemaMDFe::schevInclusaoDFeMDFe};
-        case tePagamentoOperacao: return {"evPagtoOperMDFe", TSchemaMDFe::schevPagtoOperMDFe};
-        case teConfirmaServMDFe: return {"evConfirmaServMDFe", TSchemaMDFe::schevConfirmaServMDFe};
-        case teAlteracaoPagtoServMDFe: return {"evAlteracaoPagtoServMDFe", TSchemaMDFe::schevAlteracaoPagtoServMDFe};
-        default: return {};
+        case teCancelamento:
+            return {"evCancMDFe", TSchemaMDFe::schevCancMDFe};
+        case teEncerramento:
+            return {"evEncMDFe", TSchemaMDFe::schevEncMDFe};
+        case teInclusaoCondutor:
+            return {"evIncCondutorMDFe", TSchemaMDFe::schevIncCondutorMDFe};
+        case teInclusaoDFe:
+            return {"evIncDFeMDFe", TSchemaMDFe::schevInclusaoDFeMDFe};
+        case tePagamentoOperacao:
+            return {"evPagtoOperMDFe", TSchemaMDFe::schevPagtoOperMDFe};
+        case teConfirmaServMDFe:
+            return {"evConfirmaServMDFe", TSchemaMDFe::schevConfirmaServMDFe};
+        case teAlteracaoPagtoServMDFe:
+            return {"evAlteracaoPagtoServMDFe", TSchemaMDFe::schevAlteracaoPagtoServMDFe};
+        default:
+            return {};
     }
 }
 
-TMDFeEnvEvento::TMDFeEnvEvento(TLumoMDFe& dono) : TMDFeWebService(dono) { TMDFeEnvEvento::Clear(); }
+TMDFeEnvEvento::TMDFeEnvEvento(TLumoMDFe& dono) : TMDFeWebService(dono) {
+    TMDFeEnvEvento::Clear();
+}
 
 void TMDFeEnvEvento::Clear() {
     TMDFeWebService::Clear();
@@ -62,9 +74,8 @@ void TMDFeEnvEvento::DefinirServicoEAction() {
 void TMDFeEnvEvento::DefinirURL() {
     const TInfEvento& evento = EventoDoMotor(Motor());
     double versao = VersaoMDFeParaNumero(Motor().Configuracoes().Geral().VersaoDF);
-    Motor().TLumoDFe::LerServicoDeParams(Motor().GetNomeModeloDFe(),
-                                         CUFParaUF(ExtrairUFChaveAcesso(evento.chMDFe)), evento.tpAmb,
-                                         LayOutParaServico(FLayout), versao, FURL);
+    Motor().TLumoDFe::LerServicoDeParams(Motor().GetNomeModeloDFe(), CUFParaUF(ExtrairUFChaveAcesso(evento.chMDFe)),
+                                         evento.tpAmb, LayOutParaServico(FLayout), versao, FURL);
     FVersaoServico = TLumoDFe::VersaoParaTexto(versao);
 }
 
@@ -121,8 +132,9 @@ void TMDFeEnvEvento::Validar(TkmrTpEvento tipo) {
 std::string TMDFeEnvEvento::ProcEvento(int indice, int indiceRetorno) const {
     const std::string v = Motor().LerVersaoDeParams(TLayOutMDFe::LayMDFeEvento);
     return "<procEventoMDFe versao=\"" + v + "\" xmlns=\"" + kNameSpaceMDFe + "\"><eventoMDFe versao=\"" + v + "\">" +
-           ElementoInteiro(FDadosMsg, "infEvento", indice) + ElementoInteiro(FDadosMsg, "Signature", indice) + "</eventoMDFe><retEventoMDFe versao=\"" + v +
-           "\">" + ElementoInteiro(FRetWS, "infEvento", indiceRetorno) + "</retEventoMDFe></procEventoMDFe>";
+           ElementoInteiro(FDadosMsg, "infEvento", indice) + ElementoInteiro(FDadosMsg, "Signature", indice) +
+           "</eventoMDFe><retEventoMDFe versao=\"" + v + "\">" + ElementoInteiro(FRetWS, "infEvento", indiceRetorno) +
+           "</retEventoMDFe></procEventoMDFe>";
 }
 
 bool TMDFeEnvEvento::TratarResposta() {

@@ -20,7 +20,7 @@ struct TDetalheEvento {
 TDetalheEvento DetalheDoEvento(TkmrTpEvento tipo);
 
 class TMDFeEnvEvento : public TMDFeWebService {
-public:
+  public:
     explicit TMDFeEnvEvento(TLumoMDFe& dono);
 
     void Clear() override;
@@ -31,7 +31,7 @@ public:
     TkmrTipoAmbiente TpAmb() const { return FRetorno.tpAmb; }
     const TRetEventoMDFe& EventoRetorno() const { return FRetorno; }
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeEnvEvento"; }
     void DefinirServicoEAction() override;
     void DefinirURL() override;
@@ -41,7 +41,7 @@ protected:
     std::string MontarCUFSoap() const override;
     std::string PrefixoArquivo() const override { return std::to_string(idLote); }
 
-private:
+  private:
     void Validar(TkmrTpEvento tipo);
     std::string ProcEvento(int indice, int indiceRetorno) const;
 

@@ -10,13 +10,13 @@
 namespace lumo {
 
 class TMDFeEnvioWebService : public TMDFeWebService {
-public:
+  public:
     explicit TMDFeEnvioWebService(TLumoMDFe& dono) : TMDFeWebService(dono) {}
 
     std::string XMLEnvio, URLEnvio, SoapActionEnvio;
     const std::string& Versao() const { return FVersao; }
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeEnvioWebService"; }
     void DefinirURL() override { FURL = URLEnvio; }
     void DefinirServicoEAction() override;
@@ -27,7 +27,7 @@ protected:
     void GravarRetorno() override {}
     std::string MontarMsgErro(const std::exception& erro) const override;
 
-private:
+  private:
     std::string FVersao;
 };
 

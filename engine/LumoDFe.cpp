@@ -27,7 +27,9 @@ TLumoDFe::TLumoDFe(std::function<std::unique_ptr<TConfiguracoes>(TLumoDFe*)> cri
     FConfiguracoes->EmpurrarParaSSL();
 }
 
-TLumoDFe::~TLumoDFe() { SetMAIL(nullptr); }
+TLumoDFe::~TLumoDFe() {
+    SetMAIL(nullptr);
+}
 
 TLumoMailBase::~TLumoMailBase() {
     for (TLumoDFe* motor : std::vector<TLumoDFe*>(FMotores)) motor->SetMAIL(nullptr);
@@ -47,9 +49,12 @@ std::string SemMarcacoes(const std::string& html) {
     std::string texto;
     bool dentro = false;
     for (const char c : html) {
-        if (c == '<') dentro = true;
-        else if (c == '>' && dentro) dentro = false;
-        else if (!dentro) texto += c;
+        if (c == '<')
+            dentro = true;
+        else if (c == '>' && dentro)
+            dentro = false;
+        else if (!dentro)
+            texto += c;
     }
     return texto;
 }
@@ -144,7 +149,8 @@ std::string TLumoDFe::LocalizarSchema(const std::string& nome, double& versao) {
         FSchemasLidos = true;
     }
     if (FSchemas.empty()) throw ELumoDFeException("Nenhum arquivo de Schema encontrado na pasta: \r\n" + pasta);
-    const std::string procurado = versao > 0 ? nome + kSeparadorVersao + VersaoParaTexto(versao) + ".xsd" : nome + ".xsd";
+    const std::string procurado =
+        versao > 0 ? nome + kSeparadorVersao + VersaoParaTexto(versao) + ".xsd" : nome + ".xsd";
     for (const auto& arquivo : FSchemas)
         if (IgualSemCaixa(arquivo, procurado)) return pasta + arquivo;
     if (versao > 0) {
@@ -204,8 +210,7 @@ void TLumoDFe::LerServicoChaveDeParams(const std::string& sessao, const std::str
     url = FParams.LerTexto(sessao, encontrada > 0 ? escolhida : servico);
 }
 
-void TLumoDFe::LerDeParams(const std::string& sessao, const std::string& servico, double& versao,
-                           std::string& valor) {
+void TLumoDFe::LerDeParams(const std::string& sessao, const std::string& servico, double& versao, std::string& valor) {
     LerServicoChaveDeParams(sessao, servico, versao, valor);
 }
 

@@ -21,10 +21,9 @@ namespace lumo {
 // Recebe cada linha de log; marcar tratado evita a exceção que seguiria um erro.
 using TLumoGravarLog = std::function<void(const std::string& linha, bool& tratado)>;
 // Substitui o transporte: preenche a resposta e os códigos; erro interno não nulo é falha.
-using TLumoDFeOnTransmit =
-    std::function<void(const std::string& dados, const std::string& url, const std::string& soapAction,
-                       const std::string& mimeType, std::string& resposta, int& httpResultCode,
-                       int& internalErrorCode)>;
+using TLumoDFeOnTransmit = std::function<void(const std::string& dados, const std::string& url,
+                                              const std::string& soapAction, const std::string& mimeType,
+                                              std::string& resposta, int& httpResultCode, int& internalErrorCode)>;
 // Falha de transporte: retentar repete o envio; tratado segue com resposta vazia.
 using TLumoDFeOnTransmitError =
     std::function<void(int httpError, int internalError, const std::string& url, const std::string& dadosEnviados,
@@ -35,7 +34,7 @@ using TLumoExibirMensagem = std::function<void(const std::string& mensagem)>;
 class TLumoMailBase;
 
 class TLumoDFe {
-public:
+  public:
     TLumoDFe();
     virtual ~TLumoDFe();
     TLumoDFe(const TLumoDFe&) = delete;
@@ -93,8 +92,8 @@ public:
     // Também o namespace (Servico) e a ação SOAP, pelas seções nomeadas em "WSDL" e
     // "SoapAction" da seção do serviço.
     void LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
-                            const std::string& servico, double& versao, std::string& url,
-                            std::string& servicoWsdl, std::string& soapAction);
+                            const std::string& servico, double& versao, std::string& url, std::string& servicoWsdl,
+                            std::string& soapAction);
     // A mesma busca de LerServicoChaveDeParams, para as seções "WSDL" e "SoapAction".
     void LerDeParams(const std::string& sessao, const std::string& servico, double& versao, std::string& valor);
     double LerVersaoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
@@ -102,11 +101,11 @@ public:
     std::string LerURLDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,
                                const std::string& servico, double versaoBase);
 
-protected:
+  protected:
     // O motor de cada modelo cria sua configuração.
     explicit TLumoDFe(std::function<std::unique_ptr<TConfiguracoes>(TLumoDFe*)> criarConfiguracoes);
 
-private:
+  private:
     TLumoMailBase* FMAIL = nullptr;
     const TRelogio* FRelogio = &TRelogio::Real();
     std::unique_ptr<TDFeSSL> FSSL;

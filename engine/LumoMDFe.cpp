@@ -4,23 +4,23 @@
 #include <stdexcept>
 
 #include "core/Excecoes.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/EventoMDFe.h"
 #include "document/Eventos.h"
 #include "document/Fuso.h"
-#include "core/MarcacaoXml.h"
 #include "document/UF.h"
 #include "engine/Consulta.h"
 #include "engine/ConsultaNaoEnc.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/EnvEvento.h"
 #include "engine/EnvioWebService.h"
+#include "engine/Manifestos.h"
 #include "engine/Recepcao.h"
 #include "engine/RetRecepcao.h"
-#include "engine/Manifestos.h"
-#include "engine/detalhe/ModalMDFe.h"
 #include "engine/StatusServico.h"
+#include "engine/detalhe/ModalMDFe.h"
 
 namespace lumo {
 
@@ -60,7 +60,9 @@ TLumoMDFe::TLumoMDFe()
       FEventoMDFe(std::make_unique<TEventoMDFe>()),
       FWebServices(std::make_unique<TWebServices>(*this)) {}
 
-TLumoMDFe::~TLumoMDFe() { SetDAMDFE(nullptr); }
+TLumoMDFe::~TLumoMDFe() {
+    SetDAMDFE(nullptr);
+}
 
 void TLumoMDFe::SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio) {
     if (relatorio == FDAMDFE) return;
@@ -175,13 +177,17 @@ bool TLumoMDFe::ConsultarMDFeNaoEnc(const std::string& CNPJCPF) {
     return true;
 }
 
-bool TLumoMDFe::cStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }
+bool TLumoMDFe::cStatConfirmado(int cStat) {
+    return cStat == 100 || cStat == 150;
+}
 
 bool TLumoMDFe::cStatProcessado(int cStat) {
     return cStat == 100 || cStat == 110 || cStat == 150 || cStat == 301 || cStat == 302;
 }
 
-bool TLumoMDFe::cStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+bool TLumoMDFe::cStatCancelado(int cStat) {
+    return cStat == 101 || cStat == 151 || cStat == 155;
+}
 
 TSchemaMDFe TLumoMDFe::IdentificaSchema(const std::string& documento) {
     const std::string xml = TextoDeLeitura(documento);
@@ -189,15 +195,22 @@ TSchemaMDFe TLumoMDFe::IdentificaSchema(const std::string& documento) {
     if (xml.find("<infEvento") == std::string::npos) return TSchemaMDFe::schMDFe;
     bool ok;
     switch (CodigoParaTpEventoMDFe(ok, Aparar(TextoEntre(xml, "<tpEvento>", "</tpEvento>")))) {
-        case TkmrTpEvento::teCancelamento: return TSchemaMDFe::schevCancMDFe;
-        case TkmrTpEvento::teEncerramento: return TSchemaMDFe::schevEncMDFe;
-        default: return TSchemaMDFe::schevIncCondutorMDFe;
+        case TkmrTpEvento::teCancelamento:
+            return TSchemaMDFe::schevCancMDFe;
+        case TkmrTpEvento::teEncerramento:
+            return TSchemaMDFe::schevEncMDFe;
+        default:
+            return TSchemaMDFe::schevIncCondutorMDFe;
     }
 }
 
-TSchemaMDFe TLumoMDFe::IdentificaSchemaModal(const std::string& xml) { return ExtrairModal(xml).schema; }
+TSchemaMDFe TLumoMDFe::IdentificaSchemaModal(const std::string& xml) {
+    return ExtrairModal(xml).schema;
+}
 
-TSchemaMDFe TLumoMDFe::IdentificaSchemaEvento(const std::string&) { return TSchemaMDFe::schErro; }
+TSchemaMDFe TLumoMDFe::IdentificaSchemaEvento(const std::string&) {
+    return TSchemaMDFe::schErro;
+}
 
 std::string TLumoMDFe::GerarNomeArqSchema(TLayOutMDFe layout, double versaoServico) {
     return LocalizarSchema(SchemaMDFeParaTexto(LayOutParaSchema(layout)), versaoServico);
@@ -232,9 +245,9 @@ void TLumoMDFe::GravarStream(std::ostream& saida) {
     saida << FEventoMDFe->Gerador.ArquivoFormatoXML;
 }
 
-void TLumoMDFe::EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto,
-                                  const std::string& sMensagem, const std::vector<std::string>& sCC,
-                                  const std::vector<std::string>& anexos, const std::vector<std::string>& sReplyTo) {
+void TLumoMDFe::EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
+                                  const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
+                                  const std::vector<std::string>& sReplyTo) {
     std::vector<std::string> arquivos = anexos;
     std::stringstream xml;
     GravarStream(xml);
@@ -247,8 +260,7 @@ void TLumoMDFe::EnviarEmailEvento(const std::string& sPara, const std::string& s
         inicio = fim + 2;
     }
     const std::string id = FEventoMDFe->Evento.Count() > 0 ? FEventoMDFe->Evento.Items(0).InfEvento.Id : "";
-    EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, LimparChave(id) + "-procEventoMDFe.xml",
-                sReplyTo, {});
+    EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, LimparChave(id) + "-procEventoMDFe.xml", sReplyTo, {});
 }
 
 void TLumoMDFe::ImprimirEvento() {

@@ -54,7 +54,7 @@ struct TWebServices {
 };
 
 class TLumoMDFe : public TLumoDFe {
-public:
+  public:
     TLumoMDFe();
     ~TLumoMDFe() override;
 
@@ -65,9 +65,7 @@ public:
     TLumoMDFeDAMDFeClass* DAMDFE() const { return FDAMDFE; }
     void SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio);
 
-    TConfiguracoesMDFe& Configuracoes() const {
-        return static_cast<TConfiguracoesMDFe&>(TLumoDFe::Configuracoes());
-    }
+    TConfiguracoesMDFe& Configuracoes() const { return static_cast<TConfiguracoesMDFe&>(TLumoDFe::Configuracoes()); }
     std::string GetNomeModeloDFe() const override { return "MDFe"; }
     std::string GetNameSpaceURI() const override { return kNameSpaceMDFe; }
     std::string SchemaDoServico(const std::string& servico) const override;
@@ -78,8 +76,8 @@ public:
     void LerServicoDeParams(TLayOutMDFe layout, double& versao, std::string& url);
     std::string LerVersaoDeParams(TLayOutMDFe layout);
     // Texto do QR Code do manifesto (em contingência com a assinatura da chave).
-    std::string GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao,
-                             const std::string& chaveMDFe, double versao = 0);
+    std::string GetURLQRCode(int cUF, TkmrTipoAmbiente ambiente, TkmrTipoEmissao emissao, const std::string& chaveMDFe,
+                             double versao = 0);
     std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
 
     // Assina, valida, envia e, com Imprimir e relatório ligado, imprime os confirmados.
@@ -113,8 +111,8 @@ public:
     // Status de e-mail durante o envio, ocioso depois (também em falha).
     void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
                      const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
-                     std::istream* streamMDFe, const std::string& nomeArq,
-                     const std::vector<std::string>& sReplyTo, const std::vector<std::string>& sBCC) override;
+                     std::istream* streamMDFe, const std::string& nomeArq, const std::vector<std::string>& sReplyTo,
+                     const std::vector<std::string>& sBCC) override;
     // O evento (XML e PDF) por e-mail.
     void EnviarEmailEvento(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
                            const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
@@ -134,7 +132,7 @@ public:
     // usa o motor guarda ou mostra a autorização sem depender do que vem depois.
     std::function<void(const TManifesto&)> OnProtocoloRecebido;
 
-private:
+  private:
     void CompletarEvento(TInfEvento& evento);
 
     TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;

@@ -6,16 +6,16 @@
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
-#include "core/Texto.h"
 #include "core/MarcacaoXml.h"
+#include "core/Texto.h"
+#include "document/ChaveAcesso.h"
 #include "document/MDFeIni.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/LumoMDFe.h"
-#include "engine/detalhe/ModalMDFe.h"
 #include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
+#include "engine/detalhe/ModalMDFe.h"
 #include "security/XmlSignClass.h"
-#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -63,7 +63,9 @@ std::size_t FimDoDocumento(std::string_view texto, std::size_t fimMDFe) {
 
 // ---- Item ---------------------------------------------------------------------------------
 
-TManifesto::TManifesto(TLumoMDFe& motor) : FMotor(motor) { NovoModelo(); }
+TManifesto::TManifesto(TLumoMDFe& motor) : FMotor(motor) {
+    NovoModelo();
+}
 
 TManifesto::~TManifesto() = default;
 
@@ -99,11 +101,19 @@ const std::string& TManifesto::XMLAssinado() {
     return FXMLAssinado;
 }
 
-bool TManifesto::Confirmado() const { return TLumoMDFe::cStatConfirmado(cStat()); }
-bool TManifesto::Processado() const { return TLumoMDFe::cStatProcessado(cStat()); }
-bool TManifesto::Cancelado() const { return TLumoMDFe::cStatCancelado(cStat()); }
+bool TManifesto::Confirmado() const {
+    return TLumoMDFe::cStatConfirmado(cStat());
+}
+bool TManifesto::Processado() const {
+    return TLumoMDFe::cStatProcessado(cStat());
+}
+bool TManifesto::Cancelado() const {
+    return TLumoMDFe::cStatCancelado(cStat());
+}
 
-std::string TManifesto::NumID() const { return LimparChave(FMDFe->infMDFe.Id); }
+std::string TManifesto::NumID() const {
+    return LimparChave(FMDFe->infMDFe.Id);
+}
 
 std::string TManifesto::GerarXML() {
     const std::string idAnterior = FMDFe->infMDFe.Id;
@@ -155,14 +165,13 @@ void TManifesto::Assinar() {
         FMotor.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado);
 }
 
-void TManifesto::ValidarContra(const std::string& parte, const std::string& arquivoSchema,
-                               const std::string& titulo, const char* semParte) {
+void TManifesto::ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
+                               const char* semParte) {
     std::string msg = semParte;
     if (!parte.empty() && FMotor.SSL().Validar(parte, arquivoSchema, msg)) return;
     FErroValidacao = titulo + std::to_string(FMDFe->Ide.nMDF) + (FAlertas.empty() ? "" : "\r\n" + FAlertas);
     FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
-    throw ELumoMDFeException(FMotor.Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto
-                                                                               : FErroValidacao);
+    throw ELumoMDFeException(FMotor.Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto : FErroValidacao);
 }
 
 void TManifesto::Validar() {
@@ -170,7 +179,8 @@ void TManifesto::Validar() {
     const TGrupoModal modal = ExtrairModal(xml);
     const double versao = FMDFe->infMDFe.versao;
     ValidarContra(modal.xml, FMotor.GerarNomeArqSchemaEvento(modal.schema, versao),
-                  "Falha na validação do Modal do Manifesto: ", "Modal (rodo, aereo, aquav ou ferrov) não encontrado em infModal");
+                  "Falha na validação do Modal do Manifesto: ",
+                  "Modal (rodo, aereo, aquav ou ferrov) não encontrado em infModal");
     ValidarContra(ParteMDFe(xml), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
                   "Falha na validação dos dados do Manifesto: ", kMsgSemMDFe);
 }
@@ -180,8 +190,7 @@ bool TManifesto::VerificarAssinatura() {
     const std::string parte = ParteMDFe(FXMLAssinado);
     std::string msg = kMsgSemMDFe;
     if (!parte.empty() && FMotor.SSL().VerificarAssinatura(parte, msg, "infMDFe")) return true;
-    FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(FMDFe->Ide.nMDF) +
-                     "\r\n" + msg;
+    FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(FMDFe->Ide.nMDF) + "\r\n" + msg;
     return false;
 }
 
@@ -254,9 +263,13 @@ TLumoMDFeDAMDFeClass& TManifesto::ExigirDAMDFE() const {
     return *FMotor.DAMDFE();
 }
 
-void TManifesto::Imprimir() { ExigirDAMDFE().ImprimirDAMDFe(FMDFe.get()); }
+void TManifesto::Imprimir() {
+    ExigirDAMDFE().ImprimirDAMDFe(FMDFe.get());
+}
 
-void TManifesto::ImprimirPDF() { ExigirDAMDFE().ImprimirDAMDFePDF(FMDFe.get()); }
+void TManifesto::ImprimirPDF() {
+    ExigirDAMDFE().ImprimirDAMDFePDF(FMDFe.get());
+}
 
 bool TManifesto::ImprimirPDF(std::ostream& saida) {
     ExigirDAMDFE().ImprimirDAMDFePDF(saida, FMDFe.get());
@@ -264,8 +277,8 @@ bool TManifesto::ImprimirPDF(std::ostream& saida) {
 }
 
 void TManifesto::EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
-                             bool enviaPDF, const std::vector<std::string>& sCC,
-                             const std::vector<std::string>& anexos, const std::vector<std::string>& sReplyTo) {
+                             bool enviaPDF, const std::vector<std::string>& sCC, const std::vector<std::string>& anexos,
+                             const std::vector<std::string>& sReplyTo) {
     if (!FMotor.MAIL()) throw ELumoMDFeException("Componente LumoMail não associado");
     std::vector<std::string> arquivos = anexos;
     std::stringstream xml;
@@ -277,7 +290,9 @@ void TManifesto::EnviarEmail(const std::string& sPara, const std::string& sAssun
     FMotor.EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, NumID() + "-mdfe.xml", sReplyTo, {});
 }
 
-std::string TManifesto::GerarMDFeIni() const { return GerarIniMDFe(*FMDFe); }
+std::string TManifesto::GerarMDFeIni() const {
+    return GerarIniMDFe(*FMDFe);
+}
 
 bool TManifesto::LerArqIni(const std::string& ini) {
     NovoModelo();
@@ -293,11 +308,17 @@ bool TManifesto::LerArqIni(const std::string& ini) {
 TManifestos::TManifestos(TLumoMDFe* motor)
     : FMotor(motor ? *motor : throw ELumoMDFeException("AOwner deve ser do tipo TLumoMDFe")) {}
 
-TManifesto& TManifestos::Items(int indice) const { return *FItens.at(static_cast<std::size_t>(indice)); }
+TManifesto& TManifestos::Items(int indice) const {
+    return *FItens.at(static_cast<std::size_t>(indice));
+}
 
-void TManifestos::SetItems(int indice, const TManifesto& item) { Items(indice).Assign(item); }
+void TManifestos::SetItems(int indice, const TManifesto& item) {
+    Items(indice).Assign(item);
+}
 
-TManifesto& TManifestos::Add() { return *FItens.emplace_back(std::make_unique<TManifesto>(FMotor)); }
+TManifesto& TManifestos::Add() {
+    return *FItens.emplace_back(std::make_unique<TManifesto>(FMotor));
+}
 
 TManifesto& TManifestos::Insert(int indice) {
     if (indice < 0 || indice > Count()) throw std::out_of_range("Índice de lista fora dos limites");
@@ -404,13 +425,18 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
     }
     // Um processado cortado depois do MDFe perderia o protocolo sem ninguém saber.
     if (BuscarMarca(xml, "<protMDFe", inicio) != std::string::npos)
-        throw ELumoMDFeException("O texto termina no meio do protocolo de autorização (protMDFe): o documento "
-                                 "processado está incompleto e o protocolo não foi lido.");
+        throw ELumoMDFeException(
+            "O texto termina no meio do protocolo de autorização (protMDFe): o documento "
+            "processado está incompleto e o protocolo não foi lido.");
     return !FItens.empty();
 }
 
-bool TManifestos::LoadFromIni(const std::string& ini) { return Add().LerArqIni(ini); }
+bool TManifestos::LoadFromIni(const std::string& ini) {
+    return Add().LerArqIni(ini);
+}
 
-std::string TManifestos::GerarIni() const { return FItens.empty() ? std::string() : FItens.front()->GerarMDFeIni(); }
+std::string TManifestos::GerarIni() const {
+    return FItens.empty() ? std::string() : FItens.front()->GerarMDFeIni();
+}
 
 }  // namespace lumo

@@ -19,7 +19,7 @@ namespace lumo {
 class TLumoMDFe;
 
 class TManifesto {
-public:
+  public:
     explicit TManifesto(TLumoMDFe& motor);
     ~TManifesto();
     TManifesto(const TManifesto&) = delete;
@@ -70,15 +70,15 @@ public:
     void Imprimir();
     void ImprimirPDF();
     bool ImprimirPDF(std::ostream& saida);
-    void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem,
-                     bool enviaPDF, const std::vector<std::string>& sCC = {},
-                     const std::vector<std::string>& anexos = {}, const std::vector<std::string>& sReplyTo = {});
+    void EnviarEmail(const std::string& sPara, const std::string& sAssunto, const std::string& sMensagem, bool enviaPDF,
+                     const std::vector<std::string>& sCC = {}, const std::vector<std::string>& anexos = {},
+                     const std::vector<std::string>& sReplyTo = {});
 
     std::string GerarMDFeIni() const;
     // Troca o modelo pelo do INI.
     bool LerArqIni(const std::string& ini);
 
-private:
+  private:
     void NovoModelo();
     // Caminho onde ficou o processado, ou por que não ficou em lugar nenhum.
     std::string GuardarNaPastaTemporaria() const;
@@ -98,7 +98,7 @@ private:
 };
 
 class TManifestos {
-public:
+  public:
     // Lança ELumoMDFeException sem motor.
     explicit TManifestos(TLumoMDFe* motor);
 
@@ -130,7 +130,7 @@ public:
     bool LoadFromIni(const std::string& ini);
     std::string GerarIni() const;
 
-private:
+  private:
     TLumoMDFe& FMotor;
     std::vector<std::unique_ptr<TManifesto>> FItens;
 };

@@ -2,13 +2,13 @@
 
 #include "core/Gzip.h"
 #include "core/Hash.h"
-#include "core/Texto.h"
-#include "document/Codigos.h"
 #include "core/MarcacaoXml.h"
+#include "core/Texto.h"
+#include "document/ChaveAcesso.h"
+#include "document/Codigos.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 #include "engine/detalhe/Protocolo.h"
-#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -17,7 +17,9 @@ namespace {
 constexpr std::size_t kLimiteDados = 1024 * 1024;
 
 // O elemento MDFe do texto, sem declaração nem o que o envolve.
-std::string ElementoMDFe(const std::string& xml) { return std::string(ElementoBruto(xml, "MDFe")); }
+std::string ElementoMDFe(const std::string& xml) {
+    return std::string(ElementoBruto(xml, "MDFe"));
+}
 
 // Troca todo "retMDFe" (sem caixa) por "retConsSitMDFe": o retorno síncrono se lê como
 // o da consulta de situação.
@@ -32,7 +34,9 @@ std::string ComoRetornoDeSituacao(std::string texto) {
 
 }  // namespace
 
-TMDFeRecepcao::TMDFeRecepcao(TLumoMDFe& dono) : TMDFeServicoDocumento(dono) { TMDFeRecepcao::Clear(); }
+TMDFeRecepcao::TMDFeRecepcao(TLumoMDFe& dono) : TMDFeServicoDocumento(dono) {
+    TMDFeRecepcao::Clear();
+}
 
 void TMDFeRecepcao::Clear() {
     TMDFeServicoDocumento::Clear();
@@ -50,8 +54,12 @@ void TMDFeRecepcao::Clear() {
     FDhRecbto = TDataHora();
 }
 
-std::string TMDFeRecepcao::Lote() const { return Aparar(FLote); }
-std::string TMDFeRecepcao::Recibo() const { return Aparar(FRecibo); }
+std::string TMDFeRecepcao::Lote() const {
+    return Aparar(FLote);
+}
+std::string TMDFeRecepcao::Recibo() const {
+    return Aparar(FRecibo);
+}
 
 std::string TMDFeRecepcao::PrefixoArquivo() const {
     return Sincrono && !Recibo().empty() ? Recibo() : Lote();
@@ -127,15 +135,16 @@ bool TMDFeRecepcao::TratarSincrono() {
     FArqResp = FRecibo.empty() ? "pro-lot" : "pro-rec";
     if (retorno.cStat != 100 || !TLumoMDFe::cStatProcessado(prot.cStat)) return false;
 
-    const TProtocoloRecebido recebido{retorno.tpAmb, retorno.verAplic, prot.chMDFe, prot.dhRecbto, prot.nProt,
+    const TProtocoloRecebido recebido{retorno.tpAmb, retorno.verAplic, prot.chMDFe,  prot.dhRecbto,      prot.nProt,
                                       prot.digVal,   prot.cStat,       prot.xMotivo, retorno.XMLprotMDFe};
     TManifesto* item = nullptr;
     TManifestos& manifestos = Motor().Manifestos();
     for (int i = 0; i < manifestos.Count() && !item; ++i)
         if (manifestos.Items(i).NumID() == LimparChave(prot.chMDFe)) item = &manifestos.Items(i);
     if (SemNumeroDeProtocolo(recebido)) {
-        FMsg = FxMotivo = "Resposta de autorização sem número de protocolo, e a consulta da situação do MDF-e "
-                          "não o trouxe";
+        FMsg = FxMotivo =
+            "Resposta de autorização sem número de protocolo, e a consulta da situação do MDF-e "
+            "não o trouxe";
         if (!item || !ProtocoloPelaSituacao(Motor(), *item)) return false;
         FcStat = item->cStat();
         FxMotivo = FMsg = item->Msg();
@@ -152,12 +161,12 @@ bool TMDFeRecepcao::TratarSincrono() {
 
 std::string TMDFeRecepcao::MontarMsgLog() const {
     const std::string cabecalho = "Versão Layout: " + FVersao + " \r\nAmbiente: " + ParaCodigo(FTpAmb) +
-                                  " \r\nVersão Aplicativo: " + FVerAplic + " \r\nStatus Código: " +
-                                  std::to_string(FcStat) + " \r\nStatus Descrição: " + FxMotivo + " \r\nUF: " +
-                                  CUFParaUF(FcUF) + " \r\n";
+                                  " \r\nVersão Aplicativo: " + FVerAplic +
+                                  " \r\nStatus Código: " + std::to_string(FcStat) +
+                                  " \r\nStatus Descrição: " + FxMotivo + " \r\nUF: " + CUFParaUF(FcUF) + " \r\n";
     if (Sincrono) return cabecalho + "dhRecbto: " + DataHoraLog(FDhRecbto) + " \r\nchMDFe: " + FChave + " \r\n";
-    return cabecalho + "Recibo: " + Recibo() + " \r\nRecebimento: " + DataHoraLog(FDhRecbto) + " \r\nTempo Médio: " +
-           std::to_string(FTMed) + " \r\n";
+    return cabecalho + "Recibo: " + Recibo() + " \r\nRecebimento: " + DataHoraLog(FDhRecbto) +
+           " \r\nTempo Médio: " + std::to_string(FTMed) + " \r\n";
 }
 
 }  // namespace lumo

@@ -12,7 +12,7 @@
 namespace lumo {
 
 class TMDFeRecepcao : public TMDFeServicoDocumento {
-public:
+  public:
     explicit TMDFeRecepcao(TLumoMDFe& dono);
 
     void Clear() override;
@@ -33,7 +33,7 @@ public:
     const std::string& Protocolo() const { return FProtocolo; }
     const std::string& MsgUnZip() const { return FMsgUnZip; }
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeRecepcao"; }
     void DefinirServicoEAction() override;
     void DefinirURL() override;
@@ -42,7 +42,7 @@ protected:
     std::string MontarMsgLog() const override;
     std::string PrefixoArquivo() const override;
 
-private:
+  private:
     bool TratarLote();
     bool TratarSincrono();
 

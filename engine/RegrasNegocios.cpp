@@ -1,15 +1,17 @@
 #include "engine/RegrasNegocios.h"
 
+#include "core/Documentos.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/Codigos.h"
-#include "core/Documentos.h"
 
 namespace lumo {
 
 namespace {
 
-std::string Digitos(long long valor, std::size_t largura) { return PreencherEsquerda(std::to_string(valor), largura); }
+std::string Digitos(long long valor, std::size_t largura) {
+    return PreencherEsquerda(std::to_string(valor), largura);
+}
 
 // Os 43 primeiros dígitos que a chave deveria ter, montados dos campos do documento.
 std::string ChaveDosCampos(const TMDFe& m) {
@@ -37,7 +39,7 @@ bool TransportadorIndevido(const TMDFe& m, const TConfiguracoesMDFe& conf) {
 
 struct TTipoVinculado {
     int modelo;
-    const char* campo;          // como aparece no motivo
+    const char* campo;  // como aparece no motivo
     int cStatInvalida;
     const char* invalida;
     int cStatAntiga;
@@ -45,18 +47,21 @@ struct TTipoVinculado {
 };
 
 // MOC 3.00a (chaves, regras unificadas) e NT 2024.001 (F30a, F37a, F45a).
-constexpr TTipoVinculado kCTe{57, "chCTe", 601, "Rejeição: Chave de acesso de CT-e informada inválida", 518,
-                              "Rejeição: Chave de acesso do CTe muito antiga"};
-constexpr TTipoVinculado kNFe{55, "chNFe", 604, "Rejeição: Chave de acesso da NF-e informada inválida", 519,
-                              "Rejeição: Chave de acesso da NFe informada muito antiga"};
-constexpr TTipoVinculado kMDFe{58, "chMDFe", 649, "Rejeição: Chave de acesso de MDF-e informada inválida", 520,
-                               "Rejeição: Chave de acesso de MDFe informada muito antiga"};
+constexpr TTipoVinculado kCTe{57,  "chCTe",
+                              601, "Rejeição: Chave de acesso de CT-e informada inválida",
+                              518, "Rejeição: Chave de acesso do CTe muito antiga"};
+constexpr TTipoVinculado kNFe{55,  "chNFe",
+                              604, "Rejeição: Chave de acesso da NF-e informada inválida",
+                              519, "Rejeição: Chave de acesso da NFe informada muito antiga"};
+constexpr TTipoVinculado kMDFe{58,  "chMDFe",
+                               649, "Rejeição: Chave de acesso de MDF-e informada inválida",
+                               520, "Rejeição: Chave de acesso de MDFe informada muito antiga"};
 
 // Ano/mês da chave mais de seis meses antes do ano/mês da emissão.
 bool MuitoAntiga(std::string_view chave, const TDataHora& emissao) {
     const auto data = emissao.Decodificar();
-    const int meses = (data.ano * 12 + data.mes) -
-                      ((2000 + ExtrairAnoChaveAcesso(chave)) * 12 + ExtrairMesChaveAcesso(chave));
+    const int meses =
+        (data.ano * 12 + data.mes) - ((2000 + ExtrairAnoChaveAcesso(chave)) * 12 + ExtrairMesChaveAcesso(chave));
     return meses > 6;
 }
 
@@ -83,9 +88,11 @@ std::vector<std::string> ConferenciasLocais(const TMDFe& m) {
     }
     std::vector<std::string> avisos;
     if (m.infDoc.infMunDescarga.Count() == 0) avisos.emplace_back("Nenhum município de descarregamento informado");
-    const std::pair<const char*, std::pair<int, int>> totais[] = {
-        {"qCTe", {m.tot.qCTe, cte}}, {"qCT", {m.tot.qCT, ct}}, {"qNFe", {m.tot.qNFe, nfe}},
-        {"qNF", {m.tot.qNF, nf}},     {"qMDFe", {m.tot.qMDFe, mdfe}}};
+    const std::pair<const char*, std::pair<int, int>> totais[] = {{"qCTe", {m.tot.qCTe, cte}},
+                                                                  {"qCT", {m.tot.qCT, ct}},
+                                                                  {"qNFe", {m.tot.qNFe, nfe}},
+                                                                  {"qNF", {m.tot.qNF, nf}},
+                                                                  {"qMDFe", {m.tot.qMDFe, mdfe}}};
     for (const auto& [campo, valores] : totais)
         if (valores.first != valores.second)
             avisos.push_back(std::string("Total ") + campo + " (" + std::to_string(valores.first) +
@@ -129,8 +136,9 @@ bool ValidarRegrasdeNegocios(const TMDFe& m, const TConfiguracoesMDFe& conf, std
         if (regra.violada) erros += std::string(regra.mensagem) + "\r\n";
     for (const auto& v : RegrasDosDocumentosVinculados(m)) erros += std::to_string(v.cStat) + "-" + v.xMotivo + "\r\n";
     for (const auto& aviso : ConferenciasLocais(m)) erros += "Conferência local: " + aviso + "\r\n";
-    relatorio = erros.empty() ? std::string()
-                              : "Erro(s) nas Regras de negócios do Manifesto: " + std::to_string(m.Ide.nMDF) + "\r\n" + erros;
+    relatorio = erros.empty()
+                    ? std::string()
+                    : "Erro(s) nas Regras de negócios do Manifesto: " + std::to_string(m.Ide.nMDF) + "\r\n" + erros;
     return erros.empty();
 }
 

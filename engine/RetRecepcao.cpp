@@ -4,12 +4,12 @@
 #include <chrono>
 
 #include "core/Texto.h"
+#include "document/ChaveAcesso.h"
 #include "document/Codigos.h"
 #include "document/PedidosMDFe.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 #include "engine/detalhe/Protocolo.h"
-#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -61,9 +61,10 @@ void TMDFeConsultaRecibo::LerRetorno() {
 
 std::string TMDFeConsultaRecibo::MontarMsgLog() const {
     const TRetConsReciDFe& r = FRetorno;
-    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + ParaCodigo(r.tpAmb) + " \r\nVersão Aplicativo: " +
-           r.verAplic + " \r\nRecibo: " + r.nRec + " \r\nStatus Código: " + std::to_string(r.cStat) +
-           " \r\nStatus Descrição: " + r.xMotivo + " \r\nUF: " + CUFParaUF(r.cUF) + " \r\n";
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + ParaCodigo(r.tpAmb) +
+           " \r\nVersão Aplicativo: " + r.verAplic + " \r\nRecibo: " + r.nRec +
+           " \r\nStatus Código: " + std::to_string(r.cStat) + " \r\nStatus Descrição: " + r.xMotivo +
+           " \r\nUF: " + CUFParaUF(r.cUF) + " \r\n";
 }
 
 // ---- Consulta avulsa -------------------------------------------------------------------
@@ -98,8 +99,8 @@ bool TMDFeRetRecepcao::TratarResposta() {
 }
 
 std::string TMDFeRetRecepcao::MontarMsgLog() const {
-    return TMDFeConsultaRecibo::MontarMsgLog() + "cMsg: " + std::to_string(FRetorno.cMsg) + " \r\nxMsg: " +
-           FRetorno.xMsg + " \r\n";
+    return TMDFeConsultaRecibo::MontarMsgLog() + "cMsg: " + std::to_string(FRetorno.cMsg) +
+           " \r\nxMsg: " + FRetorno.xMsg + " \r\n";
 }
 
 bool TMDFeRetRecepcao::Executar() {
@@ -130,7 +131,7 @@ bool TMDFeRetRecepcao::TratarProtocolos() {
         const TProtDFeCollectionItem& p = protocolos.Items(i);
         TManifesto* item = ManifestoDaChave(manifestos, p.chDFe);
         if (!item) continue;
-        const TProtocoloRecebido recebido{p.tpAmb,  p.verAplic, p.chDFe,   p.dhRecbto,   p.nProt,
+        const TProtocoloRecebido recebido{p.tpAmb,  p.verAplic, p.chDFe,   p.dhRecbto,  p.nProt,
                                           p.digVal, p.cStat,    p.xMotivo, p.XMLprotDFe};
         if (SemNumeroDeProtocolo(recebido)) {
             ProtocoloPelaSituacao(Motor(), *item);
@@ -147,8 +148,8 @@ bool TMDFeRetRecepcao::TratarProtocolos() {
             algumConfirmado = true;
             continue;
         }
-        naoConfirmados += std::to_string(item.MDFe().Ide.nMDF) + "->" + std::to_string(item.cStat()) + "-" +
-                          item.Msg() + "\r\n";
+        naoConfirmados +=
+            std::to_string(item.MDFe().Ide.nMDF) + "->" + std::to_string(item.cStat()) + "-" + item.Msg() + "\r\n";
     }
     if (!naoConfirmados.empty()) FMsg += "\r\nManifesto(s) não confirmado(s):\r\n" + naoConfirmados;
     if (protocolos.Count() > 0) {

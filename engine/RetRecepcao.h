@@ -12,7 +12,7 @@ namespace lumo {
 
 // Pedido e leitura comuns às duas consultas de recibo.
 class TMDFeConsultaRecibo : public TMDFeServicoDocumento {
-public:
+  public:
     explicit TMDFeConsultaRecibo(TLumoMDFe& dono, TStatusLumoMDFe status);
 
     void Clear() override;
@@ -28,7 +28,7 @@ public:
     const std::string& xMsg() const { return FRetorno.xMsg; }
     const TRetConsReciDFe& MDFeRetorno() const { return FRetorno; }
 
-protected:
+  protected:
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     // Lê o retorno; Msg = xMotivo.
@@ -37,12 +37,12 @@ protected:
 
     TRetConsReciDFe FRetorno{"MDFe"};
 
-private:
+  private:
     const TStatusLumoMDFe FStatusDoServico;  // o consultor e a consulta avulsa mostram status diferentes
 };
 
 class TMDFeRetRecepcao : public TMDFeConsultaRecibo {
-public:
+  public:
     explicit TMDFeRetRecepcao(TLumoMDFe& dono) : TMDFeConsultaRecibo(dono, TStatusLumoMDFe::stMDFeRetRecepcao) {}
 
     // Desfaz nos manifestos o protocolo da resposta anterior.
@@ -53,22 +53,22 @@ public:
     std::string Protocolo;
     std::string ChaveMDFe;
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeRetRecepcao"; }
     bool TratarResposta() override;
     std::string MontarMsgLog() const override;
     std::string PrefixoArquivo() const override { return Recibo; }
     void ConcluirServico() override {}
 
-private:
+  private:
     bool TratarProtocolos();
 };
 
 class TMDFeRecibo : public TMDFeConsultaRecibo {
-public:
+  public:
     explicit TMDFeRecibo(TLumoMDFe& dono) : TMDFeConsultaRecibo(dono, TStatusLumoMDFe::stMDFeRecibo) {}
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeRecibo"; }
     bool TratarResposta() override;
 };

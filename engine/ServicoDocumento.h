@@ -8,10 +8,10 @@
 namespace lumo {
 
 class TMDFeServicoDocumento : public TMDFeWebService {
-public:
+  public:
     using TMDFeWebService::TMDFeWebService;
 
-protected:
+  protected:
     void DefinirURL() override;
 };
 

@@ -6,15 +6,17 @@
 
 namespace lumo {
 
-TMDFeStatusServico::TMDFeStatusServico(TLumoMDFe& dono) : TMDFeWebService(dono) { TMDFeStatusServico::Clear(); }
+TMDFeStatusServico::TMDFeStatusServico(TLumoMDFe& dono) : TMDFeWebService(dono) {
+    TMDFeStatusServico::Clear();
+}
 
 void TMDFeStatusServico::Clear() {
     TMDFeWebService::Clear();
     Identificar(TStatusLumoMDFe::stMDFeStatusServico, TLayOutMDFe::LayMDFeStatusServico, "ped-sta", "sta");
     const auto& ws = Motor().Configuracoes().WebServices();
     FRetorno = TRetConsStatServ("MDFe");
-    FRetorno.tpAmb = ws.Ambiente == TkmrTipoAmbiente::taProducao ? TLumoTipoAmbiente::taProducao
-                                                                  : TLumoTipoAmbiente::taHomologacao;
+    FRetorno.tpAmb =
+        ws.Ambiente == TkmrTipoAmbiente::taProducao ? TLumoTipoAmbiente::taProducao : TLumoTipoAmbiente::taHomologacao;
     FRetorno.cUF = ws.UFCodigo();
 }
 
@@ -42,11 +44,11 @@ bool TMDFeStatusServico::TratarResposta() {
 
 std::string TMDFeStatusServico::MontarMsgLog() const {
     const TRetConsStatServ& r = FRetorno;
-    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + ParaCodigo(r.tpAmb) + "\r\nVersão Aplicativo: " +
-           r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) + "\r\nStatus Descrição: " + r.xMotivo +
-           "\r\nUF: " + CUFParaUF(r.cUF) + "\r\nRecebimento: " + DataHoraLog(r.dhRecbto) +
-           "\r\nTempo Médio: " + std::to_string(r.tMed) + "\r\nRetorno: " + DataHoraLog(r.dhRetorno) +
-           "\r\nObservação: " + r.xObs + "\r\n";
+    return "Versão Layout: " + r.versao + " \r\nAmbiente: " + ParaCodigo(r.tpAmb) +
+           "\r\nVersão Aplicativo: " + r.verAplic + " \r\nStatus Código: " + std::to_string(r.cStat) +
+           "\r\nStatus Descrição: " + r.xMotivo + "\r\nUF: " + CUFParaUF(r.cUF) +
+           "\r\nRecebimento: " + DataHoraLog(r.dhRecbto) + "\r\nTempo Médio: " + std::to_string(r.tMed) +
+           "\r\nRetorno: " + DataHoraLog(r.dhRetorno) + "\r\nObservação: " + r.xObs + "\r\n";
 }
 
 std::string TMDFeStatusServico::MontarMsgErro(const std::exception&) const {

@@ -13,7 +13,7 @@
 namespace lumo {
 
 class TMDFeStatusServico : public TMDFeWebService {
-public:
+  public:
     explicit TMDFeStatusServico(TLumoMDFe& dono);
 
     void Clear() override;
@@ -29,7 +29,7 @@ public:
     TDataHora dhRetorno() const { return FRetorno.dhRetorno; }
     const std::string& xObs() const { return FRetorno.xObs; }
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeStatusServico"; }
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
@@ -37,7 +37,7 @@ protected:
     std::string MontarMsgLog() const override;
     std::string MontarMsgErro(const std::exception& erro) const override;
 
-private:
+  private:
     TRetConsStatServ FRetorno;
 };
 

@@ -1,8 +1,8 @@
 #include "engine/WebService.h"
 
 #include "core/Excecoes.h"
-#include "core/Texto.h"
 #include "core/MarcacaoXml.h"
+#include "core/Texto.h"
 #include "engine/RespostaSoap.h"
 #include "security/XmlSignClass.h"
 
@@ -26,13 +26,14 @@ void TDFeWebService::Clear() {
     FMsg.clear();
 }
 
-void TDFeWebService::Falhar(const std::string& oque) { LevantarExcecao(oque + " não implementado para: " + NomeClasse()); }
+void TDFeWebService::Falhar(const std::string& oque) {
+    LevantarExcecao(oque + " não implementado para: " + NomeClasse());
+}
 
 void TDFeWebService::RegistrarLog(const std::string& msg, bool exibir) {
     bool tratado = false;
     FDono.FazerLog(msg, tratado);
-    if (!tratado && exibir && !msg.empty() && FDono.Configuracoes().WebServices().Visualizar &&
-        FDono.OnExibirMensagem)
+    if (!tratado && exibir && !msg.empty() && FDono.Configuracoes().WebServices().Visualizar && FDono.OnExibirMensagem)
         FDono.OnExibirMensagem(msg);
 }
 
@@ -85,8 +86,10 @@ bool TDFeWebService::ServicoIndisponivel() const {
         case 12002:  // prazo esgotado
         case 12029:  // conexão recusada
         case 12030:
-        case 12031: return true;  // conexão derrubada
-        default: return FErroHttp >= 500;
+        case 12031:
+            return true;  // conexão derrubada
+        default:
+            return FErroHttp >= 500;
     }
 }
 
@@ -107,7 +110,9 @@ void TDFeWebService::DefinirServicoEAction() {
     Falhar("DefinirServicoEAction");
 }
 
-void TDFeWebService::DefinirURL() { Falhar("DefinirURL"); }
+void TDFeWebService::DefinirURL() {
+    Falhar("DefinirURL");
+}
 
 void TDFeWebService::DefinirDadosMsg() {
     FDadosMsg.clear();
@@ -124,13 +129,17 @@ std::string TDFeWebService::GerarVersaoDadosSoap() {
     return {};
 }
 
-std::string TDFeWebService::NameSpaceServico() const { return FDono.GetNameSpaceURI() + "/wsdl/"; }
+std::string TDFeWebService::NameSpaceServico() const {
+    return FDono.GetNameSpaceURI() + "/wsdl/";
+}
 
 std::string TDFeWebService::MontarCUFSoap() const {
     return "<cUF>" + std::to_string(FDono.Configuracoes().WebServices().UFCodigo()) + "</cUF>";
 }
 
-std::string TDFeWebService::MontarCabecalhoSoap() { return MontarCUFSoap() + GerarVersaoDadosSoap(); }
+std::string TDFeWebService::MontarCabecalhoSoap() {
+    return MontarCUFSoap() + GerarVersaoDadosSoap();
+}
 
 void TDFeWebService::MontarEnvelopeSoap() {
     const std::string& p = FSoapVersion;
@@ -138,8 +147,8 @@ void TDFeWebService::MontarEnvelopeSoap() {
     if (!FHeaderElement.empty())
         envelope += "<" + p + ":Header><" + FHeaderElement + " xmlns=\"" + FServico + "\">" + MontarCabecalhoSoap() +
                     "</" + FHeaderElement + "></" + p + ":Header>";
-    envelope += "<" + p + ":Body><" + FBodyElement + " xmlns=\"" + FServico + "\">" + FDadosMsg + "</" +
-                FBodyElement + "></" + p + ":Body></" + p + ":Envelope>";
+    envelope += "<" + p + ":Body><" + FBodyElement + " xmlns=\"" + FServico + "\">" + FDadosMsg + "</" + FBodyElement +
+                "></" + p + ":Body></" + p + ":Envelope>";
     FEnvelopeSoap = std::move(envelope);
 }
 
@@ -152,14 +161,18 @@ void TDFeWebService::GravarPar(const std::string& sufixo, const std::string& dad
     if (cfg.WebServices().Salvar) FDono.Gravar(nome + "-soap.xml", soap, pasta);
 }
 
-void TDFeWebService::GravarEnvio() { GravarPar(FArqEnv, FDadosMsg, FEnvelopeSoap); }
+void TDFeWebService::GravarEnvio() {
+    GravarPar(FArqEnv, FDadosMsg, FEnvelopeSoap);
+}
 
-void TDFeWebService::GravarRetorno() { GravarPar(FArqResp, FRetWS, FRetornoWS); }
+void TDFeWebService::GravarRetorno() {
+    GravarPar(FArqResp, FRetWS, FRetornoWS);
+}
 
 void TDFeWebService::VerificarValidadeCertificado() {
     TDFeSSL& ssl = FDono.SSL();
-    const bool configurado = !ssl.NumeroSerie().empty() || !ssl.DadosPFX().empty() || !ssl.ArquivoPFX().empty() ||
-                             !ssl.URLPFX().empty();
+    const bool configurado =
+        !ssl.NumeroSerie().empty() || !ssl.DadosPFX().empty() || !ssl.ArquivoPFX().empty() || !ssl.URLPFX().empty();
     if (!configurado || !FDono.Configuracoes().Certificados().VerificarValidade) return;
     const TDataHora vencimento = ssl.CertDataVenc();
     if (FDono.Relogio().Agora() > vencimento)
@@ -215,8 +228,7 @@ void TDFeWebService::TransmitirUmaVez(const std::string& envelope, int& httpResu
 
 void TDFeWebService::ExtrairRetWS(const std::string& elementoResultado) {
     // O resultado pode vir escapado: comentários podem aparecer nas duas camadas.
-    FRetWS = TextoDeLeitura(
-        DecodificarEntidades(ExtrairConteudoTag(TextoDeLeitura(FRetornoWS), elementoResultado)));
+    FRetWS = TextoDeLeitura(DecodificarEntidades(ExtrairConteudoTag(TextoDeLeitura(FRetornoWS), elementoResultado)));
 }
 
 TMDFeWebService::TMDFeWebService(TLumoMDFe& dono) : TDFeWebService(dono), FMotor(dono) {
@@ -231,8 +243,7 @@ void TMDFeWebService::Clear() {
     FDono.SSL().UseCertificateHTTP = true;
 }
 
-void TMDFeWebService::Identificar(TStatusLumoMDFe status, TLayOutMDFe layout, const char* arqEnv,
-                                  const char* arqResp) {
+void TMDFeWebService::Identificar(TStatusLumoMDFe status, TLayOutMDFe layout, const char* arqEnv, const char* arqResp) {
     FStatus = status;
     FLayout = layout;
     FArqEnv = arqEnv;
@@ -260,6 +271,8 @@ std::string TMDFeWebService::GerarVersaoDadosSoap() {
     return "<versaoDados>" + FVersaoServico + "</versaoDados>";
 }
 
-void TMDFeWebService::ConcluirServico() { FMotor.SetStatus(TStatusLumoMDFe::stMDFeIdle); }
+void TMDFeWebService::ConcluirServico() {
+    FMotor.SetStatus(TStatusLumoMDFe::stMDFeIdle);
+}
 
 }  // namespace lumo

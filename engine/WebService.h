@@ -17,7 +17,7 @@ namespace lumo {
 std::string DataHoraLog(const TDataHora& valor);
 
 class TDFeWebService {
-public:
+  public:
     explicit TDFeWebService(TLumoDFe& dono);
     virtual ~TDFeWebService() = default;
     TDFeWebService(const TDFeWebService&) = delete;
@@ -47,7 +47,7 @@ public:
     std::string AuthorizationHeader;  // vazio nos serviços do MDF-e
     bool ValidateReturnCode = true;
 
-protected:
+  protected:
     virtual std::string NomeClasse() const { return "TDFeWebService"; }
 
     virtual void RegistrarLog(const std::string& msg, bool exibir);
@@ -86,7 +86,7 @@ protected:
     std::string FDadosMsg, FEnvelopeSoap, FRetornoWS, FRetWS, FMsg;
     std::string FArqEnv, FArqResp;
 
-private:
+  private:
     bool TransmitirETratar();
     void TransmitirUmaVez(const std::string& envelope, int& httpResultCode, int& internalErrorCode);
     void VerificarValidadeCertificado();
@@ -97,14 +97,14 @@ private:
 };
 
 class TMDFeWebService : public TDFeWebService {
-public:
+  public:
     explicit TMDFeWebService(TLumoMDFe& dono);
 
     void Clear() override;
     TStatusLumoMDFe Status() const { return FStatus; }
     TLayOutMDFe Layout() const { return FLayout; }
 
-protected:
+  protected:
     std::string NomeClasse() const override { return "TMDFeWebService"; }
     void PrepararServico() override;
     void DefinirURL() override;
@@ -120,7 +120,7 @@ protected:
     TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;
     TLayOutMDFe FLayout = TLayOutMDFe::LayMDFeStatusServico;
 
-private:
+  private:
     TLumoMDFe& FMotor;
 };
 

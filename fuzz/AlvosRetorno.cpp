@@ -17,8 +17,10 @@ void LerComLeitor(std::string_view texto) {
     Retorno retorno;
     retorno.Leitor.SetArquivo(std::string(texto));
     Recusar([&] {
-        if constexpr (requires { retorno.LerXML(); }) retorno.LerXML();
-        else retorno.LerXml();
+        if constexpr (requires { retorno.LerXML(); })
+            retorno.LerXML();
+        else
+            retorno.LerXml();
     });
 }
 
@@ -35,11 +37,21 @@ void Retornos(std::string_view entrada) {
             Recusar([&] { status.LerXml(); });
             break;
         }
-        case 1: LerComLeitor<TretEnvMDFe>(texto); break;
-        case 2: LerComLeitor<TRetConsReciDFe>(texto); break;
-        case 3: LerComLeitor<TRetConsSitMDFe>(texto); break;
-        case 4: LerComLeitor<TRetConsMDFeNaoEnc>(texto); break;
-        default: LerComLeitor<TRetEventoMDFe>(texto); break;
+        case 1:
+            LerComLeitor<TretEnvMDFe>(texto);
+            break;
+        case 2:
+            LerComLeitor<TRetConsReciDFe>(texto);
+            break;
+        case 3:
+            LerComLeitor<TRetConsSitMDFe>(texto);
+            break;
+        case 4:
+            LerComLeitor<TRetConsMDFeNaoEnc>(texto);
+            break;
+        default:
+            LerComLeitor<TRetEventoMDFe>(texto);
+            break;
     }
 }
 

@@ -7,8 +7,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
-#include "core/Texto.h"
 #include "core/Posse.h"
+#include "core/Texto.h"
 
 namespace lumo::mail {
 
@@ -22,7 +22,6 @@ std::string ErroOpenSsl(const std::string& prefixo) {
     return prefixo + (codigo != 0 ? std::string(": ") + texto : std::string());
 }
 
-
 }  // namespace
 
 struct TConexaoSmtp::TEstado {
@@ -34,8 +33,8 @@ struct TConexaoSmtp::TEstado {
     std::string pendente;
 };
 
-TConexaoSmtp::TConexaoSmtp(const std::string& servidor, const std::string& porta, bool tlsImediato,
-                           int timeoutMs, const std::string& arquivoCA, int versaoTls)
+TConexaoSmtp::TConexaoSmtp(const std::string& servidor, const std::string& porta, bool tlsImediato, int timeoutMs,
+                           const std::string& arquivoCA, int versaoTls)
     : F(std::make_unique<TEstado>()) {
     F->servidor = servidor;
     F->arquivoCA = arquivoCA;
@@ -54,7 +53,9 @@ TConexaoSmtp::TConexaoSmtp(const std::string& servidor, const std::string& porta
 
 TConexaoSmtp::~TConexaoSmtp() = default;
 
-bool TConexaoSmtp::ComTls() const { return F->tls; }
+bool TConexaoSmtp::ComTls() const {
+    return F->tls;
+}
 
 void TConexaoSmtp::IniciarTls() {
     F->contexto.reset(SSL_CTX_new(TLS_client_method()));

@@ -20,7 +20,7 @@ using TDespachante = std::function<void(std::function<void()>)>;
 namespace mail {
 
 class TFilaDeEnvios {
-public:
+  public:
     // Sem despachante, os avisos rodam no próprio fio de envio.
     explicit TFilaDeEnvios(TDespachante despachante);
     ~TFilaDeEnvios();
@@ -34,7 +34,7 @@ public:
     // Espera a fila esvaziar e o trabalho em curso terminar.
     void Aguardar();
 
-private:
+  private:
     void Trabalhar();
 
     const TDespachante FDespachante;

@@ -46,13 +46,19 @@ std::string SoEndereco(const std::string& entrada) {
 // Versão exata do TLS pelo tipo (0: negociada). SSL 2 e 3 não existem mais na OpenSSL 3.
 int VersaoTls(TSSLType tipo) {
     switch (tipo) {
-        case TSSLType::LT_TLSv1: return TLS1_VERSION;
-        case TSSLType::LT_TLSv1_1: return TLS1_1_VERSION;
-        case TSSLType::LT_TLSv1_2: return TLS1_2_VERSION;
-        case TSSLType::LT_TLSv1_3: return TLS1_3_VERSION;
+        case TSSLType::LT_TLSv1:
+            return TLS1_VERSION;
+        case TSSLType::LT_TLSv1_1:
+            return TLS1_1_VERSION;
+        case TSSLType::LT_TLSv1_2:
+            return TLS1_2_VERSION;
+        case TSSLType::LT_TLSv1_3:
+            return TLS1_3_VERSION;
         case TSSLType::LT_SSLv2:
-        case TSSLType::LT_SSLv3: throw mail::ESmtp("SMTP Error: OpenSSL 3 não suporta SSL 2 nem SSL 3");
-        default: return 0;
+        case TSSLType::LT_SSLv3:
+            throw mail::ESmtp("SMTP Error: OpenSSL 3 não suporta SSL 2 nem SSL 3");
+        default:
+            return 0;
     }
 }
 
@@ -136,8 +142,12 @@ void TLumoMail::AddAttachment(std::istream& conteudo, const std::string& descric
     a.Conteudo.assign(std::istreambuf_iterator<char>(conteudo), {});
 }
 
-void TLumoMail::SetBody(const std::string& corpo) { Body = Linhas(corpo); }
-void TLumoMail::SetAltBody(const std::string& corpo) { AltBody = Linhas(corpo); }
+void TLumoMail::SetBody(const std::string& corpo) {
+    Body = Linhas(corpo);
+}
+void TLumoMail::SetAltBody(const std::string& corpo) {
+    AltBody = Linhas(corpo);
+}
 
 void TLumoMail::Clear() {
     ClearAttachments();
@@ -313,8 +323,8 @@ void TLumoMail::EnviarAgora() {
             if (auth.Codigo == 334) auth = conexao->Comando(CodificarBase64(Username));
             if (auth.Codigo == 334) auth = conexao->Comando(CodificarBase64(Password));
         } else {
-            auth = conexao->Comando("AUTH PLAIN " + CodificarBase64(std::string(1, '\0') + Username +
-                                                                   std::string(1, '\0') + Password));
+            auth = conexao->Comando("AUTH PLAIN " +
+                                    CodificarBase64(std::string(1, '\0') + Username + std::string(1, '\0') + Password));
         }
         resposta = auth.Texto;
         return auth.Codigo == 235;

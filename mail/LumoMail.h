@@ -18,8 +18,19 @@
 namespace lumo {
 
 enum class TMailStatus {
-    pmsStartProcess, pmsConfigHeaders, pmsAddingMimeParts, pmsLoginSMTP, pmsStartSends, pmsSendTo, pmsSendCC,
-    pmsSendBCC, pmsSendReplyTo, pmsSendData, pmsLogoutSMTP, pmsDone, pmsError
+    pmsStartProcess,
+    pmsConfigHeaders,
+    pmsAddingMimeParts,
+    pmsLoginSMTP,
+    pmsStartSends,
+    pmsSendTo,
+    pmsSendCC,
+    pmsSendBCC,
+    pmsSendReplyTo,
+    pmsSendData,
+    pmsLogoutSMTP,
+    pmsDone,
+    pmsError
 };
 enum class TMessPriority { MP_unknown, MP_low, MP_normal, MP_high };
 enum class TMailAttachmentDisposition { adAttachment, adInline };
@@ -36,7 +47,7 @@ using TMailAttachments = TLumoObjectList<TMailAttachment>;
 using TMailException = std::function<void(const std::exception& erro, bool& lancar)>;
 
 class TLumoMail : public TLumoMailBase {
-public:
+  public:
     std::string Host, Port, Username, Password;
     // Mecanismo do AUTH quando há usuário: "PLAIN" (SASL) ou "LOGIN".
     std::string MecanismoAuth = "PLAIN";
@@ -100,7 +111,7 @@ public:
     const std::vector<std::string>& To() const { return FTo; }
     const std::vector<std::string>& CC() const { return FCC; }
 
-private:
+  private:
     void Falhar(const std::string& mensagem);
     void EnviarAgora();
     void EnviarNoFio();

@@ -10,7 +10,8 @@ namespace {
 
 int PortaDoTexto(const std::string& texto) {
     const std::string aparado = Aparar(texto);
-    if (aparado.empty() || !SaoDigitos(aparado)) throw std::invalid_argument("'" + texto + "' is not a valid integer value");
+    if (aparado.empty() || !SaoDigitos(aparado))
+        throw std::invalid_argument("'" + texto + "' is not a valid integer value");
     return std::stoi(aparado);
 }
 

@@ -22,7 +22,7 @@ struct TSegurancaEmail {
 };
 
 class TMail {
-public:
+  public:
     // Porta que não é número inteiro: a criação falha com o erro de conversão. Outros
     // erros de preparo viram a mensagem "Erro ao instanciar Email.".
     TMail(const TContaEmail& conta, const TSegurancaEmail& seguranca,
@@ -36,7 +36,7 @@ public:
     int Port() const { return FPorta; }
     const TLumoMail& Componente() const { return FSmtp; }
 
-private:
+  private:
     int FPorta = 0;
     TLumoMail FSmtp;
     std::function<void(const std::string&)> FMostrar;

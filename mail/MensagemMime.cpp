@@ -61,10 +61,9 @@ Posse<GMimePart> ParteDeAnexo(const TAnexoMime& a) {
 
 std::string TipoMime(const std::string& nome) {
     static const std::map<std::string, std::string> kTipos = {
-        {".pdf", "application/pdf"}, {".xml", "application/xml"}, {".txt", "text/plain"},
-        {".htm", "text/html"},       {".html", "text/html"},      {".png", "image/png"},
-        {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},     {".gif", "image/gif"},
-        {".zip", "application/zip"}, {".csv", "text/csv"}};
+        {".pdf", "application/pdf"}, {".xml", "application/xml"}, {".txt", "text/plain"}, {".htm", "text/html"},
+        {".html", "text/html"},      {".png", "image/png"},       {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},       {".zip", "application/zip"}, {".csv", "text/csv"}};
     const std::string extensao = std::filesystem::path(nome).extension().string();
     for (const auto& [conhecida, tipo] : kTipos)
         if (IgualSemCaixa(conhecida, extensao)) return tipo;
@@ -89,21 +88,24 @@ std::string TMensagemMime::Codificar() const {
     for (const auto& [nome, valor] : CabecalhosExtras)
         g_mime_object_append_header(raiz, nome.c_str(), valor.c_str(), Charset.c_str());
     static const char* kPrioridades[] = {nullptr, "5 (Lowest)", "3 (Normal)", "1 (Highest)"};
-    if (Prioridade > 0 && Prioridade < 4) g_mime_object_append_header(raiz, "X-Priority", kPrioridades[Prioridade], nullptr);
+    if (Prioridade > 0 && Prioridade < 4)
+        g_mime_object_append_header(raiz, "X-Priority", kPrioridades[Prioridade], nullptr);
     g_mime_object_append_header(raiz, "X-Mailer", "Synapse - LumoMail", nullptr);
 
     const bool alternativa = !Html.empty() && !TextoAlternativo.empty();
     Posse<GMimeMultipart> topo(g_mime_multipart_new_with_subtype(alternativa ? "alternative" : "mixed"));
     GMimeMultipart* destino = topo.get();
     if (!TextoAlternativo.empty())
-        g_mime_multipart_add(topo.get(), GMIME_OBJECT(ParteDeTexto("plain", TextoAlternativo, "Message text", Charset).get()));
+        g_mime_multipart_add(topo.get(),
+                             GMIME_OBJECT(ParteDeTexto("plain", TextoAlternativo, "Message text", Charset).get()));
     Posse<GMimeMultipart> relacionada;
     if (alternativa) {
         relacionada.reset(g_mime_multipart_new_with_subtype("related"));
         g_mime_multipart_add(topo.get(), GMIME_OBJECT(relacionada.get()));
         destino = relacionada.get();
     }
-    if (!Html.empty()) g_mime_multipart_add(destino, GMIME_OBJECT(ParteDeTexto("html", Html, "HTML text", Charset).get()));
+    if (!Html.empty())
+        g_mime_multipart_add(destino, GMIME_OBJECT(ParteDeTexto("html", Html, "HTML text", Charset).get()));
     for (const auto& anexo : Anexos) g_mime_multipart_add(destino, GMIME_OBJECT(ParteDeAnexo(anexo).get()));
     g_mime_message_set_mime_part(m.get(), GMIME_OBJECT(topo.get()));
 

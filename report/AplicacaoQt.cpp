@@ -20,8 +20,8 @@ void GarantirAplicacaoQtSemTela() {
     // Qt avisa na saída de erros ao criar a sua; a mesma pasta, criada aqui, cala o aviso.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString pasta = QDir::tempPath() + "/runtime-" + QString::number(::getuid());
-        if (QDir().mkpath(pasta) && QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                     QFileDevice::ExeOwner))
+        if (QDir().mkpath(pasta) &&
+            QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
             qputenv("XDG_RUNTIME_DIR", pasta.toLocal8Bit());
     }
     static const auto aplicacao = std::make_unique<QGuiApplication>(argc, argv);

@@ -23,8 +23,8 @@ TFonte FonteQueCabe(const QString& texto, double largura, TFonte fonte) {
     return fonte;
 }
 
-void Campo(TBanda& banda, QRectF area, const QString& legenda, const QString& valor, TFonte fonte,
-           int alinhamento, QColor fundo) {
+void Campo(TBanda& banda, QRectF area, const QString& legenda, const QString& valor, TFonte fonte, int alinhamento,
+           QColor fundo) {
     banda.Adicionar<TRotulo>(Quadro(banda, area, legenda, fundo), valor, std::move(fonte), alinhamento);
 }
 

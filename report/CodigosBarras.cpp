@@ -10,10 +10,7 @@
 
 namespace lumo {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 QImage ImagemCode128(const std::string& digitos) {
     TPosse<zint_symbol, ZBarcode_Delete> simbolo(ZBarcode_Create());

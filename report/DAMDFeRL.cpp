@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/Pastas.h"
 #include "core/Excecoes.h"
+#include "core/Pastas.h"
 #include "core/Texto.h"
+#include "document/ChaveAcesso.h"
 #include "document/EventoMDFe.h"
 #include "document/MDFe.h"
 #include "engine/Configuracoes.h"
@@ -16,10 +17,9 @@
 #include "engine/ServicosEmbutidos.h"
 #include "report/DAMDFeRetrato.h"
 #include "report/Desenho.h"
-#include "report/detalhe/EventoRetrato.h"
 #include "report/Formatacao.h"
+#include "report/detalhe/EventoRetrato.h"
 #include "report/detalhe/Impressao.h"
-#include "document/ChaveAcesso.h"
 
 namespace lumo {
 
@@ -170,16 +170,15 @@ void TLumoMDFeDAMDFeRL::ImprimirDAMDFePDF(std::ostream& saida, TMDFe* mdfe) {
 }
 
 void TLumoMDFeDAMDFeRL::ImprimirEVENTO(TMDFe* mdfe) {
-    for (const auto& e : Eventos(mdfe))
-        Imprimir(PaginasEvento(e), MetadadosEvento(*e.Evento, Sistema));
+    for (const auto& e : Eventos(mdfe)) Imprimir(PaginasEvento(e), MetadadosEvento(*e.Evento, Sistema));
 }
 
 void TLumoMDFeDAMDFeRL::ImprimirEVENTOPDF(TMDFe* mdfe) {
     FArquivoPDF.clear();
     for (const auto& e : Eventos(mdfe)) {
-        const auto nome = GravarArquivoPDF(PaginasEvento(e),
-                                           NomePDF(LimparChave(e.Evento->InfEvento.Id) + "-procEventoMDFe.pdf"),
-                                           MetadadosEvento(*e.Evento, Sistema));
+        const auto nome =
+            GravarArquivoPDF(PaginasEvento(e), NomePDF(LimparChave(e.Evento->InfEvento.Id) + "-procEventoMDFe.pdf"),
+                             MetadadosEvento(*e.Evento, Sistema));
         FArquivoPDF += (FArquivoPDF.empty() ? "" : "\r\n") + nome;
     }
 }

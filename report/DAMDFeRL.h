@@ -17,7 +17,7 @@ struct TInfEventoCollectionItem;
 struct TMetadadosPDF;
 
 class TLumoMDFeDAMDFeRL : public TLumoMDFeDAMDFeClass {
-public:
+  public:
     bool PrintDialog = true;
     // Portal impresso depois de "Consulte em:"; vazio: o da tabela do motor ou o portal padrão.
     std::string EnderecoConsulta;
@@ -32,7 +32,7 @@ public:
     void ImprimirEVENTO(TMDFe* mdfe = nullptr) override;
     void ImprimirEVENTOPDF(TMDFe* mdfe = nullptr) override;
 
-private:
+  private:
     struct TEventoImpresso {
         const TInfEventoCollectionItem* Evento;
         const TMDFe* MDFe;

@@ -3,9 +3,9 @@
 #include "core/Texto.h"
 #include "document/MDFe.h"
 #include "engine/DAMDFEClass.h"
+#include "report/Formatacao.h"
 #include "report/detalhe/Blocos.h"
 #include "report/detalhe/CodigosBarras.h"
-#include "report/Formatacao.h"
 
 namespace lumo {
 
@@ -47,10 +47,14 @@ std::vector<QRectF> Partes(double x, double y, double largura, double altura, st
 
 QString TituloModal(TModalMDFe modal) {
     switch (modal) {
-        case TModalMDFe::moAereo: return "MODAL AÉREO DE CARGA";
-        case TModalMDFe::moAquaviario: return "MODAL AQUAVIÁRIO DE CARGA";
-        case TModalMDFe::moFerroviario: return "MODAL FERROVIÁRIO DE CARGA";
-        case TModalMDFe::moRodoviario: break;
+        case TModalMDFe::moAereo:
+            return "MODAL AÉREO DE CARGA";
+        case TModalMDFe::moAquaviario:
+            return "MODAL AQUAVIÁRIO DE CARGA";
+        case TModalMDFe::moFerroviario:
+            return "MODAL FERROVIÁRIO DE CARGA";
+        case TModalMDFe::moRodoviario:
+            break;
     }
     return "MODAL RODOVIÁRIO DE CARGA";
 }
@@ -172,8 +176,7 @@ void TfrlDAMDFeRLRetrato::MontarTotais() {
     const QString chaveFormatada = Q(FormatarChave(chave));
     banda.Adicionar<TRotulo>(QRectF(x, 68, largura, 14), chaveFormatada,
                              FonteQueCabe(chaveFormatada, largura, Fonte(8, true)), kCentro);
-    banda.Adicionar<TRotulo>(QRectF(x, 86, largura, 11), "Protocolo de autorização de uso", Fonte(6),
-                             kEsquerdaTopo);
+    banda.Adicionar<TRotulo>(QRectF(x, 86, largura, 11), "Protocolo de autorização de uso", Fonte(6), kEsquerdaTopo);
     const auto protocolo = LinhaProtocolo(FMDFe, FConfig.Protocolo);
     const QRectF area(x, 98, largura, 28);
     if (protocolo.Contingencia) banda.Adicionar<TPainel>(area, Qt::black, Qt::black);
@@ -362,8 +365,8 @@ void TfrlDAMDFeRLRetrato::MontarDocumentos() {
     auto& titulos = FRelatorio.NovaBanda(TTipoBanda::CabecalhoColuna, 34);
     titulos.Bordas.Superior = true;
     titulos.Habilitada = relacao;
-    titulos.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 14), "Relação dos Documentos Fiscais Eletrônicos",
-                               Fonte(8, true), kEsquerdaTopo);
+    titulos.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 14), "Relação dos Documentos Fiscais Eletrônicos", Fonte(8, true),
+                               kEsquerdaTopo);
     for (const auto& [x, tipo] : {std::pair{4.0, "Tp. Doc."}, std::pair{meio + 4, "Tp Doc."}}) {
         const auto c = Partes(x, 18, meio - 8, 14, {1, 2, 2});
         titulos.Adicionar<TRotulo>(c[0], tipo, Fonte(7, true), kEsquerdaTopo);
@@ -427,8 +430,7 @@ void TfrlDAMDFeRLRetrato::MontarObservacao() {
     if (linhas.size() > cabem) {
         auto& resto = FRelatorio.NovaBanda(TTipoBanda::Resumo, 30);
         resto.Bordas.Superior = true;
-        resto.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 13), "Observação (continuação)", Fonte(8, true),
-                                 kEsquerdaTopo);
+        resto.Adicionar<TRotulo>(QRectF(4, 2, w - 8, 13), "Observação (continuação)", Fonte(8, true), kEsquerdaTopo);
         auto& continuacao = resto.Adicionar<TMemo>(QRectF(4, 16, w - 8, 14), Fonte(7));
         continuacao.Linhas = linhas.mid(cabem);
         continuacao.AutoAjuste = true;

@@ -13,13 +13,13 @@ struct TMDFe;
 class TLumoMDFeDAMDFeClass;
 
 class TfrlDAMDFeRLRetrato {
-public:
+  public:
     // `enderecoConsulta` é o portal impresso depois de "Consulte em:".
     TfrlDAMDFeRLRetrato(const TMDFe& mdfe, const TLumoMDFeDAMDFeClass& config, std::string enderecoConsulta);
 
     TRelatorio& Relatorio() { return FRelatorio; }
 
-private:
+  private:
     void MontarDadosManifesto();
     void MontarEmitente(TBanda& banda, double esquerda);
     void MontarTotais();

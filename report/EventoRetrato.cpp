@@ -4,8 +4,8 @@
 
 #include "document/EventoMDFe.h"
 #include "engine/DAMDFEClass.h"
-#include "report/detalhe/Blocos.h"
 #include "report/Formatacao.h"
+#include "report/detalhe/Blocos.h"
 
 namespace lumo {
 
@@ -19,30 +19,36 @@ struct TTextosEvento {
 
 // Os tipos com impressão própria; os demais ficam com as linhas do desenho (carta de correção).
 const std::array<TTextosEvento, 5> kTextos{{
-    {TkmrTpEvento::teCancelamento, "CANCELAMENTO",
+    {TkmrTpEvento::teCancelamento,
+     "CANCELAMENTO",
      {"CANCELAMENTO", "Não possui valor fiscal, simples representação do Cancelamento indicado abaixo.",
       "CONSULTE A AUTENTICIDADE DO CANCELAMENTO NO SITE DA SEFAZ AUTORIZADORA."}},
-    {TkmrTpEvento::teEncerramento, "ENCERRAMENTO",
+    {TkmrTpEvento::teEncerramento,
+     "ENCERRAMENTO",
      {"ENCERRAMENTO", "Não possui valor fiscal, simples representação do Encerramento indicado abaixo.",
       "CONSULTE A AUTENTICIDADE DO ENCERRAMENTO NO SITE DA SEFAZ AUTORIZADORA."}},
-    {TkmrTpEvento::teInclusaoCondutor, "INCLUSÃO DE CONDUTOR",
+    {TkmrTpEvento::teInclusaoCondutor,
+     "INCLUSÃO DE CONDUTOR",
      {"INCLUSÃO DE CONDUTOR", "Não possui valor fiscal, simples representação da Inclusão de Condutor indicada abaixo.",
       "CONSULTE A AUTENTICIDADE DA INCLUSÃO DE CONDUTOR NO SITE DA SEFAZ AUTORIZADORA."}},
-    {TkmrTpEvento::teInclusaoDFe, "INCLUSÃO DE DF-e",
+    {TkmrTpEvento::teInclusaoDFe,
+     "INCLUSÃO DE DF-e",
      {"INCLUSÃO DE DOCUMENTOS FISCAIS ELETRÔNICOS",
       "Não possui valor fiscal, simples representação da Inclusão de DF-e indicada abaixo.",
       "CONSULTE A AUTENTICIDADE DA INCLUSÃO DE DF-e NO SITE DA SEFAZ AUTORIZADORA."}},
-    {TkmrTpEvento::tePagamentoOperacao, "PAGAMENTO DA OPERAÇÃO DE TRANSPORTE",
+    {TkmrTpEvento::tePagamentoOperacao,
+     "PAGAMENTO DA OPERAÇÃO DE TRANSPORTE",
      {"PAGAMENTO DA OPERAÇÃO DE TRANSPORTE",
       "Não possui valor fiscal, simples representação do Pagamento da Operação de Transporte indicada abaixo.",
       "CONSULTE A AUTENTICIDADE DO PAGAMENTO DA OPERAÇÃO NO SITE DA SEFAZ AUTORIZADORA."}},
 }};
 
-const TTextosEvento kDesenho{TkmrTpEvento::teCCe, "",
-                             {"CARTA DE CORREÇÃO ELETRÔNICA",
-                              "Não possui valor fiscal, simples representação da CC-e indicada abaixo.",
-                              "CONSULTE A AUTENTICIDADE DA CARTA DE CORREÇÃO ELETRÔNICA NO SITE DA SEFAZ "
-                              "AUTORIZADORA."}};
+const TTextosEvento kDesenho{
+    TkmrTpEvento::teCCe,
+    "",
+    {"CARTA DE CORREÇÃO ELETRÔNICA", "Não possui valor fiscal, simples representação da CC-e indicada abaixo.",
+     "CONSULTE A AUTENTICIDADE DA CARTA DE CORREÇÃO ELETRÔNICA NO SITE DA SEFAZ "
+     "AUTORIZADORA."}};
 
 const TTextosEvento* TextosDo(TkmrTpEvento tipo) {
     for (const auto& t : kTextos)
@@ -111,14 +117,13 @@ void TfrmMDFeDAEventoRLRetrato::MontarManifesto() {
     const double w = FRelatorio.LarguraUtil();
     const auto& ide = FMDFe->Ide;
     const std::string chave = FMDFe->infMDFe.Id.size() > 4 ? FMDFe->infMDFe.Id.substr(4) : std::string();
-    banda.Adicionar<TRotulo>(QRectF(0, 4, w, 14), "MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e",
-                             Fonte(9, true), kEsquerdaTopo);
+    banda.Adicionar<TRotulo>(QRectF(0, 4, w, 14), "MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e", Fonte(9, true),
+                             kEsquerdaTopo);
     const double meio = w / 2;
     CampoEvento(banda, QRectF(0, 20, 60, 30), "MODELO", Q(ide.modelo));
     CampoEvento(banda, QRectF(60, 20, 60, 30), "SÉRIE", QString::number(ide.serie));
     CampoEvento(banda, QRectF(120, 20, 110, 30), "NÚMERO", Q(FormatarNumeroNove(ide.nMDF)));
-    CampoEvento(banda, QRectF(230, 20, meio - 230, 30), "DATA E HORA DE EMISSÃO",
-          Q(FormatarDataHora(ide.dhEmi)));
+    CampoEvento(banda, QRectF(230, 20, meio - 230, 30), "DATA E HORA DE EMISSÃO", Q(FormatarDataHora(ide.dhEmi)));
     const QRectF caixa = Quadro(banda, QRectF(0, 52, meio, 34), "Chave de acesso");
     const QString chaveFormatada = Q(FormatarChave(chave));
     banda.Adicionar<TRotulo>(caixa, chaveFormatada, FonteQueCabe(chaveFormatada, caixa.width(), Fonte(8, true)),
@@ -151,12 +156,12 @@ void TfrmMDFeDAEventoRLRetrato::MontarEvento() {
     banda.Adicionar<TRotulo>(QRectF(0, 4, w, 14), textos ? textos->Titulo : "", Fonte(9, true), kEsquerdaTopo);
     CampoEvento(banda, QRectF(0, 20, w * 0.15, 30), "ORGÃO", QString::number(e.cOrgao));
     CampoEvento(banda, QRectF(w * 0.15, 20, w * 0.45, 30), "AMBIENTE",
-          e.tpAmb == TkmrTipoAmbiente::taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL");
+                e.tpAmb == TkmrTipoAmbiente::taProducao ? "PRODUÇÃO" : "HOMOLOGAÇÃO - SEM VALOR FISCAL");
     CampoEvento(banda, QRectF(w * 0.6, 20, w * 0.4, 30), "DATA E HORA DE EMISSÃO DO EVENTO",
-          Q(FormatarDataHora(e.dhEvento)));
+                Q(FormatarDataHora(e.dhEvento)));
     CampoEvento(banda, QRectF(0, 52, w * 0.15, 30), "EVENTO", Q(e.TipoEvento()));
     CampoEvento(banda, QRectF(w * 0.15, 52, w * 0.65, 30), "DESCRIÇÃO DO EVENTO",
-          Q(TInfEvento::DescricaoTipoEvento(e.tpEvento)));
+                Q(TInfEvento::DescricaoTipoEvento(e.tpEvento)));
     CampoEvento(banda, QRectF(w * 0.8, 52, w * 0.2, 30), "SEQUÊNCIA DO EVENTO", QString::number(e.nSeqEvento));
     // Sem registro devolvido (só o pedido): status e protocolo em branco.
     const bool registrado = r.cStat > 0;
@@ -191,10 +196,11 @@ void TfrmMDFeDAEventoRLRetrato::MontarRodape() {
     banda.Bordas.Superior = true;
     const double w = FRelatorio.LarguraUtil();
     banda.Adicionar<TRotulo>(QRectF(0, 3, w / 2, 13),
-                             "DATA E HORA DA IMPRESSÃO: " + Q(FormatarDataHora(TDataHora::Agora())),
-                             Fonte(7), kEsquerdaTopo);
-    banda.Adicionar<TRotulo>(QRectF(w / 2, 3, w / 2, 13), Q(FConfig.Usuario.empty() ? FConfig.Sistema : FConfig.Sistema + " - " + FConfig.Usuario), Fonte(7),
-                             Qt::AlignRight | Qt::AlignTop);
+                             "DATA E HORA DA IMPRESSÃO: " + Q(FormatarDataHora(TDataHora::Agora())), Fonte(7),
+                             kEsquerdaTopo);
+    banda.Adicionar<TRotulo>(QRectF(w / 2, 3, w / 2, 13),
+                             Q(FConfig.Usuario.empty() ? FConfig.Sistema : FConfig.Sistema + " - " + FConfig.Usuario),
+                             Fonte(7), Qt::AlignRight | Qt::AlignTop);
 }
 
 }  // namespace lumo

@@ -74,13 +74,20 @@ std::string FormatarFone(std::string_view fone) {
     if (d.size() > 12) d = d.substr(0, 2) + SemZerosAEsquerda(d.substr(2));
     std::string_view mascara;
     switch (d.size()) {
-        case 9: mascara = "*****-****"; break;
+        case 9:
+            mascara = "*****-****";
+            break;
         case 10:
             mascara = (comecaComZero && d.substr(1, 2) == "00") ? "****-***-****" : "(**)****-****";
             break;
-        case 11: mascara = "(**)*****-****"; break;
-        case 12: mascara = "+**(**)****-****"; break;
-        default: mascara = d.size() < 9 ? "****-****" : "+**(**)*****-****";
+        case 11:
+            mascara = "(**)*****-****";
+            break;
+        case 12:
+            mascara = "+**(**)****-****";
+            break;
+        default:
+            mascara = d.size() < 9 ? "****-****" : "+**(**)*****-****";
     }
     return PreencherMascaraPelaDireita(mascara, d);
 }
@@ -127,8 +134,7 @@ std::vector<std::string> LinhasDocumentos(const TinfMunDescargaCollectionItem& m
     const auto tipo = [](const char* t) { return CompletarDireita(t, 14); };
     for (const auto& d : municipio.infCTe) entradas.push_back(tipo("CT-e") + FormatarChave(d.chCTe));
     for (const auto& d : municipio.infCT)
-        entradas.push_back(tipo("CT") + FormatarCNPJCPF(cnpjEmitente) + " - " + std::to_string(d.serie) + "-" +
-                           d.nCT);
+        entradas.push_back(tipo("CT") + FormatarCNPJCPF(cnpjEmitente) + " - " + std::to_string(d.serie) + "-" + d.nCT);
     for (const auto& d : municipio.infNFe) entradas.push_back(tipo("NF-e") + FormatarChave(d.chNFe));
     for (const auto& d : municipio.infNF)
         entradas.push_back(tipo("NF") + FormatarCNPJCPF(d.CNPJ) + " - " + std::to_string(d.serie) + "-" +

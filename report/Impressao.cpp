@@ -17,7 +17,9 @@ namespace lumo {
 
 namespace {
 
-bool TemInterfaceGrafica() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool TemInterfaceGrafica() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 void Configurar(QPrinter& impressora, const TOpcoesImpressao& opcoes) {
     impressora.setFullPage(true);

@@ -16,7 +16,9 @@ namespace lumo {
 inline constexpr double kPixelsPorPolegada = 96.0;
 inline constexpr double kLarguraA4 = 210.0 / 25.4 * kPixelsPorPolegada;
 inline constexpr double kAlturaA4 = 297.0 / 25.4 * kPixelsPorPolegada;
-inline double MilimetrosParaPixels(double mm) { return mm / 25.4 * kPixelsPorPolegada; }
+inline double MilimetrosParaPixels(double mm) {
+    return mm / 25.4 * kPixelsPorPolegada;
+}
 
 struct TFonte {
     QString Familia = "DejaVu Sans";

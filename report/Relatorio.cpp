@@ -54,7 +54,9 @@ void QuebrarParagrafo(const QString& paragrafo, const QFontMetricsF& m, double l
 
 }  // namespace
 
-double LarguraTexto(const TFonte& fonte, const QString& texto) { return Metricas(fonte).horizontalAdvance(texto); }
+double LarguraTexto(const TFonte& fonte, const QString& texto) {
+    return Metricas(fonte).horizontalAdvance(texto);
+}
 
 namespace {
 
@@ -104,7 +106,9 @@ void TInfoPagina::Emitir(TPaginaPreparada& pagina, QPointF origem, int numeroPag
     pagina.Itens.push_back(std::move(item));
 }
 
-double TMemo::AlturaLinha() const { return Metricas(Fonte).lineSpacing(); }
+double TMemo::AlturaLinha() const {
+    return Metricas(Fonte).lineSpacing();
+}
 
 QStringList TMemo::LinhasQuebradas() const {
     const auto m = Metricas(Fonte);
@@ -114,8 +118,7 @@ QStringList TMemo::LinhasQuebradas() const {
     return saida;
 }
 
-void TMemo::EmitirLinhas(TPaginaPreparada& pagina, QPointF origem, const QStringList& linhas, int de,
-                         int ate) const {
+void TMemo::EmitirLinhas(TPaginaPreparada& pagina, QPointF origem, const QStringList& linhas, int de, int ate) const {
     const double altura = AlturaLinha();
     for (int i = de; i < ate; ++i) {
         TItemPagina item;
@@ -140,8 +143,8 @@ void TImagem::Emitir(TPaginaPreparada& pagina, QPointF origem, int) const {
     const QRectF area = Area.translated(origem);
     QRectF alvo = area;
     if (Proporcional || !Esticar) {
-        const QSizeF tamanho = Proporcional ? QSizeF(Imagem.size()).scaled(area.size(), Qt::KeepAspectRatio)
-                                            : QSizeF(Imagem.size());
+        const QSizeF tamanho =
+            Proporcional ? QSizeF(Imagem.size()).scaled(area.size(), Qt::KeepAspectRatio) : QSizeF(Imagem.size());
         alvo = QRectF(area.topLeft(), tamanho);
         if (Centralizar) alvo.moveCenter(area.center());
     }
@@ -238,7 +241,9 @@ void TRelatorio::EmitirBordas(const TBordas& b, double altura) {
     auto& itens = FPaginas.back().Itens;
     const QPointF origem(Esquerda(), FY);
     const double largura = LarguraUtil();
-    const auto linha = [&](QPointF de, QSizeF tamanho) { itens.push_back(Caixa({de, tamanho}, Qt::transparent, Qt::black)); };
+    const auto linha = [&](QPointF de, QSizeF tamanho) {
+        itens.push_back(Caixa({de, tamanho}, Qt::transparent, Qt::black));
+    };
     if (b.Superior) linha(origem, QSizeF(largura, 0));
     if (b.Inferior) linha(origem + QPointF(0, altura), QSizeF(largura, 0));
     if (b.Esquerda) linha(origem, QSizeF(0, altura));

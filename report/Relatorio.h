@@ -19,7 +19,7 @@ namespace lumo {
 double LarguraTexto(const TFonte& fonte, const QString& texto);
 
 class TControle {
-public:
+  public:
     explicit TControle(QRectF area) : Area(area) {}
     virtual ~TControle() = default;
     TControle(const TControle&) = delete;
@@ -35,7 +35,7 @@ public:
 };
 
 class TRotulo : public TControle {
-public:
+  public:
     TRotulo(QRectF area, QString texto, TFonte fonte = {}, int alinhamento = Qt::AlignLeft | Qt::AlignVCenter)
         : TControle(area), Texto(std::move(texto)), Fonte(std::move(fonte)), Alinhamento(alinhamento) {}
     QString Texto;
@@ -45,20 +45,20 @@ public:
     QColor Fundo = Qt::transparent;
     void Emitir(TPaginaPreparada& pagina, QPointF origem, int numeroPagina) const override;
 
-protected:
+  protected:
     TItemPagina Item(QPointF origem) const;
 };
 
 // Número da página corrente e total de páginas do relatório: "1 / 3".
 class TInfoPagina : public TRotulo {
-public:
+  public:
     using TRotulo::TRotulo;
     void Emitir(TPaginaPreparada& pagina, QPointF origem, int numeroPagina) const override;
 };
 
 // Texto de várias linhas; com AutoAjuste a banda cresce com ele e pode se dividir entre páginas.
 class TMemo : public TControle {
-public:
+  public:
     TMemo(QRectF area, TFonte fonte = {}) : TControle(area), Fonte(std::move(fonte)) {}
     QStringList Linhas;
     TFonte Fonte;
@@ -71,12 +71,11 @@ public:
     double AlturaLinha() const;
     void Emitir(TPaginaPreparada& pagina, QPointF origem, int numeroPagina) const override;
     // Só as linhas quebradas [de, ate), a partir de `origem` (canto do controle).
-    void EmitirLinhas(TPaginaPreparada& pagina, QPointF origem, const QStringList& linhas, int de,
-                      int ate) const;
+    void EmitirLinhas(TPaginaPreparada& pagina, QPointF origem, const QStringList& linhas, int de, int ate) const;
 };
 
 class TImagem : public TControle {
-public:
+  public:
     using TControle::TControle;
     QImage Imagem;
     bool Centralizar = false;
@@ -89,7 +88,7 @@ public:
 
 // Code 128 dos dígitos (subconjunto C), esticado na área.
 class TCodigoBarras128 : public TControle {
-public:
+  public:
     TCodigoBarras128(QRectF area, std::string digitos) : TControle(area), Digitos(std::move(digitos)) {}
     std::string Digitos;
     void Emitir(TPaginaPreparada& pagina, QPointF origem, int numeroPagina) const override;
@@ -97,7 +96,7 @@ public:
 
 // Retângulo com fundo e moldura; altura ou largura 0 faz uma linha.
 class TPainel : public TControle {
-public:
+  public:
     TPainel(QRectF area, QColor fundo = Qt::transparent, QColor moldura = Qt::black)
         : TControle(area), Fundo(fundo), Moldura(moldura) {}
     QColor Fundo, Moldura;
@@ -112,7 +111,7 @@ struct TBordas {
 };
 
 class TBanda {
-public:
+  public:
     TBanda(TTipoBanda tipo, double altura) : Tipo(tipo), Altura(altura) {}
     TBanda(const TBanda&) = delete;
     TBanda& operator=(const TBanda&) = delete;
@@ -140,12 +139,12 @@ public:
     // Altura com o memo crescente inteiro.
     double AlturaFinal() const;
 
-private:
+  private:
     std::vector<std::unique_ptr<TControle>> FControles;
 };
 
 class TRelatorio {
-public:
+  public:
     QString Titulo;
     double MargemSuperior = 8, MargemInferior = 8, MargemEsquerda = 6, MargemDireita = 5.1;  // mm
     int PrimeiraPagina = 1;
@@ -162,7 +161,7 @@ public:
 
     TPaginas Preparar();
 
-private:
+  private:
     void AbrirPagina();
     void FecharPagina();
     void ImprimirBandas(TTipoBanda tipo);

@@ -44,8 +44,7 @@ void TDFeSSLCryptClass::DescarregarCertificado() {
 
 void TDFeSSLCryptClass::CarregarCertificadoDoArquivo() {
     const std::string arquivo = FSSL.ArquivoPFX();
-    if (!std::filesystem::exists(arquivo))
-        throw ELumoDFeException("Arquivo: " + arquivo + " não encontrado");
+    if (!std::filesystem::exists(arquivo)) throw ELumoDFeException("Arquivo: " + arquivo + " não encontrado");
     std::ifstream entrada(arquivo, std::ios::binary);
     std::ostringstream conteudo;
     conteudo << entrada.rdbuf();
@@ -65,7 +64,8 @@ void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
         LerDadosCertificado();
         cnpjLocal = DadosCertificado.CNPJ;
         const auto dias = (DadosCertificado.DataVenc.SomenteData().Milissegundos() -
-                           TDataHora::Agora().SomenteData().Milissegundos()) / 86'400'000;
+                           TDataHora::Agora().SomenteData().Milissegundos()) /
+                          86'400'000;
         const auto modificado = std::filesystem::last_write_time(arquivo);
         const auto hoje = std::chrono::floor<std::chrono::days>(std::filesystem::file_time_type::clock::now());
         if (dias > 15 || modificado >= hoje) return;
@@ -112,16 +112,26 @@ void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX() {
     throw ELumoDFeException("\"CarregarCertificadoDeDadosPFX\" não implementado em: " + NomeClasse());
 }
 
-void TDFeSSLCryptClass::CarregarCertificadoDeNumeroSerie() { NaoSuportado("CarregarCertificadoDeNumeroSerie"); }
-std::string TDFeSSLCryptClass::SelecionarCertificado() { NaoSuportado("SelecionarCertificado"); }
-void TDFeSSLCryptClass::LerCertificadosStore() { NaoSuportado("LerCertificadosStore"); }
+void TDFeSSLCryptClass::CarregarCertificadoDeNumeroSerie() {
+    NaoSuportado("CarregarCertificadoDeNumeroSerie");
+}
+std::string TDFeSSLCryptClass::SelecionarCertificado() {
+    NaoSuportado("SelecionarCertificado");
+}
+void TDFeSSLCryptClass::LerCertificadosStore() {
+    NaoSuportado("LerCertificadosStore");
+}
 bool TDFeSSLCryptClass::CarregarCertificadoPublico(const std::string&) {
     NaoSuportado("CarregarCertificadoPublico");
 }
-std::string TDFeSSLCryptClass::CalcHash(const std::string&, TSSLDgst, bool) { NaoSuportado("CalcHash"); }
+std::string TDFeSSLCryptClass::CalcHash(const std::string&, TSSLDgst, bool) {
+    NaoSuportado("CalcHash");
+}
 bool TDFeSSLCryptClass::ValidarHash(const std::string&, TSSLDgst, const std::string&, bool) {
     NaoSuportado("ValidarHash");
 }
-std::string TDFeSSLCryptClass::CertPFXData() const { return FSSL.DadosPFX(); }
+std::string TDFeSSLCryptClass::CertPFXData() const {
+    return FSSL.DadosPFX();
+}
 
 }  // namespace lumo

@@ -15,7 +15,7 @@ class TDFeSSL;
 struct TCredencialTls;
 
 class TDFeSSLCryptClass {
-public:
+  public:
     explicit TDFeSSLCryptClass(TDFeSSL& ssl) : FSSL(ssl) {}
     virtual ~TDFeSSLCryptClass() = default;
     TDFeSSLCryptClass(const TDFeSSLCryptClass&) = delete;
@@ -33,8 +33,7 @@ public:
     virtual bool CarregarCertificadoPublico(const std::string& dadosX509Base64);
     // Resumo (ou, com assina, a assinatura RSA do resumo) dos bytes, em binário.
     virtual std::string CalcHash(const std::string& dados, TSSLDgst digest, bool assina);
-    virtual bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash,
-                             bool assinado);
+    virtual bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash, bool assinado);
     // Bytes PFX do certificado carregado.
     virtual std::string CertPFXData() const;
     // Certificado e chave carregados, para o TLS (nulo: o transporte usa os bytes PFX).
@@ -47,7 +46,7 @@ public:
     TListaCertificados ListaCertificados;
     bool CertificadoLido = false;
 
-protected:
+  protected:
     virtual void CarregarCertificadoDoArquivo();
     virtual void CarregarCertificadoDaURL();
     virtual void CarregarCertificadoDeDadosPFX();

@@ -10,8 +10,8 @@
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
-#include "security/detalhe/HttpCurl.h"
 #include "security/OpenSSLCrypt.h"
+#include "security/detalhe/HttpCurl.h"
 #include "security/detalhe/Pkcs11Crypt.h"
 #include "security/detalhe/XmlSignLibXml2.h"
 #include "security/detalhe/XmlSignXmlSec.h"
@@ -40,7 +40,9 @@ std::string LerArquivo(const std::string& caminho) {
 
 }  // namespace
 
-TDFeSSL::TDFeSSL() { Clear(); }
+TDFeSSL::TDFeSSL() {
+    Clear();
+}
 
 TDFeSSL::~TDFeSSL() {
     if (FCrypt) FCrypt->DescarregarCertificado();
@@ -94,9 +96,15 @@ void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor) {
 void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib valor) {
     if (valor == FSSLXmlSignLib) return;
     switch (valor) {
-        case TSSLXmlSignLib::xsLibXml2: FXmlSign = std::make_unique<TDFeSSLXmlSignLibXml2>(*this); break;
-        case TSSLXmlSignLib::xsXmlSec: FXmlSign = std::make_unique<TDFeSSLXmlSignXmlSec>(*this); break;
-        default: FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this); break;  // MSXML: só no Windows
+        case TSSLXmlSignLib::xsLibXml2:
+            FXmlSign = std::make_unique<TDFeSSLXmlSignLibXml2>(*this);
+            break;
+        case TSSLXmlSignLib::xsXmlSec:
+            FXmlSign = std::make_unique<TDFeSSLXmlSignXmlSec>(*this);
+            break;
+        default:
+            FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this);
+            break;  // MSXML: só no Windows
     }
     FSSLXmlSignLib = valor;
 }
@@ -130,7 +138,8 @@ std::string TDFeSSL::Enviar(const std::string& conteudoXML, const std::string& u
                             const std::string& mimeType, const std::string& authorizationHeader,
                             bool validateReturnCode) {
     if (UseCertificateHTTP) CarregarCertificadoSeNecessario();
-    TEnvioHttp envio{conteudoXML, url, soapAction, mimeType.empty() ? "application/soap+xml; charset=utf-8" : mimeType,
+    TEnvioHttp envio{conteudoXML,         url,
+                     soapAction,          mimeType.empty() ? "application/soap+xml; charset=utf-8" : mimeType,
                      authorizationHeader, validateReturnCode};
     if (TimeOutPorThread) return EnviarPorThread(std::move(envio));
     std::lock_guard<std::mutex> trava(FTravaEnvio);
@@ -141,8 +150,8 @@ std::string TDFeSSL::Enviar(const std::string& conteudoXML, const std::string& u
 std::string TDFeSSL::EnviarPorThread(TEnvioHttp envio) {
     std::erase_if(FThreadsAbortadas, [](const auto& t) { return t->Terminada(); });
     const TParametrosHttp parametros = ParametrosHttp();
-    auto thread = std::make_unique<TDFeSendThread>(FHttp->NovoPedido([parametros] { return parametros; }),
-                                                   FTravaEnvio, std::move(envio));
+    auto thread = std::make_unique<TDFeSendThread>(FHttp->NovoPedido([parametros] { return parametros; }), FTravaEnvio,
+                                                   std::move(envio));
     // Prazo em segundos inteiros, ao menos um.
     const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, TimeOut / 1000));
     while (!thread->Concluido() && std::chrono::steady_clock::now() < prazo)
@@ -227,36 +236,34 @@ void TDFeSSL::SetSenha(const std::string& valor) {
     if (FSenha.Definir(valor)) DescarregarCertificado();
 }
 
-std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docElement,
-                             const std::string& infElement, const std::string& signatureNode,
-                             const std::string& selectionNamespaces, const std::string& idSignature,
-                             const std::string& idAttr, const std::string& idSignatureValue) {
+std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
+                             const std::string& signatureNode, const std::string& selectionNamespaces,
+                             const std::string& idSignature, const std::string& idAttr,
+                             const std::string& idSignatureValue) {
     const std::string declaracao = assinatura::DeclaracaoUtf8(xml);
     std::string resultado;
     std::string copia = xml;
     if (AntesDeAssinar) AntesDeAssinar(copia, docElement, infElement);
     if (AntesDeAssinar && copia != xml) return copia;
-    resultado = FXmlSign->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces,
-                                  idSignature, idAttr, idSignatureValue);
+    resultado = FXmlSign->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces, idSignature, idAttr,
+                                  idSignatureValue);
     if (declaracao.empty()) return resultado;
     const std::string atual = assinatura::DeclaracaoUtf8(resultado);
     if (atual == declaracao) return resultado;
     return declaracao + assinatura::SemDeclaracao(resultado);
 }
 
-bool TDFeSSL::VerificarAssinatura(const std::string& xml, std::string& msgErro,
-                                  const std::string& infElement, const std::string& signatureNode,
-                                  const std::string& selectionNamespaces, const std::string& idSignature,
-                                  const std::string& idAttr) {
+bool TDFeSSL::VerificarAssinatura(const std::string& xml, std::string& msgErro, const std::string& infElement,
+                                  const std::string& signatureNode, const std::string& selectionNamespaces,
+                                  const std::string& idSignature, const std::string& idAttr) {
     msgErro.clear();
-    return FXmlSign->VerificarAssinatura(xml, msgErro, infElement, signatureNode, selectionNamespaces,
-                                         idSignature, idAttr);
+    return FXmlSign->VerificarAssinatura(xml, msgErro, infElement, signatureNode, selectionNamespaces, idSignature,
+                                         idAttr);
 }
 
 bool TDFeSSL::Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro) {
     if (arqSchema.empty()) throw ELumoDFeException("Arquivo de Schema não especificado");
-    if (!std::filesystem::exists(arqSchema))
-        throw ELumoDFeException("Arquivo \r\n" + arqSchema + "\r\nNão encontrado");
+    if (!std::filesystem::exists(arqSchema)) throw ELumoDFeException("Arquivo \r\n" + arqSchema + "\r\nNão encontrado");
     msgErro.clear();
     return FXmlSign->Validar(xml, arqSchema, msgErro);
 }
@@ -265,15 +272,17 @@ std::string TDFeSSL::CalcHash(const std::string& dados, TSSLDgst digest, TSSLHas
     if (dados.empty()) throw ELumoDFeException("Stream vazio");
     const std::string bytes = FCrypt->CalcHash(dados, digest, assina);
     switch (saida) {
-        case TSSLHashOutput::outHexa: return Hexa(bytes);
-        case TSSLHashOutput::outBase64: return CodificarBase64(bytes);
-        case TSSLHashOutput::outBinary: break;
+        case TSSLHashOutput::outHexa:
+            return Hexa(bytes);
+        case TSSLHashOutput::outBase64:
+            return CodificarBase64(bytes);
+        case TSSLHashOutput::outBinary:
+            break;
     }
     return bytes;
 }
 
-std::string TDFeSSL::CalcHashArquivo(const std::string& arquivo, TSSLDgst digest, TSSLHashOutput saida,
-                                     bool assina) {
+std::string TDFeSSL::CalcHashArquivo(const std::string& arquivo, TSSLDgst digest, TSSLHashOutput saida, bool assina) {
     return CalcHash(LerArquivo(arquivo), digest, saida, assina);
 }
 
@@ -295,13 +304,17 @@ std::string TDFeSSL::CalcHMAC(const std::string& dados, const std::string& chave
     return FCrypt->CalcHash(externo + FCrypt->CalcHash(interno + dados, digest, false), digest, false);
 }
 
-void TDFeSSL::CarregarCertificado() { FCrypt->CarregarCertificado(); }
+void TDFeSSL::CarregarCertificado() {
+    FCrypt->CarregarCertificado();
+}
 
 void TDFeSSL::CarregarCertificadoSeNecessario() {
     if (!FCrypt->CertificadoLido) CarregarCertificado();
 }
 
-void TDFeSSL::DescarregarCertificado() { FCrypt->DescarregarCertificado(); }
+void TDFeSSL::DescarregarCertificado() {
+    FCrypt->DescarregarCertificado();
+}
 
 std::string TDFeSSL::SelecionarCertificado() {
     const std::string serie = FCrypt->SelecionarCertificado();
@@ -332,13 +345,29 @@ const TDadosCertificado& TDFeSSL::DadosCarregados() {
     return FCrypt->DadosCertificado;
 }
 
-std::string TDFeSSL::CertNumeroSerie() { return DadosCarregados().NumeroSerie; }
-TDataHora TDFeSSL::CertDataVenc() { return DadosCarregados().DataVenc; }
-std::string TDFeSSL::CertCertificadora() { return DadosCarregados().Certificadora; }
-std::string TDFeSSL::CertIssuerName() { return DadosCarregados().IssuerName(); }
-std::string TDFeSSL::CertSubjectName() { return DadosCarregados().SubjectName(); }
-std::string TDFeSSL::CertRazaoSocial() { return DadosCarregados().RazaoSocial; }
-std::string TDFeSSL::CertCNPJ() { return DadosCarregados().CNPJ; }
-TSSLTipoCertificado TDFeSSL::CertTipo() { return DadosCarregados().Tipo; }
+std::string TDFeSSL::CertNumeroSerie() {
+    return DadosCarregados().NumeroSerie;
+}
+TDataHora TDFeSSL::CertDataVenc() {
+    return DadosCarregados().DataVenc;
+}
+std::string TDFeSSL::CertCertificadora() {
+    return DadosCarregados().Certificadora;
+}
+std::string TDFeSSL::CertIssuerName() {
+    return DadosCarregados().IssuerName();
+}
+std::string TDFeSSL::CertSubjectName() {
+    return DadosCarregados().SubjectName();
+}
+std::string TDFeSSL::CertRazaoSocial() {
+    return DadosCarregados().RazaoSocial;
+}
+std::string TDFeSSL::CertCNPJ() {
+    return DadosCarregados().CNPJ;
+}
+TSSLTipoCertificado TDFeSSL::CertTipo() {
+    return DadosCarregados().Tipo;
+}
 
 }  // namespace lumo

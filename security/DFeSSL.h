@@ -19,14 +19,14 @@
 namespace lumo {
 
 // Recebe o texto a assinar; quando o devolve alterado, ele é o documento assinado.
-using TDFeSSLAntesDeAssinar = std::function<void(std::string& xml, const std::string& docElement,
-                                                 const std::string& infElement)>;
+using TDFeSSLAntesDeAssinar =
+    std::function<void(std::string& xml, const std::string& docElement, const std::string& infElement)>;
 
 // Número de série como a fachada o guarda: sem espaços, aparado, em maiúsculas.
 std::string NormalizarNumeroSerie(const std::string& valor);
 
 class TDFeSSL {
-public:
+  public:
     TDFeSSL();
     ~TDFeSSL();
     TDFeSSL(const TDFeSSL&) = delete;
@@ -72,22 +72,18 @@ public:
     std::string Senha() const { return FSenha.Ler(); }
     void SetSenha(const std::string& valor);
 
-    std::string Assinar(const std::string& xml, const std::string& docElement,
-                        const std::string& infElement, const std::string& signatureNode = "",
-                        const std::string& selectionNamespaces = "", const std::string& idSignature = "",
-                        const std::string& idAttr = "", const std::string& idSignatureValue = "");
-    bool VerificarAssinatura(const std::string& xml, std::string& msgErro,
-                             const std::string& infElement, const std::string& signatureNode = "",
-                             const std::string& selectionNamespaces = "",
+    std::string Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
+                        const std::string& signatureNode = "", const std::string& selectionNamespaces = "",
+                        const std::string& idSignature = "", const std::string& idAttr = "",
+                        const std::string& idSignatureValue = "");
+    bool VerificarAssinatura(const std::string& xml, std::string& msgErro, const std::string& infElement,
+                             const std::string& signatureNode = "", const std::string& selectionNamespaces = "",
                              const std::string& idSignature = "", const std::string& idAttr = "");
     bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro);
 
-    std::string CalcHash(const std::string& dados, TSSLDgst digest, TSSLHashOutput saida,
-                         bool assina = false);
-    std::string CalcHashArquivo(const std::string& arquivo, TSSLDgst digest, TSSLHashOutput saida,
-                                bool assina = false);
-    bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash,
-                     bool assinado = false);
+    std::string CalcHash(const std::string& dados, TSSLDgst digest, TSSLHashOutput saida, bool assina = false);
+    std::string CalcHashArquivo(const std::string& arquivo, TSSLDgst digest, TSSLHashOutput saida, bool assina = false);
+    bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash, bool assinado = false);
     // HMAC (RFC 2104, blocos de 64 bytes), binário.
     std::string CalcHMAC(const std::string& dados, const std::string& chave, TSSLDgst digest);
 
@@ -130,7 +126,7 @@ public:
     TDFeSSLHttpClass& SSLHttpClass() const { return *FHttp; }
     TDFeSSLXmlSignClass& SSLXmlSignClass() const { return *FXmlSign; }
 
-private:
+  private:
     const TDadosCertificado& DadosCarregados();
     std::string EnviarPorThread(TEnvioHttp envio);
     std::unique_ptr<TDFeSSLHttpClass> NovoPedidoHttp(TSSLHttpLib lib);

@@ -12,7 +12,7 @@
 namespace lumo {
 
 class TDadosCertificado {
-public:
+  public:
     void Clear() { *this = TDadosCertificado(); }
 
     const std::string& SubjectName() const { return FSubjectName; }
@@ -36,7 +36,7 @@ public:
     TSSLTipoCertificado Tipo = TSSLTipoCertificado::tpcDesconhecido;
     std::string DERBase64;
 
-private:
+  private:
     std::string FSubjectName;
     std::string FIssuerName;
 };

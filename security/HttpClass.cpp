@@ -12,15 +12,17 @@ std::string DescricaoErroInterno(int codigo, const std::string& textoSistema) {
         {12007, "O nome do servidor não pode ser resolvido"},
         {12017, "Conexão foi abortada"},
         {12029, "Conexão com o Servidor falhou"},
-        {12030, "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi encontrado"},
+        {12030,
+         "A conexão com o servidor foi redefinida ou encerrada, ou um protocolo SSL incompatível foi encontrado"},
         {12031, "A conexão com o servidor foi redefinida"},
         {12045, "Certificado raiz não é confiável pelo provedor de confiança"},
         {12057, "Revogação do Certificado não pode ser verificada porque o servidor de revogação está offline"},
         {12156, "O redirecionamento falhou porque o esquema mudou"},
         {12157, "Erro relacionado ao Canal Seguro"},
         {12175, "Um ou mais erros foram encontrados no certificado Secure Sockets Layer (SSL) enviado pelo servidor"},
-        {12185, "O contexto para o certificado de cliente SSL não tem uma chave privada associada a ele. O "
-                "certificado de cliente pode ter sido importado para o computador sem a chave privada"},
+        {12185,
+         "O contexto para o certificado de cliente SSL não tem uma chave privada associada a ele. O "
+         "certificado de cliente pode ter sido importado para o computador sem a chave privada"},
         {12186, "Falha ao obter a Chave Privada do Certificado para comunicação segura"},
     };
     std::string texto = textoSistema;
@@ -49,7 +51,9 @@ void TDFeSSLHttpClass::Configurar() {
     FParametros = FFonte ? FFonte() : TParametrosHttp{};
 }
 
-void TDFeSSLHttpClass::Execute() { Configurar(); }
+void TDFeSSLHttpClass::Execute() {
+    Configurar();
+}
 
 void TDFeSSLHttpClass::HTTPMethod(const std::string& metodo, const std::string& url) {
     Method = metodo;

@@ -40,7 +40,7 @@ using TFonteParametrosHttp = std::function<TParametrosHttp()>;
 std::string DescricaoErroInterno(int codigo, const std::string& textoSistema = "");
 
 class TDFeSSLHttpClass {
-public:
+  public:
     explicit TDFeSSLHttpClass(TFonteParametrosHttp fonte);
     virtual ~TDFeSSLHttpClass() = default;
     TDFeSSLHttpClass(const TDFeSSLHttpClass&) = delete;
@@ -63,18 +63,17 @@ public:
     // Corpo não vazio: POST; vazio: GET. Falha, ou código fora de 200–202 com
     // validateReturnCode, lança ELumoDFeException com o texto composto.
     std::string Enviar(const std::string& conteudoXML, const std::string& url, const std::string& soapAction,
-                       const std::string& mimeType, const std::string& authorizationHeader,
-                       bool validateReturnCode);
+                       const std::string& mimeType, const std::string& authorizationHeader, bool validateReturnCode);
     void HTTPMethod(const std::string& metodo, const std::string& url);
     void Clear();
 
-protected:
+  protected:
     // Limpa resposta e resultados e lê os ajustes da fachada.
     virtual void Configurar();
     const TParametrosHttp& Parametros() const { return FParametros; }
     std::string FTextoSistema;  // texto do transporte para InternalErrorCode
 
-private:
+  private:
     std::string TextoFalha() const;
 
     TFonteParametrosHttp FFonte;

@@ -9,16 +9,15 @@
 
 #include "core/Excecoes.h"
 #include "core/Hash.h"
+#include "core/Posse.h"
 #include "core/Texto.h"
 #include "security/detalhe/RaizesTls.h"
-#include "core/Posse.h"
 
 namespace lumo {
 
 namespace {
 
 constexpr const char* kCharsets = "utf-8";
-
 
 void IniciarCurl() {
     static std::once_flag vez;
@@ -66,8 +65,8 @@ CURLcode AjustarContexto(CURL*, void* contexto, void* dados) noexcept {
     const auto& ajuste = *static_cast<const TAjusteTls*>(dados);
     SSL_CTX_set1_cert_store(ssl, ajuste.Raizes);
     if (const TCredencialTls* c = ajuste.Credencial) {
-        if (SSL_CTX_use_certificate(ssl, c->Certificado.get()) != 1 || SSL_CTX_use_PrivateKey(ssl, c->Chave.get()) != 1 ||
-            SSL_CTX_check_private_key(ssl) != 1)
+        if (SSL_CTX_use_certificate(ssl, c->Certificado.get()) != 1 ||
+            SSL_CTX_use_PrivateKey(ssl, c->Chave.get()) != 1 || SSL_CTX_check_private_key(ssl) != 1)
             return CURLE_SSL_CERTPROBLEM;
         for (int i = 0; c->Cadeia && i < sk_X509_num(c->Cadeia.get()); ++i)
             if (SSL_CTX_add1_chain_cert(ssl, sk_X509_value(c->Cadeia.get(), i)) != 1) return CURLE_SSL_CERTPROBLEM;
@@ -78,40 +77,57 @@ CURLcode AjustarContexto(CURL*, void* contexto, void* dados) noexcept {
 bool RaizNaoConfiavel(long verificacao) {
     return verificacao == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT ||
            verificacao == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY ||
-           verificacao == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT ||
-           verificacao == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN;
+           verificacao == X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT || verificacao == X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN;
 }
 
 // Códigos internos de falha; 0 quando a libcurl não tem equivalente.
 int CodigoInterno(CURLcode resultado, long verificacao) {
     switch (resultado) {
-        case CURLE_OPERATION_TIMEDOUT: return 12002;
+        case CURLE_OPERATION_TIMEDOUT:
+            return 12002;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return 12007;
-        case CURLE_ABORTED_BY_CALLBACK: return 12017;
-        case CURLE_COULDNT_CONNECT: return 12029;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return 12007;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return 12017;
+        case CURLE_COULDNT_CONNECT:
+            return 12029;
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
-        case CURLE_GOT_NOTHING: return 12030;
-        case CURLE_SSL_CONNECT_ERROR: return 12157;
-        case CURLE_PEER_FAILED_VERIFICATION: return RaizNaoConfiavel(verificacao) ? 12045 : 12175;
-        case CURLE_SSL_CERTPROBLEM: return 12186;
-        default: return 0;
+        case CURLE_GOT_NOTHING:
+            return 12030;
+        case CURLE_SSL_CONNECT_ERROR:
+            return 12157;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return RaizNaoConfiavel(verificacao) ? 12045 : 12175;
+        case CURLE_SSL_CERTPROBLEM:
+            return 12186;
+        default:
+            return 0;
     }
 }
 
-const char* NomeTipo(TSSLType tipo) { return tipo == TSSLType::LT_SSLv2 ? "LT_SSLv2" : "LT_SSLv3"; }
+const char* NomeTipo(TSSLType tipo) {
+    return tipo == TSSLType::LT_SSLv2 ? "LT_SSLv2" : "LT_SSLv3";
+}
 
-constexpr long Exata(long minima, long maxima) { return minima | maxima; }
+constexpr long Exata(long minima, long maxima) {
+    return minima | maxima;
+}
 
 // Versão exata pedida; LT_all (e LT_SSHv2) deixam a negociação livre.
 long VersaoTls(TSSLType tipo) {
     switch (tipo) {
-        case TSSLType::LT_TLSv1: return Exata(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
-        case TSSLType::LT_TLSv1_1: return Exata(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
-        case TSSLType::LT_TLSv1_2: return Exata(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
-        case TSSLType::LT_TLSv1_3: return CURL_SSLVERSION_TLSv1_3;
-        default: return CURL_SSLVERSION_DEFAULT;
+        case TSSLType::LT_TLSv1:
+            return Exata(CURL_SSLVERSION_TLSv1_0, CURL_SSLVERSION_MAX_TLSv1_0);
+        case TSSLType::LT_TLSv1_1:
+            return Exata(CURL_SSLVERSION_TLSv1_1, CURL_SSLVERSION_MAX_TLSv1_1);
+        case TSSLType::LT_TLSv1_2:
+            return Exata(CURL_SSLVERSION_TLSv1_2, CURL_SSLVERSION_MAX_TLSv1_2);
+        case TSSLType::LT_TLSv1_3:
+            return CURL_SSLVERSION_TLSv1_3;
+        default:
+            return CURL_SSLVERSION_DEFAULT;
     }
 }
 
@@ -119,13 +135,14 @@ bool ComecaSemCaixa(std::string_view texto, std::string_view prefixo) {
     return texto.size() >= prefixo.size() && IgualSemCaixa(texto.substr(0, prefixo.size()), prefixo);
 }
 
-bool Redirecionamento(int codigo) { return codigo == 301 || codigo == 302 || codigo == 303 || codigo == 307; }
+bool Redirecionamento(int codigo) {
+    return codigo == 301 || codigo == 302 || codigo == 303 || codigo == 307;
+}
 
 std::string Destino(const std::vector<std::string>& cabecalhos) {
     for (const auto& linha : cabecalhos) {
         const auto doisPontos = linha.find(':');
-        if (doisPontos == std::string::npos || !IgualSemCaixa(linha.substr(0, doisPontos), "Location"))
-            continue;
+        if (doisPontos == std::string::npos || !IgualSemCaixa(linha.substr(0, doisPontos), "Location")) continue;
         const std::string valor = linha.substr(doisPontos + 1);
         return Aparar(valor.substr(0, valor.find(';')));
     }
@@ -161,8 +178,7 @@ struct TDFeHttpCurl::TConexao {
                     p.ProxyPort + '\0' + p.ProxyUser + '\0' + p.ProxyPass);
     }
     bool Serve(const TParametrosHttp& p, X509_STORE* novas) const {
-        return raizes.get() == novas && credencial == p.Credencial && tipo == p.SSLType &&
-               identidade == Identidade(p);
+        return raizes.get() == novas && credencial == p.Credencial && tipo == p.SSLType && identidade == Identidade(p);
     }
 };
 

@@ -41,8 +41,8 @@ TDataHora HoraLocal(const ASN1_TIME* tempo) {
     const std::time_t t = timegm(&utc);
     std::tm local{};
     localtime_r(&t, &local);
-    return TDataHora::TentarCriar(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                  local.tm_min, local.tm_sec)
+    return TDataHora::TentarCriar(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                  local.tm_sec)
         .value_or(TDataHora());
 }
 
@@ -144,8 +144,9 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
         EVP_PKEY_free(chave);
         X509_free(certificado);
         const auto [codigo, texto] = ossl::UltimoErro();
-        throw ELumoDFeException("Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: " +
-                                std::to_string(codigo) + " - " + texto);
+        throw ELumoDFeException(
+            "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: " +
+            std::to_string(codigo) + " - " + texto);
     }
     Definir(ossl::Certificado(certificado), ossl::Chave(chave), std::move(dona), nullptr);
 }
@@ -215,18 +216,16 @@ std::string TDFeOpenSSL::CalcHash(const std::string& dados, TSSLDgst digest, boo
     return assinatura;
 }
 
-bool TDFeOpenSSL::ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash,
-                              bool assinado) {
+bool TDFeOpenSSL::ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash, bool assinado) {
     if (!assinado) return hash.find(CalcHash(dados, digest, false)) != std::string::npos;
     if (!FCertificado) return false;
     ossl::Resumo guarda;
     const EVP_MD* md = Resumo(digest, guarda);
     EVP_PKEY* publica = X509_get0_pubkey(FCertificado.get());
     ossl::ContextoResumo ctx(EVP_MD_CTX_new());
-    const bool ok =
-        EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, publica) == 1 &&
-        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(hash.data()), hash.size(),
-                         reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) == 1;
+    const bool ok = EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, publica) == 1 &&
+                    EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(hash.data()), hash.size(),
+                                     reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) == 1;
     ossl::UltimoErro();
     return ok;
 }

@@ -9,29 +9,28 @@
 namespace lumo {
 
 class TDFeOpenSSL : public TDFeSSLCryptClass {
-public:
+  public:
     using TDFeSSLCryptClass::TDFeSSLCryptClass;
 
     std::string NomeClasse() const override { return "TDFeOpenSSL"; }
     void DescarregarCertificado() override;
     bool CarregarCertificadoPublico(const std::string& dadosX509Base64) override;
     std::string CalcHash(const std::string& dados, TSSLDgst digest, bool assina) override;
-    bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash,
-                     bool assinado) override;
+    bool ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash, bool assinado) override;
 
     // O certificado e a chave carregados (nulos quando não há).
     X509* Certificado() const { return FCertificado.get(); }
     EVP_PKEY* ChavePrivada() const { return FChave.get(); }
     std::shared_ptr<const TCredencialTls> CredencialTls() const override { return FCredencial; }
 
-protected:
+  protected:
     void CarregarCertificadoDeDadosPFX() override;
     void LerDadosCertificado() override;
     // O par carregado (e a credencial do TLS, que o divide); `dono` é o que a chave usa.
     void Definir(ossl::Certificado certificado, ossl::Chave chave, ossl::PilhaCertificados cadeia,
                  std::shared_ptr<const void> dono);
 
-private:
+  private:
     ossl::Certificado FCertificado;
     ossl::Chave FChave;
     std::shared_ptr<const TCredencialTls> FCredencial;

@@ -28,7 +28,9 @@ bool TemSerie(PKCS11_TOKEN* token, const std::string& serie) {
 }  // namespace
 
 // A chave do token vale só enquanto o módulo existe: é solta antes dele.
-TDFePKCS11::~TDFePKCS11() { DescarregarCertificado(); }
+TDFePKCS11::~TDFePKCS11() {
+    DescarregarCertificado();
+}
 
 void TDFePKCS11::DescarregarCertificado() {
     TDFeOpenSSL::DescarregarCertificado();

@@ -3,7 +3,6 @@
 #include <openssl/err.h>
 #include <openssl/provider.h>
 
-
 namespace lumo::ossl {
 
 std::pair<unsigned long, std::string> UltimoErro() {

@@ -11,8 +11,8 @@
 
 #include <memory>
 
-#include "core/Posse.h"
 #include <string>
+#include "core/Posse.h"
 
 namespace lumo::ossl {
 
@@ -22,7 +22,9 @@ using Pkcs12 = TPosse<PKCS12, PKCS12_free>;
 using Bio = TPosse<BIO, BIO_free_all>;
 using ContextoResumo = TPosse<EVP_MD_CTX, EVP_MD_CTX_free>;
 using Resumo = TPosse<EVP_MD, EVP_MD_free>;
-inline void LiberarPilha(STACK_OF(X509)* pilha) { sk_X509_pop_free(pilha, X509_free); }
+inline void LiberarPilha(STACK_OF(X509) * pilha) {
+    sk_X509_pop_free(pilha, X509_free);
+}
 using PilhaCertificados = TPosse<STACK_OF(X509), LiberarPilha>;
 using NomesAlternativos = TPosse<GENERAL_NAMES, GENERAL_NAMES_free>;
 using Armazem = TPosse<X509_STORE, X509_STORE_free>;

@@ -15,7 +15,8 @@ bool LerReferencia(xmlNode* assinatura, TDadosReferencia& ref, std::string& msgE
     if (!ref.uri.empty() && ref.uri[0] == '#') ref.uri.erase(0, 1);
     xmlNode* metodo = xml::BuscarElemento(assinatura->children, "SignatureMethod");
     std::string algoritmo = metodo ? xml::Atributo(metodo, "Algorithm") : std::string();
-    for (const std::string_view base : {std::string_view(assinatura::kNsDSig), std::string_view("http://www.w3.org/2001/04/xmldsig-more#")})
+    for (const std::string_view base :
+         {std::string_view(assinatura::kNsDSig), std::string_view("http://www.w3.org/2001/04/xmldsig-more#")})
         if (algoritmo.rfind(base, 0) == 0) {
             algoritmo = MaiusculasAscii(algoritmo.substr(base.size()));
             break;

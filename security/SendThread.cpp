@@ -11,7 +11,9 @@ TDFeSendThread::TDFeSendThread(std::unique_ptr<TDFeSSLHttpClass> pedido, std::mu
     FThread = std::thread([this] { Executar(); });
 }
 
-TDFeSendThread::~TDFeSendThread() { Aguardar(); }
+TDFeSendThread::~TDFeSendThread() {
+    Aguardar();
+}
 
 void TDFeSendThread::Aguardar() {
     if (FThread.joinable()) FThread.join();

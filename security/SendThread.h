@@ -20,7 +20,7 @@ struct TEnvioHttp {
 };
 
 class TDFeSendThread {
-public:
+  public:
     // trava: a trava de envio da fachada, que deve viver mais que a thread.
     TDFeSendThread(std::unique_ptr<TDFeSSLHttpClass> pedido, std::mutex& trava, TEnvioHttp envio);
     ~TDFeSendThread();  // espera a thread terminar
@@ -36,7 +36,7 @@ public:
     void Aguardar();
     const TDFeSSLHttpClass& Pedido() const { return *FPedido; }
 
-private:
+  private:
     void Executar();
 
     std::unique_ptr<TDFeSSLHttpClass> FPedido;

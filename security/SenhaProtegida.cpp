@@ -15,7 +15,9 @@ std::string Combinar(const std::string& dados, const std::string& chave) {
 }
 }  // namespace
 
-TSenhaProtegida::~TSenhaProtegida() { Apagar(); }
+TSenhaProtegida::~TSenhaProtegida() {
+    Apagar();
+}
 
 void TSenhaProtegida::Apagar() {
     if (!FChave.empty()) OPENSSL_cleanse(FChave.data(), FChave.size());

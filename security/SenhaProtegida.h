@@ -8,7 +8,7 @@
 namespace lumo {
 
 class TSenhaProtegida {
-public:
+  public:
     TSenhaProtegida() = default;
     ~TSenhaProtegida();
     TSenhaProtegida(const TSenhaProtegida&) = delete;
@@ -19,7 +19,7 @@ public:
     std::string Ler() const;
     bool Vazia() const { return FEmbaralhada.empty(); }
 
-private:
+  private:
     void Apagar();
     std::string FChave;
     std::string FEmbaralhada;

@@ -49,8 +49,9 @@ std::shared_ptr<xmlSchema> SchemaDe(const std::string& arqSchema, std::vector<TE
     const auto alterado = fs::last_write_time(arqSchema, falha);
     const auto tamanho = fs::file_size(arqSchema, falha);
     std::lock_guard guarda(trava);
-    if (const auto achado = compilados.find(arqSchema);
-        !falha && achado != compilados.end() && achado->second.alterado == alterado && achado->second.tamanho == tamanho)
+    if (const auto achado = compilados.find(arqSchema); !falha && achado != compilados.end() &&
+                                                        achado->second.alterado == alterado &&
+                                                        achado->second.tamanho == tamanho)
         return achado->second.schema;
     auto schema = Compilar(arqSchema, erros);
     if (schema && !falha) compilados[arqSchema] = {alterado, tamanho, schema};

@@ -2,8 +2,8 @@
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
-#include <libxml/xmlsave.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
 
 #include <mutex>
 
@@ -58,7 +58,9 @@ Doc Ler(std::string_view texto) {
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
-void LimparUltimoErro() { xmlResetLastError(); }
+void LimparUltimoErro() {
+    xmlResetLastError();
+}
 
 std::string DetalheUltimoErro() {
     const xmlError* erro = xmlGetLastError();
@@ -70,12 +72,11 @@ std::string Canonizar(xmlDoc* doc, xmlNode* no) {
     xmlOutputBuffer* saida = xmlAllocOutputBuffer(nullptr);
     if (!saida) return {};
     const bool inteiro = !no || no == xmlDocGetRootElement(doc);
-    const int r = xmlC14NExecute(doc, inteiro ? nullptr : Visivel, inteiro ? nullptr : no,
-                                 XML_C14N_1_0, nullptr, 0, saida);
+    const int r =
+        xmlC14NExecute(doc, inteiro ? nullptr : Visivel, inteiro ? nullptr : no, XML_C14N_1_0, nullptr, 0, saida);
     std::string texto;
     if (r >= 0)
-        texto.assign(reinterpret_cast<const char*>(xmlOutputBufferGetContent(saida)),
-                     xmlOutputBufferGetSize(saida));
+        texto.assign(reinterpret_cast<const char*>(xmlOutputBufferGetContent(saida)), xmlOutputBufferGetSize(saida));
     xmlOutputBufferClose(saida);
     return r < 0 ? std::string() : texto;
 }
@@ -124,8 +125,7 @@ int ContarElementos(xmlNode* no, std::string_view nomeLocal) {
     return n;
 }
 
-xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_view nome,
-                          std::string_view ns) {
+xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_view nome, std::string_view ns) {
     xmlNode* raiz = xmlDocGetRootElement(doc);
     xmlNode* inf = BuscarElemento(raiz, NomeLocal(infElement));
     if (inf && inf->parent) {

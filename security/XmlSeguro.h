@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "core/Posse.h"
 #include <string>
 #include <string_view>
+#include "core/Posse.h"
 
 namespace lumo::xml {
 
@@ -45,8 +45,7 @@ int ContarElementos(xmlNode* no, std::string_view nomeLocal);
 
 // Elemento de assinatura já existente: entre os irmãos de infElement (do último para trás,
 // depois os seguintes) ou como último filho da raiz.
-xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_view nome,
-                          std::string_view ns);
+xmlNode* BuscarAssinatura(xmlDoc* doc, std::string_view infElement, std::string_view nome, std::string_view ns);
 
 // Primeiro filho que é elemento; nulo quando não há.
 xmlNode* PrimeiroElementoFilho(xmlNode* no);

@@ -7,15 +7,14 @@
 
 namespace lumo {
 
-std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&,
+std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&, const std::string&, const std::string&,
                                          const std::string&, const std::string&, const std::string&,
-                                         const std::string&, const std::string&) {
+                                         const std::string&) {
     throw ELumoDFeException(NomeClasse() + ".Assinar, não implementado");
 }
 
-bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&, const std::string&,
-                                              const std::string&, const std::string&,
-                                              const std::string&, const std::string&) {
+bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&, const std::string&, const std::string&,
+                                              const std::string&, const std::string&, const std::string&) {
     throw ELumoDFeException("\"ValidarAssinatura\" não suportado em: " + NomeClasse());
 }
 
@@ -27,17 +26,23 @@ namespace assinatura {
 
 std::string MetodoAssinatura(TSSLDgst digest) {
     switch (digest) {
-        case TSSLDgst::dgstSHA256: return "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
-        case TSSLDgst::dgstSHA512: return "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512";
-        default: return std::string(kNsDSig) + "rsa-sha1";
+        case TSSLDgst::dgstSHA256:
+            return "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
+        case TSSLDgst::dgstSHA512:
+            return "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512";
+        default:
+            return std::string(kNsDSig) + "rsa-sha1";
     }
 }
 
 std::string MetodoResumo(TSSLDgst digest) {
     switch (digest) {
-        case TSSLDgst::dgstSHA256: return "http://www.w3.org/2001/04/xmlenc#sha256";
-        case TSSLDgst::dgstSHA512: return "http://www.w3.org/2001/04/xmlenc#sha512";
-        default: return std::string(kNsDSig) + "sha1";
+        case TSSLDgst::dgstSHA256:
+            return "http://www.w3.org/2001/04/xmlenc#sha256";
+        case TSSLDgst::dgstSHA512:
+            return "http://www.w3.org/2001/04/xmlenc#sha512";
+        default:
+            return std::string(kNsDSig) + "sha1";
     }
 }
 
@@ -60,13 +65,12 @@ std::string Modelo(TSSLDgst digest, const std::string& uri, const std::string& i
                    const std::string& idSignatureValue) {
     const std::string c14n(kC14N);
     return std::string("<Signature xmlns=\"") + kNsDSig + "\"" + idSignature + ">" +
-           "<SignedInfo><CanonicalizationMethod Algorithm=\"" + c14n + "\" />" +
-           "<SignatureMethod Algorithm=\"" + MetodoAssinatura(digest) + "\" />" +
-           "<Reference URI=\"" + (uri.empty() ? "" : "#" + uri) + "\">" +
-           "<Transforms><Transform Algorithm=\"" + kNsDSig + "enveloped-signature\" />" +
-           "<Transform Algorithm=\"" + c14n + "\" /></Transforms>" +
-           "<DigestMethod Algorithm=\"" + MetodoResumo(digest) + "\" /><DigestValue></DigestValue>" +
-           "</Reference></SignedInfo><SignatureValue" + idSignatureValue + "></SignatureValue>" +
+           "<SignedInfo><CanonicalizationMethod Algorithm=\"" + c14n + "\" />" + "<SignatureMethod Algorithm=\"" +
+           MetodoAssinatura(digest) + "\" />" + "<Reference URI=\"" + (uri.empty() ? "" : "#" + uri) + "\">" +
+           "<Transforms><Transform Algorithm=\"" + kNsDSig + "enveloped-signature\" />" + "<Transform Algorithm=\"" +
+           c14n + "\" /></Transforms>" + "<DigestMethod Algorithm=\"" + MetodoResumo(digest) +
+           "\" /><DigestValue></DigestValue>" + "</Reference></SignedInfo><SignatureValue" + idSignatureValue +
+           "></SignatureValue>" +
            "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>";
 }
 
@@ -96,8 +100,7 @@ std::string ComDeclaracaoUtf8(const std::string& xml) {
 }
 
 std::string SemQuebrasDeLinha(std::string texto) {
-    texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                texto.end());
+    texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == '\r' || c == '\n'; }), texto.end());
     return texto;
 }
 

@@ -12,24 +12,23 @@ namespace lumo {
 class TDFeSSL;
 
 class TDFeSSLXmlSignClass {
-public:
+  public:
     explicit TDFeSSLXmlSignClass(TDFeSSL& ssl) : FSSL(ssl) {}
     virtual ~TDFeSSLXmlSignClass() = default;
     TDFeSSLXmlSignClass(const TDFeSSLXmlSignClass&) = delete;
     TDFeSSLXmlSignClass& operator=(const TDFeSSLXmlSignClass&) = delete;
 
     virtual std::string NomeClasse() const { return "TDFeSSLXmlSignClass"; }
-    virtual std::string Assinar(const std::string& xml, const std::string& docElement,
-                                const std::string& infElement, const std::string& signatureNode,
-                                const std::string& selectionNamespaces, const std::string& idSignature,
-                                const std::string& idAttr, const std::string& idSignatureValue);
-    virtual bool VerificarAssinatura(const std::string& xml, std::string& msgErro,
-                                     const std::string& infElement, const std::string& signatureNode,
-                                     const std::string& selectionNamespaces,
+    virtual std::string Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
+                                const std::string& signatureNode, const std::string& selectionNamespaces,
+                                const std::string& idSignature, const std::string& idAttr,
+                                const std::string& idSignatureValue);
+    virtual bool VerificarAssinatura(const std::string& xml, std::string& msgErro, const std::string& infElement,
+                                     const std::string& signatureNode, const std::string& selectionNamespaces,
                                      const std::string& idSignature, const std::string& idAttr);
     virtual bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro);
 
-protected:
+  protected:
     TDFeSSL& FSSL;
 };
 
@@ -44,8 +43,7 @@ std::string MetodoResumo(TSSLDgst digest);
 
 // Valor do identificador: depois de "<docElement", o primeiro `idAttr=` ("Id=") e o texto
 // entre as aspas seguintes. Vazio quando não há atributo; lança quando faltam aspas.
-std::string Identificador(const std::string& xml, const std::string& docElement,
-                          const std::string& idAttr);
+std::string Identificador(const std::string& xml, const std::string& docElement, const std::string& idAttr);
 
 // Modelo de uma linha, sem espaços entre os elementos.
 std::string Modelo(TSSLDgst digest, const std::string& uri, const std::string& idSignature,

@@ -6,8 +6,8 @@
 #include "core/Hash.h"
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
-#include "security/detalhe/Referencia.h"
 #include "security/XmlSeguro.h"
+#include "security/detalhe/Referencia.h"
 #include "security/detalhe/ValidadorXsd.h"
 
 namespace lumo {
@@ -43,9 +43,9 @@ xmlNode* InserirModelo(xmlDoc* doc, const std::string& modelo, const std::string
 }  // namespace
 
 std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const std::string& docElement,
-                                           const std::string& infElement, const std::string&,
-                                           const std::string&, const std::string& idSignature,
-                                           const std::string& idAttr, const std::string& idSignatureValue) {
+                                           const std::string& infElement, const std::string&, const std::string&,
+                                           const std::string& idSignature, const std::string& idAttr,
+                                           const std::string& idSignatureValue) {
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
     const std::string texto = ComDeclaracaoUtf8(xmlEntrada);
     const std::string id = Identificador(texto, docElement, idAttr);
@@ -65,15 +65,13 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
     const std::string canonico = xml::Canonizar(doc.get(), assinado);
     if (canonico.empty()) Falhar("Erro ao aplicar transformação C14N");
 
-    xmlNode* assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue),
-                                        docElement);
-    DefinirConteudo(assinatura, "DigestValue",
-                    FSSL.CalcHash(canonico, FSSL.SSLDgst, TSSLHashOutput::outBase64));
+    xmlNode* assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue), docElement);
+    DefinirConteudo(assinatura, "DigestValue", FSSL.CalcHash(canonico, FSSL.SSLDgst, TSSLHashOutput::outBase64));
     xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
     if (!signedInfo) throw ELumoDFeException("Node SignedInfo não encontrado");
-    DefinirConteudo(assinatura, "SignatureValue",
-                    FSSL.CalcHash(xml::CanonizarIsolado(doc.get(), signedInfo), FSSL.SSLDgst,
-                                  TSSLHashOutput::outBase64, true));
+    DefinirConteudo(
+        assinatura, "SignatureValue",
+        FSSL.CalcHash(xml::CanonizarIsolado(doc.get(), signedInfo), FSSL.SSLDgst, TSSLHashOutput::outBase64, true));
     DefinirConteudo(assinatura, "X509Certificate", FSSL.DadosCertificado().DERBase64);
 
     std::string saida = xml::Serializar(doc.get());
@@ -82,9 +80,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,
-                                                const std::string& infElement, const std::string&,
-                                                const std::string&, const std::string&,
-                                                const std::string& idAttr) {
+                                                const std::string& infElement, const std::string&, const std::string&,
+                                                const std::string&, const std::string& idAttr) {
     // O certificado embutido substitui o do emitente só durante a verificação.
     struct Descarregar {
         TDFeSSL& ssl;
@@ -139,8 +136,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, s
     return false;
 }
 
-bool TDFeSSLXmlSignLibXml2::Validar(const std::string& xmlEntrada, const std::string& arqSchema,
-                                    std::string& msgErro) {
+bool TDFeSSLXmlSignLibXml2::Validar(const std::string& xmlEntrada, const std::string& arqSchema, std::string& msgErro) {
     xml::Doc doc = xml::Ler(xmlEntrada);
     if (!doc || !xmlDocGetRootElement(doc.get())) {
         msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
@@ -148,14 +144,16 @@ bool TDFeSSLXmlSignLibXml2::Validar(const std::string& xmlEntrada, const std::st
     }
     const xml::TResultadoXsd resultado = xml::ValidarContraSchema(doc.get(), arqSchema);
     switch (resultado.situacao) {
-        case xml::TSituacaoXsd::valido: return true;
+        case xml::TSituacaoXsd::valido:
+            return true;
         case xml::TSituacaoXsd::schemaIlegivel:
             msgErro = "Erro: Schema inválido" + xml::ListarErros(resultado.erros, " --> ");
             return false;
         case xml::TSituacaoXsd::contextoDeValidacao:
             msgErro = "Error: não foi possivel criar um contexto de validação para o Schema";
             return false;
-        case xml::TSituacaoXsd::invalido: break;
+        case xml::TSituacaoXsd::invalido:
+            break;
     }
     msgErro = xml::ListarErros(resultado.erros, " --> ");
     if (msgErro.empty()) msgErro = "Erro indefinido, ao validar o Documento com o Schema";

@@ -17,8 +17,8 @@
 #include "security/DFeSSL.h"
 #include "security/HttpClass.h"
 #include "security/Posse.h"
-#include "security/detalhe/Referencia.h"
 #include "security/XmlSeguro.h"
+#include "security/detalhe/Referencia.h"
 #include "security/detalhe/ValidadorXsd.h"
 
 namespace lumo {
@@ -58,8 +58,8 @@ void IniciarXmlSec() {
 std::string ComDoctype(const std::string& texto, const std::string& infElement, const std::string& idAttr) {
     if (infElement.empty()) return texto;
     const auto fim = texto.find("?>");
-    const std::string doctype = "<!DOCTYPE test [<!ATTLIST " + infElement + " " +
-                                (idAttr.empty() ? "Id" : idAttr) + " ID #IMPLIED>]>";
+    const std::string doctype =
+        "<!DOCTYPE test [<!ATTLIST " + infElement + " " + (idAttr.empty() ? "Id" : idAttr) + " ID #IMPLIED>]>";
     return fim == std::string::npos ? doctype + texto : texto.substr(0, fim + 2) + doctype + texto.substr(fim + 2);
 }
 
@@ -76,8 +76,12 @@ std::string Entre(const std::string& texto, const std::string& aspas) {
     return b == std::string::npos ? aspas : texto.substr(a + 1, b - a - 1);
 }
 
-xmlSecSize Tamanho(const std::string& s) { return static_cast<xmlSecSize>(s.size()); }
-const xmlSecByte* Bytes(const std::string& s) { return reinterpret_cast<const xmlSecByte*>(s.data()); }
+xmlSecSize Tamanho(const std::string& s) {
+    return static_cast<xmlSecSize>(s.size());
+}
+const xmlSecByte* Bytes(const std::string& s) {
+    return reinterpret_cast<const xmlSecByte*>(s.data());
+}
 
 // O par que o provedor já leu: o PFX não é relido nem decifrado de novo.
 Chave ChaveDoPar(const TCredencialTls& par) {
@@ -107,8 +111,9 @@ Chave ChaveDoPar(const TCredencialTls& par) {
 Chave ChaveDeAssinatura(TDFeSSL& ssl) {
     const TDFeSSLCryptClass& provedor = ssl.SSLCryptClass();
     if (provedor.ChaveNoDispositivo())
-        throw ELumoDFeException("A assinatura pela xmlsec não usa chave em token ou cartão (A3); escolha a "
-                                "biblioteca de assinatura LibXml2 (a combinação WinCrypt já a usa)");
+        throw ELumoDFeException(
+            "A assinatura pela xmlsec não usa chave em token ou cartão (A3); escolha a "
+            "biblioteca de assinatura LibXml2 (a combinação WinCrypt já a usa)");
     if (const auto par = provedor.CredencialTls()) return ChaveDoPar(*par);
     const std::string pfx = provedor.CertPFXData();
     if (pfx.empty()) throw ELumoDFeException("Erro: Falha ao ler DadosPFX");
@@ -154,9 +159,8 @@ TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec(TDFeSSL& ssl) : TDFeSSLXmlSignClass(s
 
 std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const std::string& docElement,
                                           const std::string& infElement, const std::string& signatureNode,
-                                          const std::string& selectionNamespaces,
-                                          const std::string& idSignature, const std::string& idAttr,
-                                          const std::string& idSignatureValue) {
+                                          const std::string& selectionNamespaces, const std::string& idSignature,
+                                          const std::string& idAttr, const std::string& idSignatureValue) {
     IniciarXmlSec();
     FSSL.CarregarCertificadoSeNecessario();
     ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
@@ -207,7 +211,8 @@ bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, st
     }
     TDadosReferencia ref;
     if (!LerReferencia(assinatura, ref, msgErro)) return false;
-    if (!ref.uri.empty() && !ElementoReferenciado(xmlDocGetRootElement(doc.get()), infElement, idAttr, ref.uri, msgErro))
+    if (!ref.uri.empty() &&
+        !ElementoReferenciado(xmlDocGetRootElement(doc.get()), infElement, idAttr, ref.uri, msgErro))
         return false;
     msgErro = "Erro: Falha ao ler informação do Certificado no Gerenciador de Chaves";
     // A chave pública vem do certificado embutido; com a cadeia embutida, vale o que verificar.
@@ -236,8 +241,8 @@ bool TDFeSSLXmlSignXmlSec::VerificarCom(const std::string& der, xmlNode* assinat
         msgErro = "Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"";
         return false;
     }
-    ctx->signKey = xmlSecCryptoAppKeyLoadMemory(Bytes(der), Tamanho(der), xmlSecKeyDataFormatCertDer,
-                                                nullptr, nullptr, nullptr);
+    ctx->signKey =
+        xmlSecCryptoAppKeyLoadMemory(Bytes(der), Tamanho(der), xmlSecKeyDataFormatCertDer, nullptr, nullptr, nullptr);
     if (!ctx->signKey) {
         msgErro = "Erro: Falha ao ler a Chave Publica do Certificado";
         return false;
@@ -254,8 +259,7 @@ bool TDFeSSLXmlSignXmlSec::VerificarCom(const std::string& der, xmlNode* assinat
     return true;
 }
 
-bool TDFeSSLXmlSignXmlSec::Validar(const std::string& xmlEntrada, const std::string& arqSchema,
-                                   std::string& msgErro) {
+bool TDFeSSLXmlSignXmlSec::Validar(const std::string& xmlEntrada, const std::string& arqSchema, std::string& msgErro) {
     IniciarXmlSec();
     xml::Doc doc = xml::Ler(xmlEntrada);
     if (!doc || !xmlDocGetRootElement(doc.get())) {
@@ -264,12 +268,16 @@ bool TDFeSSLXmlSignXmlSec::Validar(const std::string& xmlEntrada, const std::str
     }
     const xml::TResultadoXsd resultado = xml::ValidarContraSchema(doc.get(), arqSchema);
     switch (resultado.situacao) {
-        case xml::TSituacaoXsd::valido: return true;
-        case xml::TSituacaoXsd::schemaIlegivel: msgErro = "Error: the schema itself is not valid"; return false;
+        case xml::TSituacaoXsd::valido:
+            return true;
+        case xml::TSituacaoXsd::schemaIlegivel:
+            msgErro = "Error: the schema itself is not valid";
+            return false;
         case xml::TSituacaoXsd::contextoDeValidacao:
             msgErro = "Error: unable to create a validation context for the schema";
             return false;
-        case xml::TSituacaoXsd::invalido: break;
+        case xml::TSituacaoXsd::invalido:
+            break;
     }
     msgErro = xml::ListarErros(resultado.erros, "");
     if (msgErro.empty()) msgErro = "Erro indefinido";

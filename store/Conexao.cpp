@@ -14,7 +14,9 @@ namespace {
 std::atomic<int> gConexoes{0};
 constexpr int kEsperaPeloBancoMs = 10000;
 
-QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
 
 // "servidor:porta" ou "servidor,porta" (forma do SQL Server); sem porta, a padrão.
 std::pair<std::string, int> ServidorEPorta(const std::string& fonte, int padrao) {
@@ -49,8 +51,8 @@ void Configurar(QSqlDatabase& banco, const TLinkDados& link) {
         }
         case TTipoBanco::SQLServer: {
             const auto [servidor, porta] = ServidorEPorta(link.Fonte, 1433);
-            banco.setDatabaseName(Q("DRIVER={FreeTDS};SERVER=" + ValorOdbc(servidor) + ";PORT=" +
-                                    std::to_string(porta) + ";DATABASE=" + ValorOdbc(link.Catalogo) +
+            banco.setDatabaseName(Q("DRIVER={FreeTDS};SERVER=" + ValorOdbc(servidor) +
+                                    ";PORT=" + std::to_string(porta) + ";DATABASE=" + ValorOdbc(link.Catalogo) +
                                     ";UID=" + ValorOdbc(link.Usuario) + ";PWD=" + ValorOdbc(link.Senha) +
                                     ";TDS_Version=7.4;ClientCharset=UTF-8"));
             break;
@@ -70,16 +72,18 @@ void PrepararSQLite(const QSqlDatabase& banco) {
 
 const char* Driver(TTipoBanco tipo) {
     switch (tipo) {
-        case TTipoBanco::PostgreSQL: return "QPSQL";
-        case TTipoBanco::SQLServer: return "QODBC";
-        default: return "QSQLITE";
+        case TTipoBanco::PostgreSQL:
+            return "QPSQL";
+        case TTipoBanco::SQLServer:
+            return "QODBC";
+        default:
+            return "QSQLITE";
     }
 }
 
 }  // namespace
 
-TConexao::TConexao(const TLinkDados& link)
-    : FNome(QString("lumo-%1").arg(++gConexoes)), FTipo(link.Tipo) {
+TConexao::TConexao(const TLinkDados& link) : FNome(QString("lumo-%1").arg(++gConexoes)), FTipo(link.Tipo) {
     QSqlDatabase banco = QSqlDatabase::addDatabase(Driver(link.Tipo), FNome);
     if (!banco.isValid()) {
         QSqlDatabase::removeDatabase(FNome);
@@ -109,12 +113,15 @@ TConexao::~TConexao() {
     QSqlDatabase::removeDatabase(FNome);
 }
 
-QSqlDatabase TConexao::Banco() const { return QSqlDatabase::database(FNome, false); }
+QSqlDatabase TConexao::Banco() const {
+    return QSqlDatabase::database(FNome, false);
+}
 
 TTransacao::TTransacao(TConexao& conexao) : FConexao(conexao) {
     if (FConexao.FTransacoes == 0) {
         QSqlDatabase banco = FConexao.Banco();
-        if (!banco.transaction()) throw EBancoDados("Não foi possível abrir a transação: " + banco.lastError().text().toStdString());
+        if (!banco.transaction())
+            throw EBancoDados("Não foi possível abrir a transação: " + banco.lastError().text().toStdString());
     }
     ++FConexao.FTransacoes;
 }

@@ -11,7 +11,7 @@
 namespace lumo::banco {
 
 class TConexao {
-public:
+  public:
     // Lança EBancoDados com a mensagem do driver quando não abre.
     explicit TConexao(const TLinkDados& link);
     ~TConexao();
@@ -25,7 +25,7 @@ public:
     long long Escritas() const { return FEscritas; }
     void AnotarEscrita() { ++FEscritas; }
 
-private:
+  private:
     friend class TTransacao;
     QString FNome;
     TTipoBanco FTipo;
@@ -36,14 +36,14 @@ private:
 // Várias mudanças que valem juntas: Confirmar() grava todas; sair do escopo sem confirmar
 // desfaz todas. Dentro de outra transação da mesma conexão, só a de fora decide.
 class TTransacao {
-public:
+  public:
     explicit TTransacao(TConexao& conexao);
     ~TTransacao();
     TTransacao(const TTransacao&) = delete;
     TTransacao& operator=(const TTransacao&) = delete;
     void Confirmar();
 
-private:
+  private:
     TConexao& FConexao;
     bool FFechada = false;
 };

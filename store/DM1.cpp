@@ -78,9 +78,15 @@ void TDM1::ConsultarCidades(const std::string& condicao, const std::vector<QVari
     TabCidades.Open();
 }
 
-void TDM1::CidadesTodas() { ConsultarCidades("", {}); }
-void TDM1::CidadesDaUF(const QString& uf) { ConsultarCidades("uf like :PAR1", {uf}); }
-void TDM1::CidadesPorNome(const QString& texto) { ConsultarCidades("cidade like :PAR1", {"%" + texto + "%"}); }
+void TDM1::CidadesTodas() {
+    ConsultarCidades("", {});
+}
+void TDM1::CidadesDaUF(const QString& uf) {
+    ConsultarCidades("uf like :PAR1", {uf});
+}
+void TDM1::CidadesPorNome(const QString& texto) {
+    ConsultarCidades("cidade like :PAR1", {"%" + texto + "%"});
+}
 void TDM1::CidadesPorCodigo(const QString& texto) {
     ConsultarCidades(std::string(kCodigoEmTexto) + " like :PAR1", {texto});
 }

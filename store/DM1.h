@@ -29,7 +29,7 @@ class TDM1 {
     std::unique_ptr<TConexao> FConexao;
     std::vector<std::string> FAusentesDoErp;
 
-public:
+  public:
     // Vínculo do arquivo "Quimo.udl" da pasta do programa; sem ele, o SQLite embutido
     // "Quimo.db" em `pastaDoBanco`, criado na hora com o catálogo de municípios que acompanha
     // o programa. `pastaDoBanco` aceita gravação: é lá que o XML guardado é restaurado.
@@ -77,7 +77,7 @@ public:
     // programa (a que aceita gravação), aponta LocalXML para ele e devolve o caminho.
     std::string RestaurarXmlLocal();
 
-private:
+  private:
     TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios, bool exclusivo);
     void Recarregar(const std::string& id);
     void Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem = "");

@@ -16,7 +16,9 @@ namespace lumo::banco {
 
 namespace {
 
-QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
 
 bool ColunaNumerica(const QSqlField& campo) {
     switch (campo.metaType().id()) {
@@ -27,13 +29,17 @@ bool ColunaNumerica(const QSqlField& campo) {
         case QMetaType::Short:
         case QMetaType::UShort:
         case QMetaType::Double:
-        case QMetaType::Float: return true;
-        default: return false;
+        case QMetaType::Float:
+            return true;
+        default:
+            return false;
     }
 }
 
-bool ColunaInteira(const QSqlField& campo) { return ColunaNumerica(campo) && campo.metaType().id() != QMetaType::Double &&
-                                              campo.metaType().id() != QMetaType::Float; }
+bool ColunaInteira(const QSqlField& campo) {
+    return ColunaNumerica(campo) && campo.metaType().id() != QMetaType::Double &&
+           campo.metaType().id() != QMetaType::Float;
+}
 
 QDateTime ParaQt(const TDataHora& valor) {
     const auto p = valor.Decodificar();
@@ -64,11 +70,19 @@ QVariant TCampo::Valor() const {
                        : FDataset.LinhaVisivel().value(FIndice);
 }
 
-std::string TCampo::Nome() const { return FDataset.FEstrutura.fieldName(FIndice).toStdString(); }
-bool TCampo::Numerico() const { return ColunaNumerica(FDataset.FEstrutura.field(FIndice)); }
-bool TCampo::Inteiro() const { return ColunaInteira(FDataset.FEstrutura.field(FIndice)); }
+std::string TCampo::Nome() const {
+    return FDataset.FEstrutura.fieldName(FIndice).toStdString();
+}
+bool TCampo::Numerico() const {
+    return ColunaNumerica(FDataset.FEstrutura.field(FIndice));
+}
+bool TCampo::Inteiro() const {
+    return ColunaInteira(FDataset.FEstrutura.field(FIndice));
+}
 
-bool TCampo::IsNull() const { return Valor().isNull(); }
+bool TCampo::IsNull() const {
+    return Valor().isNull();
+}
 
 std::string TCampo::AsString() const {
     const QVariant v = Valor();
@@ -99,7 +113,7 @@ TDataHora TCampo::AsDateTime() const {
     const QVariant v = Valor();
     if (v.isNull()) return TDataHora();
     QDateTime d = v.metaType().id() == QMetaType::QDateTime ? v.toDateTime()
-                                                              : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+                                                            : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
     if (!d.isValid()) d = QDateTime::fromString(v.toString(), Qt::ISODate);
     if (!d.isValid()) d = QDateTime(QDate::fromString(v.toString(), Qt::ISODate), QTime(0, 0));
     if (!d.isValid()) throw EBancoDados("'" + v.toString().toStdString() + "' não é uma data válida");
@@ -125,19 +139,33 @@ void TCampo::SetAsString(const std::string& valor) {
     Gravar(numero);
 }
 
-void TCampo::SetAsInteger(long long valor) { Gravar(QVariant(valor)); }
-void TCampo::SetAsFloat(double valor) { Gravar(QVariant(valor)); }
-void TCampo::SetAsDateTime(const TDataHora& valor) { Gravar(valor.Vazia() ? QVariant() : QVariant(ParaQt(valor))); }
-void TCampo::Clear() { Gravar(QVariant()); }
+void TCampo::SetAsInteger(long long valor) {
+    Gravar(QVariant(valor));
+}
+void TCampo::SetAsFloat(double valor) {
+    Gravar(QVariant(valor));
+}
+void TCampo::SetAsDateTime(const TDataHora& valor) {
+    Gravar(valor.Vazia() ? QVariant() : QVariant(ParaQt(valor)));
+}
+void TCampo::Clear() {
+    Gravar(QVariant());
+}
 
 // ---- Conjunto -----------------------------------------------------------------------------
 
 TDataset::TDataset(TConexao& conexao, std::string sql) : FConexao(conexao), FSQL(std::move(sql)) {}
 
-void TDataset::SetSQL(std::string sql) { FSQL = std::move(sql); }
+void TDataset::SetSQL(std::string sql) {
+    FSQL = std::move(sql);
+}
 
-void TDataset::SetParametro(int n, const QVariant& valor) { FParametros[n] = valor; }
-void TDataset::SetParametro(int n, const TDataHora& valor) { FParametros[n] = ParaQt(valor); }
+void TDataset::SetParametro(int n, const QVariant& valor) {
+    FParametros[n] = valor;
+}
+void TDataset::SetParametro(int n, const TDataHora& valor) {
+    FParametros[n] = ParaQt(valor);
+}
 
 void TDataset::Open() {
     if (Active()) return;
@@ -183,17 +211,22 @@ TCampo TDataset::FieldByName(const std::string& nome) {
     return TCampo(*this, Indice(nome));
 }
 
-TCampo TDataset::CampoDaLinha(int linha, const std::string& nome) { return CampoDaLinha(linha, Indice(nome)); }
+TCampo TDataset::CampoDaLinha(int linha, const std::string& nome) {
+    return CampoDaLinha(linha, Indice(nome));
+}
 
 TCampo TDataset::CampoDaLinha(int linha, int coluna) {
     ExigirAberto();
     if (linha < 0 || linha >= RecordCount())
         throw EBancoDados("Linha " + std::to_string(linha + 1) + " fora do conjunto de dados");
-    if (coluna < 0 || coluna >= FEstrutura.count()) throw EBancoDados("Coluna " + std::to_string(coluna) + " inexistente");
+    if (coluna < 0 || coluna >= FEstrutura.count())
+        throw EBancoDados("Coluna " + std::to_string(coluna) + " inexistente");
     return TCampo(*this, coluna, linha);
 }
 
-void TDataset::SetRecNo(int numero) { Mover(numero - 1); }
+void TDataset::SetRecNo(int numero) {
+    Mover(numero - 1);
+}
 
 QSqlRecord& TDataset::LinhaVisivel() {
     if (FEstado == TEstadoDataset::dsEdit || FEstado == TEstadoDataset::dsInsert) return FBuffer;
@@ -218,9 +251,15 @@ void TDataset::Mover(int posicao) {
     Avisar();
 }
 
-void TDataset::First() { Mover(0); }
-void TDataset::Last() { Mover(RecordCount() - 1); }
-void TDataset::Prior() { Mover(FAtual - 1); }
+void TDataset::First() {
+    Mover(0);
+}
+void TDataset::Last() {
+    Mover(RecordCount() - 1);
+}
+void TDataset::Prior() {
+    Mover(FAtual - 1);
+}
 
 void TDataset::Next() {
     ExigirAberto();
@@ -285,9 +324,8 @@ void TDataset::Incluir(QSqlRecord& linha) {
     const QSqlDatabase banco = FConexao.Banco();
     const std::vector<QString>& chave = ColunasDaChave();
     // Chave de uma coluna que ninguém preencheu: o banco a gera e ela é lida de volta.
-    const int indiceGerado = chave.size() == 1 && chave.size() < static_cast<std::size_t>(linha.count())
-                                 ? linha.indexOf(chave.front())
-                                 : -1;
+    const int indiceGerado =
+        chave.size() == 1 && chave.size() < static_cast<std::size_t>(linha.count()) ? linha.indexOf(chave.front()) : -1;
     const bool gerada = indiceGerado >= 0 && !FAlterados[static_cast<std::size_t>(indiceGerado)];
     QStringList colunas, marcas;
     std::vector<QVariant> valores;
@@ -299,15 +337,16 @@ void TDataset::Incluir(QSqlRecord& linha) {
     }
     const QString nomeGerado =
         gerada ? banco.driver()->escapeIdentifier(chave.front(), QSqlDriver::FieldName) : QString();
-    const QString saida = gerada && FConexao.Tipo() == TTipoBanco::SQLServer ? " OUTPUT INSERTED." + nomeGerado
-                                                                            : QString();
+    const QString saida =
+        gerada && FConexao.Tipo() == TTipoBanco::SQLServer ? " OUTPUT INSERTED." + nomeGerado : QString();
     QString sql = "INSERT INTO " + Q(Tabela());
     sql += colunas.isEmpty() ? saida + " DEFAULT VALUES"
                              : " (" + colunas.join(", ") + ")" + saida + " VALUES (" + marcas.join(", ") + ")";
     if (gerada && FConexao.Tipo() == TTipoBanco::PostgreSQL) sql += " RETURNING " + nomeGerado;
     QSqlQuery q = Executar(banco, sql, valores);
     if (!gerada) return;
-    const QVariant novo = FConexao.Tipo() == TTipoBanco::SQLite ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
+    const QVariant novo =
+        FConexao.Tipo() == TTipoBanco::SQLite ? q.lastInsertId() : (q.next() ? q.value(0) : QVariant());
     linha.setValue(indiceGerado, novo);
 }
 

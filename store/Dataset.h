@@ -24,7 +24,7 @@ class TDataset;
 // Um campo da linha corrente (ou da linha em edição), ou, só para leitura, de uma linha
 // qualquer do retrato.
 class TCampo {
-public:
+  public:
     TCampo(TDataset& dataset, int indice, int linha = -1) : FDataset(dataset), FIndice(indice), FLinha(linha) {}
 
     std::string Nome() const;
@@ -47,7 +47,7 @@ public:
     void SetAsDateTime(const TDataHora& valor);
     void Clear();
 
-private:
+  private:
     QVariant Valor() const;
     void Gravar(const QVariant& valor);
 
@@ -57,7 +57,7 @@ private:
 };
 
 class TDataset {
-public:
+  public:
     TDataset(TConexao& conexao, std::string sql);
 
     const std::string& SQL() const { return FSQL; }
@@ -112,7 +112,7 @@ public:
     // leitura, a gravação é recusada em vez de passar por cima.
     std::string ColunaDeConcorrencia;
 
-private:
+  private:
     friend class TCampo;
     void ExigirAberto() const;
     int Indice(const std::string& nome) const;

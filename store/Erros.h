@@ -6,7 +6,7 @@ namespace lumo::banco {
 
 // Falha do banco: a mensagem é a do próprio banco (ou do driver).
 class EBancoDados : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

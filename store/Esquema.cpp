@@ -30,47 +30,123 @@ struct TTabela {
 
 using enum TTipoColuna;
 
-TColuna T(const char* nome, int tamanho) { return {nome, Texto, tamanho}; }
+TColuna T(const char* nome, int tamanho) {
+    return {nome, Texto, tamanho};
+}
 
 const std::vector<TTabela>& Tabelas() {
     static const std::vector<TTabela> tabelas = {
         {"tabmdfe",
          {{"ID", Id},
-          T("TipoEmissao", 50), T("Modal", 50), T("UFIni", 2), T("UFFim", 2), {"CodMunCarreg", Inteiro},
-          T("MunCarreg", 80), T("RNTRC", 30), T("CIOT", 50), T("VeiculoTracaoCodInt", 5),
-          T("VeiculoTracaoPlaca", 10), T("VeiculoTracaoRenavan", 30), {"VeiculoTracaoTara", Decimal},
-          {"VeiculoTracaoCapacidade", Decimal}, {"VeiculoTracaoCapM3", Decimal}, T("VeiculoTracaoTipoRod", 50),
-          T("VeiculoTracaoTipoCarga", 50), T("VeiculoTracaoUF", 2), T("CondutorNome", 60), T("CondutorCPF", 30),
-          T("VeiculoReboqueCodInt", 5), T("VeiculoReboquePlaca", 10), T("VeiculoReboqueRenavan", 30),
-          {"VeiculoReboqueTara", Decimal}, {"VeiculoReboqueCapacidade", Decimal}, {"VeiculoReboqueCapM3", Decimal},
-          T("VeiculoReboqueTipoRod", 50), T("VeiculoReboqueTipoCarga", 50), T("VeiculoReboqueUF", 2),
-          T("ValePedCNPJForn", 30), T("ValePedCNPJPg", 30), T("ValePedNumCompra", 50), {"QtdCTE", Inteiro},
-          {"ValorTotal", Moeda}, {"PesoTotalCarga", Decimal}, T("UnidadeMedidaCarga", 30), T("Observacoes", 255),
-          T("InformacoesFisco", 255), {"NumManifesto", Inteiro}, {"QtdNFE", Inteiro}, {"CodMunDescarga", Inteiro},
-          T("MunDescarga", 80), T("NumMDFE", 20), {"Data", DataHora}, T("Status", 20), T("LocalXML", 250),
-          T("UFPer", 200), T("RespSeguro", 20), T("NomeSeguro", 150), T("SegApolice", 20), T("SegCNPJ", 20),
-          {"NotaCompleta", TextoLongo}, T("Aver", 150)},
+          T("TipoEmissao", 50),
+          T("Modal", 50),
+          T("UFIni", 2),
+          T("UFFim", 2),
+          {"CodMunCarreg", Inteiro},
+          T("MunCarreg", 80),
+          T("RNTRC", 30),
+          T("CIOT", 50),
+          T("VeiculoTracaoCodInt", 5),
+          T("VeiculoTracaoPlaca", 10),
+          T("VeiculoTracaoRenavan", 30),
+          {"VeiculoTracaoTara", Decimal},
+          {"VeiculoTracaoCapacidade", Decimal},
+          {"VeiculoTracaoCapM3", Decimal},
+          T("VeiculoTracaoTipoRod", 50),
+          T("VeiculoTracaoTipoCarga", 50),
+          T("VeiculoTracaoUF", 2),
+          T("CondutorNome", 60),
+          T("CondutorCPF", 30),
+          T("VeiculoReboqueCodInt", 5),
+          T("VeiculoReboquePlaca", 10),
+          T("VeiculoReboqueRenavan", 30),
+          {"VeiculoReboqueTara", Decimal},
+          {"VeiculoReboqueCapacidade", Decimal},
+          {"VeiculoReboqueCapM3", Decimal},
+          T("VeiculoReboqueTipoRod", 50),
+          T("VeiculoReboqueTipoCarga", 50),
+          T("VeiculoReboqueUF", 2),
+          T("ValePedCNPJForn", 30),
+          T("ValePedCNPJPg", 30),
+          T("ValePedNumCompra", 50),
+          {"QtdCTE", Inteiro},
+          {"ValorTotal", Moeda},
+          {"PesoTotalCarga", Decimal},
+          T("UnidadeMedidaCarga", 30),
+          T("Observacoes", 255),
+          T("InformacoesFisco", 255),
+          {"NumManifesto", Inteiro},
+          {"QtdNFE", Inteiro},
+          {"CodMunDescarga", Inteiro},
+          T("MunDescarga", 80),
+          T("NumMDFE", 20),
+          {"Data", DataHora},
+          T("Status", 20),
+          T("LocalXML", 250),
+          T("UFPer", 200),
+          T("RespSeguro", 20),
+          T("NomeSeguro", 150),
+          T("SegApolice", 20),
+          T("SegCNPJ", 20),
+          {"NotaCompleta", TextoLongo},
+          T("Aver", 150)},
          {{"NumMDFE"}, {"Data"}, {"Status"}}},
         {"tabmdfecte",
-         {{"ID", Id}, {"IDMdfe", Inteiro}, T("ChaveCTE", 60), T("TipoUnTransporte", 30), T("PlacaUnTransporte", 10),
-          T("Lacre", 60), T("NumLacre", 60), T("TipoUnCarga", 60), T("IdUnCarga", 60), T("LacreUnCarga", 60),
-          {"ValorCTE", Moeda}, T("ChSegCodBarras", 150), {"CodMunDescarga", Inteiro}, T("MunDescarga", 150)},
+         {{"ID", Id},
+          {"IDMdfe", Inteiro},
+          T("ChaveCTE", 60),
+          T("TipoUnTransporte", 30),
+          T("PlacaUnTransporte", 10),
+          T("Lacre", 60),
+          T("NumLacre", 60),
+          T("TipoUnCarga", 60),
+          T("IdUnCarga", 60),
+          T("LacreUnCarga", 60),
+          {"ValorCTE", Moeda},
+          T("ChSegCodBarras", 150),
+          {"CodMunDescarga", Inteiro},
+          T("MunDescarga", 150)},
          {{"IDMdfe"}}},
         {"tabmdfenfe",
-         {{"ID", Id}, {"IDMdfe", Inteiro}, T("ChaveNFE", 60), T("TipoUnTransporte", 30), T("PlacaUnTransporte", 10),
-          T("Lacre", 60), T("NumLacre", 60), T("TipoUnCarga", 60), T("IdUnCarga", 60), T("LacreUnCarga", 60),
-          {"ValorNFE", Moeda}, T("ChSegCodBarras", 150), {"CodMunDescarga", Inteiro}, T("MunDescarga", 150)},
+         {{"ID", Id},
+          {"IDMdfe", Inteiro},
+          T("ChaveNFE", 60),
+          T("TipoUnTransporte", 30),
+          T("PlacaUnTransporte", 10),
+          T("Lacre", 60),
+          T("NumLacre", 60),
+          T("TipoUnCarga", 60),
+          T("IdUnCarga", 60),
+          T("LacreUnCarga", 60),
+          {"ValorNFE", Moeda},
+          T("ChSegCodBarras", 150),
+          {"CodMunDescarga", Inteiro},
+          T("MunDescarga", 150)},
          {{"IDMdfe"}}},
         {"tabmdfemunic",
-         {{"ID", Id}, {"IDMdfe", Inteiro}, {"CodMunDescarga", Inteiro}, T("MunDescarga", 150), {"IDCte", Inteiro},
+         {{"ID", Id},
+          {"IDMdfe", Inteiro},
+          {"CodMunDescarga", Inteiro},
+          T("MunDescarga", 150),
+          {"IDCte", Inteiro},
           {"IDNFe", Inteiro}},
          {{"IDMdfe"}}},
         {"tabmdfeseguro",
-         {{"ID", Id}, {"IDMDFE", Inteiro}, T("RespSeguro", 50), T("NomeSeguro", 100), T("SegApolice", 150),
-          T("Aver", 150), T("SegCNPJ", 40)},
+         {{"ID", Id},
+          {"IDMDFE", Inteiro},
+          T("RespSeguro", 50),
+          T("NomeSeguro", 100),
+          T("SegApolice", 150),
+          T("Aver", 150),
+          T("SegCNPJ", 40)},
          {{"IDMDFE"}}},
         {"CIDADES",
-         {T("Cidade", 180), T("UF", 2), {"ID", Id}, T("Descricao", 180), T("Bairro", 130), T("CEP", 10),
+         {T("Cidade", 180),
+          T("UF", 2),
+          {"ID", Id},
+          T("Descricao", 180),
+          T("Bairro", 130),
+          T("CEP", 10),
           {"Codigo", Inteiro}},
          {{"Cidade"}, {"Codigo"}}},
         // Sem chave: a linha única é gravada pelos valores lidos, como num banco de cliente.
@@ -89,35 +165,54 @@ std::string TipoSql(TTipoBanco banco, const TColuna& c) {
     switch (banco) {
         case TTipoBanco::SQLite:
             switch (c.tipo) {
-                case Id: return "INTEGER PRIMARY KEY AUTOINCREMENT";
-                case Texto: return texto;
-                case TextoLongo: return "TEXT";
-                case Inteiro: return "INTEGER";
+                case Id:
+                    return "INTEGER PRIMARY KEY AUTOINCREMENT";
+                case Texto:
+                    return texto;
+                case TextoLongo:
+                    return "TEXT";
+                case Inteiro:
+                    return "INTEGER";
                 case Decimal:
-                case Moeda: return "DOUBLE";  // o driver do SQLite só entrega número em colunas de ponto flutuante
-                case DataHora: return "TIMESTAMP";
+                case Moeda:
+                    return "DOUBLE";  // o driver do SQLite só entrega número em colunas de ponto flutuante
+                case DataHora:
+                    return "TIMESTAMP";
             }
             break;
         case TTipoBanco::PostgreSQL:
             switch (c.tipo) {
-                case Id: return "SERIAL PRIMARY KEY";
-                case Texto: return texto;
-                case TextoLongo: return "TEXT";
-                case Inteiro: return "INTEGER";
+                case Id:
+                    return "SERIAL PRIMARY KEY";
+                case Texto:
+                    return texto;
+                case TextoLongo:
+                    return "TEXT";
+                case Inteiro:
+                    return "INTEGER";
                 case Decimal:
-                case Moeda: return "NUMERIC(19,4)";
-                case DataHora: return "TIMESTAMP";
+                case Moeda:
+                    return "NUMERIC(19,4)";
+                case DataHora:
+                    return "TIMESTAMP";
             }
             break;
         case TTipoBanco::SQLServer:
             switch (c.tipo) {
-                case Id: return "INT IDENTITY(1,1) PRIMARY KEY";
-                case Texto: return "N" + texto;
-                case TextoLongo: return "NVARCHAR(MAX)";
-                case Inteiro: return "INT";
-                case Decimal: return "DECIMAL(19,4)";
-                case Moeda: return "MONEY";
-                case DataHora: return "DATETIME";
+                case Id:
+                    return "INT IDENTITY(1,1) PRIMARY KEY";
+                case Texto:
+                    return "N" + texto;
+                case TextoLongo:
+                    return "NVARCHAR(MAX)";
+                case Inteiro:
+                    return "INT";
+                case Decimal:
+                    return "DECIMAL(19,4)";
+                case Moeda:
+                    return "MONEY";
+                case DataHora:
+                    return "DATETIME";
             }
             break;
     }

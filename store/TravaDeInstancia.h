@@ -11,11 +11,11 @@
 namespace lumo::banco {
 
 class TTravaDeInstancia {
-public:
+  public:
     // Lança EBancoDados quando outro processo já tem a trava ou a trava não pode ser criada.
     explicit TTravaDeInstancia(const std::string& arquivoDoBanco);
 
-private:
+  private:
     TDescritor FArquivo;
 };
 

@@ -14,7 +14,7 @@
 namespace lumo::app {
 
 class TComponentes {
-public:
+  public:
     // `damdfe`: o relatório concreto (o da tela ou um de teste). `despachante` leva os
     // avisos dos envios em segundo plano ao fio principal.
     TComponentes(std::unique_ptr<TLumoMDFeDAMDFeClass> damdfe, TDespachante despachante);
@@ -27,7 +27,7 @@ public:
     TLumoMDFeDAMDFeClass& DAMDFE() { return *FDAMDFE; }
     mail::TFilaDeEnvios& FilaDeEnvios() { return *FFilaDeEnvios; }
 
-private:
+  private:
     // A fila primeiro desfeita, no destrutor; os demais ao contrário da criação.
     std::unique_ptr<mail::TFilaDeEnvios> FFilaDeEnvios;
     std::unique_ptr<TLumoMDFe> FLumoMDFe;

@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using enum TTipoControle;
 
-std::string S(const QString& texto) { return texto.toStdString(); }
+std::string S(const QString& texto) {
+    return texto.toStdString();
+}
 
 std::optional<long long> Inteiro(std::string_view texto) {
     long long n = 0;
@@ -98,9 +100,13 @@ QString TConfiguracoesApp::PastaDosSchemasPadrao() const {
     return QString::fromStdString(PastaDeDados("Schemas")) + "/" + (i == 0 ? "ve100" : "ve300");
 }
 
-std::string TConfiguracoesApp::ArquivoIni() const { return (fs::path(FPasta) / (FNomeDoPrograma + ".ini")).string(); }
+std::string TConfiguracoesApp::ArquivoIni() const {
+    return (fs::path(FPasta) / (FNomeDoPrograma + ".ini")).string();
+}
 
-std::string TConfiguracoesApp::Marcador(const char* nome) const { return (fs::path(FPasta) / nome).string(); }
+std::string TConfiguracoesApp::Marcador(const char* nome) const {
+    return (fs::path(FPasta) / nome).string();
+}
 
 TEmitenteConfig TConfiguracoesApp::Emitente() const {
     return {S(Texto("edtEmitUF")), S(Texto("edtEmitCodCidade")), S(Texto("edtEmitCidade"))};
@@ -159,11 +165,13 @@ void TConfiguracoesApp::LerCampo(const TCampoConfig& campo, const TIniTexto& ini
         case Senha:
             valor = QString::fromStdString(ini.LerTexto(campo.Secao, campo.Chave, S(padrao.toString())));
             break;
-        case Logico: valor = LerLogico(ini, campo.Secao, campo.Chave, padrao.toBool()); break;
+        case Logico:
+            valor = LerLogico(ini, campo.Secao, campo.Chave, padrao.toBool());
+            break;
         case Lista: {
             if (campo.PorTexto) {
-                valor = static_cast<int>(
-                    campo.Itens->indexOf(QString::fromStdString(ini.LerTexto(campo.Secao, campo.Chave, S(padrao.toString())))));
+                valor = static_cast<int>(campo.Itens->indexOf(
+                    QString::fromStdString(ini.LerTexto(campo.Secao, campo.Chave, S(padrao.toString())))));
             } else {
                 const long long i = ini.LerInteiro(campo.Secao, campo.Chave, padrao.toInt());
                 valor = i >= 0 && i < campo.Itens->size() ? static_cast<int>(i) : -1;
@@ -174,26 +182,36 @@ void TConfiguracoesApp::LerCampo(const TCampoConfig& campo, const TIniTexto& ini
             valor = static_cast<int>(std::clamp<long long>(ini.LerInteiro(campo.Secao, campo.Chave, padrao.toInt()),
                                                            campo.Minimo, campo.Maximo));
             break;
-        case Memo: valor = MensagemDoHex(ini.LerTexto(campo.Secao, campo.Chave)); break;
+        case Memo:
+            valor = MensagemDoHex(ini.LerTexto(campo.Secao, campo.Chave));
+            break;
     }
 }
 
 void TConfiguracoesApp::GravarCampo(const TCampoConfig& campo, TIniTexto& ini) const {
     const QVariant valor = Valor(campo.Controle);
     switch (campo.Tipo) {
-        case TTipoControle::Texto: ini.EscreverTexto(campo.Secao, campo.Chave, S(valor.toString())); break;
+        case TTipoControle::Texto:
+            ini.EscreverTexto(campo.Secao, campo.Chave, S(valor.toString()));
+            break;
         case Senha:
             ini.EscreverTexto(campo.Secao, campo.Chave, ProtegerSegredo(S(valor.toString()), FArquivoChave));
             break;
-        case Logico: ini.EscreverInteiro(campo.Secao, campo.Chave, valor.toBool() ? 1 : 0); break;
+        case Logico:
+            ini.EscreverInteiro(campo.Secao, campo.Chave, valor.toBool() ? 1 : 0);
+            break;
         case Lista:
             if (campo.PorTexto)
                 ini.EscreverTexto(campo.Secao, campo.Chave, S(TextoDaLista(campo.Controle)));
             else
                 ini.EscreverInteiro(campo.Secao, campo.Chave, valor.toInt());
             break;
-        case Numero: ini.EscreverInteiro(campo.Secao, campo.Chave, valor.toInt()); break;
-        case Memo: ini.EscreverTexto(campo.Secao, campo.Chave, HexDaMensagem(valor.toString())); break;
+        case Numero:
+            ini.EscreverInteiro(campo.Secao, campo.Chave, valor.toInt());
+            break;
+        case Memo:
+            ini.EscreverTexto(campo.Secao, campo.Chave, HexDaMensagem(valor.toString()));
+            break;
     }
 }
 
@@ -299,9 +317,9 @@ void TConfiguracoesApp::AplicarConfigMotor() {
 
     if (auto* r = motor.DAMDFE()) {
         // A caixa "Impresso sem bordas e valor" marcada vale sobre retrato/paisagem.
-        r->TipoDAMDFe = FSemBordas                     ? TTipoDAMDFe::tiSemGeracao
+        r->TipoDAMDFe = FSemBordas                    ? TTipoDAMDFe::tiSemGeracao
                         : Indice("rgTipoDAMDFe") == 1 ? TTipoDAMDFe::tiPaisagem
-                                                       : TTipoDAMDFe::tiRetrato;
+                                                      : TTipoDAMDFe::tiRetrato;
         r->Logo = S(Texto("edtLogoMarca"));
         r->SetPathPDF(a.PathSalvar());
         r->TamanhoPapel = TTamanhoPapel::tpA4;
@@ -339,11 +357,16 @@ void TConfiguracoesApp::SincronizarCombosBibliotecas() {
 void TConfiguracoesApp::EscolherBiblioteca(const std::string& lista, int indice) {
     auto& g = FComponentes.LumoMDFe().Configuracoes().Geral();
     if (indice >= 0) {
-        if (lista == "cbSSLLib") g.SetSSLLib(static_cast<TSSLLib>(indice));
-        else if (lista == "cbCryptLib") g.SetSSLCryptLib(static_cast<TSSLCryptLib>(indice));
-        else if (lista == "cbHttpLib") g.SetSSLHttpLib(static_cast<TSSLHttpLib>(indice));
-        else if (lista == "cbXmlSignLib") g.SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(indice));
-        else throw std::out_of_range("Lista de bibliotecas desconhecida: " + lista);
+        if (lista == "cbSSLLib")
+            g.SetSSLLib(static_cast<TSSLLib>(indice));
+        else if (lista == "cbCryptLib")
+            g.SetSSLCryptLib(static_cast<TSSLCryptLib>(indice));
+        else if (lista == "cbHttpLib")
+            g.SetSSLHttpLib(static_cast<TSSLHttpLib>(indice));
+        else if (lista == "cbXmlSignLib")
+            g.SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(indice));
+        else
+            throw std::out_of_range("Lista de bibliotecas desconhecida: " + lista);
     }
     SincronizarCombosBibliotecas();
 }
@@ -376,9 +399,9 @@ void TConfiguracoesApp::MarcarSemBordas(bool marcado) {
 }
 
 void TConfiguracoesApp::EscolherCertificado() {
-    if (const auto arquivo = FDialogos.AbrirArquivo({"Selecione o Certificado", "pfx",
-                                                     "Arquivos PFX (*.pfx)|*.pfx|Todos os Arquivos (*.*)|*.*",
-                                                     FPastaDoPrograma})) {
+    if (const auto arquivo =
+            FDialogos.AbrirArquivo({"Selecione o Certificado", "pfx",
+                                    "Arquivos PFX (*.pfx)|*.pfx|Todos os Arquivos (*.*)|*.*", FPastaDoPrograma})) {
         Definir("edtCaminho", *arquivo);
         Avisar();
     }
@@ -405,9 +428,8 @@ void TConfiguracoesApp::EscolherCertificadoDaLoja() {
 }
 
 void TConfiguracoesApp::EscolherLogo() {
-    if (const auto arquivo = FDialogos.AbrirArquivo({"Selecione o Logo", "bmp",
-                                                     "Arquivos BMP (*.bmp)|*.bmp|Todos os Arquivos (*.*)|*.*",
-                                                     FPastaDoPrograma})) {
+    if (const auto arquivo = FDialogos.AbrirArquivo(
+            {"Selecione o Logo", "bmp", "Arquivos BMP (*.bmp)|*.bmp|Todos os Arquivos (*.*)|*.*", FPastaDoPrograma})) {
         Definir("edtLogoMarca", *arquivo);
         Avisar();
     }

@@ -22,7 +22,7 @@ inline constexpr const char* kMarcadorModoEnvio = "CHEnvio.txt";
 inline constexpr const char* kMarcadorSemBordas = "BordasValores.tmo";
 
 class TConfiguracoesApp {
-public:
+  public:
     // `pasta`: onde ficam o arquivo de configurações e os marcadores (a do programa, ou a de
     // dados do usuário quando a do programa não aceita gravação). `arquivoChave`: a chave
     // das senhas protegidas deste usuário.
@@ -73,7 +73,7 @@ public:
     // Chamado quando o estado muda por dentro (leitura, aplicação, listas): o formulário redesenha.
     std::function<void()> AoMudar;
 
-private:
+  private:
     void ValoresDeProjeto();
     void LerCampo(const TCampoConfig& campo, const class TIniTexto& ini);
     void GravarCampo(const TCampoConfig& campo, class TIniTexto& ini) const;

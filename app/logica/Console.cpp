@@ -20,8 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const std::string& texto) { return QString::fromStdString(texto); }
-std::string S(const QString& texto) { return texto.toStdString(); }
+QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+std::string S(const QString& texto) {
+    return texto.toStdString();
+}
 
 QString DataHora(const TDataHora& d) {
     if (d.Vazia()) return {};
@@ -34,16 +38,24 @@ QString DataHora(const TDataHora& d) {
 TAvisoDeStatus AvisoDeStatus(TStatusLumoMDFe status) {
     using enum TStatusLumoMDFe;
     switch (status) {
-        case stMDFeIdle: return {true, std::nullopt};
-        case stMDFeStatusServico: return {false, QString("Verificando Status do servico...")};
-        case stMDFeRecepcao: return {false, QString("Enviando dados do MDFe...")};
-        case stMDFeRetRecepcao: return {false, QString("Recebendo dados do MDFe...")};
-        case stMDFeConsulta: return {false, QString("Consultando MDFe...")};
-        case stMDFeRecibo: return {false, QString("Consultando Recibo de Lote...")};
-        case stMDFeEvento: return {false, QString("Enviando Evento de MDFe...")};
+        case stMDFeIdle:
+            return {true, std::nullopt};
+        case stMDFeStatusServico:
+            return {false, QString("Verificando Status do servico...")};
+        case stMDFeRecepcao:
+            return {false, QString("Enviando dados do MDFe...")};
+        case stMDFeRetRecepcao:
+            return {false, QString("Recebendo dados do MDFe...")};
+        case stMDFeConsulta:
+            return {false, QString("Consultando MDFe...")};
+        case stMDFeRecibo:
+            return {false, QString("Consultando Recibo de Lote...")};
+        case stMDFeEvento:
+            return {false, QString("Enviando Evento de MDFe...")};
         case stMDFeEmail:
         case stMDFeDistDFeInt:
-        case stMDFeEnvioWebService: break;
+        case stMDFeEnvioWebService:
+            break;
     }
     return {};
 }

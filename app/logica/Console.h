@@ -28,7 +28,7 @@ struct TNaoEncerrado {
 };
 
 class TConsole {
-public:
+  public:
     // Liga o log do motor à aba "Log", as mensagens de Visualizar às caixas e as mudanças de
     // estado do motor a `AoMudarStatus`.
     TConsole(TFluxos& fluxos, banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config,
@@ -57,7 +57,7 @@ public:
     const std::vector<TNaoEncerrado>& NaoEncerrados() const { return FNaoEncerrados; }
     std::function<void(const TAvisoDeStatus&)> AoMudarStatus;
 
-private:
+  private:
     enum class TSufixo { Maiusculo, Minusculo };
     std::optional<std::string> EscolherMDFe(TSufixo sufixo);
     std::optional<std::string> EscolherEvento();

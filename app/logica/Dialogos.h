@@ -24,7 +24,7 @@ struct TOpcaoCertificado {
 };
 
 class IDialogos {
-public:
+  public:
     virtual ~IDialogos() = default;
     virtual void Erro(const QString& texto) = 0;
     virtual void Aviso(const QString& texto) = 0;

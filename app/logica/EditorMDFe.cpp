@@ -69,9 +69,13 @@ bool TEditorMDFe::Alterar(TDocumentoLigado documento) {
     return true;
 }
 
-void TEditorMDFe::CidadesDaUF(const QString& uf) { FDM.CidadesDaUF(uf); }
+void TEditorMDFe::CidadesDaUF(const QString& uf) {
+    FDM.CidadesDaUF(uf);
+}
 
-void TEditorMDFe::CidadesPorNome(const QString& texto) { FDM.CidadesPorNome(texto); }
+void TEditorMDFe::CidadesPorNome(const QString& texto) {
+    FDM.CidadesPorNome(texto);
+}
 
 void TEditorMDFe::ImportarCidade(TAlvoCidade alvo) {
     if (!EmEdicao()) {

@@ -16,11 +16,10 @@ namespace lumo::app {
 enum class TDocumentoLigado { CTe, NFe };
 enum class TAlvoCidade { Carregamento, Descarga };
 
-inline constexpr const char* kMensagemGuarda =
-    "Você não pode alterar uma MDF-e em processo de conclusão ou concluida.";
+inline constexpr const char* kMensagemGuarda = "Você não pode alterar uma MDF-e em processo de conclusão ou concluida.";
 
 class TEditorMDFe {
-public:
+  public:
     TEditorMDFe(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}
 
     // Verdadeiro quando o manifesto pode mudar; senão desfaz o pendente e mostra a guarda.
@@ -44,7 +43,7 @@ public:
     // A cidade corrente de TabCidades no manifesto.
     void ImportarCidade(TAlvoCidade alvo);
 
-private:
+  private:
     banco::TDM1& FDM;
     IDialogos& FDialogos;
 };

@@ -7,8 +7,8 @@
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
-#include "engine/Consulta.h"
 #include "document/EventoMDFe.h"
+#include "engine/Consulta.h"
 #include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
 #include "engine/Recepcao.h"
@@ -20,8 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const std::string& texto) { return QString::fromStdString(texto); }
-std::string S(const QString& texto) { return texto.toStdString(); }
+QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+std::string S(const QString& texto) {
+    return texto.toStdString();
+}
 
 const char* const kFiltroMDFe =
     "Arquivos MDFe (*-MDFe.xml)|*-MDFe.xml|Arquivos XML (*.xml)|*.xml|Todos os Arquivos (*.*)|*.*";
@@ -30,7 +34,7 @@ const char* const kFiltroMDFe =
 
 // Enquanto existe, o fluxo está ocupado; no fim (também por erro) libera e avisa.
 class TFluxos::TOcupacao {
-public:
+  public:
     explicit TOcupacao(TFluxos& f) : F(f) {
         F.FOcupado = true;
         F.Avisar();
@@ -42,7 +46,7 @@ public:
     TOcupacao(const TOcupacao&) = delete;
     TOcupacao& operator=(const TOcupacao&) = delete;
 
-private:
+  private:
     TFluxos& F;
 };
 
@@ -103,7 +107,8 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
     }
     // Um número que o contador já passou provavelmente já foi emitido: a autoridade recusaria
     // a chave repetida, ou o escritório teria dois manifestos com o mesmo número.
-    if (const long long n = InteiroOu(numero, -1); n >= 1 && n <= ultimo &&
+    if (const long long n = InteiroOu(numero, -1);
+        n >= 1 && n <= ultimo &&
         !FDialogos.Confirmar("O número " + numero + " já foi usado (o último emitido é " + QString::number(ultimo) +
                                  "). Emitir mesmo assim?",
                              true))
@@ -117,8 +122,7 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
     TOcupacao ocupado(*this);
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    const std::string arquivo =
-        PreencherMDFe(S(numero), {FDM, motor, FConfig, FDialogos, FPasta, percurso});
+    const std::string arquivo = PreencherMDFe(S(numero), {FDM, motor, FConfig, FDialogos, FPasta, percurso});
     const long long numeroDoLote = InteiroOuErro(lote);
     const TResultado r = EnviarComRecuperacao(std::to_string(numeroDoLote), FConfig.ModoEnvioMarcado());
     Respostas.MemoResp = Respostas.memoRespWS = Q(r.RetWS);
@@ -151,14 +155,22 @@ TFluxos::TResultado TFluxos::EnviarComRecuperacao(const std::string& lote, bool 
             throw erro;
         }
         if (!item.Confirmado()) throw erro;
-        Log("Sem a resposta do envio (" + Q(erro.what()) + "); a consulta da situação achou o MDF-e autorizado, protocolo " +
-            Q(item.MDFe().procMDFe.nProt) + ".");
-        return {ws.Consulta->RetWS(), item.MDFe().procMDFe.tpAmb, item.MDFe().procMDFe.verAplic,
-                item.MDFe().procMDFe.cStat, 0, item.MDFe().procMDFe.xMotivo, "", "", item.MDFe().procMDFe.nProt};
+        Log("Sem a resposta do envio (" + Q(erro.what()) +
+            "); a consulta da situação achou o MDF-e autorizado, protocolo " + Q(item.MDFe().procMDFe.nProt) + ".");
+        return {ws.Consulta->RetWS(),
+                item.MDFe().procMDFe.tpAmb,
+                item.MDFe().procMDFe.verAplic,
+                item.MDFe().procMDFe.cStat,
+                0,
+                item.MDFe().procMDFe.xMotivo,
+                "",
+                "",
+                item.MDFe().procMDFe.nProt};
     }
     if (sincrono) {
         const auto& e = *ws.Enviar;
-        return {e.RetWS(), e.TpAmb(), e.verAplic(), e.cStat(), e.cUF(), e.xMotivo(), e.Msg(), e.Recibo(), e.Protocolo()};
+        return {e.RetWS(),   e.TpAmb(), e.verAplic(), e.cStat(),    e.cUF(),
+                e.xMotivo(), e.Msg(),   e.Recibo(),   e.Protocolo()};
     }
     const auto& r = *ws.Retorno;
     return {r.RetWS(), r.TpAmb(), r.verAplic(), r.cStat(), r.cUF(), r.xMotivo(), r.Msg(), r.Recibo, r.Protocolo};
@@ -171,7 +183,8 @@ void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, c
     FDM.RegistrarEmissao(numero, kEmTransito, arquivo, LerArquivoLimitado(arquivo));
 
     Respostas.Aba = 5;
-    Respostas.MemoDados << "" << "Envio MDFe"
+    Respostas.MemoDados << ""
+                        << "Envio MDFe"
                         << "tpAmb: " + QString(r.tpAmb == TkmrTipoAmbiente::taProducao ? "1" : "2")
                         << "verAplic: " + Q(r.verAplic) << "cStat: " + QString::number(r.cStat)
                         << "cUF: " + QString::number(r.cUF) << "xMotivo: " + Q(r.xMotivo) << "xMsg: " + Q(r.Msg)
@@ -238,9 +251,8 @@ std::string TFluxos::EscolherArquivo(bool comNotaCompleta) {
     auto& tb = FDM.TbMDFE;
     if (const std::string local = tb.FieldByName("LocalXML").AsString(); !local.empty()) return local;
     if (comNotaCompleta && !tb.FieldByName("NotaCompleta").AsString().empty()) return FDM.RestaurarXmlLocal();
-    const auto escolhido = FDialogos.AbrirArquivo(
-        {"Selecione o MDFe", "*-MDFe.xml", kFiltroMDFe,
-         Q(FComponentes.LumoMDFe().Configuracoes().Arquivos().PathSalvar())});
+    const auto escolhido = FDialogos.AbrirArquivo({"Selecione o MDFe", "*-MDFe.xml", kFiltroMDFe,
+                                                   Q(FComponentes.LumoMDFe().Configuracoes().Arquivos().PathSalvar())});
     return S(escolhido.value_or(QString()));
 }
 
@@ -285,7 +297,8 @@ void TFluxos::Encerramento() {
     motor.Manifestos().Clear();
     motor.Manifestos().LoadFromFile(arquivo);
     const auto& descargas = motor.Manifestos().Items(0).MDFe().infDoc.infMunDescarga;
-    if (descargas.Count() == 0) throw ELumoDFeException("O MDF-e não tem município de descarregamento para o encerramento");
+    if (descargas.Count() == 0)
+        throw ELumoDFeException("O MDF-e não tem município de descarregamento para o encerramento");
     const int municipio = descargas.Items(0).cMunDescarga;
     TInfEvento& e = NovoEvento(TkmrTpEvento::teEncerramento);
     e.detEvento.dtEnc = TDataHora::Agora().SomenteData();
@@ -299,7 +312,9 @@ void TFluxos::Encerramento() {
     Avisar();
 }
 
-void TFluxos::CancelarMDFe() { Cancelamento(); }
+void TFluxos::CancelarMDFe() {
+    Cancelamento();
+}
 
 void TFluxos::Cancelamento() {
     if (FOcupado) return;

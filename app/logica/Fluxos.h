@@ -22,12 +22,12 @@ inline constexpr const char* kCancelada = "MDFE CANCELADA";
 struct TRespostas {
     QString MemoResp, memoRespWS;
     QStringList MemoDados, memoLog;
-    int Aba = 0;             // a aba mostrada; 5 = "Dados"
+    int Aba = 0;              // a aba mostrada; 5 = "Dados"
     std::string XmlResposta;  // o "temp.xml" da aba "XML Resposta"
 };
 
 class TFluxos {
-public:
+  public:
     TFluxos(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, IDialogos& dialogos,
             std::string pasta);
 
@@ -54,7 +54,7 @@ public:
     const std::string& Pasta() const { return FPasta; }
     std::function<void()> AoMudar;
 
-private:
+  private:
     class TOcupacao;
     struct TResultado;
     TResultado EnviarComRecuperacao(const std::string& lote, bool sincrono);

@@ -27,9 +27,13 @@ TLancamento::TLancamento(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento t
       FClientes(dm.Conexao(),
                 "select * from cli_fornec where nome like :PAR1 escape '\\' or razaosocial like :PAR2 escape '\\'") {}
 
-TDataset& TLancamento::Documentos() const { return FTipo == TTipoLancamento::CTe ? FDM.TbMDFECTE : FDM.TbMDFENFE; }
+TDataset& TLancamento::Documentos() const {
+    return FTipo == TTipoLancamento::CTe ? FDM.TbMDFECTE : FDM.TbMDFENFE;
+}
 
-bool TLancamento::Inserindo() const { return Documentos().State() == TEstadoDataset::dsInsert; }
+bool TLancamento::Inserindo() const {
+    return Documentos().State() == TEstadoDataset::dsInsert;
+}
 
 void TLancamento::AoMostrar() {
     if (FTipo == TTipoLancamento::NFe) TodasAsCidades();
@@ -124,8 +128,9 @@ void TLancamento::EntrarNaChave() {
 // campo; gravar continua possível.
 void TLancamento::ConferirChave() {
     const std::string chave = Documentos().FieldByName(ColunaChave()).AsString();
-    const std::string motivo =
-        chave.empty() ? std::string() : MotivoChaveInvalida(LimparChave(chave), FTipo == TTipoLancamento::CTe ? 57 : 55);
+    const std::string motivo = chave.empty()
+                                   ? std::string()
+                                   : MotivoChaveInvalida(LimparChave(chave), FTipo == TTipoLancamento::CTe ? 57 : 55);
     FAvisoDaChave = motivo.empty() ? QString() : "Chave inválida: " + QString::fromStdString(motivo);
 }
 
@@ -161,7 +166,8 @@ void TLancamento::SairDaChave() {
         if (Cliente(FNotas.FieldByName("cliente").AsString())) {
             d.FieldByName("CodMunDescarga").SetAsString(FClientes.FieldByName("codcidade").AsString());
             d.FieldByName("MunDescarga").SetAsString(FClientes.FieldByName("cidade").AsString());
-            RegistrarMunicipio(FClientes.FieldByName("codcidade").AsInteger(), FClientes.FieldByName("cidade").AsString());
+            RegistrarMunicipio(FClientes.FieldByName("codcidade").AsInteger(),
+                               FClientes.FieldByName("cidade").AsString());
         }
         d.FieldByName(ColunaChave()).SetAsString(FNotas.FieldByName("chavenfe").AsString());
         d.FieldByName(ColunaValor()).SetAsFloat(FNotas.FieldByName("totalgeral").AsFloat());
@@ -225,9 +231,13 @@ void TLancamento::IncluirNosDescarregamentos() {
     });
 }
 
-void TLancamento::CidadesPorNome(const QString& texto) { FDM.CidadesPorNome(texto); }
+void TLancamento::CidadesPorNome(const QString& texto) {
+    FDM.CidadesPorNome(texto);
+}
 
-void TLancamento::TodasAsCidades() { FDM.CidadesTodas(); }
+void TLancamento::TodasAsCidades() {
+    FDM.CidadesTodas();
+}
 
 void TLancamento::ImportarCidade() {
     auto& d = Documentos();

@@ -17,7 +17,7 @@ namespace lumo::app {
 enum class TTipoLancamento { CTe, NFe };
 
 class TLancamento {
-public:
+  public:
     TLancamento(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento tipo);
 
     TTipoLancamento Tipo() const { return FTipo; }
@@ -52,7 +52,7 @@ public:
     // O campo que recebe o cursor ("chave", "tipoTransporte").
     std::function<void(const char* campo)> Foco;
 
-private:
+  private:
     bool Inserindo() const;
     void Padroes(bool doManifesto);
     void SomarNoManifesto(int sinal, double valor);

@@ -16,7 +16,7 @@ struct TEmitenteConfig {
 };
 
 class TMenuPrincipal {
-public:
+  public:
     TMenuPrincipal(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}
 
     // Inclui a linha com os valores iniciais; um código de cidade que não é número lança o
@@ -26,7 +26,7 @@ public:
     // Cancelar) e grava a resposta.
     void PerguntarContador();
 
-private:
+  private:
     banco::TDM1& FDM;
     IDialogos& FDialogos;
 };

@@ -11,7 +11,7 @@
 namespace lumo::app {
 
 class TMunicipiosDescarga {
-public:
+  public:
     TMunicipiosDescarga(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}
 
     // "Incluir" da linha de entrada; um código que não está no catálogo é incluído com aviso.
@@ -21,25 +21,25 @@ public:
     // "Importar" do município final: código, nome e UF do manifesto.
     void ImportarFinal();
     // As buscas de cada caixa.
-    void BuscarNaEntrada(const QString& texto) { FDM.CidadesPorNomeOuCodigo(texto); }  // Edit4
-    void BuscarPorCodigo(const QString& texto) { FDM.CidadesPorCodigo(texto); }        // Edit2
-    void BuscarPorNome(const QString& texto) { FDM.CidadesPorNome(texto); }            // Edit3
+    void BuscarNaEntrada(const QString& texto) { FDM.CidadesPorNomeOuCodigo(texto); }   // Edit4
+    void BuscarPorCodigo(const QString& texto) { FDM.CidadesPorCodigo(texto); }         // Edit2
+    void BuscarPorNome(const QString& texto) { FDM.CidadesPorNome(texto); }             // Edit3
     void BuscarFinal(const QString& texto) { FDM.CidadesPorNomeOuCodigoIgual(texto); }  // Edit1
 
-private:
+  private:
     banco::TDM1& FDM;
     IDialogos& FDialogos;
 };
 
 class TSeguros {
-public:
+  public:
     TSeguros(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}
     void Incluir();
     void Salvar();
     void Cancelar();
     void Excluir();
 
-private:
+  private:
     bool EmEdicao() const;
     banco::TDM1& FDM;
     IDialogos& FDialogos;

@@ -15,8 +15,8 @@ std::optional<double> LerNumero(const QString& texto) {
     if (!achado.hasMatch()) return std::nullopt;
     QString inteiro = achado.captured(2);
     inteiro.remove('.');
-    const QString numero = achado.captured(1) + inteiro +
-                           (achado.captured(3).isEmpty() ? QString() : "." + achado.captured(3));
+    const QString numero =
+        achado.captured(1) + inteiro + (achado.captured(3).isEmpty() ? QString() : "." + achado.captured(3));
     bool ok = false;
     const double valor = numero.toDouble(&ok);
     if (!ok || !std::isfinite(valor)) return std::nullopt;
@@ -54,8 +54,9 @@ void GravarTexto(banco::TCampo campo, const QString& texto) {
     if (!campo.Numerico() || campo.Inteiro() || texto.trimmed().isEmpty())
         return campo.SetAsString(texto.toStdString());
     const auto valor = LerNumero(texto);
-    if (!valor) throw banco::EBancoDados("'" + texto.toStdString() + "' não é um valor válido para o campo " +
-                                         campo.Nome() + " (use 1.234,56)");
+    if (!valor)
+        throw banco::EBancoDados("'" + texto.toStdString() + "' não é um valor válido para o campo " + campo.Nome() +
+                                 " (use 1.234,56)");
     campo.SetAsFloat(*valor);
 }
 

@@ -15,15 +15,51 @@ QVariant Momento(const TDataHora& d) {
 
 std::vector<std::pair<std::string, QString>> ColunasDaPesquisa() {
     std::vector<std::pair<std::string, QString>> colunas{{"NumMDFE", "Núm. MDFE"}};
-    for (const char* c :
-         {"Data", "Status", "TipoEmissao", "Modal", "UFIni", "UFFim", "CodMunCarreg", "MunCarreg", "RNTRC", "CIOT",
-          "VeiculoTracaoCodInt", "VeiculoTracaoPlaca", "VeiculoTracaoRenavan", "VeiculoTracaoTara",
-          "VeiculoTracaoCapacidade", "VeiculoTracaoCapM3", "VeiculoTracaoTipoRod", "VeiculoTracaoTipoCarga",
-          "VeiculoTracaoUF", "CondutorNome", "CondutorCPF", "VeiculoReboqueCodInt", "VeiculoReboquePlaca",
-          "VeiculoReboqueRenavan", "VeiculoReboqueTara", "VeiculoReboqueCapacidade", "VeiculoReboqueCapM3",
-          "VeiculoReboqueTipoRod", "VeiculoReboqueTipoCarga", "VeiculoReboqueUF", "ValePedCNPJForn", "ValePedCNPJPg",
-          "ValePedNumCompra", "QtdCTE", "ValorTotal", "PesoTotalCarga", "UnidadeMedidaCarga", "Observacoes",
-          "InformacoesFisco", "NumManifesto", "QtdNFE", "CodMunDescarga", "MunDescarga", "NumMDFE", "LocalXML"})
+    for (const char* c : {"Data",
+                          "Status",
+                          "TipoEmissao",
+                          "Modal",
+                          "UFIni",
+                          "UFFim",
+                          "CodMunCarreg",
+                          "MunCarreg",
+                          "RNTRC",
+                          "CIOT",
+                          "VeiculoTracaoCodInt",
+                          "VeiculoTracaoPlaca",
+                          "VeiculoTracaoRenavan",
+                          "VeiculoTracaoTara",
+                          "VeiculoTracaoCapacidade",
+                          "VeiculoTracaoCapM3",
+                          "VeiculoTracaoTipoRod",
+                          "VeiculoTracaoTipoCarga",
+                          "VeiculoTracaoUF",
+                          "CondutorNome",
+                          "CondutorCPF",
+                          "VeiculoReboqueCodInt",
+                          "VeiculoReboquePlaca",
+                          "VeiculoReboqueRenavan",
+                          "VeiculoReboqueTara",
+                          "VeiculoReboqueCapacidade",
+                          "VeiculoReboqueCapM3",
+                          "VeiculoReboqueTipoRod",
+                          "VeiculoReboqueTipoCarga",
+                          "VeiculoReboqueUF",
+                          "ValePedCNPJForn",
+                          "ValePedCNPJPg",
+                          "ValePedNumCompra",
+                          "QtdCTE",
+                          "ValorTotal",
+                          "PesoTotalCarga",
+                          "UnidadeMedidaCarga",
+                          "Observacoes",
+                          "InformacoesFisco",
+                          "NumManifesto",
+                          "QtdNFE",
+                          "CodMunDescarga",
+                          "MunDescarga",
+                          "NumMDFE",
+                          "LocalXML"})
         colunas.emplace_back(c, c);
     return colunas;
 }
@@ -43,7 +79,9 @@ void TPesquisa::Consultar(const std::string& condicao, std::vector<QVariant> val
     tb.Open();
 }
 
-void TPesquisa::Todos() { Consultar("", {}, {}); }
+void TPesquisa::Todos() {
+    Consultar("", {}, {});
+}
 
 void TPesquisa::BuscarPorNumero() {
     const auto numero = FDialogos.PerguntarTexto("Busca", "Digite o número do manifesto desejado");

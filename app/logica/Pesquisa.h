@@ -26,7 +26,7 @@ struct TPeriodo {
 std::vector<std::pair<std::string, QString>> ColunasDaPesquisa();
 
 class TPesquisa {
-public:
+  public:
     TPesquisa(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}
 
     void Todos();
@@ -37,7 +37,7 @@ public:
     void Executar(bool aprovadas, const TPeriodo& periodo);
     void FiltrarStatus(const QString& status, const TPeriodo& periodo);
 
-private:
+  private:
     void Consultar(const std::string& condicao, std::vector<QVariant> valores, const TPeriodo& periodo);
 
     banco::TDM1& FDM;

@@ -14,8 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 using banco::TDataset;
 
-std::string S(const QString& texto) { return texto.toStdString(); }
-std::string Coluna(TDataset& d, const std::string& nome) { return d.FieldByName(nome).AsString(); }
+std::string S(const QString& texto) {
+    return texto.toStdString();
+}
+std::string Coluna(TDataset& d, const std::string& nome) {
+    return d.FieldByName(nome).AsString();
+}
 
 // Valor da tabela pelo texto exato; nada quando o texto não está nela.
 template <class E>
@@ -35,8 +39,8 @@ const std::map<std::string, TModalMDFe> kModais{{"Rodoviario", TModalMDFe::moRod
                                                 {"Aquaviario", TModalMDFe::moAquaviario},
                                                 {"Ferroviario", TModalMDFe::moFerroviario}};
 const std::map<std::string, TzrtTipoRodado> kRodados{
-    {"0", TzrtTipoRodado::trNaoAplicavel}, {"1", TzrtTipoRodado::trTruck},      {"2", TzrtTipoRodado::trToco},
-    {"3", TzrtTipoRodado::trCavaloMecanico}, {"4", TzrtTipoRodado::trVAN}, {"5", TzrtTipoRodado::trUtilitario},
+    {"0", TzrtTipoRodado::trNaoAplicavel},   {"1", TzrtTipoRodado::trTruck}, {"2", TzrtTipoRodado::trToco},
+    {"3", TzrtTipoRodado::trCavaloMecanico}, {"4", TzrtTipoRodado::trVAN},   {"5", TzrtTipoRodado::trUtilitario},
     {"6", TzrtTipoRodado::trOutros}};
 const std::map<std::string, TzrtTipoCarroceria> kCarrocerias{{"Não Aplicavel", TzrtTipoCarroceria::tcNaoAplicavel},
                                                              {"Aberta", TzrtTipoCarroceria::tcAberta},
@@ -44,10 +48,12 @@ const std::map<std::string, TzrtTipoCarroceria> kCarrocerias{{"Não Aplicavel", 
                                                              {"Graneleira", TzrtTipoCarroceria::tcGraneleira},
                                                              {"Porta Container", TzrtTipoCarroceria::tcPortaContainer},
                                                              {"Sider", TzrtTipoCarroceria::tcSider}};
-const std::map<std::string, TkmrUnidTransp> kUnidadesTransporte{
-    {"Rodo. Tracao", TkmrUnidTransp::utRodoTracao}, {"Rodo. Reboque", TkmrUnidTransp::utRodoReboque},
-    {"Navio", TkmrUnidTransp::utNavio},             {"Balsa", TkmrUnidTransp::utBalsa},
-    {"Aeronave", TkmrUnidTransp::utAeronave},       {"Vagao", TkmrUnidTransp::utVagao}};
+const std::map<std::string, TkmrUnidTransp> kUnidadesTransporte{{"Rodo. Tracao", TkmrUnidTransp::utRodoTracao},
+                                                                {"Rodo. Reboque", TkmrUnidTransp::utRodoReboque},
+                                                                {"Navio", TkmrUnidTransp::utNavio},
+                                                                {"Balsa", TkmrUnidTransp::utBalsa},
+                                                                {"Aeronave", TkmrUnidTransp::utAeronave},
+                                                                {"Vagao", TkmrUnidTransp::utVagao}};
 const std::map<std::string, TkmrUnidCarga> kUnidadesCarga{{"Container", TkmrUnidCarga::ucContainer},
                                                           {"ULD", TkmrUnidCarga::ucULD},
                                                           {"Pallet", TkmrUnidCarga::ucPallet},
@@ -76,7 +82,7 @@ void CamposDoVeiculo(TDataset& tb, const std::string& prefixo, Veiculo& v) {
 }
 
 class TPreenchimento {
-public:
+  public:
     TPreenchimento(const TContextoMDFe& c, TMDFe& m) : C(c), M(m), Tb(c.DM.TbMDFE) {}
 
     void Identificacao(const std::string& numero);
@@ -86,7 +92,7 @@ public:
     void Documentos();
     void Totais();
 
-private:
+  private:
     // O bloco de um documento: chave, segundo código de barras, unidade de transporte e de carga.
     template <class Item>
     void Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave);
@@ -187,7 +193,8 @@ void TPreenchimento::Rodoviario() {
     if (!Coluna(Tb, "VeiculoReboquePlaca").empty()) {
         auto& r = rodo.veicReboque.New();
         CamposDoVeiculo(Tb, "VeiculoReboque", r);
-        r.tpCar = Pelo(kCarrocerias, Coluna(Tb, "VeiculoReboqueTipoCarga")).value_or(TzrtTipoCarroceria::tcNaoAplicavel);
+        r.tpCar =
+            Pelo(kCarrocerias, Coluna(Tb, "VeiculoReboqueTipoCarga")).value_or(TzrtTipoCarroceria::tcNaoAplicavel);
     }
     if (!Coluna(Tb, "ValePedCNPJForn").empty()) {
         auto& disp = (leiaute300 ? rodo.infANTT.valePed : rodo.valePed).disp.New();

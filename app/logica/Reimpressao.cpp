@@ -11,7 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string S(const QString& texto) { return texto.toStdString(); }
+std::string S(const QString& texto) {
+    return texto.toStdString();
+}
 
 }  // namespace
 
@@ -50,9 +52,11 @@ void TReimpressao::EnviarPorEmail(const TSegurancaEmail& seguranca) {
         const std::string usuario = S(FConfig.Texto("edtSmtpUser"));
         TMail mail({S(FConfig.Texto("edtSmtpPort")), S(FConfig.Texto("edtSmtpHost")), usuario,
                     S(FConfig.Texto("edtSmtpPass")), FComponentes.LumoMail().ArquivoCA},
-                   seguranca, [this](const std::string& mensagem) { FDialogos.Mensagem(QString::fromStdString(mensagem)); });
+                   seguranca,
+                   [this](const std::string& mensagem) { FDialogos.Mensagem(QString::fromStdString(mensagem)); });
         mail.FromAddress = mail.FromName = mail.ReplyToAddress = usuario;
-        mail.RecipientsAddress = S(FDialogos.PerguntarTexto("E-mail", "Digite o e-mail do cliente").value_or(QString()));
+        mail.RecipientsAddress =
+            S(FDialogos.PerguntarTexto("E-mail", "Digite o e-mail do cliente").value_or(QString()));
         mail.Subject = S(FConfig.Texto("edtEmailAssunto"));
         mail.Body = S(FConfig.Texto("mmEmailMsg"));
         mail.Attachment = (pasta / (motor.Manifestos().Items(0).NumID() + "-mdfe.pdf")).string();

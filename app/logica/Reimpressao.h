@@ -12,7 +12,7 @@
 namespace lumo::app {
 
 class TReimpressao {
-public:
+  public:
     TReimpressao(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos,
                  IDialogos& dialogos)
         : FDM(dm), FComponentes(componentes), FConfig(config), FFluxos(fluxos), FDialogos(dialogos) {}
@@ -22,7 +22,7 @@ public:
     void EnviarPorEmail(const TSegurancaEmail& seguranca);
     void ConsultarMDFE();
 
-private:
+  private:
     // O manifesto corrente carregado do arquivo; sem o arquivo, refeito do banco e consultado.
     void Carregar();
 

@@ -12,7 +12,7 @@ namespace lumo {
 
 struct TGrupoModal {
     TSchemaMDFe schema = TSchemaMDFe::schErro;  // schErro: sem modal conhecido
-    std::string xml;                             // o elemento do modal como documento próprio
+    std::string xml;                            // o elemento do modal como documento próprio
 };
 
 TGrupoModal ExtrairModal(std::string_view xmlMDFe);

@@ -12,13 +12,13 @@
 namespace lumo::mail {
 
 class ESmtp : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // O TLS pedido não existe neste servidor: tentar de novo não adianta.
 class ESmtpSemTls : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -30,7 +30,7 @@ struct TRespostaSmtp {
 };
 
 class TConexaoSmtp {
-public:
+  public:
     // Lança ESmtp com o erro do socket ou do TLS.
     // versaoTls: 0 negocia a maior que os dois lados aceitam; senão a versão exata da
     // OpenSSL (TLS1_2_VERSION...).
@@ -47,7 +47,7 @@ public:
     void IniciarTls();
     bool ComTls() const;
 
-private:
+  private:
     struct TEstado;
     std::unique_ptr<TEstado> F;
     std::string LerLinha();

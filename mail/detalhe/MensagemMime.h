@@ -10,11 +10,11 @@
 namespace lumo::mail {
 
 struct TAnexoMime {
-    std::string Nome;        // nome do arquivo, sem pasta
+    std::string Nome;  // nome do arquivo, sem pasta
     std::string Descricao;
     std::string Conteudo;
-    bool EmLinha = true;     // disposição inline; senão attachment
-    std::string ContentId;   // vazio: sem Content-ID
+    bool EmLinha = true;    // disposição inline; senão attachment
+    std::string ContentId;  // vazio: sem Content-ID
 };
 
 struct TMensagemMime {

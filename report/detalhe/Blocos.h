@@ -10,10 +10,16 @@ namespace lumo {
 
 class TLumoDFeReport;
 
-inline QString Q(const std::string& texto) { return QString::fromStdString(texto); }
+inline QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
 
-inline TFonte Fonte(double pontos, bool negrito = false) { return TFonte{"DejaVu Sans", pontos, negrito}; }
-inline TFonte FonteFixa(double pontos) { return TFonte{"DejaVu Sans Mono", pontos, false}; }
+inline TFonte Fonte(double pontos, bool negrito = false) {
+    return TFonte{"DejaVu Sans", pontos, negrito};
+}
+inline TFonte FonteFixa(double pontos) {
+    return TFonte{"DejaVu Sans Mono", pontos, false};
+}
 
 inline constexpr int kEsquerdaTopo = Qt::AlignLeft | Qt::AlignTop;
 
@@ -27,7 +33,7 @@ QRectF Quadro(TBanda& banda, QRectF area, const QString& legenda, QColor fundo =
 TFonte FonteQueCabe(const QString& texto, double largura, TFonte fonte);
 
 // Quadro com o valor dentro.
-void Campo(TBanda& banda, QRectF area, const QString& legenda, const QString& valor,
-           TFonte fonte = Fonte(9, true), int alinhamento = Qt::AlignCenter, QColor fundo = Qt::transparent);
+void Campo(TBanda& banda, QRectF area, const QString& legenda, const QString& valor, TFonte fonte = Fonte(9, true),
+           int alinhamento = Qt::AlignCenter, QColor fundo = Qt::transparent);
 
 }  // namespace lumo

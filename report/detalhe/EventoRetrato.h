@@ -11,13 +11,12 @@ struct TInfEventoCollectionItem;
 class TLumoDFeReport;
 
 class TfrmMDFeDAEventoRLRetrato {
-public:
-    TfrmMDFeDAEventoRLRetrato(const TInfEventoCollectionItem& evento, const TMDFe* mdfe,
-                              const TLumoDFeReport& config);
+  public:
+    TfrmMDFeDAEventoRLRetrato(const TInfEventoCollectionItem& evento, const TMDFe* mdfe, const TLumoDFeReport& config);
 
     TRelatorio& Relatorio() { return FRelatorio; }
 
-private:
+  private:
     void MontarTitulo();
     void MontarManifesto();
     void MontarEmitente();

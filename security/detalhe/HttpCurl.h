@@ -12,7 +12,7 @@
 namespace lumo {
 
 class TDFeHttpCurl : public TDFeSSLHttpClass {
-public:
+  public:
     explicit TDFeHttpCurl(TFonteParametrosHttp fonte);
     ~TDFeHttpCurl() override;
 
@@ -22,7 +22,7 @@ public:
 
     static constexpr int kMaxRedirecionamentos = 10;
 
-private:
+  private:
     struct TTroca;
     struct TConexao;
     void ExecutarUma(const TTroca& troca);

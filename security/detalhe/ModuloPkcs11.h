@@ -17,7 +17,7 @@ namespace lumo::pkcs11 {
 inline constexpr const char* kModuloPadrao = "p11-kit-proxy.so";
 
 class TModulo {
-public:
+  public:
     // O módulo do caminho ("" usa o padrão), já carregado ou carregado agora; falha com o
     // caminho quando não carrega.
     static std::shared_ptr<TModulo> Abrir(const std::string& caminho);
@@ -39,7 +39,7 @@ public:
     // tentativas (só quando nada do módulo está em uso).
     void Entrar(PKCS11_SLOT*& slot, const std::string& pin, bool reler);
 
-private:
+  private:
     void Listar();
     void Soltar();
 

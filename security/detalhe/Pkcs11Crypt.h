@@ -18,7 +18,7 @@ class TModulo;
 }
 
 class TDFePKCS11 : public TDFeOpenSSL {
-public:
+  public:
     using TDFeOpenSSL::TDFeOpenSSL;
     ~TDFePKCS11() override;
 
@@ -31,11 +31,11 @@ public:
     std::string CertPFXData() const override;
     bool ChaveNoDispositivo() const override { return FModulo != nullptr; }
 
-protected:
+  protected:
     void CarregarCertificadoDeNumeroSerie() override;
     void LerDadosCertificado() override;
 
-private:
+  private:
     void Entrar(pkcs11::TModulo& modulo, PKCS11_slot_st*& slot, bool reler);
 
     std::shared_ptr<pkcs11::TModulo> FModulo;  // só com um certificado de token carregado

@@ -12,10 +12,10 @@
 namespace lumo {
 
 struct TDadosReferencia {
-    std::string uri;             // sem o "#"
+    std::string uri;  // sem o "#"
     TSSLDgst digest = TSSLDgst::dgstSHA1;
-    std::string digestValue;     // decodificado
-    std::string signatureValue;  // decodificado
+    std::string digestValue;                // decodificado
+    std::string signatureValue;             // decodificado
     std::vector<std::string> certificados;  // DER de cada X509Certificate, em ordem
 };
 

@@ -10,21 +10,20 @@ struct _xmlNode;
 namespace lumo {
 
 class TDFeSSLXmlSignXmlSec : public TDFeSSLXmlSignClass {
-public:
+  public:
     explicit TDFeSSLXmlSignXmlSec(TDFeSSL& ssl);
 
     std::string NomeClasse() const override { return "TDFeSSLXmlSignXmlSec"; }
-    std::string Assinar(const std::string& xml, const std::string& docElement,
-                        const std::string& infElement, const std::string& signatureNode,
-                        const std::string& selectionNamespaces, const std::string& idSignature,
-                        const std::string& idAttr, const std::string& idSignatureValue) override;
-    bool VerificarAssinatura(const std::string& xml, std::string& msgErro,
-                             const std::string& infElement, const std::string& signatureNode,
-                             const std::string& selectionNamespaces, const std::string& idSignature,
-                             const std::string& idAttr) override;
+    std::string Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
+                        const std::string& signatureNode, const std::string& selectionNamespaces,
+                        const std::string& idSignature, const std::string& idAttr,
+                        const std::string& idSignatureValue) override;
+    bool VerificarAssinatura(const std::string& xml, std::string& msgErro, const std::string& infElement,
+                             const std::string& signatureNode, const std::string& selectionNamespaces,
+                             const std::string& idSignature, const std::string& idAttr) override;
     bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro) override;
 
-private:
+  private:
     bool VerificarCom(const std::string& der, _xmlNode* assinatura, std::string& msgErro);
 };
 

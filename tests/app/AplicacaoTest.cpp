@@ -4,18 +4,18 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <filesystem>
-#include <fstream>
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 
+#include "AplicacaoDeTeste.h"
 #include "app/Aplicacao.h"
 #include "app/FundoDaPesquisa.h"
-#include "AplicacaoDeTeste.h"
 
 namespace lumo::app {
 namespace {
@@ -112,7 +112,8 @@ TEST(Aplicacao, BancoQueNaoAbreViraCaixaDeErro) {
     EXPECT_EQ(TAplicacao::Iniciar(dialogos, pasta.Caminho()), nullptr);
     ASSERT_EQ(dialogos.Caixas.size(), 1u);
     EXPECT_EQ(dialogos.Caixas[0].Tipo, "erro");
-    EXPECT_TRUE(dialogos.Caixas[0].Texto.startsWith("Não foi possível conectar ao banco de dados (127.0.0.1:1, banco quimo):\n"))
+    EXPECT_TRUE(dialogos.Caixas[0].Texto.startsWith(
+        "Não foi possível conectar ao banco de dados (127.0.0.1:1, banco quimo):\n"))
         << dialogos.Caixas[0].Texto.toStdString();
 }
 
@@ -149,10 +150,22 @@ TEST(Aplicacao, ConsoleDeServicosEJanelaDeStatus) {
     teste::TDialogosRoteiro dialogos;
     TAplicacao aplicacao(dialogos, pasta.Caminho());
     auto* painel = aplicacao.FrmConfigurar().PainelServicos();
-    const char* ordem[] = {"btnStatusServ",      "btnGerarMDFe",       "btnValidarXML",     "btnCriarEnviar",
-                           "btnConsultarRecibo", "btnConsultar",       "btnConsultarChave", "btnEncerramento",
-                           "btnCancelamento",    "btnImprimir",        "btnGerarPDF",       "btnEnviarMDFeEmail",
-                           "btnImprimirEvento",  "btnGerarPDFEvento",  "btnEnviarEventoEmail", "btnAdicionarProtocolo",
+    const char* ordem[] = {"btnStatusServ",
+                           "btnGerarMDFe",
+                           "btnValidarXML",
+                           "btnCriarEnviar",
+                           "btnConsultarRecibo",
+                           "btnConsultar",
+                           "btnConsultarChave",
+                           "btnEncerramento",
+                           "btnCancelamento",
+                           "btnImprimir",
+                           "btnGerarPDF",
+                           "btnEnviarMDFeEmail",
+                           "btnImprimirEvento",
+                           "btnGerarPDFEvento",
+                           "btnEnviarEventoEmail",
+                           "btnAdicionarProtocolo",
                            "Button1"};
     auto* grade = painel->findChild<QGridLayout*>();
     ASSERT_NE(grade, nullptr);

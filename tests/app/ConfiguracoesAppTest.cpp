@@ -8,15 +8,15 @@
 #include <fstream>
 #include <functional>
 
+#include "DialogosRoteiro.h"
+#include "PastaDoTeste.h"
+#include "ServidorTls.h"
+#include "Simulador.h"
 #include "app/logica/ConfiguracoesApp.h"
 #include "core/Excecoes.h"
 #include "core/Ini.h"
 #include "core/SegredoLocal.h"
-#include "DialogosRoteiro.h"
 #include "engine/StatusServico.h"
-#include "PastaDoTeste.h"
-#include "ServidorTls.h"
-#include "Simulador.h"
 #include "support/Fixtures.h"
 
 namespace lumo::app {
@@ -24,10 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Certificado(const std::string& nome) { return fs::path(MDFE_CERTS_DIR) / nome; }
+fs::path Certificado(const std::string& nome) {
+    return fs::path(MDFE_CERTS_DIR) / nome;
+}
 
 class Configuracoes : public ::testing::Test {
-protected:
+  protected:
     fs::path Pasta() const { return pasta.Caminho(); }
     std::string ChaveLocal() const { return (Pasta() / "usuario" / "chave-local").string(); }
     fs::path ArquivoIni() const { return Pasta() / "mdfe-app.ini"; }
@@ -103,8 +105,9 @@ TEST_F(Configuracoes, PrimeiraPartidaEArquivosEstranhos) {
 
     // 0 guardado é 1.00; UF fora da lista deixa a lista sem escolha (o motor ignora a
     // sigla vazia e fica com a que tinha); lógicos lidos como inteiro.
-    EscreverIni("[Geral]\r\nVersaoDF=0\r\nRetirarAcentos=2\r\nSalvar=sim\r\nExibirErroSchema=0\r\n"
-                "[WebService]\r\nUF=XX\r\nTimeOut=50\r\n");
+    EscreverIni(
+        "[Geral]\r\nVersaoDF=0\r\nRetirarAcentos=2\r\nSalvar=sim\r\nExibirErroSchema=0\r\n"
+        "[WebService]\r\nUF=XX\r\nTimeOut=50\r\n");
     auto& lido = Abrir();
     EXPECT_EQ(Motor().Configuracoes().Geral().VersaoDF, TVersaoMDFe::ve100);
     EXPECT_TRUE(lido.Texto("edtPathSchemas").endsWith("Schemas/ve100"));
@@ -199,8 +202,10 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
         {"edtEmitNumero", QString("100"), "100", [] { return true; }},
         {"edtEmitComp", QString("SALA 2"), "SALA 2", [] { return true; }},
         {"edtEmitBairro", QString("CENTRO"), "CENTRO", [] { return true; }},
-        {"edtEmitCodCidade", QString("4106902"), "4106902", [&] { return configuracoes->Emitente().CodigoCidade == "4106902"; }},
-        {"edtEmitCidade", QString("CURITIBA"), "CURITIBA", [&] { return configuracoes->Emitente().Cidade == "CURITIBA"; }},
+        {"edtEmitCodCidade", QString("4106902"), "4106902",
+         [&] { return configuracoes->Emitente().CodigoCidade == "4106902"; }},
+        {"edtEmitCidade", QString("CURITIBA"), "CURITIBA",
+         [&] { return configuracoes->Emitente().Cidade == "CURITIBA"; }},
         {"edtEmitUF", QString("PR"), "PR", [&] { return configuracoes->Emitente().UF == "PR"; }},
         {"edtSmtpHost", QString("smtp.local"), "smtp.local", [&] { return mail()->Host == "smtp.local"; }},
         {"edtSmtpPort", QString("587"), "587", [&] { return mail()->Port == "587"; }},

@@ -1,9 +1,9 @@
 // O console de serviços e a janela de status, contra o simulador, com o DAMDFE de verdade e
 // o servidor SMTP de teste.
 
+#include "FluxosDeTeste.h"
 #include "app/logica/Console.h"
 #include "document/EventoMDFe.h"
-#include "FluxosDeTeste.h"
 #include "support/Ferramentas.h"
 #include "support/Pdf.h"
 #include "support/ServidorSmtp.h"
@@ -27,14 +27,16 @@ std::string Anexos(const fs::path& eml) {
 }
 
 class Console : public Fluxos {
-protected:
+  protected:
     void SetUp() override {
         Fluxos::SetUp();
         if (IsSkipped()) return;
         console = std::make_unique<TConsole>(*fluxos, dm, componentes, *config, dialogos);
         console->AoMudarStatus = [this](const TAvisoDeStatus& aviso) {
-            if (aviso.Esconder) estados.push_back("(escondida)");
-            else if (aviso.Texto) estados.push_back(aviso.Texto->toStdString());
+            if (aviso.Esconder)
+                estados.push_back("(escondida)");
+            else if (aviso.Texto)
+                estados.push_back(aviso.Texto->toStdString());
         };
     }
     void TearDown() override { console.reset(); }
@@ -71,8 +73,8 @@ TEST_F(Console, StatusServicoPreencheDadosEAJanelaSegueOMotor) {
     estados.clear();
     Completo();
     fluxos->Emitir(1);  // lote recusado (996), depois o síncrono
-    EXPECT_EQ(estados, (std::vector<std::string>{"Enviando dados do MDFe...", "(escondida)", "Enviando dados do MDFe...",
-                                                 "(escondida)"}));
+    EXPECT_EQ(estados, (std::vector<std::string>{"Enviando dados do MDFe...", "(escondida)",
+                                                 "Enviando dados do MDFe...", "(escondida)"}));
 }
 
 TEST_F(Console, GerarEValidar) {
@@ -178,7 +180,8 @@ TEST_F(Console, ImprimirPdfEEventos) {
 
 // O MDF-e e o evento por e-mail, ao servidor SMTP de teste; os anexos lidos de volta.
 TEST_F(Console, EmailsComAnexos) {
-    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"), teste::Certificado("servidor.key"));
+    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"),
+                          teste::Certificado("servidor.key"));
     if (!smtp.Pronto()) GTEST_SKIP() << "servidor SMTP de teste indisponível (python3-aiosmtpd)";
     Simular();
     const std::string arquivo = Emitido();  // antes: o usuário SMTP também é o e-mail do emitente
@@ -199,7 +202,8 @@ TEST_F(Console, EmailsComAnexos) {
     const std::string primeira = ts::LerArquivo(Pasta() / "recebidas" / "1.eml");
     EXPECT_NE(primeira.find("Subject: MDF-e da Lumo"), std::string::npos);
     const std::string anexos = Anexos(Pasta() / "recebidas" / "1.eml");
-    EXPECT_NE(anexos.find(Chave() + "-mdfe.xml " + std::to_string(fs::file_size(arquivo))), std::string::npos) << anexos;
+    EXPECT_NE(anexos.find(Chave() + "-mdfe.xml " + std::to_string(fs::file_size(arquivo))), std::string::npos)
+        << anexos;
     EXPECT_NE(anexos.find(Chave() + "-mdfe.pdf "), std::string::npos) << anexos;
 
     fluxos->Encerrar();

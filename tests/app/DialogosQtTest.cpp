@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 
-#include "app/DialogosQt.h"
 #include "PastaDoTeste.h"
+#include "app/DialogosQt.h"
 
 namespace lumo::app {
 namespace {
@@ -57,9 +57,9 @@ TEST(DialogosQt, AbrirArquivoComOFiltroDoQtEEscolherPasta) {
         caixa.selectFile(arquivo);
         static_cast<QDialog&>(caixa).accept();  // o accept do QFileDialog, pela base pública
     });
-    const auto escolhido = dialogos.AbrirArquivo(
-        {"Selecione o MDFe", "xml", "Arquivos MDFe (*-mdfe.xml)|*-mdfe.xml|Arquivos XML (*.xml)|*.xml",
-         QString::fromStdString(pasta.Caminho())});
+    const auto escolhido = dialogos.AbrirArquivo({"Selecione o MDFe", "xml",
+                                                  "Arquivos MDFe (*-mdfe.xml)|*-mdfe.xml|Arquivos XML (*.xml)|*.xml",
+                                                  QString::fromStdString(pasta.Caminho())});
     EXPECT_EQ(escolhido, arquivo);
     EXPECT_EQ(filtros, (QStringList{"Arquivos MDFe (*-mdfe.xml)", "Arquivos XML (*.xml)"}));
     EXPECT_TRUE(botoes.contains("Abrir") && botoes.contains("Cancelar")) << botoes.join(",").toStdString();

@@ -14,7 +14,7 @@
 namespace lumo::app::teste {
 
 class TDialogosRoteiro : public IDialogos {
-public:
+  public:
     struct TCaixa {
         std::string Tipo;
         QString Texto;
@@ -61,7 +61,7 @@ public:
     std::vector<TPedidoArquivo> Arquivos;
     std::vector<QString> Iniciais;  // o texto inicial de cada caixa de entrada
 
-private:
+  private:
     struct TResposta {
         bool Ok;
         QString Texto;

@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "AplicacaoDeTeste.h"
 #include "app/Aplicacao.h"
 #include "app/logica/Percurso.h"
-#include "AplicacaoDeTeste.h"
 
 namespace lumo::app {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using banco::TEstadoDataset;
 
 class Editor : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         aplicacao.FrmCadMDFE().AbrirLancamento = [this](TDocumentoLigado tipo) { lancamentos.push_back(tipo); };
     }
@@ -189,7 +189,8 @@ TEST_F(Editor, ExcluirApagaDocumentosEMantemSeguroEMunicipios) {
     for (const QString tabela : {"tabmdfecte", "tabmdfenfe", "tabmdfeseguro", "tabmdfemunic"})
         for (int i = 0; i < 2; ++i) {
             QSqlQuery inclusao(aplicacao.DM1().Conexao().Banco());
-            ASSERT_TRUE(inclusao.exec("insert into " + tabela + " (idmdfe) values (" + QString::fromStdString(id) + ")"));
+            ASSERT_TRUE(
+                inclusao.exec("insert into " + tabela + " (idmdfe) values (" + QString::fromStdString(id) + ")"));
         }
     aplicacao.DM1().TbMDFEAfterScroll();
     Form().Atualizar();
@@ -199,8 +200,7 @@ TEST_F(Editor, ExcluirApagaDocumentosEMantemSeguroEMunicipios) {
     EXPECT_EQ(Contar("tabmdfe"), 1);
     dialogos.Responder(QString());
     Clicar("SpeedButton6");
-    EXPECT_EQ(Textos("confirmação de aviso"),
-              std::vector<QString>(2, "Tem certeza que deseja excluir essa geração?"));
+    EXPECT_EQ(Textos("confirmação de aviso"), std::vector<QString>(2, "Tem certeza que deseja excluir essa geração?"));
     EXPECT_EQ(Contar("tabmdfe"), 0);
     EXPECT_EQ(Contar("tabmdfecte"), 0);
     EXPECT_EQ(Contar("tabmdfenfe"), 0);

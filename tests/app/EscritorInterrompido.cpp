@@ -54,7 +54,8 @@ void ExcluirCTe(banco::TDM1& dm) {
 
 void Registrar(banco::TDM1& dm, const std::string& pasta) {
     const std::string arquivo = pasta + "/7-MDFE.xml";
-    const std::string processado = "<mdfeProc versao=\"3.00\">" + std::string(200000, 'x') + "</mdfeProc>";  // o do teste
+    const std::string processado =
+        "<mdfeProc versao=\"3.00\">" + std::string(200000, 'x') + "</mdfeProc>";  // o do teste
     GravarArquivoAtomico(arquivo, processado);
     dm.RegistrarEmissao("7", "MDFE EM TRANSITO", arquivo, processado);
 }
@@ -71,11 +72,16 @@ int main(int argc, char** argv) {
         conjunto->AfterPost = Contar;
         conjunto->AfterDelete = Contar;
     }
-    if (operacao == "registrar") Registrar(dm, pasta);
-    else if (operacao == "excluir") dm.ExcluirManifesto();
-    else if (operacao == "lancar-nfe") LancarNFe(dm);
-    else if (operacao == "excluir-cte") ExcluirCTe(dm);
-    else return 64;
+    if (operacao == "registrar")
+        Registrar(dm, pasta);
+    else if (operacao == "excluir")
+        dm.ExcluirManifesto();
+    else if (operacao == "lancar-nfe")
+        LancarNFe(dm);
+    else if (operacao == "excluir-cte")
+        ExcluirCTe(dm);
+    else
+        return 64;
     std::puts("fim");
     return 0;
 }

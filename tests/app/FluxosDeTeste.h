@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/logica/Fluxos.h"
-#include "core/Excecoes.h"
 #include "DialogosRoteiro.h"
-#include "document/ChaveAcesso.h"
-#include "engine/Manifestos.h"
 #include "PastaDoTeste.h"
-#include "report/DAMDFeRL.h"
 #include "ServidorTls.h"
 #include "Simulador.h"
+#include "app/logica/Fluxos.h"
+#include "core/Excecoes.h"
+#include "document/ChaveAcesso.h"
+#include "engine/Manifestos.h"
+#include "report/DAMDFeRL.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 #include "support/ServicosDoSimulador.h"
@@ -28,7 +28,9 @@ namespace fs = std::filesystem;
 namespace ts = lumo::teste;
 using banco::TDataset;
 
-inline fs::path Certificado(const std::string& nome) { return fs::path(MDFE_CERTS_DIR) / nome; }
+inline fs::path Certificado(const std::string& nome) {
+    return fs::path(MDFE_CERTS_DIR) / nome;
+}
 
 // Chave de um documento emitido agora (a autoridade recusa as de mais de seis meses).
 inline std::string ChaveAtual(int modelo, int numero) {
@@ -36,7 +38,7 @@ inline std::string ChaveAtual(int modelo, int numero) {
 }
 
 class Fluxos : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fs::exists(Certificado("empresa.pfx"))) GTEST_SKIP() << "certificados de teste não gerados";
         std::ofstream(Pasta() / "mdfe-app.ini", std::ios::binary)
@@ -64,8 +66,8 @@ protected:
         opcoes.pastaSchemas = ts::Schemas("v3.00").string();
         simulador = std::make_unique<sim::TSimuladorSefaz>(std::move(opcoes));
         servidor = std::make_unique<sim::TServidorTls>(
-            Certificado("servidor.crt").string(), Certificado("servidor.key").string(),
-            Certificado("ca.crt").string(), [this](const sim::TPedidoHttp& p) {
+            Certificado("servidor.crt").string(), Certificado("servidor.key").string(), Certificado("ca.crt").string(),
+            [this](const sim::TPedidoHttp& p) {
                 auto resposta = simulador->Atender(p);
                 resposta.derrubar = derrubarEnvio && p.caminho.find("RecepcaoSinc") != std::string::npos;
                 return resposta;
@@ -80,17 +82,36 @@ protected:
     void Manifesto(const std::string& ciot = "") {
         auto& tb = Tb();
         tb.Insert();
-        const std::pair<const char*, const char*> campos[] = {
-            {"TipoEmissao", "Transportadora"}, {"Modal", "Rodoviario"}, {"UFIni", "PR"}, {"UFFim", "SP"},
-            {"CodMunCarreg", "4106902"}, {"MunCarreg", "CURITIBA"}, {"RNTRC", "12345678"}, {"CIOT", ciot.c_str()},
-            {"VeiculoTracaoCodInt", "001"}, {"VeiculoTracaoPlaca", "ABC1D23"}, {"VeiculoTracaoRenavan", "123456789"},
-            {"VeiculoTracaoTara", "8500.5"}, {"VeiculoTracaoCapacidade", "25000.5"}, {"VeiculoTracaoCapM3", "90"},
-            {"VeiculoTracaoTipoRod", "Cavalo Mecanico"}, {"VeiculoTracaoTipoCarga", "Fechada"},
-            {"VeiculoTracaoUF", "PR"}, {"CondutorNome", "JOAO DA SILVA"}, {"CondutorCPF", ts::kCPFValido},
-            {"ValePedCNPJForn", "11222333000181"}, {"ValePedCNPJPg", ts::kCNPJEmitente},
-            {"ValePedNumCompra", "998877"}, {"QtdCTE", "1"}, {"QtdNFE", "1"}, {"ValorTotal", "1500.5"},
-            {"PesoTotalCarga", "1200"}, {"UnidadeMedidaCarga", "KG"}, {"Observacoes", "CARGA FRAGIL"},
-            {"CodMunDescarga", "3550308"}, {"MunDescarga", "SAO PAULO"}};
+        const std::pair<const char*, const char*> campos[] = {{"TipoEmissao", "Transportadora"},
+                                                              {"Modal", "Rodoviario"},
+                                                              {"UFIni", "PR"},
+                                                              {"UFFim", "SP"},
+                                                              {"CodMunCarreg", "4106902"},
+                                                              {"MunCarreg", "CURITIBA"},
+                                                              {"RNTRC", "12345678"},
+                                                              {"CIOT", ciot.c_str()},
+                                                              {"VeiculoTracaoCodInt", "001"},
+                                                              {"VeiculoTracaoPlaca", "ABC1D23"},
+                                                              {"VeiculoTracaoRenavan", "123456789"},
+                                                              {"VeiculoTracaoTara", "8500.5"},
+                                                              {"VeiculoTracaoCapacidade", "25000.5"},
+                                                              {"VeiculoTracaoCapM3", "90"},
+                                                              {"VeiculoTracaoTipoRod", "Cavalo Mecanico"},
+                                                              {"VeiculoTracaoTipoCarga", "Fechada"},
+                                                              {"VeiculoTracaoUF", "PR"},
+                                                              {"CondutorNome", "JOAO DA SILVA"},
+                                                              {"CondutorCPF", ts::kCPFValido},
+                                                              {"ValePedCNPJForn", "11222333000181"},
+                                                              {"ValePedCNPJPg", ts::kCNPJEmitente},
+                                                              {"ValePedNumCompra", "998877"},
+                                                              {"QtdCTE", "1"},
+                                                              {"QtdNFE", "1"},
+                                                              {"ValorTotal", "1500.5"},
+                                                              {"PesoTotalCarga", "1200"},
+                                                              {"UnidadeMedidaCarga", "KG"},
+                                                              {"Observacoes", "CARGA FRAGIL"},
+                                                              {"CodMunDescarga", "3550308"},
+                                                              {"MunDescarga", "SAO PAULO"}};
         for (const auto& [coluna, valor] : campos) tb.FieldByName(coluna).SetAsString(valor);
         tb.Post();
     }
@@ -123,8 +144,11 @@ protected:
         auto& s = dm.TabSeguro;
         s.Insert();
         s.FieldByName("IDMDFE").SetAsInteger(Id());
-        for (const auto& [c, v] : {std::pair{"RespSeguro", "Emitente"}, {"NomeSeguro", "SEGURADORA X"},
-                                   {"SegApolice", "AP-1"}, {"Aver", "AV-1"}, {"SegCNPJ", "11222333000181"}})
+        for (const auto& [c, v] : {std::pair{"RespSeguro", "Emitente"},
+                                   {"NomeSeguro", "SEGURADORA X"},
+                                   {"SegApolice", "AP-1"},
+                                   {"Aver", "AV-1"},
+                                   {"SegCNPJ", "11222333000181"}})
             s.FieldByName(c).SetAsString(v);
         s.Post();
     }

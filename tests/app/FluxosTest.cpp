@@ -2,8 +2,8 @@
 // SQLite numa pasta temporária, com caixas roteirizadas, contra o simulador da autoridade
 // com os schemas oficiais e os certificados de teste.
 
-#include "engine/RetRecepcao.h"
 #include "FluxosDeTeste.h"
+#include "engine/RetRecepcao.h"
 #include "support/Pdf.h"
 #include "support/ValidacaoXsd.h"
 
@@ -106,10 +106,10 @@ TEST_F(Fluxos, EmitirRegistraOProcessadoEOContador) {
     Simular(opcoes);
     dm.GravarNumero(10);
     Completo();
-    dialogos.Responder(QString());      // alterar o número: OK
-    dialogos.Responder(QString("8"));   // o número
-    dialogos.Responder(QString());      // 8 já passou: emitir mesmo assim
-    dialogos.Responder(std::nullopt);   // lote: fica 1
+    dialogos.Responder(QString());     // alterar o número: OK
+    dialogos.Responder(QString("8"));  // o número
+    dialogos.Responder(QString());     // 8 já passou: emitir mesmo assim
+    dialogos.Responder(std::nullopt);  // lote: fica 1
     fluxos->Emitir(3);
     EXPECT_EQ(config->LBTipo, "3");
     EXPECT_EQ(dialogos.Iniciais.front(), "11");
@@ -215,7 +215,8 @@ TEST_F(Fluxos, ImpressoraQueFaltaNaoPerdeAAutorizacao) {
     EXPECT_EQ(dm.UltimoNumero(), 1);
     ASSERT_FALSE(dialogos.Caixas.empty());
     EXPECT_EQ(dialogos.Caixas.back().Tipo, "erro");
-    EXPECT_TRUE(dialogos.Caixas.back().Texto.startsWith("O MDF-e foi autorizado e registrado, mas o DAMDFE não foi impresso"))
+    EXPECT_TRUE(
+        dialogos.Caixas.back().Texto.startsWith("O MDF-e foi autorizado e registrado, mas o DAMDFE não foi impresso"))
         << dialogos.Caixas.back().Texto.toStdString();
 }
 
@@ -228,8 +229,7 @@ TEST_F(Fluxos, RespostaPerdidaRecuperadaPelaConsulta) {
     fluxos->Emitir(1);
     ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito) << dialogos.Caixas.back().Texto.toStdString();
     EXPECT_EQ(dm.UltimoNumero(), 1);
-    EXPECT_EQ(ts::ErrosXsd(Tb().FieldByName("NotaCompleta").AsString(),
-                              ts::Schemas("v3.00") / "procMDFe_v3.00.xsd"),
+    EXPECT_EQ(ts::ErrosXsd(Tb().FieldByName("NotaCompleta").AsString(), ts::Schemas("v3.00") / "procMDFe_v3.00.xsd"),
               "");
     ASSERT_FALSE(fluxos->Respostas.memoLog.isEmpty());
     EXPECT_TRUE(fluxos->Respostas.memoLog.back().startsWith("Sem a resposta do envio"));

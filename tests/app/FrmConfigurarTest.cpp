@@ -12,8 +12,8 @@
 #include <QToolButton>
 #include <filesystem>
 
-#include "app/FrmConfigurar.h"
 #include "AplicacaoDeTeste.h"
+#include "app/FrmConfigurar.h"
 #include "core/Ini.h"
 #include "support/Fixtures.h"
 
@@ -21,7 +21,7 @@ namespace lumo::app {
 namespace {
 
 class FrmConfigurar : public ::testing::Test {
-protected:
+  protected:
     teste::PastaDoTeste pasta;
     teste::TDialogosRoteiro dialogos;
     TComponentes componentes{std::make_unique<TLumoMDFeDAMDFeClass>(), nullptr};
@@ -35,18 +35,26 @@ TEST_F(FrmConfigurar, TodoControleDaTabelaComSeuTipo) {
         QWidget* controle = form.findChild<QWidget*>(campo.Controle);
         ASSERT_NE(controle, nullptr);
         switch (campo.Tipo) {
-            case TTipoControle::Texto: EXPECT_NE(qobject_cast<QLineEdit*>(controle), nullptr); break;
+            case TTipoControle::Texto:
+                EXPECT_NE(qobject_cast<QLineEdit*>(controle), nullptr);
+                break;
             case TTipoControle::Senha:
                 ASSERT_NE(qobject_cast<QLineEdit*>(controle), nullptr);
                 EXPECT_EQ(qobject_cast<QLineEdit*>(controle)->echoMode(), QLineEdit::Password);
                 break;
-            case TTipoControle::Logico: EXPECT_NE(qobject_cast<QCheckBox*>(controle), nullptr); break;
+            case TTipoControle::Logico:
+                EXPECT_NE(qobject_cast<QCheckBox*>(controle), nullptr);
+                break;
             case TTipoControle::Lista:
                 ASSERT_NE(qobject_cast<QComboBox*>(controle), nullptr);
                 EXPECT_EQ(qobject_cast<QComboBox*>(controle)->count(), campo.Itens->size());
                 break;
-            case TTipoControle::Numero: EXPECT_NE(qobject_cast<QSpinBox*>(controle), nullptr); break;
-            case TTipoControle::Memo: EXPECT_NE(qobject_cast<QPlainTextEdit*>(controle), nullptr); break;
+            case TTipoControle::Numero:
+                EXPECT_NE(qobject_cast<QSpinBox*>(controle), nullptr);
+                break;
+            case TTipoControle::Memo:
+                EXPECT_NE(qobject_cast<QPlainTextEdit*>(controle), nullptr);
+                break;
         }
     }
     for (const char* nome : {"sbtnCaminhoCert", "sbtnGetCert", "sbtnLogoMarca", "sbtnPathSalvar", "sbPathMDFe",

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/Aplicacao.h"
 #include "AplicacaoDeTeste.h"
+#include "app/Aplicacao.h"
 
 namespace lumo::app {
 namespace {

@@ -50,7 +50,7 @@ std::string Processado(const std::filesystem::path& pasta) {
 }
 
 class GravacaoInterrompida : public teste::Armazem {
-protected:
+  protected:
     // Um manifesto com um CT-e, uma NF-e e um município; contador em 6; o processado antigo.
     void Preparar() {
         auto& dm = Modulo();
@@ -66,7 +66,8 @@ protected:
         dm.TbMDFE.FieldByName("ValorTotal").SetAsFloat(300);
         dm.TbMDFE.Post();
         const long long id = dm.TbMDFE.FieldByName("ID").AsInteger();
-        for (auto [conjunto, coluna, valor] : {std::tuple{&dm.TbMDFECTE, "ValorCTE", 100.0}, {&dm.TbMDFENFE, "ValorNFE", 200.0}}) {
+        for (auto [conjunto, coluna, valor] :
+             {std::tuple{&dm.TbMDFECTE, "ValorCTE", 100.0}, {&dm.TbMDFENFE, "ValorNFE", 200.0}}) {
             conjunto->Insert();
             conjunto->FieldByName("IDMdfe").SetAsInteger(id);
             conjunto->FieldByName(coluna).SetAsFloat(valor);
@@ -110,8 +111,10 @@ protected:
         ::close(canal[0]);
         int estado = 0;
         ::waitpid(filho, &estado, 0);
-        if (lido.find("meio") != std::string::npos) EXPECT_TRUE(WIFSIGNALED(estado));
-        else EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << lido;
+        if (lido.find("meio") != std::string::npos)
+            EXPECT_TRUE(WIFSIGNALED(estado));
+        else
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << lido;
         return lido;
     }
 };

@@ -16,20 +16,23 @@ namespace {
 
 using banco::TEstadoDataset;
 
-const std::string kChaveErp = MontarChaveAcesso(41, TDataHora::Criar(2026, 12, 1), "12345678000195", 55, 1, 1234, 1, 10203040);
+const std::string kChaveErp =
+    MontarChaveAcesso(41, TDataHora::Criar(2026, 12, 1), "12345678000195", 55, 1, 1234, 1, 10203040);
 
 class Lancamento : public lumo::teste::Armazem {
-protected:
+  protected:
     void SetUp() override {
         Armazem::SetUp();
         if (IsSkipped()) return;
         auto& dm = Modulo();
         QSqlQuery q(dm.Conexao().Banco());
         // No banco de um cliente as tabelas do ERP são dele: o teste as cria como o ERP tem.
-        ASSERT_TRUE(q.exec("create table if not exists venda (numnfe integer, chavenfe varchar(60), cliente "
-                           "varchar(150), totalgeral numeric(19,4), data timestamp)"));
-        ASSERT_TRUE(q.exec("create table if not exists cli_fornec (nome varchar(150), razaosocial varchar(150), "
-                           "codcidade integer, cidade varchar(150))"));
+        ASSERT_TRUE(
+            q.exec("create table if not exists venda (numnfe integer, chavenfe varchar(60), cliente "
+                   "varchar(150), totalgeral numeric(19,4), data timestamp)"));
+        ASSERT_TRUE(
+            q.exec("create table if not exists cli_fornec (nome varchar(150), razaosocial varchar(150), "
+                   "codcidade integer, cidade varchar(150))"));
         q.prepare("insert into venda (numnfe, chavenfe, cliente, totalgeral) values (?, ?, ?, ?)");
         q.addBindValue(1234);
         q.addBindValue(QString::fromStdString(kChaveErp));
@@ -116,7 +119,8 @@ TEST_P(Lancamento, NFeDoErpEForaDele) {
     // Sem município não grava.
     d.FieldByName("CodMunDescarga").Clear();
     l.IncluirSalvar();
-    EXPECT_EQ(dialogos.Caixas.back().Texto, "Para salvar o registro o código do município e o nome devem ser preenchidos");
+    EXPECT_EQ(dialogos.Caixas.back().Texto,
+              "Para salvar o registro o código do município e o nome devem ser preenchidos");
     EXPECT_EQ(d.State(), TEstadoDataset::dsInsert);
 }
 
@@ -144,7 +148,8 @@ TEST_P(Lancamento, ChaveComAspasOuPorcentoNaoMudaOComando) {
 TEST_P(Lancamento, DescarregamentosDasNFe) {
     TLancamento l(Modulo(), dialogos, TTipoLancamento::NFe);
     auto& d = l.Documentos();
-    const std::pair<int, const char*> municipios[] = {{4106902, "CURITIBA"}, {3550308, "SAO PAULO"}, {4106902, "CURITIBA"}};
+    const std::pair<int, const char*> municipios[] = {
+        {4106902, "CURITIBA"}, {3550308, "SAO PAULO"}, {4106902, "CURITIBA"}};
     int n = 1;
     for (const auto& [codigo, nome] : municipios) {
         dialogos.Responder(QString());

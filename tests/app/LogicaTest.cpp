@@ -8,12 +8,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "DialogosRoteiro.h"
+#include "PastaDoTeste.h"
 #include "app/logica/Componentes.h"
 #include "app/logica/MenuPrincipal.h"
 #include "app/logica/Numeros.h"
 #include "app/logica/Protecao.h"
-#include "DialogosRoteiro.h"
-#include "PastaDoTeste.h"
 #include "store/Erros.h"
 
 namespace lumo::app {
@@ -24,9 +24,10 @@ TEST(Numeros, LidosEEscritosABrasileira) {
         const char* texto;
         std::optional<double> valor;
     } casos[] = {
-        {"1.234,56", 1234.56}, {"1234,56", 1234.56}, {"12", 12},         {" -0,5 ", -0.5},
-        {"1.234.567", 1234567}, {"12.5", std::nullopt}, {"1.23,4", std::nullopt}, {"1,2,3", std::nullopt},
-        {"", std::nullopt},    {"abc", std::nullopt},  {",5", std::nullopt},     {"1.2345", std::nullopt},
+        {"1.234,56", 1234.56},    {"1234,56", 1234.56},    {"12", 12},
+        {" -0,5 ", -0.5},         {"1.234.567", 1234567},  {"12.5", std::nullopt},
+        {"1.23,4", std::nullopt}, {"1,2,3", std::nullopt}, {"", std::nullopt},
+        {"abc", std::nullopt},    {",5", std::nullopt},    {"1.2345", std::nullopt},
     };
     for (const auto& c : casos) EXPECT_EQ(LerNumero(c.texto), c.valor) << c.texto;
     EXPECT_EQ(FormatarNumero(1234.56), "1.234,56");
@@ -56,7 +57,7 @@ TEST(Protecao, ErroViraCaixaEOProgramaSegue) {
 }
 
 class Logica : public ::testing::Test {
-protected:
+  protected:
     teste::PastaDoTeste pasta;
     teste::TDialogosRoteiro dialogos;
     banco::TDM1 dm{banco::LinkPadrao(pasta.Caminho()), pasta.Caminho()};
@@ -71,8 +72,9 @@ TEST_F(Logica, ContadorPerguntadoAteUmNumeroInteiro) {
     std::vector<QString> erros;
     for (const auto& c : dialogos.Caixas)
         if (c.Tipo == "erro") erros.push_back(c.Texto);
-    EXPECT_EQ(erros, (std::vector<QString>{"'' não é um número inteiro válido.", "'abc' não é um número inteiro válido.",
-                                           "'4,5' não é um número inteiro válido."}));
+    EXPECT_EQ(erros,
+              (std::vector<QString>{"'' não é um número inteiro válido.", "'abc' não é um número inteiro válido.",
+                                    "'4,5' não é um número inteiro válido."}));
     dialogos.Caixas.clear();
     menu.PerguntarContador();  // já tem: não pergunta
     EXPECT_TRUE(dialogos.Caixas.empty());

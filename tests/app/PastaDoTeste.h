@@ -11,7 +11,7 @@ namespace lumo::app::teste {
 
 // Pasta do programa própria do teste, apagada no fim.
 class PastaDoTeste {
-public:
+  public:
     PastaDoTeste() {
         const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
         FCaminho = std::filesystem::temp_directory_path() /
@@ -24,7 +24,7 @@ public:
     PastaDoTeste& operator=(const PastaDoTeste&) = delete;
     std::string Caminho() const { return FCaminho.string(); }
 
-private:
+  private:
     std::filesystem::path FCaminho;
 };
 

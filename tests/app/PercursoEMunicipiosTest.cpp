@@ -3,20 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "DialogosRoteiro.h"
+#include "PastaDoTeste.h"
 #include "app/logica/MunicipiosESeguro.h"
 #include "app/logica/Percurso.h"
 #include "app/logica/PreencherMDFe.h"
 #include "core/Excecoes.h"
 #include "core/Pastas.h"
-#include "DialogosRoteiro.h"
 #include "engine/Manifestos.h"
-#include "PastaDoTeste.h"
 
 namespace lumo::app {
 namespace {
 
 class Descarga : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dm.TbMDFE.Insert();
         dm.TbMDFE.FieldByName("UFIni").SetAsString("PR");
@@ -42,7 +42,7 @@ TEST_F(Descarga, BuscasEInclusaoDeMunicipios) {
     TMunicipiosDescarga m(dm, dialogos);
     m.BuscarPorCodigo("4106902");  // o código inteiro + Enter: o nome vem
     EXPECT_EQ(m.CidadeEscolhida(), (std::pair<QString, QString>{"4106902", "CURITIBA"}));
-    m.BuscarFinal("curitib");  // texto que não é número: sem erro
+    m.BuscarFinal("curitib");                   // texto que não é número: sem erro
     EXPECT_EQ(dm.TabCidades.RecordCount(), 2);  // CURITIBA e CURITIBANOS
     m.BuscarFinal("4106902");
     EXPECT_EQ(dm.TabCidades.RecordCount(), 1);

@@ -12,7 +12,7 @@ namespace lumo::app {
 namespace {
 
 class Pesquisa : public lumo::teste::Armazem {
-protected:
+  protected:
     void SetUp() override {
         Armazem::SetUp();
         if (IsSkipped()) return;
@@ -30,7 +30,9 @@ protected:
         }
     }
     int Linhas() { return Modulo().TbMDFE.RecordCount(); }
-    TPeriodo Dia(int dia) { return {true, TDataHora::Criar(2026, 12, dia), TDataHora::Criar(2026, 12, dia, 23, 59, 59)}; }
+    TPeriodo Dia(int dia) {
+        return {true, TDataHora::Criar(2026, 12, dia), TDataHora::Criar(2026, 12, dia, 23, 59, 59)};
+    }
     teste::TDialogosRoteiro dialogos;
 };
 

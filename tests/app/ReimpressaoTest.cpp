@@ -1,9 +1,9 @@
 // Reimprimir, consultar e mandar por e-mail o manifesto escolhido na pesquisa, contra o
 // simulador e o servidor SMTP de teste.
 
+#include "FluxosDeTeste.h"
 #include "app/logica/Pesquisa.h"
 #include "app/logica/Reimpressao.h"
-#include "FluxosDeTeste.h"
 #include "support/Ferramentas.h"
 #include "support/Pdf.h"
 #include "support/ServidorSmtp.h"
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace ts = lumo::teste;
 
 class Reimpressao : public Fluxos {
-protected:
+  protected:
     std::string Emitido() {
         Completo();
         fluxos->Emitir(1);
@@ -61,7 +61,8 @@ TEST_F(Reimpressao, ConsultarGravaOProtocoloNoArquivo) {
 }
 
 TEST_F(Reimpressao, EmailComOPdf) {
-    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"), teste::Certificado("servidor.key"));
+    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"),
+                          teste::Certificado("servidor.key"));
     if (!smtp.Pronto()) GTEST_SKIP() << "servidor SMTP de teste indisponível (python3-aiosmtpd)";
     Simular();
     Emitido();

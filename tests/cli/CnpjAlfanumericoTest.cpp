@@ -57,7 +57,8 @@ TEST_F(Mdfe, CnpjAlfanumericoDaLeituraAoDamdfe) {
     if (!teste::TemFerramentasPdf()) GTEST_SKIP() << "sem poppler-utils/zbar-tools";
     r = Rodar("pdf " + Aspas(assinado) + " -o " + Aspas(pasta));
     ASSERT_EQ(r.codigo, 0) << r.erros;
-    const std::string texto = teste::Compactado(teste::LeiautePdf((pasta / (std::string(kChave) + "-mdfe.pdf")).string()));
+    const std::string texto =
+        teste::Compactado(teste::LeiautePdf((pasta / (std::string(kChave) + "-mdfe.pdf")).string()));
     EXPECT_NE(texto.find("CNPJ: LU.MO7.TRA/0001-39"), std::string::npos) << texto;
     EXPECT_NE(texto.find("LU.MO7.TRA/0001-39 12.ABC.345/01DE-35 998877"), std::string::npos) << texto;
     EXPECT_NE(texto.find("4126 12LU MO7T RA00 0139 5800 1000 0000 5812 6120 1397"), std::string::npos) << texto;

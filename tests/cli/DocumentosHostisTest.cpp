@@ -28,9 +28,9 @@ std::string ModalValido(const std::string& xml) {
 struct TCaso {
     const char* nome;
     std::string (*adulterar)(const std::string&);
-    bool assinaturaValida;     // a assinatura ainda cobre o que se lê
-    bool modalValido;          // o modal que se lê passa no schema
-    const char* placaLida;     // o que ler e o DAMDFE mostram
+    bool assinaturaValida;  // a assinatura ainda cobre o que se lê
+    bool modalValido;       // o modal que se lê passa no schema
+    const char* placaLida;  // o que ler e o DAMDFE mostram
     const char* vCargaLida;
 };
 

@@ -33,7 +33,7 @@ struct TExecucao {
 };
 
 class EntradasHostis : public Mdfe {
-protected:
+  protected:
     // O verbo num processo com limites; a saída padrão é descartada.
     TExecucao Executar(const std::string& verbo, const fs::path& arquivo) {
         const fs::path erros = pasta / "erros";
@@ -44,7 +44,8 @@ protected:
             const rlimit cpu{30, 30};
             ::setrlimit(RLIMIT_AS, &memoria);
             ::setrlimit(RLIMIT_CPU, &cpu);
-            const int nulo = ::open("/dev/null", O_WRONLY), saidaErros = ::open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int nulo = ::open("/dev/null", O_WRONLY),
+                      saidaErros = ::open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2(nulo, STDOUT_FILENO);
             ::dup2(saidaErros, STDERR_FILENO);
             ::execl(MDFE_EXE, MDFE_EXE, verbo.c_str(), arquivo.c_str(), static_cast<char*>(nullptr));
@@ -114,7 +115,13 @@ TEST_F(EntradasHostis, FormasQuebradas) {
     } casos[] = {
         {"vazio", [] { return std::string(); }},
         {"cem mil niveis", [&] { return mdfe + Repetir("<ide>", 100000); }},
-        {"bytes nulos", [&] { return mdfe + std::string("<ide><cUF>4\0\0" "1</cUF></ide>\0</infMDFe></MDFe>", 45); }},
+        {"bytes nulos",
+         [&] {
+             return mdfe + std::string(
+                               "<ide><cUF>4\0\0"
+                               "1</cUF></ide>\0</infMDFe></MDFe>",
+                               45);
+         }},
         {"UTF-16 declarado",
          [&] {
              std::string utf16 = "\xff\xfe";
@@ -124,7 +131,8 @@ TEST_F(EntradasHostis, FormasQuebradas) {
          }},
         {"nao e XML", [] { return std::string("%PDF-1.4\n\x89PNG\r\n"); }},
     };
-    for (const auto& caso : casos) ExigirRecusa(caso.nome, Arquivo("hostil.xml", caso.conteudo()), {"ler", "validar", "verificar"});
+    for (const auto& caso : casos)
+        ExigirRecusa(caso.nome, Arquivo("hostil.xml", caso.conteudo()), {"ler", "validar", "verificar"});
 
     // Outra codificação declarada é lida como Windows-1252 (exportações de ERPs): o leitor
     // converte para UTF-8, a validação recusa o documento incompleto.
@@ -149,7 +157,8 @@ TEST_F(EntradasHostis, TextosEAtributosEnormes) {
                              std::string(44, '4') + "\">";
     const std::string texto(16u << 20, 'A'), atributo(12u << 20, 'B');
     // Cortados no meio do valor: ninguém lê.
-    ExigirRecusa("texto enorme sem fim", Arquivo("enorme.xml", mdfe + "<ide><xMun>" + texto), {"ler", "validar", "verificar"});
+    ExigirRecusa("texto enorme sem fim", Arquivo("enorme.xml", mdfe + "<ide><xMun>" + texto),
+                 {"ler", "validar", "verificar"});
     ExigirRecusa("atributo enorme sem fim", Arquivo("enorme.xml", "<MDFe><infMDFe versao=\"3.00\" Id=\"" + atributo),
                  {"ler", "validar", "verificar"});
     // Bem formados: o leitor lê o que há (é o schema que limita tamanhos), a validação recusa.

@@ -11,20 +11,20 @@
 
 #include <unistd.h>
 
+#include "ProcessoMdfe.h"
+#include "ServidorTls.h"
+#include "Simulador.h"
 #include "core/Ini.h"
 #include "core/Texto.h"
 #include "document/MDFeIni.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
 #include "engine/RegrasNegocios.h"
-#include "ProcessoMdfe.h"
 #include "support/Canonico.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 #include "support/Pdf.h"
 #include "support/ServidorSmtp.h"
-#include "ServidorTls.h"
-#include "Simulador.h"
 
 namespace lumo {
 namespace {
@@ -63,7 +63,8 @@ TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
     r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(config));
     EXPECT_EQ(r.codigo, 0) << r.erros;
 
-    const fs::path producao = Config([](TConfiguracoesMDFe& c) { c.WebServices().Ambiente = TkmrTipoAmbiente::taProducao; });
+    const fs::path producao =
+        Config([](TConfiguracoesMDFe& c) { c.WebServices().Ambiente = TkmrTipoAmbiente::taProducao; });
     r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(producao));
     EXPECT_EQ(r.codigo, 1);
     EXPECT_NE(r.erros.find("252-Rejeição"), std::string::npos) << r.erros;
@@ -187,12 +188,12 @@ TEST_F(Mdfe, UsoEAjuda) {
     EXPECT_NE(r.erros.find("nao-existe.xml"), std::string::npos);
 }
 
-
 // Número do texto na forma curta: sem zeros à esquerda nem à direita da vírgula.
 std::string NumeroCurto(const std::string& inteiro, const std::string& fracao) {
     const auto i = inteiro.find_first_not_of('0');
     const auto f = fracao.find_last_not_of('0');
-    return (i == std::string::npos ? "0" : inteiro.substr(i)) + (f == std::string::npos ? "" : "." + fracao.substr(0, f + 1));
+    return (i == std::string::npos ? "0" : inteiro.substr(i)) +
+           (f == std::string::npos ? "" : "." + fracao.substr(0, f + 1));
 }
 
 // O que o gerador reescreve por regra sem mudar o conteúdo: números em outra forma
@@ -266,7 +267,8 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
 
         std::string regras;
         ValidarRegrasdeNegocios(m, leitor.Configuracoes(), regras);
-        const bool chaveDeOutrosCampos = regras.find("227-") != std::string::npos || regras.find("897-") != std::string::npos;
+        const bool chaveDeOutrosCampos =
+            regras.find("227-") != std::string::npos || regras.find("897-") != std::string::npos;
         const std::string esperado = Normalizar(teste::ElementoCanonico(original, "infMDFe"), chaveDeOutrosCampos);
         ASSERT_FALSE(esperado.empty());
         EXPECT_EQ(Normalizar(teste::ElementoCanonico(teste::LerArquivo(gerado), "infMDFe"), chaveDeOutrosCampos),
@@ -275,7 +277,6 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
     }
     EXPECT_GE(conferidas, 10);
 }
-
 
 // Os verbos que falam com a autoridade, contra o simulador no loopback.
 TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
@@ -301,7 +302,9 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
         teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
         modelo.Ide.nMDF = numero;
         const fs::path xml = pasta / ("manifesto-" + std::to_string(numero) + ".xml");
-        EXPECT_EQ(Rodar("gerar " + Aspas(Arquivo("m.ini", GerarIniMDFe(modelo))) + " -o " + Aspas(xml) + comConfig).codigo, 0);
+        EXPECT_EQ(
+            Rodar("gerar " + Aspas(Arquivo("m.ini", GerarIniMDFe(modelo))) + " -o " + Aspas(xml) + comConfig).codigo,
+            0);
         const auto envio = Rodar("enviar " + Aspas(xml) + " " + modo + comConfig);
         EXPECT_EQ(envio.codigo, 0) << envio.erros;
         EXPECT_NE(envio.saida.find("100 - Autorizado o uso do MDF-e"), std::string::npos) << envio.saida;
@@ -421,9 +424,8 @@ TEST_F(Mdfe, PastaQueNaoPodeSerCriadaNaoEscondeAAutorizacao) {
     sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
                                [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
     const fs::path bloqueio = Arquivo("bloqueio", "um arquivo onde devia haver uma pasta");
-    const fs::path config = ConfigDoSimulador(servidor, [&](TConfiguracoesMDFe& c) {
-        c.Arquivos().PathMDFe = (bloqueio / "mdfe").string();
-    });
+    const fs::path config = ConfigDoSimulador(
+        servidor, [&](TConfiguracoesMDFe& c) { c.Arquivos().PathMDFe = (bloqueio / "mdfe").string(); });
     ::setenv("MDFE_CERT_SENHA", "senha123", 1);
     TMDFe modelo;
     teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
@@ -456,8 +458,7 @@ TEST_F(Mdfe, EmailComAContaDaConfiguracao) {
                                          << "\nUsuario=lumo\nTLS=1\nDe=mdfe@lumo.com.br\nArquivoCA="
                                          << Certificado("ca.crt") << "\n";
     ::setenv("MDFE_SMTP_SENHA", "segredo", 1);
-    const auto r =
-        Rodar("email " + Aspas(xml) + " --para cliente@transportes.com.br --pdf --config " + Aspas(config));
+    const auto r = Rodar("email " + Aspas(xml) + " --para cliente@transportes.com.br --pdf --config " + Aspas(config));
     EXPECT_EQ(r.codigo, 0) << r.erros;
     const std::string recebido = teste::LerArquivo(pasta / "recebidas" / "1.eml");
     EXPECT_NE(recebido.find("Subject: MDF-e 123"), std::string::npos);
@@ -498,8 +499,8 @@ TEST_F(Mdfe, PdfDoManifestoEDoEvento) {
     const fs::path xmlEvento = Arquivo("evento.xml", evento);
     for (const bool comManifesto : {false, true}) {
         SCOPED_TRACE(comManifesto);
-        r = Rodar("pdf-evento " + Aspas(xmlEvento) + (comManifesto ? " --manifesto " + Aspas(amostra) : "") +
-                  " -o " + Aspas(pasta));
+        r = Rodar("pdf-evento " + Aspas(xmlEvento) + (comManifesto ? " --manifesto " + Aspas(amostra) : "") + " -o " +
+                  Aspas(pasta));
         ASSERT_EQ(r.codigo, 0) << r.erros;
         const std::string texto = teste::TextoPdf(r.saida.substr(0, r.saida.size() - 1));
         EXPECT_NE(texto.find("ENCERRAMENTO"), std::string::npos);

@@ -23,7 +23,9 @@ namespace lumo {
 
 namespace fs = std::filesystem;
 
-inline std::string Certificado(const std::string& nome) { return (fs::path(MDFE_CERTS_DIR) / nome).string(); }
+inline std::string Certificado(const std::string& nome) {
+    return (fs::path(MDFE_CERTS_DIR) / nome).string();
+}
 
 struct TResultado {
     int codigo;
@@ -31,7 +33,7 @@ struct TResultado {
 };
 
 class Mdfe : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pasta = fs::temp_directory_path() / ("mdfe-cli-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -49,8 +51,8 @@ protected:
     // `ambiente`: atribuições de variáveis para o processo ("TZ=UTC").
     TResultado Rodar(const std::string& argumentos, const std::string& ambiente = "") {
         const fs::path saida = pasta / "stdout", erros = pasta / "stderr";
-        const std::string comando = ambiente + " " + std::string(MDFE_EXE) + " " + argumentos + " >" +
-                                    saida.string() + " 2>" + erros.string();
+        const std::string comando =
+            ambiente + " " + std::string(MDFE_EXE) + " " + argumentos + " >" + saida.string() + " 2>" + erros.string();
         const int estado = std::system(comando.c_str());
         return {WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, teste::LerArquivo(saida), teste::LerArquivo(erros)};
     }
@@ -95,7 +97,7 @@ protected:
 
     fs::path pasta;
 
-private:
+  private:
     int FConfigs = 0;
 };
 

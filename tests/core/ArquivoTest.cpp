@@ -25,7 +25,7 @@ std::string Ler(const fs::path& p) {
 }
 
 class Arquivo : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pasta = fs::temp_directory_path() / ("mdfe-arquivo-" + std::to_string(::getpid()));
         fs::remove_all(pasta);

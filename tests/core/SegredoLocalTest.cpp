@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SegredoLocal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fs::remove_all(pasta); }
     void TearDown() override { fs::remove_all(pasta); }
     const fs::path pasta = fs::temp_directory_path() / ("mdfe-segredo-" + std::to_string(::getpid()));

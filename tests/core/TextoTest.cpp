@@ -12,12 +12,14 @@ TEST(Texto, Utf8ParaWin1252) {
     };
     for (const auto& c : std::initializer_list<Caso>{
              {"Água & Sabão", "\xC1gua & Sab\xE3o"},
-             {"€ “aspas” – Ž", "\x80 \x93" "aspas\x94 \x96 \x8E"},
+             {"€ “aspas” – Ž",
+              "\x80 \x93"
+              "aspas\x94 \x96 \x8E"},
              {"ªº°", "\xAA\xBA\xB0"},
-             {"中文 😀", "?? ?"},                    // fora da página
-             {"a\xC3", "a?"},                        // sequência cortada
-             {"\xC0\xAF", "?"},                      // forma longa
-             {"\xED\xA0\x80", "?"},                  // substituto UTF-16
+             {"中文 😀", "?? ?"},     // fora da página
+             {"a\xC3", "a?"},        // sequência cortada
+             {"\xC0\xAF", "?"},      // forma longa
+             {"\xED\xA0\x80", "?"},  // substituto UTF-16
          }) {
         EXPECT_EQ(Utf8ParaWin1252(c.utf8), c.win1252) << c.utf8;
     }

@@ -17,8 +17,7 @@ std::string ComDigitoCerto(std::string digitos43) {
 }
 
 TEST(ChaveAcesso, ExemploDoLeiaute) {
-    EXPECT_EQ(MontarChaveAcesso(35, kMarco2024, "12.345.678/0001-95", 58, 1, 123, 1, 7654321),
-              kChave);
+    EXPECT_EQ(MontarChaveAcesso(35, kMarco2024, "12.345.678/0001-95", 58, 1, 123, 1, 7654321), kChave);
     bool ok = false;
     EXPECT_EQ(DigitoChaveAcesso("3524031234567800019558001000000123107654321", ok), 9);
     EXPECT_TRUE(ok);
@@ -52,8 +51,7 @@ TEST(ChaveAcesso, Validacao) {
              {ComDigitoCerto("352400" + base.substr(6)), false, "mês 00"},
              {ComDigitoCerto("99" + base.substr(2)), false, "UF inexistente"},
              {ComDigitoCerto("91" + base.substr(2)), true, "ambiente nacional"},
-             {ComDigitoCerto(base.substr(0, 6) + "12345678000194" + base.substr(20)), false,
-              "CNPJ inválido"},
+             {ComDigitoCerto(base.substr(0, 6) + "12345678000194" + base.substr(20)), false, "CNPJ inválido"},
              {"", false, "vazia"},
          }) {
         EXPECT_EQ(ChaveAcessoValida(c.chave), c.valida) << c.motivo;
@@ -82,8 +80,7 @@ TEST(ChaveAcesso, EmitentePessoaFisicaPelaRegraDoModelo) {
 }
 
 TEST(ChaveAcesso, CamposLongosSaoCortadosNaEsquerda) {
-    const std::string chave =
-        MontarChaveAcesso(35, kMarco2024, "12345678000195", 58, 1234, 1234567890, 1, 123456789);
+    const std::string chave = MontarChaveAcesso(35, kMarco2024, "12345678000195", 58, 1234, 1234567890, 1, 123456789);
     EXPECT_EQ(chave.size(), 44u);
     EXPECT_EQ(chave.substr(22, 3), "123");
     EXPECT_EQ(chave.substr(25, 9), "123456789");
@@ -110,13 +107,11 @@ TEST(ChaveAcesso, CodigoNumericoSorteado) {
         ASSERT_NE(codigo, kNumero);
         ASSERT_GE(codigo, 0);
         ASSERT_LE(codigo, 99'999'998);
-        for (int proibido : {0, 11111111, 99999999, 12345678, 90123456, 1234567})
-            ASSERT_NE(codigo, proibido);
+        for (int proibido : {0, 11111111, 99999999, 12345678, 90123456, 1234567}) ASSERT_NE(codigo, proibido);
     }
     // Código 0 ou -1 na montagem: sorteado, e o usado fica na chave.
     for (int pedido : {0, -1}) {
-        const std::string chave =
-            MontarChaveAcesso(35, kMarco2024, "12345678000195", 58, 1, 123, 1, pedido);
+        const std::string chave = MontarChaveAcesso(35, kMarco2024, "12345678000195", 58, 1, 123, 1, pedido);
         EXPECT_TRUE(ChaveAcessoValida(chave));
         EXPECT_NE(ExtrairCodigoChaveAcesso(chave), 123);
     }

@@ -16,11 +16,10 @@ template <class E>
 class TabelaDeCodigos : public ::testing::Test {};
 
 using TiposCodificados =
-    ::testing::Types<TkmrTipoAmbiente, TLumoTipoAmbiente, TkmrTipoEmissao, TkmrProcessoEmissao,
-                     TzrtTipoRodado, TzrtTipoCarroceria, TzrtProp, TkmrUnidTransp, TkmrUnidCarga,
-                     TUnidMed, TTipoNavegacao, TIndicador, TkmrTipoImpressao, TTpEmitenteMDFe,
-                     TTransportadorMDFe, TModalMDFe, TRspSegMDFe, TCarga, TIndPag, TComp,
-                     TtpValePed, TcategCombVeic, TtpAntecip, TVersaoMDFe>;
+    ::testing::Types<TkmrTipoAmbiente, TLumoTipoAmbiente, TkmrTipoEmissao, TkmrProcessoEmissao, TzrtTipoRodado,
+                     TzrtTipoCarroceria, TzrtProp, TkmrUnidTransp, TkmrUnidCarga, TUnidMed, TTipoNavegacao, TIndicador,
+                     TkmrTipoImpressao, TTpEmitenteMDFe, TTransportadorMDFe, TModalMDFe, TRspSegMDFe, TCarga, TIndPag,
+                     TComp, TtpValePed, TcategCombVeic, TtpAntecip, TVersaoMDFe>;
 TYPED_TEST_SUITE(TabelaDeCodigos, TiposCodificados);
 
 TYPED_TEST(TabelaDeCodigos, IdaEVoltaEmTodasAsLinhas) {
@@ -42,27 +41,48 @@ TYPED_TEST(TabelaDeCodigos, CodigoDesconhecidoDaOPrimeiroValor) {
 }
 
 // Onde cada tabela aparece nos schemas oficiais (elemento ou tipo nomeado).
-template <class E> constexpr const char* NoSchema = nullptr;
-template <> constexpr const char* NoSchema<TkmrTipoAmbiente> = "TAmb";
-template <> constexpr const char* NoSchema<TkmrTipoEmissao> = "tpEmis";
-template <> constexpr const char* NoSchema<TkmrProcessoEmissao> = "TProcEmi";
-template <> constexpr const char* NoSchema<TzrtTipoRodado> = "tpRod";
-template <> constexpr const char* NoSchema<TzrtTipoCarroceria> = "tpCar";
-template <> constexpr const char* NoSchema<TzrtProp> = "tpProp";
-template <> constexpr const char* NoSchema<TkmrUnidTransp> = "TtipoUnidTransp";
-template <> constexpr const char* NoSchema<TkmrUnidCarga> = "TtipoUnidCarga";
-template <> constexpr const char* NoSchema<TUnidMed> = "cUnid";
-template <> constexpr const char* NoSchema<TTipoNavegacao> = "tpNav";
-template <> constexpr const char* NoSchema<TTpEmitenteMDFe> = "TEmit";
-template <> constexpr const char* NoSchema<TTransportadorMDFe> = "TTransp";
-template <> constexpr const char* NoSchema<TModalMDFe> = "TModalMD";
-template <> constexpr const char* NoSchema<TRspSegMDFe> = "respSeg";
-template <> constexpr const char* NoSchema<TCarga> = "tpCarga";
-template <> constexpr const char* NoSchema<TIndPag> = "indPag";
-template <> constexpr const char* NoSchema<TComp> = "tpComp";
-template <> constexpr const char* NoSchema<TtpValePed> = "tpValePed";
-template <> constexpr const char* NoSchema<TcategCombVeic> = "categCombVeic";
-template <> constexpr const char* NoSchema<TtpAntecip> = "tpAntecip";
+template <class E>
+constexpr const char* NoSchema = nullptr;
+template <>
+constexpr const char* NoSchema<TkmrTipoAmbiente> = "TAmb";
+template <>
+constexpr const char* NoSchema<TkmrTipoEmissao> = "tpEmis";
+template <>
+constexpr const char* NoSchema<TkmrProcessoEmissao> = "TProcEmi";
+template <>
+constexpr const char* NoSchema<TzrtTipoRodado> = "tpRod";
+template <>
+constexpr const char* NoSchema<TzrtTipoCarroceria> = "tpCar";
+template <>
+constexpr const char* NoSchema<TzrtProp> = "tpProp";
+template <>
+constexpr const char* NoSchema<TkmrUnidTransp> = "TtipoUnidTransp";
+template <>
+constexpr const char* NoSchema<TkmrUnidCarga> = "TtipoUnidCarga";
+template <>
+constexpr const char* NoSchema<TUnidMed> = "cUnid";
+template <>
+constexpr const char* NoSchema<TTipoNavegacao> = "tpNav";
+template <>
+constexpr const char* NoSchema<TTpEmitenteMDFe> = "TEmit";
+template <>
+constexpr const char* NoSchema<TTransportadorMDFe> = "TTransp";
+template <>
+constexpr const char* NoSchema<TModalMDFe> = "TModalMD";
+template <>
+constexpr const char* NoSchema<TRspSegMDFe> = "respSeg";
+template <>
+constexpr const char* NoSchema<TCarga> = "tpCarga";
+template <>
+constexpr const char* NoSchema<TIndPag> = "indPag";
+template <>
+constexpr const char* NoSchema<TComp> = "tpComp";
+template <>
+constexpr const char* NoSchema<TtpValePed> = "tpValePed";
+template <>
+constexpr const char* NoSchema<TcategCombVeic> = "categCombVeic";
+template <>
+constexpr const char* NoSchema<TtpAntecip> = "tpAntecip";
 
 // Todo valor que o pacote de schemas atual admite tem linha na tabela.
 TYPED_TEST(TabelaDeCodigos, CobreAsEnumeracoesDoSchemaAtual) {

@@ -69,7 +69,9 @@ struct CasoEvento {
     const char* schema;
 };
 
-void PrintTo(const CasoEvento& c, std::ostream* os) { *os << c.detalhe; }
+void PrintTo(const CasoEvento& c, std::ostream* os) {
+    *os << c.detalhe;
+}
 
 class EventoSchema : public ::testing::TestWithParam<CasoEvento> {};
 
@@ -203,10 +205,11 @@ TEST(RetEventoMDFe, RespostasReais) {
         int cStat;
         const char* nProt;
     };
-    for (const auto& c : {Caso{"responses/oca_soap_retEventoMDFe_110112_cStat135_SP_homolog.xml", 135, "935230000069680"},
-                          Caso{"responses/oca_body_retEventoMDFe_110111_cStat135_SP_homolog.xml", 135, ""},
-                          Caso{"responses/nfephp_soap_retEventoMDFe_110111_cStat220_RS_prod.xml", 220, ""},
-                          Caso{"responses/nfephp_body_retEventoMDFe_110111_cStat220_RS_prod.xml", 220, ""}}) {
+    for (const auto& c :
+         {Caso{"responses/oca_soap_retEventoMDFe_110112_cStat135_SP_homolog.xml", 135, "935230000069680"},
+          Caso{"responses/oca_body_retEventoMDFe_110111_cStat135_SP_homolog.xml", 135, ""},
+          Caso{"responses/nfephp_soap_retEventoMDFe_110111_cStat220_RS_prod.xml", 220, ""},
+          Caso{"responses/nfephp_body_retEventoMDFe_110111_cStat220_RS_prod.xml", 220, ""}}) {
         const auto caminho = teste::Fixture(c.arquivo);
         EXIGIR_FIXTURE(caminho);
         TRetEventoMDFe ret;
@@ -246,12 +249,13 @@ TEST(EventoMDFe, PedidosReaisDasAmostras) {
         const char* arquivo;
         TkmrTpEvento tipo;
     };
-    for (const auto& c : {Caso{"samples/nfelib_eventoMDFe_110111_cancelamento_unsigned.xml", teCancelamento},
-                          Caso{"samples/nfelib_eventoMDFe_110112_encerramento_unsigned.xml", teEncerramento},
-                          Caso{"samples/nfelib_eventoMDFe_110114_inclusaoCondutor_unsigned.xml", teInclusaoCondutor},
-                          Caso{"samples/nfelib_eventoMDFe_110115_inclusaoDFe_unsigned.xml", teInclusaoDFe},
-                          Caso{"samples/nfelib_eventoMDFe_110116_pagamentoOperacao_unsigned_A.xml", tePagamentoOperacao},
-                          Caso{"samples/nfelib_eventoMDFe_110116_pagamentoOperacao_unsigned_B.xml", tePagamentoOperacao}}) {
+    for (const auto& c :
+         {Caso{"samples/nfelib_eventoMDFe_110111_cancelamento_unsigned.xml", teCancelamento},
+          Caso{"samples/nfelib_eventoMDFe_110112_encerramento_unsigned.xml", teEncerramento},
+          Caso{"samples/nfelib_eventoMDFe_110114_inclusaoCondutor_unsigned.xml", teInclusaoCondutor},
+          Caso{"samples/nfelib_eventoMDFe_110115_inclusaoDFe_unsigned.xml", teInclusaoDFe},
+          Caso{"samples/nfelib_eventoMDFe_110116_pagamentoOperacao_unsigned_A.xml", tePagamentoOperacao},
+          Caso{"samples/nfelib_eventoMDFe_110116_pagamentoOperacao_unsigned_B.xml", tePagamentoOperacao}}) {
         const auto caminho = teste::Fixture(c.arquivo);
         EXIGIR_FIXTURE(caminho);
         TEventoMDFe ev;
@@ -287,17 +291,21 @@ TEST(EventoMDFe, PedidosReaisDasAmostras) {
 
 TEST(EventoMDFe, FormularioIni) {
     TEventoMDFe ev;
-    ASSERT_TRUE(ev.LerFromIni(
-        "[EVENTO]\nidLote=7\n"
-        "[EVENTO001]\nchMDFe=" + kChave + "\ncOrgao=35\ntpAmb=2\nCNPJCPF=12345678000195\n"
-        "dhEvento=16/03/2024 08:30:00\ntpEvento=110112\nnSeqEvento=1\nnProt=935240000000001\n"
-        "dtEnc=16/03/2024\ncUF=35\ncMun=3550308\n"
-        "[EVENTO002]\nchMDFe=" + kChave + "\ntpEvento=110116\nnProt=935240000000001\nqtdViagens=1\nnroViagem=2\n"
-        "[infPag002001]\nxNome=Fulano\nCNPJCPF=11222333000181\nvContrato=10,50\nindPag=1\nPIX=chave\n"
-        "[Comp002001001]\ntpComp=01\nvComp=10.5\n"
-        "[infPrazo002001001]\nnParcela=1\ndVenc=2024-04-01\nvParcela=10,5\n"
-        "[infPAA002]\nCNPJPAA=LUMO7TRA000210\nSignatureValue=c2ln\nModulus=AQID\nExponent=AQAB\n"
-        "[infSolicNFF002]\nxSolic=pedido 9\n"));
+    ASSERT_TRUE(
+        ev.LerFromIni("[EVENTO]\nidLote=7\n"
+                      "[EVENTO001]\nchMDFe=" +
+                      kChave +
+                      "\ncOrgao=35\ntpAmb=2\nCNPJCPF=12345678000195\n"
+                      "dhEvento=16/03/2024 08:30:00\ntpEvento=110112\nnSeqEvento=1\nnProt=935240000000001\n"
+                      "dtEnc=16/03/2024\ncUF=35\ncMun=3550308\n"
+                      "[EVENTO002]\nchMDFe=" +
+                      kChave +
+                      "\ntpEvento=110116\nnProt=935240000000001\nqtdViagens=1\nnroViagem=2\n"
+                      "[infPag002001]\nxNome=Fulano\nCNPJCPF=11222333000181\nvContrato=10,50\nindPag=1\nPIX=chave\n"
+                      "[Comp002001001]\ntpComp=01\nvComp=10.5\n"
+                      "[infPrazo002001001]\nnParcela=1\ndVenc=2024-04-01\nvParcela=10,5\n"
+                      "[infPAA002]\nCNPJPAA=LUMO7TRA000210\nSignatureValue=c2ln\nModulus=AQID\nExponent=AQAB\n"
+                      "[infSolicNFF002]\nxSolic=pedido 9\n"));
     EXPECT_EQ(ev.idLote, 7);
     ASSERT_EQ(ev.Evento.Count(), 2);
     const auto& enc = ev.Evento.Items(0).InfEvento;

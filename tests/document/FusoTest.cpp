@@ -16,9 +16,7 @@ TEST(Fuso, PorUFComHorarioDeVerao) {
         TDataHora data;
         const char* esperado;
     };
-    const auto d = [](int a, int m, int dia, int h = 12, int mi = 0) {
-        return TDataHora::Criar(a, m, dia, h, mi);
-    };
+    const auto d = [](int a, int m, int dia, int h = 12, int mi = 0) { return TDataHora::Criar(a, m, dia, h, mi); };
     for (const auto& c : std::initializer_list<Caso>{
              {35, d(2025, 1, 15, 10, 20), "2025-01-15T10:20:00-03:00"},  // SP, sem verão
              {13, d(2025, 1, 15), "2025-01-15T12:00:00-04:00"},          // AM
@@ -47,12 +45,10 @@ TEST(Fuso, PorUFComHorarioDeVerao) {
 
 TEST(Fuso, ModosManualESistema) {
     const TDataHora d = TDataHora::Criar(2024, 6, 1, 8, 30);
-    EXPECT_EQ(DataHoraComFuso(35, d, {TTimeZoneModoDeteccao::tzManual, "-01:00"}),
-              "2024-06-01T08:30:00-01:00");
+    EXPECT_EQ(DataHoraComFuso(35, d, {TTimeZoneModoDeteccao::tzManual, "-01:00"}), "2024-06-01T08:30:00-01:00");
     const std::string sistema = DataHoraComFuso(35, d, {});
     EXPECT_EQ(sistema.size(), 25u);
-    EXPECT_TRUE(std::regex_match(sistema, std::regex(R"(2024-06-01T08:30:00[+-]\d\d:\d\d)")))
-        << sistema;
+    EXPECT_TRUE(std::regex_match(sistema, std::regex(R"(2024-06-01T08:30:00[+-]\d\d:\d\d)"))) << sistema;
 }
 
 // "Agora" num fuso que não é o da máquina: o relógio em UTC mais o deslocamento escrito.
@@ -68,7 +64,9 @@ TEST(Fuso, AgoraNoFusoDaUFOuManual) {
         TTimeZoneConf fuso;
         int minutos;
     } casos[] = {
-        {41, kKMR, -180}, {13, kKMR, -240}, {12, kKMR, -300},
+        {41, kKMR, -180},
+        {13, kKMR, -240},
+        {12, kKMR, -300},
         {41, {TTimeZoneModoDeteccao::tzManual, "+05:30"}, 330},
     };
     for (const auto& c : casos) {

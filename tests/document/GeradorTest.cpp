@@ -16,7 +16,9 @@ struct CasoCampo {
     std::string alerta;  // fim esperado do alerta; vazio = nenhum
 };
 
-void PrintTo(const CasoCampo& c, std::ostream* os) { *os << c.nome; }
+void PrintTo(const CasoCampo& c, std::ostream* os) {
+    *os << c.nome;
+}
 
 class CampoTest : public ::testing::TestWithParam<CasoCampo> {};
 
@@ -56,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"IntPreenche", tcInt, 7, 7, 1, 355030LL, "<x>0355030</x>", ""},
         CasoCampo{"IntDeTexto", tcInt, 1, 3, 1, std::string(" 42 "), "<x>42</x>", ""},
         CasoCampo{"IntInvalido", tcInt, 1, 3, 1, std::string("4a"), "<x>0</x>", ""},
-        CasoCampo{"IntLongo", tcInt, 1, 3, 1, 1234LL, "<x>1234</x>",
-                  "Tamanho maior que o máximo permitido [1234]"},
+        CasoCampo{"IntLongo", tcInt, 1, 3, 1, 1234LL, "<x>1234</x>", "Tamanho maior que o máximo permitido [1234]"},
         CasoCampo{"De2OpcZero", tcDe2, 1, 15, 0, 0.0, "", ""},
         CasoCampo{"De2ObrigZero", tcDe2, 1, 15, 1, 0.0, "<x>0.00</x>", ""},
         CasoCampo{"De2", tcDe2, 1, 15, 1, 1234.5, "<x>1234.50</x>", ""},
@@ -72,11 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCampo{"DatOpcZero", tcDat, 10, 10, 0, TDataHora(), "", ""},
         CasoCampo{"Dat", tcDat, 10, 10, 1, TDataHora::Criar(2024, 3, 5, 10, 0), "<x>2024-03-05</x>", ""},
         CasoCampo{"DatVcto", tcDatVcto, 10, 10, 1, TDataHora::Criar(2024, 3, 5), "<x>05/03/2024</x>", ""},
-        CasoCampo{"DatHor", tcDatHor, 19, 19, 1, TDataHora::Criar(2024, 3, 5, 7, 8, 9),
-                  "<x>2024-03-05T07:08:09</x>", ""},
+        CasoCampo{"DatHor", tcDatHor, 19, 19, 1, TDataHora::Criar(2024, 3, 5, 7, 8, 9), "<x>2024-03-05T07:08:09</x>",
+                  ""},
         CasoCampo{"Hor", tcHor, 8, 8, 1, TDataHora::Criar(2024, 3, 5, 7, 8, 9), "<x>07:08:09</x>", ""},
-        CasoCampo{"EspDigitos", tcEsp, 44, 44, 1, std::string(44, '1'),
-                  "<x>" + std::string(44, '1') + "</x>", ""},
+        CasoCampo{"EspDigitos", tcEsp, 44, 44, 1, std::string(44, '1'), "<x>" + std::string(44, '1') + "</x>", ""},
         CasoCampo{"EspLetra", tcEsp, 1, 5, 1, std::string("12a"), "<x>12a</x>", "Conteúdo inválido"},
         CasoCampo{"EspVazioOpcional", tcEsp, 1, 5, 0, std::string(), "", "Conteúdo inválido"},
         CasoCampo{"NumStr", tcNumStr, 3, 3, 1, std::string("7"), "<x>007</x>", ""},
@@ -91,8 +91,7 @@ TEST(Gerador, FormatoDoAlertaEDescricao) {
     g.wAlerta("#035", "cMun", " Código IBGE do município ", "Conteúdo inválido");
     g.wAlerta("#035", "cMun", "x", "  ");  // alerta vazio não entra
     ASSERT_EQ(g.ListaDeAlertas.size(), 1u);
-    EXPECT_EQ(g.ListaDeAlertas[0],
-              "TAG:<emit><enderEmit> ID:#035/cMun(Código IBGE do município) - Conteúdo inválido.");
+    EXPECT_EQ(g.ListaDeAlertas[0], "TAG:<emit><enderEmit> ID:#035/cMun(Código IBGE do município) - Conteúdo inválido.");
     g.Opcoes.FormatoAlerta = "%MSG%|%ID%";
     g.wAlerta("%TAG%", "t", "d", "m");  // o texto posto no lugar não é relido
     EXPECT_EQ(g.ListaDeAlertas[1], "m|%TAG%");

@@ -27,7 +27,7 @@ TEST(Leitor, ExtraiItensEmOrdemPelasTagsDeFechamento) {
     EXPECT_EQ(l.rExtrai(2, "b", "", 3), "");
     EXPECT_EQ(l.Grupo(), "");
     EXPECT_EQ(l.rExtrai(2, "b", "", 1), "<b><c>1</c></b>");  // voltar ao início da lista
-    EXPECT_EQ(l.rExtrai(2, "B"), "");                         // extração distingue caixa
+    EXPECT_EQ(l.rExtrai(2, "B"), "");                        // extração distingue caixa
     EXPECT_EQ(l.rExtrai(2, "c", "", 3), "<c>fora</c>");
 }
 
@@ -71,12 +71,9 @@ TEST(Leitor, CamposPorTipo) {
              {"<nLacre>1.5</nLacre>", tcDe4, 1.5},
              {"<nLacre>1.234,56</nLacre>", tcDe2, 1234.56},
              {"<nLacre>abc</nLacre>", tcDe2, 0.0},
-             {"<nLacre>2024-03-15T10:20:30-03:00</nLacre>", tcDatHor,
-              TDataHora::Criar(2024, 3, 15, 10, 20, 30)},
-             {"<nLacre>15/03/2024 10:20:30</nLacre>", tcDatHor,
-              TDataHora::Criar(2024, 3, 15, 10, 20, 30)},
-             {"<nLacre>15/03/202410:20:30</nLacre>", tcDatHor,
-              TDataHora::Criar(2024, 3, 15, 10, 20, 30)},
+             {"<nLacre>2024-03-15T10:20:30-03:00</nLacre>", tcDatHor, TDataHora::Criar(2024, 3, 15, 10, 20, 30)},
+             {"<nLacre>15/03/2024 10:20:30</nLacre>", tcDatHor, TDataHora::Criar(2024, 3, 15, 10, 20, 30)},
+             {"<nLacre>15/03/202410:20:30</nLacre>", tcDatHor, TDataHora::Criar(2024, 3, 15, 10, 20, 30)},
              {"<nLacre>2024-03-15T10:20</nLacre>", tcDatHor, TDataHora::Criar(2024, 3, 15, 10, 20)},
              {"<nLacre></nLacre>", tcDatHor, TDataHora()},
              {"<nLacre>2024-03-15</nLacre>", tcDat, TDataHora::Criar(2024, 3, 15)},
@@ -129,9 +126,8 @@ TEST(Leitor, CNPJouCPF) {
 }
 
 TEST(Leitor, Atributos) {
-    TLeitor l = ComGrupo(
-        "<mdfeProc versao=\"9.99\"><MDFe><infMDFe versao = '3.00' Id=\"MDFe123\" x=\"a &amp; b\">");
-    EXPECT_EQ(l.rAtributo("versao=", "infMDFe"), "");  // "versao =": o nome é procurado com "="
+    TLeitor l = ComGrupo("<mdfeProc versao=\"9.99\"><MDFe><infMDFe versao = '3.00' Id=\"MDFe123\" x=\"a &amp; b\">");
+    EXPECT_EQ(l.rAtributo("versao=", "infMDFe"), "");     // "versao =": o nome é procurado com "="
     EXPECT_EQ(l.rAtributo("versao", "infMDFe"), "3.00");  // ... ou com espaço
     EXPECT_EQ(l.rAtributo("versao"), "9.99");
     EXPECT_EQ(l.rAtributo("Id=", "infMDFe"), "MDFe123");

@@ -122,8 +122,8 @@ TEST(MDFeIni, LerEGerarDeixaAusenteOQueEstavaAusenteEMantemAChave) {
     std::string ini;
     EXPECT_EQ(LidoPeloIniEGerado(original, &ini), original);
     const TIniTexto lido(ini);
-    for (const auto& [secao, chaveIni] : {std::pair{"ide", "tpTransp"}, {"ide", "indCanalVerde"},
-                                          {"ide", "indCarregaPosterior"}, {"aquav", "tpNav"}})
+    for (const auto& [secao, chaveIni] :
+         {std::pair{"ide", "tpTransp"}, {"ide", "indCanalVerde"}, {"ide", "indCarregaPosterior"}, {"aquav", "tpNav"}})
         EXPECT_FALSE(lido.ChaveExiste(secao, chaveIni)) << chaveIni;
     EXPECT_EQ(original.find("<tpNav>"), std::string::npos);
     EXPECT_NE(original.find("<dhRecbto>2025-01-15T10:21:00-04:00</dhRecbto>"), std::string::npos);
@@ -145,11 +145,11 @@ TEST(MDFeIni, ValorQueNaoSeConverteViraAlertaComAChave) {
         mdfe.Ide.nMDF = 77;
         mdfe.tot.vCarga = 10;
         const TMDFe antes = mdfe;
-        const auto alertas =
-            LerIniMDFe("[" + std::string(c.secao) + "]\n" + c.chave + "=" + c.valor + "\n", mdfe);
+        const auto alertas = LerIniMDFe("[" + std::string(c.secao) + "]\n" + c.chave + "=" + c.valor + "\n", mdfe);
         ASSERT_EQ(alertas.size(), 1u);
-        EXPECT_EQ(alertas[0].rfind("[" + std::string(c.secao) + "] " + c.chave + ": valor inválido \"" + c.valor + "\"", 0),
-                  0u)
+        EXPECT_EQ(
+            alertas[0].rfind("[" + std::string(c.secao) + "] " + c.chave + ": valor inválido \"" + c.valor + "\"", 0),
+            0u)
             << alertas[0];
         EXPECT_EQ(GerarIniMDFe(mdfe), GerarIniMDFe(antes));  // nada trocado
     }

@@ -61,8 +61,12 @@ TEST(MDFeModelo, ListasAninhadasSaoLiberadasComODocumento) {
     // Sem vazamento: o build com sanitizadores acusa qualquer item não liberado.
     auto mdfe = std::make_unique<TMDFe>();
     PreencherAninhado(*mdfe);
-    EXPECT_EQ(mdfe->infDoc.infMunDescarga.Items(0).infCTe.Items(0).infUnidTransp.Items(0)
-                  .infUnidCarga.Items(0).lacUnidCarga.Items(0).nLacre,
+    EXPECT_EQ(mdfe->infDoc.infMunDescarga.Items(0)
+                  .infCTe.Items(0)
+                  .infUnidTransp.Items(0)
+                  .infUnidCarga.Items(0)
+                  .lacUnidCarga.Items(0)
+                  .nLacre,
               "L2");
     mdfe.reset();
 }
@@ -102,8 +106,7 @@ TEST(MDFeModelo, AssinaturaClearEAssign) {
     b.Assign(a);
     EXPECT_EQ(b.X509Certificate, "c");
     a.Clear();
-    EXPECT_TRUE(a.URI.empty() && a.DigestValue.empty() && a.SignatureValue.empty() &&
-                a.X509Certificate.empty());
+    EXPECT_TRUE(a.URI.empty() && a.DigestValue.empty() && a.SignatureValue.empty() && a.X509Certificate.empty());
     EXPECT_EQ(b.URI, "#MDFe1");
 }
 

@@ -54,8 +54,8 @@ struct CasoIdaEVolta {
 };
 
 void PrintTo(const CasoIdaEVolta& c, std::ostream* os) {
-    *os << static_cast<int>(c.modal) << (c.completo ? " completo " : " minimo ")
-        << VersaoMDFeParaTexto(c.versao) << (c.protocolo ? " protocolado" : "");
+    *os << static_cast<int>(c.modal) << (c.completo ? " completo " : " minimo ") << VersaoMDFeParaTexto(c.versao)
+        << (c.protocolo ? " protocolado" : "");
 }
 
 class IdaEVolta : public ::testing::TestWithParam<CasoIdaEVolta> {};
@@ -68,8 +68,8 @@ TEST_P(IdaEVolta, LidoEEscritoDeNovoDaOMesmoTexto) {
     const Escrita opcoes{c.versao};
     Escrever(original, opcoes);
     if (c.versao == TVersaoMDFe::ve300)
-        original.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" +
-                                         original.infMDFe.Id.substr(4) + "&tpAmb=2";
+        original.infMDFeSupl.qrCodMDFe =
+            "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + original.infMDFe.Id.substr(4) + "&tpAmb=2";
     if (c.protocolo) Protocolar(original);
     const std::string texto = Escrever(original, opcoes);
 
@@ -82,8 +82,8 @@ TEST_P(IdaEVolta, LidoEEscritoDeNovoDaOMesmoTexto) {
 
 std::vector<CasoIdaEVolta> TodosOsCasos() {
     std::vector<CasoIdaEVolta> casos;
-    for (auto modal : {TModalMDFe::moRodoviario, TModalMDFe::moAereo, TModalMDFe::moAquaviario,
-                       TModalMDFe::moFerroviario})
+    for (auto modal :
+         {TModalMDFe::moRodoviario, TModalMDFe::moAereo, TModalMDFe::moAquaviario, TModalMDFe::moFerroviario})
         for (bool completo : {true, false})
             for (auto versao : {TVersaoMDFe::ve300, TVersaoMDFe::ve100})
                 for (bool protocolo : {false, true}) casos.push_back({modal, completo, versao, protocolo});
@@ -147,17 +147,17 @@ TEST(MDFeR, RegrasQueDiferemDoEscritor) {
     mdfe.Ide.indCanalVerde = TIndicador::tiSim;
     Ler(mdfe, xml);
     EXPECT_EQ(mdfe.Ide.indCanalVerde, TIndicador::tiNao);
-    EXPECT_EQ(mdfe.rodo.veicTracao.placa, "AAA1111");        // veicPrincipal no lugar
-    EXPECT_EQ(mdfe.rodo.veicTracao.UF, "PR");                // quebra de linha antes de <UF> não a perde
+    EXPECT_EQ(mdfe.rodo.veicTracao.placa, "AAA1111");  // veicPrincipal no lugar
+    EXPECT_EQ(mdfe.rodo.veicTracao.UF, "PR");          // quebra de linha antes de <UF> não a perde
     EXPECT_EQ(mdfe.rodo.veicTracao.prop.UF, "SC");
-    EXPECT_EQ(mdfe.rodo.RNTRC, "");                          // só havia o do proprietário
-    EXPECT_EQ(mdfe.rodo.veicReboque.Items(0).UF, "MG");      // colado a </tpCar>
+    EXPECT_EQ(mdfe.rodo.RNTRC, "");                      // só havia o do proprietário
+    EXPECT_EQ(mdfe.rodo.veicReboque.Items(0).UF, "MG");  // colado a </tpCar>
     const auto& unidades = mdfe.infDoc.infMunDescarga.Items(0).infCTe.Items(0).infUnidTransp;
     ASSERT_EQ(unidades.Count(), 3);
-    EXPECT_EQ(unidades.Items(0).qtdRat, 0);                  // só dentro da unidade de carga
+    EXPECT_EQ(unidades.Items(0).qtdRat, 0);  // só dentro da unidade de carga
     EXPECT_DOUBLE_EQ(unidades.Items(0).infUnidCarga.Items(0).qtdRat, 7);
     EXPECT_DOUBLE_EQ(unidades.Items(1).qtdRat, 1.2346);
-    EXPECT_DOUBLE_EQ(unidades.Items(2).qtdRat, 0.0);         // 0,00005 arredonda para o par
+    EXPECT_DOUBLE_EQ(unidades.Items(2).qtdRat, 0.0);  // 0,00005 arredonda para o par
 }
 
 TEST(MDFeR, Versao100NaoLeCamposDa300) {
@@ -197,7 +197,9 @@ struct Amostra {
     bool valida;        // reescrita, passa no schema da versão (falso: amostra com defeitos)
 };
 
-void PrintTo(const Amostra& a, std::ostream* os) { *os << a.arquivo; }
+void PrintTo(const Amostra& a, std::ostream* os) {
+    *os << a.arquivo;
+}
 
 class AmostraReal : public ::testing::TestWithParam<Amostra> {};
 
@@ -249,20 +251,34 @@ TEST_P(AmostraReal, LidaEscritaEValidada) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, AmostraReal,
     ::testing::Values(
-        Amostra{"brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml", TVersaoMDFe::ve300, false, true},
-        Amostra{"carbon8_mdfeProc_v300_signed_homolog_rejected611_31210323259427000104580260000000051876827167.xml", TVersaoMDFe::ve300, true, true},
-        Amostra{"nfelib_MDFe_v300_unsigned_26999999999999999999999999999999999999999991.xml", TVersaoMDFe::ve300, false, false},
-        Amostra{"nfelib_MDFe_v300_unsigned_41190876676436000167580010000500001000437558.xml", TVersaoMDFe::ve300, true, true},
-        Amostra{"nfelib_MDFe_v300_unsigned_50170876063965000276580010000011311421039568.xml", TVersaoMDFe::ve300, false, true},
-        Amostra{"nfelib_MDFe_v300_unsigned_infPag_PIX_41210780568835000181580010402005751006005791.xml", TVersaoMDFe::ve300, false, false},
-        Amostra{"spedda_MDFe_v100_signed_nonamespace_41140581452880000139580010000000281611743166.xml", TVersaoMDFe::ve100, true, false},
-        Amostra{"spedda_MDFe_v300_signed_compact_43240186933033000100580010000045181240181540.xml", TVersaoMDFe::ve300, true, true},
-        Amostra{"spedda_MDFe_v300_unsigned_41211022545265000108580260000004081908511405.xml", TVersaoMDFe::ve300, true, false},
-        Amostra{"spedda_mdfeProc_v300_signed_homolog_24201201243220000109580010000010891973448530.xml", TVersaoMDFe::ve300, true, true},
-        Amostra{"spedda_mdfeProc_v300_signed_homolog_41200879549135000160580260000004071215501196.xml", TVersaoMDFe::ve300, true, true},
-        Amostra{"spedda_mdfeProc_v300_signed_prod_24210240783110000191580010000004731520374563.xml", TVersaoMDFe::ve300, true, true},
-        Amostra{"spedda_mdfeProc_v300_signed_prod_43250509231544000139580010000050701307347338.xml", TVersaoMDFe::ve300, false, true},
-        Amostra{"spedda_mdfeProc_v300_signed_tpEmis2_43250509231544000139580010000050701307347338.xml", TVersaoMDFe::ve300, false, true}),
+        Amostra{"brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml",
+                TVersaoMDFe::ve300, false, true},
+        Amostra{"carbon8_mdfeProc_v300_signed_homolog_rejected611_31210323259427000104580260000000051876827167.xml",
+                TVersaoMDFe::ve300, true, true},
+        Amostra{"nfelib_MDFe_v300_unsigned_26999999999999999999999999999999999999999991.xml", TVersaoMDFe::ve300, false,
+                false},
+        Amostra{"nfelib_MDFe_v300_unsigned_41190876676436000167580010000500001000437558.xml", TVersaoMDFe::ve300, true,
+                true},
+        Amostra{"nfelib_MDFe_v300_unsigned_50170876063965000276580010000011311421039568.xml", TVersaoMDFe::ve300, false,
+                true},
+        Amostra{"nfelib_MDFe_v300_unsigned_infPag_PIX_41210780568835000181580010402005751006005791.xml",
+                TVersaoMDFe::ve300, false, false},
+        Amostra{"spedda_MDFe_v100_signed_nonamespace_41140581452880000139580010000000281611743166.xml",
+                TVersaoMDFe::ve100, true, false},
+        Amostra{"spedda_MDFe_v300_signed_compact_43240186933033000100580010000045181240181540.xml", TVersaoMDFe::ve300,
+                true, true},
+        Amostra{"spedda_MDFe_v300_unsigned_41211022545265000108580260000004081908511405.xml", TVersaoMDFe::ve300, true,
+                false},
+        Amostra{"spedda_mdfeProc_v300_signed_homolog_24201201243220000109580010000010891973448530.xml",
+                TVersaoMDFe::ve300, true, true},
+        Amostra{"spedda_mdfeProc_v300_signed_homolog_41200879549135000160580260000004071215501196.xml",
+                TVersaoMDFe::ve300, true, true},
+        Amostra{"spedda_mdfeProc_v300_signed_prod_24210240783110000191580010000004731520374563.xml", TVersaoMDFe::ve300,
+                true, true},
+        Amostra{"spedda_mdfeProc_v300_signed_prod_43250509231544000139580010000050701307347338.xml", TVersaoMDFe::ve300,
+                false, true},
+        Amostra{"spedda_mdfeProc_v300_signed_tpEmis2_43250509231544000139580010000050701307347338.xml",
+                TVersaoMDFe::ve300, false, true}),
     [](const auto& info) { return "amostra" + std::to_string(info.index); });
 
 }  // namespace

@@ -21,8 +21,7 @@ using teste::PreencherMinimo;
 
 std::size_t Contar(const std::string& texto, const std::string& trecho) {
     std::size_t n = 0;
-    for (auto pos = texto.find(trecho); pos != std::string::npos; pos = texto.find(trecho, pos + 1))
-        ++n;
+    for (auto pos = texto.find(trecho); pos != std::string::npos; pos = texto.find(trecho, pos + 1)) ++n;
     return n;
 }
 
@@ -80,8 +79,8 @@ TEST_P(SchemaOficial, DocumentoEModalValidam) {
         w.CSRT = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
     }
     ASSERT_TRUE(w.GerarXml()) << Alertas(w.Gerador);
-    mdfe.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" +
-                                 mdfe.infMDFe.Id.substr(4) + "&tpAmb=2";
+    mdfe.infMDFeSupl.qrCodMDFe =
+        "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=2";
     ASSERT_TRUE(w.GerarXml()) << Alertas(w.Gerador);
     const std::string& xml = w.Gerador.ArquivoFormatoXML;
 
@@ -93,18 +92,15 @@ TEST_P(SchemaOficial, DocumentoEModalValidam) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modais, SchemaOficial,
-    ::testing::Values(
-        CasoSchema{TModalMDFe::moRodoviario, true, "rodo", "mdfeModalRodoviario_v3.00.xsd"},
-        CasoSchema{TModalMDFe::moRodoviario, false, "rodo", "mdfeModalRodoviario_v3.00.xsd"},
-        CasoSchema{TModalMDFe::moAereo, true, "aereo", "mdfeModalAereo_v3.00.xsd"},
-        CasoSchema{TModalMDFe::moAereo, false, "aereo", "mdfeModalAereo_v3.00.xsd"},
-        CasoSchema{TModalMDFe::moAquaviario, true, "aquav", "mdfeModalAquaviario_v3.00.xsd"},
-        CasoSchema{TModalMDFe::moAquaviario, false, "aquav", "mdfeModalAquaviario_v3.00.xsd"},
-        CasoSchema{TModalMDFe::moFerroviario, true, "ferrov", "mdfeModalFerroviario_v3.00.xsd"},
-        CasoSchema{TModalMDFe::moFerroviario, false, "ferrov", "mdfeModalFerroviario_v3.00.xsd"}),
-    [](const auto& info) {
-        return std::string(info.param.grupo) + (info.param.completo ? "Completo" : "Minimo");
-    });
+    ::testing::Values(CasoSchema{TModalMDFe::moRodoviario, true, "rodo", "mdfeModalRodoviario_v3.00.xsd"},
+                      CasoSchema{TModalMDFe::moRodoviario, false, "rodo", "mdfeModalRodoviario_v3.00.xsd"},
+                      CasoSchema{TModalMDFe::moAereo, true, "aereo", "mdfeModalAereo_v3.00.xsd"},
+                      CasoSchema{TModalMDFe::moAereo, false, "aereo", "mdfeModalAereo_v3.00.xsd"},
+                      CasoSchema{TModalMDFe::moAquaviario, true, "aquav", "mdfeModalAquaviario_v3.00.xsd"},
+                      CasoSchema{TModalMDFe::moAquaviario, false, "aquav", "mdfeModalAquaviario_v3.00.xsd"},
+                      CasoSchema{TModalMDFe::moFerroviario, true, "ferrov", "mdfeModalFerroviario_v3.00.xsd"},
+                      CasoSchema{TModalMDFe::moFerroviario, false, "ferrov", "mdfeModalFerroviario_v3.00.xsd"}),
+    [](const auto& info) { return std::string(info.param.grupo) + (info.param.completo ? "Completo" : "Minimo"); });
 
 TEST(MDFeW, Leiaute100ValidaNosSchemasDaVersao) {
     const auto pasta = teste::Schemas("v1.00");
@@ -128,7 +124,8 @@ TEST(MDFeW, SemProtocoloNemDeclaracao) {
     TMDFe mdfe;
     PreencherMinimo(mdfe, TModalMDFe::moRodoviario);
     const std::string xml = Escrever(mdfe);
-    EXPECT_EQ(xml.rfind("<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe versao=\"3.00\" Id=\"MDFe", 0), 0u);
+    EXPECT_EQ(xml.rfind("<MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><infMDFe versao=\"3.00\" Id=\"MDFe", 0),
+              0u);
     EXPECT_EQ(xml.substr(xml.size() - 7), "</MDFe>");
     EXPECT_EQ(xml.find("<?xml"), std::string::npos);
     EXPECT_EQ(xml.find("<Signature xmlns"), std::string::npos);  // não assinado: sem o bloco
@@ -158,7 +155,7 @@ TEST(MDFeW, ComProtocoloEnvolveEmMdfeProc) {
         "<digVal>abc=</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo>"
         "</infProt></protMDFe></mdfeProc>";
     EXPECT_EQ(xml.substr(xml.size() - protocolo.size()), protocolo);  // sem o lido, o fuso da UF
-    prot.dhRecbtoFuso = "-04:00";  // o que a autoridade deu vale
+    prot.dhRecbtoFuso = "-04:00";                                     // o que a autoridade deu vale
     EXPECT_NE(Escrever(mdfe).find("<dhRecbto>2025-01-15T10:21:00-04:00</dhRecbto>"), std::string::npos);
 
     prot.cMsg = 5;
@@ -229,7 +226,8 @@ TEST(MDFeW, InformacoesComplementaresAte5000) {
 TEST(MDFeW, EntregaParcialSoNoAereo) {
     TMDFe aereo;
     PreencherCompleto(aereo, TModalMDFe::moAereo);
-    EXPECT_NE(Escrever(aereo).find("<infEntregaParcial><qtdTotal>10.0000</qtdTotal><qtdParcial>4.0000</qtdParcial></infEntregaParcial>"),
+    EXPECT_NE(Escrever(aereo).find(
+                  "<infEntregaParcial><qtdTotal>10.0000</qtdTotal><qtdParcial>4.0000</qtdParcial></infEntregaParcial>"),
               std::string::npos);
     TMDFe rodo;
     PreencherCompleto(rodo, TModalMDFe::moRodoviario);
@@ -256,7 +254,9 @@ TEST(MDFeW, AssinaturaConformeAOpcao) {
     EXPECT_NE(xml.find("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
                        "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
                        "<SignatureMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#rsa-sha1\" />"
-                       "<Reference URI=\"#MDFe" + chave + "\"><Transforms>"
+                       "<Reference URI=\"#MDFe" +
+                       chave +
+                       "\"><Transforms>"
                        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\" />"
                        "<Transform Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
                        "</Transforms><DigestMethod Algorithm=\"http://www.w3.org/2000/09/xmldsig#sha1\" />"
@@ -323,11 +323,10 @@ TEST(MDFeW, AlertasDeConteudo) {
     TMDFeW w(mdfe);
     EXPECT_FALSE(w.GerarXml());
     const std::string alertas = Alertas(w.Gerador);
-    for (const char* esperado :
-         {"ID:#019/UFFim(Sigla da UF) - Conteúdo inválido.",
-          "TAG:<emit><enderEmit> ID:#035/cMun(Código IBGE do município) - Conteúdo inválido.",
-          "ID:#045/cMunDescarga(Código IBGE do município) - Conteúdo inválido.",
-          "ID:#049/chCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido."})
+    for (const char* esperado : {"ID:#019/UFFim(Sigla da UF) - Conteúdo inválido.",
+                                 "TAG:<emit><enderEmit> ID:#035/cMun(Código IBGE do município) - Conteúdo inválido.",
+                                 "ID:#045/cMunDescarga(Código IBGE do município) - Conteúdo inválido.",
+                                 "ID:#049/chCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido."})
         EXPECT_NE(alertas.find(esperado), std::string::npos) << esperado << "\n" << alertas;
 }
 
@@ -339,15 +338,15 @@ TEST(MDFeW, SoOGrupoDoModalEscolhido) {
     mdfe.ferrov.xPref = "P";
     const std::string xml = Escrever(mdfe);
     EXPECT_NE(xml.find("<infModal versaoModal=\"3.00\"><rodo>"), std::string::npos);
-    for (const char* outro : {"<aereo>", "<aquav>", "<ferrov>"})
-        EXPECT_EQ(xml.find(outro), std::string::npos);
+    for (const char* outro : {"<aereo>", "<aquav>", "<ferrov>"}) EXPECT_EQ(xml.find(outro), std::string::npos);
 }
 
 TEST(MDFeW, ValePedagio) {
     TMDFe mdfe;
     PreencherCompleto(mdfe, TModalMDFe::moRodoviario);
     const std::string xml = Escrever(mdfe);
-    EXPECT_NE(xml.find("<CNPJPg>12345678000195</CNPJPg><nCompra>998877</nCompra><vValePed>123.45</vValePed><tpValePed>01</tpValePed>"),
+    EXPECT_NE(xml.find("<CNPJPg>12345678000195</CNPJPg><nCompra>998877</nCompra><vValePed>123.45</"
+                       "vValePed><tpValePed>01</tpValePed>"),
               std::string::npos);
     EXPECT_NE(xml.find("<CPFPg>52998224725</CPFPg>"), std::string::npos);
     EXPECT_NE(xml.find("</disp><categCombVeic>07</categCombVeic></valePed>"), std::string::npos);
@@ -378,16 +377,14 @@ TEST(MDFeW, HashCSRT) {
     w.CSRT = "G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO";
     w.GerarXml();
     // Base64(SHA-1("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO" + chave)), calculado à parte.
-    EXPECT_NE(w.Gerador.ArquivoFormatoXML.find(
-                  "<idCSRT>001</idCSRT><hashCSRT>RF8qspVYxZVRuzAtcHgtuiRIK4M=</hashCSRT>"),
+    EXPECT_NE(w.Gerador.ArquivoFormatoXML.find("<idCSRT>001</idCSRT><hashCSRT>RF8qspVYxZVRuzAtcHgtuiRIK4M=</hashCSRT>"),
               std::string::npos);
 }
 
 class NormalizacaoMunicipio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        pasta = std::filesystem::temp_directory_path() /
-                ("mdfe-municipios-" + std::to_string(::getpid()));
+        pasta = std::filesystem::temp_directory_path() / ("mdfe-municipios-" + std::to_string(::getpid()));
         std::filesystem::create_directories(pasta);
         std::ofstream(pasta / kArquivoMunicipios) << "# tabela\n4106902;Curitiba\n3550308;São Paulo\n";
     }

@@ -13,12 +13,14 @@ namespace {
 
 const std::string kNs = "xmlns=\"http://www.portalfiscal.inf.br/mdfe\"";
 
-std::filesystem::path Schema(const std::string& nome) { return teste::Schemas("v3.00") / nome; }
+std::filesystem::path Schema(const std::string& nome) {
+    return teste::Schemas("v3.00") / nome;
+}
 
-#define VALIDAR(xml, schema)                                  \
-    do {                                                      \
-        const auto caminhoXsd = Schema(schema);               \
-        EXIGIR_FIXTURE(caminhoXsd);                           \
+#define VALIDAR(xml, schema)                                    \
+    do {                                                        \
+        const auto caminhoXsd = Schema(schema);                 \
+        EXIGIR_FIXTURE(caminhoXsd);                             \
         EXPECT_EQ(teste::ErrosXsd(xml, caminhoXsd), "") << xml; \
     } while (0)
 
@@ -27,8 +29,8 @@ TEST(Pedidos, StatusNumaLinha) {
     pedido.tpAmb = TkmrTipoAmbiente::taHomologacao;
     pedido.cUF = 35;
     const std::string xml = pedido.GerarXML();
-    EXPECT_EQ(xml, "<consStatServMDFe " + kNs +
-                       " versao=\"3.00\"><tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServMDFe>");
+    EXPECT_EQ(xml,
+              "<consStatServMDFe " + kNs + " versao=\"3.00\"><tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServMDFe>");
     VALIDAR(xml, "consStatServMDFe_v3.00.xsd");
     TConsStatServ comUF("3.00", DeclaracaoNameSpaceMDFe(), "MDFe", true);
     EXPECT_NE(comUF.GerarXML().find("<tpAmb>1</tpAmb><cUF>0</cUF><xServ>"), std::string::npos);
@@ -56,11 +58,9 @@ TEST(Pedidos, SituacaoComChaveInvalidaAindaGeraODocumento) {
     VALIDAR(pedido.Gerador.ArquivoFormatoXML, "consSitMDFe_v3.00.xsd");
     pedido.chMDFe.back() = pedido.chMDFe.back() == '0' ? '1' : '0';
     EXPECT_FALSE(pedido.GerarXML());
-    EXPECT_NE(pedido.Gerador.ArquivoFormatoXML.find("<chMDFe>" + pedido.chMDFe + "</chMDFe>"),
-              std::string::npos);
+    EXPECT_NE(pedido.Gerador.ArquivoFormatoXML.find("<chMDFe>" + pedido.chMDFe + "</chMDFe>"), std::string::npos);
     ASSERT_EQ(pedido.Gerador.ListaDeAlertas.size(), 1u);
-    EXPECT_NE(pedido.Gerador.ListaDeAlertas[0].find("ID:CP05/chMDFe() - Chave do MDFe inválida"),
-              std::string::npos);
+    EXPECT_NE(pedido.Gerador.ListaDeAlertas[0].find("ID:CP05/chMDFe() - Chave do MDFe inválida"), std::string::npos);
 }
 
 TEST(Pedidos, NaoEncerradosComOTilDoServico) {
@@ -70,8 +70,7 @@ TEST(Pedidos, NaoEncerradosComOTilDoServico) {
     pedido.Gerador.Opcoes.RetirarAcentos = false;  // como o serviço que envia
     ASSERT_TRUE(pedido.GerarXML()) << pedido.Gerador.ListaDeAlertas.front();
     const std::string& xml = pedido.Gerador.ArquivoFormatoXML;
-    EXPECT_NE(xml.find("<xServ>CONSULTAR NÃO ENCERRADOS</xServ><CNPJ>12345678000195</CNPJ>"),
-              std::string::npos);
+    EXPECT_NE(xml.find("<xServ>CONSULTAR NÃO ENCERRADOS</xServ><CNPJ>12345678000195</CNPJ>"), std::string::npos);
     VALIDAR(xml, "consMDFeNaoEnc_v3.00.xsd");
     pedido.CNPJCPF = "529.982.247-25";
     ASSERT_TRUE(pedido.GerarXML());
@@ -117,7 +116,8 @@ TEST(Retornos, ReciboRealDoEnvelopeEDoCorpo) {
 
 TEST(Retornos, LoteEmProcessamentoNaoDaProtocolos) {
     TRetConsReciDFe ret;
-    ret.Leitor.SetArquivo("<retConsReciMDFe " + kNs + " versao=\"3.00\"><tpAmb>2</tpAmb><cStat>105</cStat>"
+    ret.Leitor.SetArquivo("<retConsReciMDFe " + kNs +
+                          " versao=\"3.00\"><tpAmb>2</tpAmb><cStat>105</cStat>"
                           "<protMDFe versao=\"3.00\"><infProt><cStat>100</cStat></infProt></protMDFe>"
                           "</retConsReciMDFe>");
     ASSERT_TRUE(ret.LerXML());
@@ -129,30 +129,39 @@ TEST(Retornos, LoteEmProcessamentoNaoDaProtocolos) {
 }
 
 // Retornos escritos aqui, no formato oficial (validados contra o schema de retorno).
-const std::string kStatus107 =
-    "<retConsStatServMDFe " + kNs + " versao=\"3.00\"><tpAmb>2</tpAmb><verAplic>RS20240101</verAplic>"
-    "<cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>"
-    "<dhRecbto>2024-03-15T10:20:30-03:00</dhRecbto><tMed>1</tMed></retConsStatServMDFe>";
+const std::string kStatus107 = "<retConsStatServMDFe " + kNs +
+                               " versao=\"3.00\"><tpAmb>2</tpAmb><verAplic>RS20240101</verAplic>"
+                               "<cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>35</cUF>"
+                               "<dhRecbto>2024-03-15T10:20:30-03:00</dhRecbto><tMed>1</tMed></retConsStatServMDFe>";
 
 const std::string kLote103 =
-    "<retEnviMDFe " + kNs + " versao=\"3.00\"><tpAmb>2</tpAmb><cUF>35</cUF><verAplic>RS20240101</verAplic>"
+    "<retEnviMDFe " + kNs +
+    " versao=\"3.00\"><tpAmb>2</tpAmb><cUF>35</cUF><verAplic>RS20240101</verAplic>"
     "<cStat>103</cStat><xMotivo>Arquivo recebido com sucesso</xMotivo><infRec><nRec>359000011934294</nRec>"
     "<dhRecbto>2024-03-15T10:20:31-03:00</dhRecbto><tMed>2</tMed></infRec></retEnviMDFe>";
 
 std::string ProcEvento(const std::string& tipo, const std::string& prot) {
     return "<procEventoMDFe versao=\"3.00\"><eventoMDFe versao=\"3.00\"><infEvento Id=\"ID" + tipo +
-           "35240312345678000195580010000001231076543219" + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb>"
+           "35240312345678000195580010000001231076543219" +
+           "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb>"
            "<CNPJ>12345678000195</CNPJ><chMDFe>35240312345678000195580010000001231076543219</chMDFe>"
-           "<dhEvento>2024-03-16T08:00:00-03:00</dhEvento><tpEvento>" + tipo + "</tpEvento>"
+           "<dhEvento>2024-03-16T08:00:00-03:00</dhEvento><tpEvento>" +
+           tipo +
+           "</tpEvento>"
            "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"3.00\"></detEvento></infEvento></eventoMDFe>"
            "<retEventoMDFe versao=\"3.00\"><infEvento><tpAmb>2</tpAmb><verAplic>RS1</verAplic><cOrgao>35</cOrgao>"
-           "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><nProt>" + prot + "</nProt></infEvento>"
+           "<cStat>135</cStat><xMotivo>Evento registrado</xMotivo><nProt>" +
+           prot +
+           "</nProt></infEvento>"
            "</retEventoMDFe></procEventoMDFe>";
 }
 
 std::string Situacao(int cStat, bool eventos) {
-    return "<retConsSitMDFe " + kNs + " versao=\"3.00\"><tpAmb>2</tpAmb><verAplic>RS20240101</verAplic>"
-           "<cStat>" + std::to_string(cStat) + "</cStat><xMotivo>Situacao</xMotivo><cUF>35</cUF>"
+    return "<retConsSitMDFe " + kNs +
+           " versao=\"3.00\"><tpAmb>2</tpAmb><verAplic>RS20240101</verAplic>"
+           "<cStat>" +
+           std::to_string(cStat) +
+           "</cStat><xMotivo>Situacao</xMotivo><cUF>35</cUF>"
            "<protMDFe versao=\"3.00\"><infProt Id=\"MDFe935240000000001\"><tpAmb>2</tpAmb>"
            "<verAplic>RS20240101</verAplic><chMDFe>35240312345678000195580010000001231076543219</chMDFe>"
            "<dhRecbto>2024-03-15T10:21:00-03:00</dhRecbto><nProt>935240000000001</nProt>"
@@ -166,9 +175,10 @@ std::string Situacao(int cStat, bool eventos) {
 TEST(Retornos, StatusPeloDocumentoXml) {
     VALIDAR(kStatus107, "retConsStatServMDFe_v3.00.xsd");
     TRetConsStatServ ret;
-    ret.XmlRetorno = "<x:retConsStatServMDFe xmlns:x=\"urn:qualquer\" versao=\" 3.00 \">"
-                     "<x:tpAmb>2</x:tpAmb><x:cStat>107</x:cStat>"
-                     "<x:dhRecbto>2024-03-15T10:20:30-03:00</x:dhRecbto><x:tMed>1</x:tMed></x:retConsStatServMDFe>";
+    ret.XmlRetorno =
+        "<x:retConsStatServMDFe xmlns:x=\"urn:qualquer\" versao=\" 3.00 \">"
+        "<x:tpAmb>2</x:tpAmb><x:cStat>107</x:cStat>"
+        "<x:dhRecbto>2024-03-15T10:20:30-03:00</x:dhRecbto><x:tMed>1</x:tMed></x:retConsStatServMDFe>";
     ASSERT_TRUE(ret.LerXml());
     EXPECT_EQ(ret.versao, "3.00");
     EXPECT_EQ(ret.tpAmb, TLumoTipoAmbiente::taHomologacao);
@@ -216,8 +226,7 @@ TEST(Retornos, SituacaoComProtocoloInfraEEventos) {
         const auto& primeiro = ret.procEventoMDFe.Items(0).RetEventoMDFe;
         EXPECT_EQ(primeiro.InfEvento.tpEvento, TkmrTpEvento::teEncerramento);
         EXPECT_EQ(primeiro.retEvento.Items(0).RetInfEvento.nProt, "935240000000002");
-        EXPECT_EQ(ret.procEventoMDFe.Items(1).RetEventoMDFe.InfEvento.tpEvento,
-                  TkmrTpEvento::teInclusaoCondutor);
+        EXPECT_EQ(ret.procEventoMDFe.Items(1).RetEventoMDFe.InfEvento.tpEvento, TkmrTpEvento::teInclusaoCondutor);
     }
     TRetConsSitMDFe recusada;
     recusada.Leitor.SetArquivo(Situacao(217, true));
@@ -227,15 +236,19 @@ TEST(Retornos, SituacaoComProtocoloInfraEEventos) {
 }
 
 TEST(Retornos, NaoEncerrados) {
-    const std::string com = "<retConsMDFeNaoEnc " + kNs + " versao=\"3.00\"><tpAmb>2</tpAmb>"
-                            "<verAplic>RS1</verAplic><cStat>111</cStat><xMotivo>Consulta com MDF-e nao encerrado</xMotivo>"
-                            "<cUF>35</cUF><infMDFe><chMDFe>35240312345678000195580010000001231076543219</chMDFe>"
-                            "<nProt>935240000000001</nProt></infMDFe><infMDFe>"
-                            "<chMDFe>35240312345678000195580010000001241076543210</chMDFe>"
-                            "<nProt>935240000000004</nProt></infMDFe></retConsMDFeNaoEnc>";
-    const std::string sem = "<retConsMDFeNaoEnc " + kNs + " versao=\"3.00\"><tpAmb>2</tpAmb>"
-                            "<verAplic>RS1</verAplic><cStat>112</cStat><xMotivo>Consulta sem MDF-e nao encerrado</xMotivo>"
-                            "<cUF>35</cUF></retConsMDFeNaoEnc>";
+    const std::string com =
+        "<retConsMDFeNaoEnc " + kNs +
+        " versao=\"3.00\"><tpAmb>2</tpAmb>"
+        "<verAplic>RS1</verAplic><cStat>111</cStat><xMotivo>Consulta com MDF-e nao encerrado</xMotivo>"
+        "<cUF>35</cUF><infMDFe><chMDFe>35240312345678000195580010000001231076543219</chMDFe>"
+        "<nProt>935240000000001</nProt></infMDFe><infMDFe>"
+        "<chMDFe>35240312345678000195580010000001241076543210</chMDFe>"
+        "<nProt>935240000000004</nProt></infMDFe></retConsMDFeNaoEnc>";
+    const std::string sem =
+        "<retConsMDFeNaoEnc " + kNs +
+        " versao=\"3.00\"><tpAmb>2</tpAmb>"
+        "<verAplic>RS1</verAplic><cStat>112</cStat><xMotivo>Consulta sem MDF-e nao encerrado</xMotivo>"
+        "<cUF>35</cUF></retConsMDFeNaoEnc>";
     VALIDAR(com, "retConsMDFeNaoEnc_v3.00.xsd");
     VALIDAR(sem, "retConsMDFeNaoEnc_v3.00.xsd");
     TRetConsMDFeNaoEnc ret;
@@ -256,20 +269,25 @@ TEST(Processado, JuntaManifestoEProtocolo) {
     w.tpAmb = TkmrTipoAmbiente::taHomologacao;
     w.Opcoes.GerarTagAssinatura = TkmrTagAssinatura::taSempre;
     w.GerarXml();
-    mdfe.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" +
-                                 mdfe.infMDFe.Id.substr(4) + "&tpAmb=2";
+    mdfe.infMDFeSupl.qrCodMDFe =
+        "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=2";
     w.GerarXml();
     TProcMDFe proc;
     proc.Versao = "3.00";
     proc.XML_MDFe = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + w.Gerador.ArquivoFormatoXML;
-    proc.XML_Prot = "<protMDFe versao=\"3.00\"><infProt Id=\"MDFe935240000000001\"><tpAmb>2</tpAmb>"
-                    "<verAplic>RS1</verAplic><chMDFe>" + mdfe.infMDFe.Id.substr(4) + "</chMDFe>"
-                    "<dhRecbto>2025-01-15T10:21:00-03:00</dhRecbto><nProt>935250000000001</nProt>"
-                    "<digVal>MZn64O3kFyMQ+DEP79F3gt2F0PU=</digVal><cStat>100</cStat>"
-                    "<xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt></protMDFe>";
+    proc.XML_Prot =
+        "<protMDFe versao=\"3.00\"><infProt Id=\"MDFe935240000000001\"><tpAmb>2</tpAmb>"
+        "<verAplic>RS1</verAplic><chMDFe>" +
+        mdfe.infMDFe.Id.substr(4) +
+        "</chMDFe>"
+        "<dhRecbto>2025-01-15T10:21:00-03:00</dhRecbto><nProt>935250000000001</nProt>"
+        "<digVal>MZn64O3kFyMQ+DEP79F3gt2F0PU=</digVal><cStat>100</cStat>"
+        "<xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt></protMDFe>";
     ASSERT_TRUE(proc.GerarXML());
     const std::string& xml = proc.Gerador.ArquivoFormatoXML;
-    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><mdfeProc versao=\"3.00\" " + kNs + "><MDFe xmlns", 0), 0u);
+    EXPECT_EQ(
+        xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><mdfeProc versao=\"3.00\" " + kNs + "><MDFe xmlns", 0),
+        0u);
     EXPECT_EQ(xml.find("<MDFe "), xml.rfind("<MDFe "));
     EXPECT_EQ(xml.find("<protMDFe"), xml.rfind("<protMDFe"));
     VALIDAR(xml, "procMDFe_v3.00.xsd");

@@ -32,8 +32,7 @@ TEST(XmlDocumento, RespostaRealDoServicoComNamespaces) {
     ASSERT_EQ(ret->Namespaces().Count(), 1);
     EXPECT_EQ(ret->Namespaces().Items(0).Content, "http://www.portalfiscal.inf.br/mdfe");
     EXPECT_EQ(std::get<long long>(LerConteudoNo(ret->Childrens().FindAnyNs("cStat"), tcInt)), 104);
-    EXPECT_EQ(std::get<std::string>(LerConteudoNo(ret->Childrens().FindAnyNs("xMotivo"), tcStr)),
-              "Arquivo processado");
+    EXPECT_EQ(std::get<std::string>(LerConteudoNo(ret->Childrens().FindAnyNs("xMotivo"), tcStr)), "Arquivo processado");
     // Filho ausente: vazio, 0 ou data zero.
     const TLumoXmlNode* ausente = ret->Childrens().FindAnyNs("dhRecbto");
     EXPECT_EQ(std::get<std::string>(LerConteudoNo(ausente, tcStr)), "");
@@ -117,12 +116,10 @@ TEST(XmlDocumento, ErrosDeCargaENosNulos) {
 }
 
 TEST(XmlDocumento, EntidadeExternaNaoELida) {
-    const auto segredo = std::filesystem::temp_directory_path() /
-                         ("mdfe-xxe-" + std::to_string(::getpid()) + ".txt");
+    const auto segredo = std::filesystem::temp_directory_path() / ("mdfe-xxe-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(segredo) << "SEGREDO";
     TLumoXmlDocument doc;
-    doc.LoadFromXml("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + segredo.string() +
-                    "\">]><r><v>&x;</v></r>");
+    doc.LoadFromXml("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + segredo.string() + "\">]><r><v>&x;</v></r>");
     EXPECT_EQ(doc.Root()->Content().find("SEGREDO"), std::string::npos);
     std::filesystem::remove(segredo);
 }

@@ -17,14 +17,16 @@ namespace {
 namespace fs = std::filesystem;
 
 class PastaTemporaria {
-public:
-    PastaTemporaria() : FCaminho(fs::temp_directory_path() / ("mdfe-cfg-" + std::to_string(::getpid()) + "-" + std::to_string(++FN))) {
+  public:
+    PastaTemporaria()
+        : FCaminho(fs::temp_directory_path() /
+                   ("mdfe-cfg-" + std::to_string(::getpid()) + "-" + std::to_string(++FN))) {
         fs::create_directories(FCaminho);
     }
     ~PastaTemporaria() { fs::remove_all(FCaminho); }
     std::string Texto() const { return FCaminho.string(); }
 
-private:
+  private:
     static inline int FN = 0;
     fs::path FCaminho;
 };
@@ -229,15 +231,24 @@ TEST(Configuracoes, ValoresForaDaFaixaSaoRecusadosPeloNome) {
         const char* valor;
         bool aceito;
     } casos[] = {
-        {"Timeout", "0", false},           {"Timeout", "-1", false},
-        {"Timeout", "2147483648", false},  {"Timeout", "abc", false},
-        {"Timeout", "1", true},            {"Timeout", "3600000", true},
-        {"IntervaloTentativas", "-1", false}, {"AguardarConsultaRet", "-1", false},
-        {"AguardarConsultaRet", "0", true},   {"Tentativas", "1001", false},
-        {"Tentativas", "-3", false},          {"Ambiente", "2", false},
-        {"Ambiente", "-1", false},            {"Ambiente", "1", true},
-        {"SSLType", "8", false},              {"VersaoDF", "2", false},
-        {"FormaEmissao", "9", false},         {"IdCSRT", "100", false},
+        {"Timeout", "0", false},
+        {"Timeout", "-1", false},
+        {"Timeout", "2147483648", false},
+        {"Timeout", "abc", false},
+        {"Timeout", "1", true},
+        {"Timeout", "3600000", true},
+        {"IntervaloTentativas", "-1", false},
+        {"AguardarConsultaRet", "-1", false},
+        {"AguardarConsultaRet", "0", true},
+        {"Tentativas", "1001", false},
+        {"Tentativas", "-3", false},
+        {"Ambiente", "2", false},
+        {"Ambiente", "-1", false},
+        {"Ambiente", "1", true},
+        {"SSLType", "8", false},
+        {"VersaoDF", "2", false},
+        {"FormaEmissao", "9", false},
+        {"IdCSRT", "100", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.chave) + "=" + c.valor);
@@ -252,9 +263,8 @@ TEST(Configuracoes, ValoresForaDaFaixaSaoRecusadosPeloNome) {
             motor.Configuracoes().LerIni(ini);
             ADD_FAILURE() << "aceitou";
         } catch (const ELumoDFeException& e) {
-            EXPECT_EQ(std::string(e.what()).rfind("Valor inválido em [MDFe] " + std::string(c.chave) + ": \"" +
-                                                       c.valor + "\" (de ",
-                                                   0),
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "Valor inválido em [MDFe] " + std::string(c.chave) + ": \"" + c.valor + "\" (de ", 0),
                       0u)
                 << e.what();
         }
@@ -265,7 +275,8 @@ TEST(Configuracoes, ValoresForaDaFaixaSaoRecusadosPeloNome) {
     try {
         motor.Configuracoes().LerIni(ini);
     } catch (const ELumoDFeException& e) {
-        EXPECT_EQ(std::string(e.what()), "Valor inválido em [MDFe] Ambiente: \"2\" (de 0 a 1; 0 = produção, 1 = homologação)");
+        EXPECT_EQ(std::string(e.what()),
+                  "Valor inválido em [MDFe] Ambiente: \"2\" (de 0 a 1; 0 = produção, 1 = homologação)");
     }
 }
 
@@ -273,28 +284,65 @@ TEST(Configuracoes, ValoresForaDaFaixaSaoRecusadosPeloNome) {
 // gravar, e passa por Assign. Uma chave nova na tabela sem caso aqui faz o teste falhar.
 TEST(Configuracoes, TodaChaveVaiEVoltaPeloIniEPelaCopia) {
     const std::map<std::pair<std::string, std::string>, std::string> casos = {
-        {{"DFe", "SSLCryptLib"}, "1"}, {{"DFe", "SSLHttpLib"}, "3"}, {{"DFe", "SSLXmlSignLib"}, "4"},
-        {{"DFe", "UF"}, "PR"}, {{"DFe", "TimeZone.Modo"}, "2"}, {{"DFe", "TimeZone.Str"}, "-04:00"},
-        {{"DFe", "URLPFX"}, "https://cert.example/a.pfx"}, {{"DFe", "ArquivoPFX"}, "/c/a.pfx"},
-        {{"DFe", "ArquivoCA"}, "/c/ac.crt"}, {{"DFe", "DadosPFX"}, "AQID"}, {{"DFe", "Senha"}, "MgUGNw=="},
-        {{"DFe", "NumeroSerie"}, "0A1B"}, {{"DFe", "ModuloPKCS11"}, "/opt/fabricante/pkcs11.so"}, {{"DFe", "VerificarValidade"}, "0"}, {{"Proxy", "Servidor"}, "proxy.local"},
-        {{"Proxy", "Porta"}, "3128"}, {{"Proxy", "Usuario"}, "joao"}, {{"Proxy", "Senha"}, "NAUN"},
-        {{"MDFe", "FormaEmissao"}, "1"}, {{"MDFe", "SalvarGer"}, "0"}, {{"MDFe", "ExibirErroSchema"}, "0"},
-        {{"MDFe", "FormatoAlerta"}, "%TAG% - %MSG%"}, {{"MDFe", "RetirarAcentos"}, "0"},
-        {{"MDFe", "RetirarEspacos"}, "0"}, {{"MDFe", "IdentarXML"}, "1"}, {{"MDFe", "ValidarDigest"}, "0"},
-        {{"MDFe", "Ambiente"}, "0"}, {{"MDFe", "SalvarWS"}, "1"}, {{"MDFe", "Timeout"}, "12345"},
-        {{"MDFe", "TimeoutPorThread"}, "1"}, {{"MDFe", "Visualizar"}, "1"},
-        {{"MDFe", "AjustaAguardaConsultaRet"}, "1"}, {{"MDFe", "AguardarConsultaRet"}, "4000"},
-        {{"MDFe", "IntervaloTentativas"}, "2500"}, {{"MDFe", "Tentativas"}, "7"}, {{"MDFe", "SSLType"}, "6"},
-        {{"MDFe", "QuebradeLinha"}, ";"}, {{"MDFe", "PathSalvar"}, "/d/logs/"}, {{"MDFe", "PathSchemas"}, "/d/xsd/"},
-        {{"MDFe", "IniServicos"}, "/d/servicos.ini"}, {{"MDFe", "SalvarArq"}, "0"},
-        {{"MDFe", "AdicionarLiteral"}, "1"}, {{"MDFe", "SepararPorCNPJ"}, "1"}, {{"MDFe", "SepararPorIE"}, "1"},
-        {{"MDFe", "SepararPorModelo"}, "1"}, {{"MDFe", "SepararPorAno"}, "1"}, {{"MDFe", "SepararPorMes"}, "1"},
-        {{"MDFe", "SepararPorDia"}, "1"}, {{"MDFe", "Download.PathDownload"}, "/d/down"},
-        {{"MDFe", "Download.SepararPorNome"}, "1"}, {{"MDFe", "IdCSRT"}, "3"}, {{"MDFe", "CSRT"}, "ABC"},
-        {{"MDFe", "VersaoDF"}, "0"}, {{"MDFe", "SalvarApenasMDFeProcessados"}, "1"},
-        {{"MDFe", "EmissaoPathMDFe"}, "1"}, {{"MDFe", "NormatizarMunicipios"}, "1"}, {{"MDFe", "PathMDFe"}, "/d/mdfe"},
-        {{"MDFe", "PathEvento"}, "/d/evento"}, {{"MDFe", "PathArquivoMunicipios"}, "/d/mun.txt"},
+        {{"DFe", "SSLCryptLib"}, "1"},
+        {{"DFe", "SSLHttpLib"}, "3"},
+        {{"DFe", "SSLXmlSignLib"}, "4"},
+        {{"DFe", "UF"}, "PR"},
+        {{"DFe", "TimeZone.Modo"}, "2"},
+        {{"DFe", "TimeZone.Str"}, "-04:00"},
+        {{"DFe", "URLPFX"}, "https://cert.example/a.pfx"},
+        {{"DFe", "ArquivoPFX"}, "/c/a.pfx"},
+        {{"DFe", "ArquivoCA"}, "/c/ac.crt"},
+        {{"DFe", "DadosPFX"}, "AQID"},
+        {{"DFe", "Senha"}, "MgUGNw=="},
+        {{"DFe", "NumeroSerie"}, "0A1B"},
+        {{"DFe", "ModuloPKCS11"}, "/opt/fabricante/pkcs11.so"},
+        {{"DFe", "VerificarValidade"}, "0"},
+        {{"Proxy", "Servidor"}, "proxy.local"},
+        {{"Proxy", "Porta"}, "3128"},
+        {{"Proxy", "Usuario"}, "joao"},
+        {{"Proxy", "Senha"}, "NAUN"},
+        {{"MDFe", "FormaEmissao"}, "1"},
+        {{"MDFe", "SalvarGer"}, "0"},
+        {{"MDFe", "ExibirErroSchema"}, "0"},
+        {{"MDFe", "FormatoAlerta"}, "%TAG% - %MSG%"},
+        {{"MDFe", "RetirarAcentos"}, "0"},
+        {{"MDFe", "RetirarEspacos"}, "0"},
+        {{"MDFe", "IdentarXML"}, "1"},
+        {{"MDFe", "ValidarDigest"}, "0"},
+        {{"MDFe", "Ambiente"}, "0"},
+        {{"MDFe", "SalvarWS"}, "1"},
+        {{"MDFe", "Timeout"}, "12345"},
+        {{"MDFe", "TimeoutPorThread"}, "1"},
+        {{"MDFe", "Visualizar"}, "1"},
+        {{"MDFe", "AjustaAguardaConsultaRet"}, "1"},
+        {{"MDFe", "AguardarConsultaRet"}, "4000"},
+        {{"MDFe", "IntervaloTentativas"}, "2500"},
+        {{"MDFe", "Tentativas"}, "7"},
+        {{"MDFe", "SSLType"}, "6"},
+        {{"MDFe", "QuebradeLinha"}, ";"},
+        {{"MDFe", "PathSalvar"}, "/d/logs/"},
+        {{"MDFe", "PathSchemas"}, "/d/xsd/"},
+        {{"MDFe", "IniServicos"}, "/d/servicos.ini"},
+        {{"MDFe", "SalvarArq"}, "0"},
+        {{"MDFe", "AdicionarLiteral"}, "1"},
+        {{"MDFe", "SepararPorCNPJ"}, "1"},
+        {{"MDFe", "SepararPorIE"}, "1"},
+        {{"MDFe", "SepararPorModelo"}, "1"},
+        {{"MDFe", "SepararPorAno"}, "1"},
+        {{"MDFe", "SepararPorMes"}, "1"},
+        {{"MDFe", "SepararPorDia"}, "1"},
+        {{"MDFe", "Download.PathDownload"}, "/d/down"},
+        {{"MDFe", "Download.SepararPorNome"}, "1"},
+        {{"MDFe", "IdCSRT"}, "3"},
+        {{"MDFe", "CSRT"}, "ABC"},
+        {{"MDFe", "VersaoDF"}, "0"},
+        {{"MDFe", "SalvarApenasMDFeProcessados"}, "1"},
+        {{"MDFe", "EmissaoPathMDFe"}, "1"},
+        {{"MDFe", "NormatizarMunicipios"}, "1"},
+        {{"MDFe", "PathMDFe"}, "/d/mdfe"},
+        {{"MDFe", "PathEvento"}, "/d/evento"},
+        {{"MDFe", "PathArquivoMunicipios"}, "/d/mun.txt"},
     };
     for (const auto& campo : CamposConfiguracaoMDFe()) {
         if (!*campo.Chave) continue;

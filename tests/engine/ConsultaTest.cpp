@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using teste::ErroDe;
 
 class Consultas : public teste::SimuladorDeTeste {
-protected:
+  protected:
     // Manifesto assinado em mãos e autorizado no simulador.
     TManifesto& Autorizado() {
         TManifesto& item = teste::CarregarRodoviario(motor);
@@ -113,15 +113,14 @@ TEST_F(Consultas, EncerradoTrazOProtocoloDoEncerramentoEGravaOsEventos) {
     // Cada evento extraído no seu arquivo, na pasta do seu tipo.
     auto eventos = Gravados("-procEventoMDFe.xml");
     ASSERT_EQ(eventos.size(), 2u);
-    std::sort(eventos.begin(), eventos.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename() > b.filename();
-    });
+    std::sort(eventos.begin(), eventos.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
     EXPECT_EQ(eventos[0].filename().string(), "110114" + registro.chave + "01-procEventoMDFe.xml");
     EXPECT_EQ(eventos[1].filename().string(), "110112" + registro.chave + "01-procEventoMDFe.xml");
     EXPECT_EQ(eventos[1].parent_path().filename().string(), "Encerramento");
     EXPECT_NE(eventos[0].parent_path(), eventos[1].parent_path());
-    EXPECT_NE(teste::LerArquivo(eventos[0]).find("<procEventoMDFe versao=\"3.00\" xmlns=\"" +
-                                                 std::string(kNameSpaceMDFe) + "\"><eventoMDFe"),
+    EXPECT_NE(teste::LerArquivo(eventos[0])
+                  .find("<procEventoMDFe versao=\"3.00\" xmlns=\"" + std::string(kNameSpaceMDFe) + "\"><eventoMDFe"),
               std::string::npos);
     EXPECT_EQ(Gravados("-MDFeDFe.xml").size(), 1u);
 }

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "core/Gzip.h"
-#include "document/ChaveAcesso.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
+#include "document/ChaveAcesso.h"
 #include "document/MDFeIni.h"
 #include "engine/EnvioWebService.h"
 #include "engine/Manifestos.h"
@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using teste::ErroDe;
 
 class Envio : public teste::SimuladorDeTeste {
-protected:
+  protected:
     TManifesto& Carregar(int numero = 123) { return teste::CarregarRodoviario(motor, numero); }
 
     std::string Dados(std::size_t i) const { return ExtrairConteudoTag(pedidos.at(i).corpo, "mdfeDadosMsg"); }
@@ -46,9 +46,10 @@ TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
 
     ASSERT_TRUE(motor.Enviar(1));
     servidor->Parar();
-    ASSERT_EQ(pedidos.size(), 3u);  // lote, 105, 104
+    ASSERT_EQ(pedidos.size(), 3u);          // lote, 105, 104
     EXPECT_EQ(relogio.Esperas.size(), 2u);  // pelo tempo médio e antes da segunda consulta
-    EXPECT_NE(Dados(0).find("<enviMDFe xmlns=\"" + std::string(kNameSpaceMDFe) + "\" versao=\"3.00\"><idLote>1</idLote><MDFe"),
+    EXPECT_NE(Dados(0).find("<enviMDFe xmlns=\"" + std::string(kNameSpaceMDFe) +
+                            "\" versao=\"3.00\"><idLote>1</idLote><MDFe"),
               std::string::npos);
     using enum TStatusLumoMDFe;
     EXPECT_EQ(estados, (std::vector<TStatusLumoMDFe>{stMDFeRecepcao, stMDFeIdle, stMDFeRetRecepcao, stMDFeIdle}));
@@ -100,7 +101,7 @@ TEST_F(Envio, LoteAindaEmProcessamentoDepoisDeTodasAsTentativas) {
     using std::chrono::milliseconds;
     // A espera pelo tempo médio, depois uma pausa (de pelo menos 1 s) antes de cada nova consulta.
     EXPECT_EQ(relogio.Esperas, (std::vector<milliseconds>{milliseconds(3000), milliseconds(1000), milliseconds(1000),
-                                                           milliseconds(1000), milliseconds(1000), milliseconds(1000)}));
+                                                          milliseconds(1000), milliseconds(1000), milliseconds(1000)}));
     servidor->Parar();
     EXPECT_EQ(pedidos.size(), 7u);  // o lote e seis consultas
     EXPECT_EQ(motor.Status(), TStatusLumoMDFe::stMDFeIdle);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using teste::ErroDe;
 
 class Eventos : public teste::SimuladorDeTeste {
-protected:
+  protected:
     // Manifesto emitido (síncrono) e em mãos.
     TManifesto& Emitido() {
         Simular();

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Fluxo : public teste::SimuladorDeTeste {
-protected:
+  protected:
     TManifesto& DoIni(int numero) {
         motor.Manifestos().Clear();
         return teste::CarregarRodoviario(motor, numero);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using teste::ErroDe;
 
 class Manifestos : public teste::MotorDeTeste {
-protected:
+  protected:
     TManifesto& CarregarRodoviario() { return teste::CarregarRodoviario(motor); }
 };
 
@@ -131,9 +131,10 @@ TEST_F(Manifestos, NomesDeArquivo) {
 }
 
 TEST_F(Manifestos, ArquivoComDoisDocumentosEProcessado) {
-    const fs::path simples = teste::Fixture("samples/nfelib_MDFe_v300_unsigned_41190876676436000167580010000500001000437558.xml");
-    const fs::path processado = teste::Fixture(
-        "samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml");
+    const fs::path simples =
+        teste::Fixture("samples/nfelib_MDFe_v300_unsigned_41190876676436000167580010000500001000437558.xml");
+    const fs::path processado =
+        teste::Fixture("samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml");
     EXIGIR_FIXTURE(simples);
     EXIGIR_FIXTURE(processado);
     const fs::path ambos = pasta / "dois.xml";
@@ -155,8 +156,8 @@ TEST_F(Manifestos, ArquivoComDoisDocumentosEProcessado) {
 }
 
 TEST_F(Manifestos, ProcessadoCortadoNoProtocoloNaoPerdeOProtocoloCalado) {
-    const fs::path processado = teste::Fixture(
-        "samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml");
+    const fs::path processado =
+        teste::Fixture("samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml");
     EXIGIR_FIXTURE(processado);
     const std::string texto = teste::LerArquivo(processado);
     const std::string cortado = texto.substr(0, texto.find("<nProt>") + 10);

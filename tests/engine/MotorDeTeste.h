@@ -46,7 +46,7 @@ inline TManifesto& CarregarRodoviario(TLumoMDFe& motor, int numero = 123) {
 }
 
 class MotorDeTeste : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         schemas = Schemas("v3.00");
         if (!std::filesystem::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;

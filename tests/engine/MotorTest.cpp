@@ -19,7 +19,7 @@ using teste::ErroDe;
 
 // Registra o que o motor pede ao componente de e-mail.
 class CorreioDeTeste : public TLumoMailBase {
-public:
+  public:
     void Clear() override { registro += "Clear;"; }
     void ClearAttachments() override { registro += "ClearAttachments;"; }
     void AddAddress(const std::string& email, const std::string&) override { registro += "To:" + email + ";"; }
@@ -49,7 +49,7 @@ public:
 
 // Relatório que só anota o PDF que teria escrito.
 class RelatorioDeTeste : public TLumoMDFeDAMDFeClass {
-public:
+  public:
     void ImprimirEVENTOPDF(TMDFe*) override { FArquivoPDF = "/tmp/evento.pdf"; }
 };
 
@@ -74,7 +74,8 @@ TEST_F(MotorMDFe, LogQueTrataTransformaExcecaoEmFalso) {
         tratado = true;
     };
     EXPECT_FALSE(motor.DistribuicaoDFePorChaveMDFe());
-    EXPECT_EQ(linhas, std::vector<std::string>{"ERRO: Aguardando a SEFAZ implementar esse recurso já existente para a NF-e."});
+    EXPECT_EQ(linhas,
+              std::vector<std::string>{"ERRO: Aguardando a SEFAZ implementar esse recurso já existente para a NF-e."});
 }
 
 TEST_F(MotorMDFe, RelatorioLigadoSeDesligaNasDuasPontas) {
@@ -113,8 +114,10 @@ TEST_F(MotorMDFe, EmailMontaAMensagemEVoltaAoOcioso) {
                      {"/tmp/extra.pdf"}, {"resposta@lumo.com.br"});
     EXPECT_EQ(correio->registro,
               "Clear;To:dest@lumo.com.br;Subject:MDF-e;Body:<p>Segue o <b>manifesto</b></p>;"
-              "AltBody:Segue o manifesto;ClearAttachments;Fluxo:" + item.NumID() + "-mdfe.xml;"
-              "Arquivo:/tmp/extra.pdf;Cc:copia@lumo.com.br;ReplyTo:resposta@lumo.com.br;Send;");
+              "AltBody:Segue o manifesto;ClearAttachments;Fluxo:" +
+                  item.NumID() +
+                  "-mdfe.xml;"
+                  "Arquivo:/tmp/extra.pdf;Cc:copia@lumo.com.br;ReplyTo:resposta@lumo.com.br;Send;");
     EXPECT_EQ(correio->anexo, item.XMLOriginal());
     EXPECT_EQ(estados, (std::vector<TStatusLumoMDFe>{TStatusLumoMDFe::stMDFeEmail, TStatusLumoMDFe::stMDFeIdle}));
 
@@ -161,8 +164,10 @@ TEST_F(MotorMDFe, IdentificacaoDeSchemas) {
         const char* grupo;
         TSchemaMDFe esperado;
     } modais[] = {
-        {"<rodo/>", TSchemaMDFe::schmdfeModalRodoviario}, {"<aereo/>", TSchemaMDFe::schmdfeModalAereo},
-        {"<aquav/>", TSchemaMDFe::schmdfeModalAquaviario}, {"<ferrov/>", TSchemaMDFe::schmdfeModalFerroviario},
+        {"<rodo/>", TSchemaMDFe::schmdfeModalRodoviario},
+        {"<aereo/>", TSchemaMDFe::schmdfeModalAereo},
+        {"<aquav/>", TSchemaMDFe::schmdfeModalAquaviario},
+        {"<ferrov/>", TSchemaMDFe::schmdfeModalFerroviario},
         {"<outro/>", TSchemaMDFe::schErro},
         // Processados pela autoridade declaram o namespace no próprio modal; prefixo também vale.
         {"<rodo xmlns=\"http://www.portalfiscal.inf.br/mdfe\"><RNTRC>1</RNTRC></rodo>",
@@ -173,9 +178,9 @@ TEST_F(MotorMDFe, IdentificacaoDeSchemas) {
         {"<rodo>", TSchemaMDFe::schErro},
     };
     for (const auto& m : modais)
-        EXPECT_EQ(TLumoMDFe::IdentificaSchemaModal(std::string("<infModal versaoModal=\"3.00\">") + m.grupo +
-                                                   "</infModal>"),
-                  m.esperado)
+        EXPECT_EQ(
+            TLumoMDFe::IdentificaSchemaModal(std::string("<infModal versaoModal=\"3.00\">") + m.grupo + "</infModal>"),
+            m.esperado)
             << m.grupo;
 
     const std::string rodo = "<infModal versaoModal=\"3.00\"><rodo></rodo></infModal>";

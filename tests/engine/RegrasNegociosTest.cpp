@@ -111,8 +111,7 @@ TEST(RegrasNegocios, CadaRegraSozinhaEEmConjuntoNaOrdemDaTabela) {
          },
          std::string(k252) + k458},
         // Emissão em 15/01/2025: até julho de 2024 a chave vale.
-        {"CT-e de oito meses antes",
-         [](Cenario& c) { c.Cte().chCTe = Vinculada(57, 2024, 5); },
+        {"CT-e de oito meses antes", [](Cenario& c) { c.Cte().chCTe = Vinculada(57, 2024, 5); },
          "518-Rejeição: Chave de acesso do CTe muito antiga [chCTe: " + Vinculada(57, 2024, 5) + "]\r\n"},
         {"CT-e de seis meses antes", [](Cenario& c) { c.Cte().chCTe = Vinculada(57, 2024, 7); }, ""},
         {"CT-e de emitente com CNPJ alfanumérico",
@@ -129,12 +128,10 @@ TEST(RegrasNegocios, CadaRegraSozinhaEEmConjuntoNaOrdemDaTabela) {
              c.mdfe.tot.qMDFe = 1;
          },
          "520-Rejeição: Chave de acesso de MDFe informada muito antiga [chMDFe: " + Vinculada(58, 2024, 1) + "]\r\n"},
-        {"CT-e com dígito errado",
-         [](Cenario& c) { c.Cte().chCTe = Vinculada(57, 2025, 1).substr(0, 43) + "0"; },
+        {"CT-e com dígito errado", [](Cenario& c) { c.Cte().chCTe = Vinculada(57, 2025, 1).substr(0, 43) + "0"; },
          "601-Rejeição: Chave de acesso de CT-e informada inválida [chCTe: " + Vinculada(57, 2025, 1).substr(0, 43) +
              "0 Motivo: DV inválido]\r\n"},
-        {"NF-e na lista de CT-e",
-         [](Cenario& c) { c.Cte().chCTe = Vinculada(55, 2025, 1); },
+        {"NF-e na lista de CT-e", [](Cenario& c) { c.Cte().chCTe = Vinculada(55, 2025, 1); },
          "601-Rejeição: Chave de acesso de CT-e informada inválida [chCTe: " + Vinculada(55, 2025, 1) +
              " Motivo: Modelo diferente de 57]\r\n"},
         {"NF-e de UF inexistente",
@@ -149,8 +146,8 @@ TEST(RegrasNegocios, CadaRegraSozinhaEEmConjuntoNaOrdemDaTabela) {
              c.Municipio().infMDFeTransp.New().chMDFe = Vinculada(58, 2025, 1, "12345678000100");
              c.mdfe.tot.qMDFe = 1;
          },
-         "649-Rejeição: Chave de acesso de MDF-e informada inválida [chMDFe: " + Vinculada(58, 2025, 1, "12345678000100") +
-             " Motivo: CNPJ/CPF inválido]\r\n"},
+         "649-Rejeição: Chave de acesso de MDF-e informada inválida [chMDFe: " +
+             Vinculada(58, 2025, 1, "12345678000100") + " Motivo: CNPJ/CPF inválido]\r\n"},
         {"total de CT-e errado", [](Cenario& c) { c.mdfe.tot.qCTe = 2; },
          "Conferência local: Total qCTe (2) difere da quantidade de documentos relacionados (1)\r\n"},
         {"sem descarregamento",
@@ -167,10 +164,9 @@ TEST(RegrasNegocios, CadaRegraSozinhaEEmConjuntoNaOrdemDaTabela) {
         const bool ok = ValidarRegrasdeNegocios(c.mdfe, c.motor.Configuracoes(), relatorio);
         EXPECT_EQ(ok, caso.violacoes.empty()) << caso.nome;
         const std::string esperado =
-            caso.violacoes.empty()
-                ? ""
-                : "Erro(s) nas Regras de negócios do Manifesto: " + std::to_string(c.mdfe.Ide.nMDF) + "\r\n" +
-                      caso.violacoes;
+            caso.violacoes.empty() ? ""
+                                   : "Erro(s) nas Regras de negócios do Manifesto: " + std::to_string(c.mdfe.Ide.nMDF) +
+                                         "\r\n" + caso.violacoes;
         EXPECT_EQ(relatorio, esperado) << caso.nome;
     }
 }

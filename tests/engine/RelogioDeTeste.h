@@ -10,7 +10,7 @@
 namespace lumo::teste {
 
 class TRelogioDeTeste : public TRelogio {
-public:
+  public:
     TDataHora Agora() const override { return FInicio.SomarMilissegundos(Decorrido().count()); }
     void Esperar(std::chrono::milliseconds duracao) const override { Esperas.push_back(duracao); }
 
@@ -22,7 +22,7 @@ public:
 
     mutable std::vector<std::chrono::milliseconds> Esperas;
 
-private:
+  private:
     TDataHora FInicio = TDataHora::Agora();
 };
 

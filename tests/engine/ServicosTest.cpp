@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Servicos : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         schemas = teste::Schemas("v3.00");
         if (!fs::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
@@ -49,8 +49,10 @@ TEST_F(Servicos, VersaoIntermediariaUsaAChaveAnterior) {
 }
 
 TEST_F(Servicos, FalhasDaBusca) {
-    EXPECT_EQ(teste::ErroDe([&] { motor.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taProducao, "MDFeRecepcaoSinc", 1.0); }),
-              "URL para o serviço \"MDFeRecepcaoSinc\" não encontrada na sessão \"MDFe_SVRS_P\" no arquivo \"LumoMDFeServicos\"");
+    EXPECT_EQ(teste::ErroDe(
+                  [&] { motor.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taProducao, "MDFeRecepcaoSinc", 1.0); }),
+              "URL para o serviço \"MDFeRecepcaoSinc\" não encontrada na sessão \"MDFe_SVRS_P\" no arquivo "
+              "\"LumoMDFeServicos\"");
     EXPECT_EQ(teste::ErroDe([&] { motor.LerURLDeParams("", "SP", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
               "ModeloDFe não pode ser vazio");
     EXPECT_EQ(teste::ErroDe([&] { motor.LerURLDeParams("MDFe", "", TkmrTipoAmbiente::taProducao, "X", 1.0); }),
@@ -64,7 +66,9 @@ TEST_F(Servicos, RedirecionamentoCircular) {
     proprio.Configuracoes().Arquivos().SetPathSchemas(schemas.string());
     proprio.Configuracoes().WebServices().Params =
         "[MDFe_SP_H]\nUsar=SECAO_A\n[SECAO_A]\nUsar=SECAO_B\n[SECAO_B]\nUsar=SECAO_A\n";
-    EXPECT_EQ(teste::ErroDe([&] { proprio.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", 3.0); }),
+    EXPECT_EQ(teste::ErroDe([&] {
+                  proprio.LerURLDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", 3.0);
+              }),
               "Redirecionamento circular detectado: Sessão \"SECAO_A\" no arquivo \"LumoMDFeServicos\"");
 }
 
@@ -86,7 +90,9 @@ TEST_F(Servicos, VersaoAcertadaPelosSchemasPresentes) {
     semSchemas.Configuracoes().Arquivos().SetPathSchemas(vazia.string());
     const std::string esperado = "Nenhum arquivo de Schema encontrado na pasta: \r\n" + vazia.string() + "/";
     EXPECT_EQ(teste::ErroDe([&] { semSchemas.LerVersaoDeParams(TLayOutMDFe::LayMDFeStatusServico); }), esperado);
-    EXPECT_EQ(teste::ErroDe([&] { semSchemas.GetURLQRCode(35, TkmrTipoAmbiente::taHomologacao, TkmrTipoEmissao::teNormal, "1"); }),
+    EXPECT_EQ(teste::ErroDe([&] {
+                  semSchemas.GetURLQRCode(35, TkmrTipoAmbiente::taHomologacao, TkmrTipoEmissao::teNormal, "1");
+              }),
               esperado);
     fs::remove_all(vazia);
 }
@@ -110,7 +116,8 @@ TEST_F(Servicos, TextoDoQRCode) {
     const std::string chave = "35240312345678000195580010000001231076543219";
     EXPECT_EQ(motor.GetURLQRCode(35, TkmrTipoAmbiente::taHomologacao, TkmrTipoEmissao::teNormal, chave),
               "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + chave + "&tpAmb=2");
-    EXPECT_EQ(motor.GetURLConsulta(35, TkmrTipoAmbiente::taProducao), "https://dfe-portal.svrs.rs.gov.br/MDFe/consulta");
+    EXPECT_EQ(motor.GetURLConsulta(35, TkmrTipoAmbiente::taProducao),
+              "https://dfe-portal.svrs.rs.gov.br/MDFe/consulta");
     TLumoMDFe comInterrogacao;
     comInterrogacao.Configuracoes().Arquivos().SetPathSchemas(schemas.string());
     comInterrogacao.Configuracoes().WebServices().Params = "[MDFe_SP_P]\nURL-QRCode=https://qr.local/consulta?x=1\n";
@@ -154,7 +161,8 @@ TEST_F(Servicos, NamespaceEAcaoPelasSecoesWsdlESoapAction) {
         "[NS]\nMDFeStatusServico_3.00=urn:ns-status\n[ACAO]\nMDFeStatusServico=urn:acao-status\n";
     double versao = 3.0;
     std::string url, ns, acao;
-    proprio.LerServicoDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", versao, url, ns, acao);
+    proprio.LerServicoDeParams("MDFe", "SP", TkmrTipoAmbiente::taHomologacao, "MDFeStatusServico", versao, url, ns,
+                               acao);
     EXPECT_EQ(url, "https://local/status");
     EXPECT_EQ(ns, "urn:ns-status");
     EXPECT_EQ(acao, "urn:acao-status");  // sem chave com versão: a chave sem versão

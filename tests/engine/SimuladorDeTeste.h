@@ -21,7 +21,7 @@ inline sim::TOpcoesSimulador ComLotes() {
 }
 
 class SimuladorDeTeste : public MotorDeTeste {
-protected:
+  protected:
     void SetUp() override {
         MotorDeTeste::SetUp();
         if (IsSkipped()) return;
@@ -32,8 +32,8 @@ protected:
         if (opcoes.pastaSchemas.empty()) opcoes.pastaSchemas = schemas.string();
         simulador = std::make_unique<sim::TSimuladorSefaz>(std::move(opcoes));
         servidor = std::make_unique<sim::TServidorTls>(
-            Certificado("servidor.crt").string(), Certificado("servidor.key").string(),
-            Certificado("ca.crt").string(), [this](const sim::TPedidoHttp& p) {
+            Certificado("servidor.crt").string(), Certificado("servidor.key").string(), Certificado("ca.crt").string(),
+            [this](const sim::TPedidoHttp& p) {
                 pedidos.push_back(p);
                 return simulador->Atender(p);
             });

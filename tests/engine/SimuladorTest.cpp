@@ -30,7 +30,7 @@ using Relogio = std::chrono::steady_clock;
 
 // Conexão TCP ao loopback que não manda nada.
 class ConexaoParada {
-public:
+  public:
     explicit ConexaoParada(int porta) : FSocket(::socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in endereco{};
         endereco.sin_family = AF_INET;
@@ -44,7 +44,7 @@ public:
     int Socket() const { return FSocket; }
     bool Conectou = false;
 
-private:
+  private:
     int FSocket;
 };
 
@@ -92,9 +92,8 @@ TEST_F(Simulador, TamanhoDoCorpoInvalidoRecebe400EOServicoContinua) {
         {"4294967296000", "HTTP/1.1 413 "},
     };
     for (const auto& c : casos) {
-        const std::string r =
-            PedidoCru(servidor->Porta(), "POST /ws HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::string(c.valor) +
-                                             "\r\n\r\n");
+        const std::string r = PedidoCru(
+            servidor->Porta(), "POST /ws HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::string(c.valor) + "\r\n\r\n");
         EXPECT_EQ(r.substr(0, 13), c.resposta) << c.valor << ": " << r;
     }
     EXPECT_EQ(PedidoCru(servidor->Porta(), "lixo\r\n\r\n").substr(0, 13), "HTTP/1.1 400 ");
@@ -120,7 +119,7 @@ TEST_F(Simulador, LoteComMarcaNumComentarioEhLidoPelaArvore) {
 // O executável, do jeito que se usa em treino: termina no prazo e com SIGTERM mesmo com um
 // cliente parado.
 class Processo {
-public:
+  public:
     explicit Processo(const std::string& duracao) {
         int tubo[2];
         if (::pipe(tubo) != 0) return;
@@ -128,9 +127,9 @@ public:
         if (FPid == 0) {
             ::dup2(tubo[1], 1);
             ::close(tubo[0]);
-            ::execl(MDFE_SEFAZ_SIM, "sefaz-sim", "--certificado", teste::Certificado("servidor.crt").c_str(),
-                    "--chave", teste::Certificado("servidor.key").c_str(), "--ac-clientes",
-                    teste::Certificado("ca.crt").c_str(), "--duracao", duracao.c_str(), nullptr);
+            ::execl(MDFE_SEFAZ_SIM, "sefaz-sim", "--certificado", teste::Certificado("servidor.crt").c_str(), "--chave",
+                    teste::Certificado("servidor.key").c_str(), "--ac-clientes", teste::Certificado("ca.crt").c_str(),
+                    "--duracao", duracao.c_str(), nullptr);
             ::_exit(127);
         }
         ::close(tubo[1]);
@@ -162,7 +161,7 @@ public:
     void Sinal(int sinal) { ::kill(FPid, sinal); }
     int Porta = 0;
 
-private:
+  private:
     pid_t FPid = -1;
     FILE* FSaida = nullptr;
     bool FTerminou = false;

@@ -23,7 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 using sim::TModoSimulador;
 
-fs::path Certificado(const std::string& nome) { return fs::path(MDFE_CERTS_DIR) / nome; }
+fs::path Certificado(const std::string& nome) {
+    return fs::path(MDFE_CERTS_DIR) / nome;
+}
 
 const std::string kEnvelopeEsperado =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope "
@@ -36,7 +38,7 @@ const std::string kEnvelopeEsperado =
     "</consStatServMDFe></mdfeDadosMsg></soap12:Body></soap12:Envelope>";
 
 class StatusServico : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         schemas = teste::Schemas("v3.00");
         if (!fs::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
@@ -128,11 +130,13 @@ TEST_F(StatusServico, ServicoEmOperacaoPelaPilhaInteira) {
     EXPECT_EQ(pedidos[0].cabecalhos["soapaction"],
               "\"http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico/mdfeStatusServicoMDF\"");
     EXPECT_NE(pedidos[0].titularCliente.find("EMPRESA TESTE LTDA"), std::string::npos);
-    EXPECT_EQ(estados, (std::vector<TStatusLumoMDFe>{TStatusLumoMDFe::stMDFeStatusServico, TStatusLumoMDFe::stMDFeIdle}));
+    EXPECT_EQ(estados,
+              (std::vector<TStatusLumoMDFe>{TStatusLumoMDFe::stMDFeStatusServico, TStatusLumoMDFe::stMDFeIdle}));
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "Inicio TMDFeStatusServico");
-    EXPECT_TRUE(log[1].starts_with("Versão Layout: 3.00 \r\nAmbiente: 2\r\nVersão Aplicativo: SEFAZSIM-1.0 \r\n"
-                                   "Status Código: 107\r\nStatus Descrição: Servico em Operacao\r\nUF: RS\r\n"))
+    EXPECT_TRUE(
+        log[1].starts_with("Versão Layout: 3.00 \r\nAmbiente: 2\r\nVersão Aplicativo: SEFAZSIM-1.0 \r\n"
+                           "Status Código: 107\r\nStatus Descrição: Servico em Operacao\r\nUF: RS\r\n"))
         << log[1];
 
     const auto salvos = Salvos();
@@ -153,9 +157,9 @@ TEST_F(StatusServico, ClienteDeOutraACRecebeOErroComposto) {
     motor.Configuracoes().Certificados().SetArquivoPFX(Certificado("intruso.pfx").string());
     TMDFeStatusServico status(motor);
     const std::string erro = Erro(status);
-    EXPECT_TRUE(erro.starts_with("Erro Interno: 12157\r\nErro HTTP: 0\r\nURL: " +
-                                 servidor->Url("/ws/mdfestatusservico/MDFeStatusServico.asmx") +
-                                 "\r\nErro: 12157 - Erro relacionado ao Canal Seguro"))
+    EXPECT_TRUE(erro.starts_with(
+        "Erro Interno: 12157\r\nErro HTTP: 0\r\nURL: " + servidor->Url("/ws/mdfestatusservico/MDFeStatusServico.asmx") +
+        "\r\nErro: 12157 - Erro relacionado ao Canal Seguro"))
         << erro;
     servidor->Parar();  // a recusa é contada depois do alerta que o cliente já recebeu
     EXPECT_EQ(servidor->Recusas(), 1);
@@ -229,20 +233,20 @@ TEST_F(StatusServico, OnTransmitSubstituiOTransporte) {
     const auto salvos = Salvos();
     ASSERT_FALSE(salvos.empty());
     std::ifstream retorno(salvos.back());
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(retorno)), {}),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(retorno)), {}), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
     erroInterno = 12029;  // conexão recusada: aí sim, o serviço está fora do ar
-    EXPECT_EQ(Erro(status), "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"
-                            "Erro ao Transmitir");
+    EXPECT_EQ(Erro(status),
+              "WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.\r\n"
+              "Erro ao Transmitir");
 }
 
 // Serviço cuja ação vem configurada como "*": vai sem ação.
 class StatusSemAcao : public TMDFeStatusServico {
-public:
+  public:
     using TMDFeStatusServico::TMDFeStatusServico;
 
-protected:
+  protected:
     void DefinirServicoEAction() override {
         TMDFeStatusServico::DefinirServicoEAction();
         FSoapAction = "*";

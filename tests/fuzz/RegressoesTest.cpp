@@ -41,7 +41,8 @@ TEST(Fuzz, FormasHostisEEntradasGuardadasEmTodosOsAlvos) {
         "&#x" + std::string(5000, 'F') + ";&#99999999999;&#;&amp",
         "<!--" + Repetir("<MDFe>", 1000),
         "\xff\xfe<\0M\0D\0F\0e\0>\0",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><MDFe><infMDFe versao=\"3.00\" Id=\"x\">\xe7\xe3</infMDFe></MDFe>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><MDFe><infMDFe versao=\"3.00\" "
+        "Id=\"x\">\xe7\xe3</infMDFe></MDFe>",
         "[ide]\ndhEmi=31/02/2025 25:61:61\nnMDF=-1\n[infMunCarrega999]\n[emit]\n" + Repetir("x=", 10000),
         "[oledb]\r\nProvider=LumoSQLite;Data Source=\"" + std::string(10000, ';') + "\r\n",
         Repetir("<a b=\"", 20000),

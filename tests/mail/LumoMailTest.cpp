@@ -27,15 +27,17 @@
 #include "report/DAMDFeRL.h"
 #include "support/Ferramentas.h"
 #include "support/Fixtures.h"
-#include "support/ServidorSmtp.h"
 #include "support/Manifestos.h"
+#include "support/ServidorSmtp.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Certificado(const std::string& nome) { return fs::path(MDFE_CERTS_DIR) / nome; }
+fs::path Certificado(const std::string& nome) {
+    return fs::path(MDFE_CERTS_DIR) / nome;
+}
 
 std::string Ler(const fs::path& caminho) {
     std::ifstream f(caminho, std::ios::binary);
@@ -51,7 +53,7 @@ std::string LerComPython(const fs::path& eml, const fs::path& anexos) {
 }
 
 class Mail : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pasta = fs::temp_directory_path() / ("mdfe-mail-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -228,7 +230,7 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
 
 // Fila do "fio principal" do teste: o despachante empilha, o teste executa.
 class FilaPrincipal {
-public:
+  public:
     void Empilhar(std::function<void()> f) {
         std::lock_guard trava(FTrava);
         FFila.push_back(std::move(f));
@@ -242,7 +244,7 @@ public:
         for (auto& f : fila) f();
     }
 
-private:
+  private:
     std::mutex FTrava;
     std::vector<std::function<void()>> FFila;
 };
@@ -341,8 +343,8 @@ TEST_F(Mail, ManifestoEEventosPeloMotorComXmlEPdf) {
         auto& e = motor.EventoMDFe().Evento.New();
         e.InfEvento.tpEvento = tipo;
         e.InfEvento.chMDFe = item.NumID();
-        e.InfEvento.Id = std::string("ID") + (tipo == TkmrTpEvento::teCancelamento ? "110111" : "110112") +
-                         item.NumID() + "01";
+        e.InfEvento.Id =
+            std::string("ID") + (tipo == TkmrTpEvento::teCancelamento ? "110111" : "110112") + item.NumID() + "01";
     }
     motor.EnviarEmailEvento("cliente@transportes.com.br", "Eventos do MDF-e 123", "Seguem os eventos.", {}, {}, {});
     lido = LerComPython(pasta / "recebidas" / "2.eml", pasta / "anexos-eventos");
@@ -390,7 +392,8 @@ TEST_F(Mail, RemetenteDaAplicacao) {
 
 TEST(MailEnderecos, RegrasDeSeparacaoETentativas) {
     EXPECT_EQ(EntradasDeEndereco("a@x.com;b@x.com", ""), (std::vector<std::string>{"a@x.com", "b@x.com"}));
-    EXPECT_EQ(EntradasDeEndereco("a@x.com,b@x.com|c@x.com", ""), (std::vector<std::string>{"a@x.com", "b@x.com|c@x.com"}));
+    EXPECT_EQ(EntradasDeEndereco("a@x.com,b@x.com|c@x.com", ""),
+              (std::vector<std::string>{"a@x.com", "b@x.com|c@x.com"}));
     EXPECT_EQ(EntradasDeEndereco("a@x.com;b@x.com", "Fulano"),
               (std::vector<std::string>{"\"Fulano\" <a@x.com;b@x.com>"}));
     TLumoMail m;

@@ -11,12 +11,12 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "RelatorioDeTeste.h"
 #include "core/Excecoes.h"
 #include "engine/Configuracoes.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
 #include "report/Formatacao.h"
-#include "RelatorioDeTeste.h"
 
 namespace lumo {
 namespace {
@@ -41,10 +41,10 @@ TEST_F(DAMDFe, TextosNosFormatosDoLeiaute) {
 
     const auto texto = Compactado(TextoPdf(arquivo));
     for (const std::string& esperado : std::vector<std::string>{
-             "DAMDFE", "000.001.234", "1 / 1", "05/03/2024 08:09:10", FormatarChave(chave),
-          "CNPJ: 12.345.678/0001-95", "CEP: 80010-000", "TEL.: (41)3333-4444", "PESO TOTAL (Kg)", "12.500,5000",
-          "MODAL RODOVIÁRIO DE CARGA", "ABC-1D23 - PR", "XYZ-9A87 - SC", "529.982.247-25",
-          "141240000012345 05/03/2024 08:10:11", "Consulte em: " + std::string(teste::kPortal)})
+             "DAMDFE", "000.001.234", "1 / 1", "05/03/2024 08:09:10", FormatarChave(chave), "CNPJ: 12.345.678/0001-95",
+             "CEP: 80010-000", "TEL.: (41)3333-4444", "PESO TOTAL (Kg)", "12.500,5000", "MODAL RODOVIÁRIO DE CARGA",
+             "ABC-1D23 - PR", "XYZ-9A87 - SC", "529.982.247-25", "141240000012345 05/03/2024 08:10:11",
+             "Consulte em: " + std::string(teste::kPortal)})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
 
     const auto meta = teste::MetadadosPdf(arquivo);
@@ -105,7 +105,7 @@ TEST_F(DAMDFe, CodigosDeBarrasDecodificados) {
     auto mdfe = teste::Autorizado();
     const auto codigos = teste::CodigosPdf(Pdf(mdfe));
     EXPECT_THAT(codigos, ::testing::UnorderedElementsAre("QR-Code:" + mdfe.infMDFeSupl.qrCodMDFe,
-                                                          "CODE-128:" + mdfe.infMDFe.Id.substr(4)));
+                                                         "CODE-128:" + mdfe.infMDFe.Id.substr(4)));
     mdfe.infMDFeSupl.qrCodMDFe = "  ";
     EXPECT_THAT(teste::CodigosPdf(Pdf(mdfe)), ::testing::ElementsAre("CODE-128:" + mdfe.infMDFe.Id.substr(4)));
 }
@@ -136,8 +136,8 @@ TEST_F(DAMDFe, MarcasDaSituacao) {
          },
          {rejeicao}},
     };
-    const std::vector<std::string> todas{naoEnviado, homologacao, "MDF-e CANCELADO", "MDF-e ENCERRADO",
-                                         "MDF-e DENEGADO", rejeicao};
+    const std::vector<std::string> todas{naoEnviado,        homologacao,      "MDF-e CANCELADO",
+                                         "MDF-e ENCERRADO", "MDF-e DENEGADO", rejeicao};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         auto mdfe = teste::Autorizado();
@@ -159,8 +159,9 @@ TEST_F(DAMDFe, MarcasNaoCobremTextoEVaoEmTodaPagina) {
     mdfe.Ide.tpAmb = TkmrTipoAmbiente::taHomologacao;
     mdfe.procMDFe.cStat = 611;
     mdfe.procMDFe.nProt.clear();
-    mdfe.procMDFe.xMotivo = "Rejeicao: Existe MDF-e nao encerrado para esta placa, tipo de emitente e UF "
-                            "descarregamento [chMDFe Nao Encerrada:31210323259427000104580260000000041794425351]";
+    mdfe.procMDFe.xMotivo =
+        "Rejeicao: Existe MDF-e nao encerrado para esta placa, tipo de emitente e UF "
+        "descarregamento [chMDFe Nao Encerrada:31210323259427000104580260000000041794425351]";
     mdfe.infAdic.infCpl = "Linha um da observação;Linha dois da observação;Linha três";
     auto& municipio = mdfe.infDoc.infMunDescarga.Items(0);
     for (int d = 1; d <= 400; ++d) municipio.infNFe.New().chNFe = teste::ChaveDeTeste(55, d);
@@ -190,7 +191,8 @@ TEST_F(DAMDFe, ObservacaoLongaSaiInteira) {
     const auto arquivo = Pdf(mdfe);
     const auto texto = Compactado(TextoPdf(arquivo));
     EXPECT_NE(texto.find("Informações de interesse do Fisco: Nota do fisco"), std::string::npos);
-    for (const char* trecho : {"palavra1 ", "palavra200 ", "palavra400 ", "FIM-DA-OBSERVACAO", "Observação (continuação)"})
+    for (const char* trecho :
+         {"palavra1 ", "palavra200 ", "palavra400 ", "FIM-DA-OBSERVACAO", "Observação (continuação)"})
         EXPECT_NE(texto.find(trecho), std::string::npos) << trecho;
     EXPECT_TRUE(teste::PalavrasSobrepostas(arquivo).empty());
 }
@@ -213,8 +215,10 @@ TEST_F(DAMDFe, ValoresCiotAverbacoesEModaisAereoEFerroviario) {
         TModalMDFe modal;
         std::vector<std::string> esperados;
     } modais[] = {
-        {TModalMDFe::moAereo, {"MODAL AÉREO DE CARGA", "Matrícula da Aeronave", "ABCDE", "AB1234", "SBCT", "SBGR", "16/01/2025"}},
-        {TModalMDFe::moFerroviario, {"MODAL FERROVIÁRIO DE CARGA", "Prefixo do Trem", "PREF1", "CTB", "PNG", "1234", "50,500", "49,250", "HFE"}},
+        {TModalMDFe::moAereo,
+         {"MODAL AÉREO DE CARGA", "Matrícula da Aeronave", "ABCDE", "AB1234", "SBCT", "SBGR", "16/01/2025"}},
+        {TModalMDFe::moFerroviario,
+         {"MODAL FERROVIÁRIO DE CARGA", "Prefixo do Trem", "PREF1", "CTB", "PNG", "1234", "50,500", "49,250", "HFE"}},
     };
     for (const auto& m : modais) {
         TMDFe outro;
@@ -250,7 +254,8 @@ TEST_F(DAMDFe, ChaveCabeNaCaixa) {
     const auto grupos = Compactado(FormatarChave(mdfe.infMDFe.Id.substr(4)));
     const auto palavras = teste::PalavrasPdf(Pdf(mdfe));
     const auto ultimo = grupos.substr(grupos.rfind(' ') + 1);
-    const auto achada = std::find_if(palavras.begin(), palavras.end(), [&](const auto& p) { return p.texto == ultimo; });
+    const auto achada =
+        std::find_if(palavras.begin(), palavras.end(), [&](const auto& p) { return p.texto == ultimo; });
     ASSERT_NE(achada, palavras.end());
     EXPECT_LE(achada->xMax, 595.0 - 5.1 / 25.4 * 72);
 }
@@ -380,7 +385,8 @@ TEST_F(DAMDFe, NomeEPastaDoArquivo) {
         Pdf(mdfe);
         FAIL() << "gravou sob um arquivo";
     } catch (const ELumoDFeException& e) {
-        EXPECT_STREQ(e.what(), ("Erro ao gerar PDF. Diretório: " + (arquivo / "sub").string() + " não pode ser criado").c_str());
+        EXPECT_STREQ(e.what(),
+                     ("Erro ao gerar PDF. Diretório: " + (arquivo / "sub").string() + " não pode ser criado").c_str());
     }
 }
 

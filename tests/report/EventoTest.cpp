@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "RelatorioDeTeste.h"
 #include "core/Texto.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
 #include "report/Formatacao.h"
-#include "RelatorioDeTeste.h"
 
 namespace lumo {
 namespace {
@@ -16,7 +16,7 @@ using teste::Compactado;
 using teste::TextoPdf;
 
 class Evento : public teste::RelatorioDeTeste {
-protected:
+  protected:
     void SetUp() override {
         teste::RelatorioDeTeste::SetUp();
         relatorio.SetLumoMDFe(&motor);
@@ -29,8 +29,8 @@ protected:
 
 TEST_F(Evento, EncerramentoComESemOManifesto) {
     teste::NovoEvento(motor.EventoMDFe(), TkmrTpEvento::teEncerramento, Chave());
-    const char* doManifesto[] = {"MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e", "EMITENTE",
-                                 "NOME / RAZÃO SOCIAL", "80010-000"};
+    const char* doManifesto[] = {"MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e", "EMITENTE", "NOME / RAZÃO SOCIAL",
+                                 "80010-000"};
     for (const bool comManifesto : {true, false}) {
         SCOPED_TRACE(comManifesto);
         relatorio.ImprimirEVENTOPDF(comManifesto ? &mdfe : nullptr);
@@ -55,9 +55,9 @@ TEST_F(Evento, CancelamentoEmHomologacaoComOManifestoCarregado) {
     relatorio.ImprimirEVENTOPDF();
     const auto arquivo = relatorio.ArquivoPDF();
     const auto texto = Compactado(TextoPdf(arquivo));
-    for (const char* esperado : {"CANCELAMENTO", "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
-                                 "Protocolo do MDFe Cancelado: 141240000012345",
-                                 "Motivo do Cancelamento : Carga devolvida ao remetente", "EMITENTE"})
+    for (const char* esperado :
+         {"CANCELAMENTO", "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL", "Protocolo do MDFe Cancelado: 141240000012345",
+          "Motivo do Cancelamento : Carga devolvida ao remetente", "EMITENTE"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
     EXPECT_THAT(teste::CodigosPdf(arquivo), ::testing::ElementsAre("CODE-128:" + Chave()));
     EXPECT_NE(teste::MetadadosPdf(arquivo).find("Title:           DAMDFe EVENTO - MDFe " + Chave()), std::string::npos);
@@ -68,7 +68,8 @@ TEST_F(Evento, CancelamentoEmHomologacaoComOManifestoCarregado) {
     const auto chave = Compactado(FormatarChave(Chave()));
     const auto ultimo = chave.substr(chave.rfind(' ') + 1);
     const auto palavras = teste::PalavrasPdf(arquivo);
-    const auto achada = std::find_if(palavras.begin(), palavras.end(), [&](const auto& p) { return p.texto == ultimo; });
+    const auto achada =
+        std::find_if(palavras.begin(), palavras.end(), [&](const auto& p) { return p.texto == ultimo; });
     ASSERT_NE(achada, palavras.end());
     const double margem = 6 / 25.4 * 72, largura = 595.0 - margem - 5.1 / 25.4 * 72;
     EXPECT_LE(achada->xMax, margem + largura / 2 - 2);

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "RelatorioDeTeste.h"
 #include "core/Excecoes.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
-#include "RelatorioDeTeste.h"
 
 namespace lumo {
 namespace {
@@ -19,7 +19,7 @@ using teste::Compactado;
 using teste::TextoPdf;
 
 class Impressao : public teste::RelatorioDeTeste {
-protected:
+  protected:
     void SetUp() override {
         teste::RelatorioDeTeste::SetUp();
         relatorio.SetLumoMDFe(&motor);

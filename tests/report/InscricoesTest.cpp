@@ -21,9 +21,9 @@ struct CasoInscricao {
     const char* inscricao;
     const char* motivo;
     bool valida;
-    const char* elemento;      // o do emitente no XML
-    const char* mascara;       // no DAMDFE; nullptr quando não se imprime
-    bool doCertificado;        // alfanumerico.pfx aceita assinar por ela
+    const char* elemento;  // o do emitente no XML
+    const char* mascara;   // no DAMDFE; nullptr quando não se imprime
+    bool doCertificado;    // alfanumerico.pfx aceita assinar por ela
 };
 
 constexpr CasoInscricao kCasos[] = {

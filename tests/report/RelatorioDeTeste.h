@@ -65,7 +65,7 @@ inline TInfEventoCollectionItem& NovoEvento(TEventoMDFe& eventos, TkmrTpEvento t
 }
 
 class RelatorioDeTeste : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TemFerramentasPdf()) GTEST_SKIP() << "sem pdftotext/pdftoppm/zbarimg (poppler-utils, zbar-tools)";
         const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -73,7 +73,8 @@ TEST(Relatorio, SubdetalheLongoSeDivideComCabecalhosEPrimeiraPagina) {
 
 TEST(Relatorio, MemoQuebraNaLarguraSemPerderTexto) {
     TMemo memo(QRectF(0, 0, 120, 0));
-    memo.Linhas << "uma frase comprida que não cabe em cento e vinte pixels de largura" << ""
+    memo.Linhas << "uma frase comprida que não cabe em cento e vinte pixels de largura"
+                << ""
                 << "Palavragrandedemaisparaumalinhasó";
     const auto linhas = memo.LinhasQuebradas();
     EXPECT_GT(linhas.size(), 4);

@@ -39,7 +39,8 @@ inline std::string ManifestoParaAssinar() {
     TMDFeW w(mdfe);
     w.FusoHorario = {TTimeZoneModoDeteccao::tzKMR, ""};
     w.GerarXml();
-    mdfe.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=1";
+    mdfe.infMDFeSupl.qrCodMDFe =
+        "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=1";
     w.GerarXml();
     return kDeclaracao + w.Gerador.ArquivoFormatoXML;
 }

@@ -21,9 +21,9 @@ namespace {
 
 using teste::ArquivoTemporario;
 using teste::Campo;
+using teste::Fachada;
 using teste::kDeclaracao;
 using teste::ManifestoParaAssinar;
-using teste::Fachada;
 
 std::string EventoParaAssinar() {
     TEventoMDFe ev;
@@ -59,7 +59,8 @@ TEST_P(Assinadores, ManifestoEEventoAceitosPelaFerramentaEPorNos) {
         const char* doc;
         const char* inf;
     };
-    for (const auto& c : {Caso{ManifestoParaAssinar(), "MDFe", "infMDFe"}, Caso{EventoParaAssinar(), "eventoMDFe", "infEvento"}}) {
+    for (const auto& c :
+         {Caso{ManifestoParaAssinar(), "MDFe", "infMDFe"}, Caso{EventoParaAssinar(), "eventoMDFe", "infEvento"}}) {
         const std::string assinado = ssl->Assinar(c.xml, c.doc, c.inf);
         EXPECT_EQ(assinado.rfind(kDeclaracao, 0), 0u);
         EXPECT_EQ(assinado.find('\n'), std::string::npos);
@@ -95,9 +96,9 @@ TEST_P(Assinadores, ReassinarDeixaUmaAssinaturaEMudarUmCaractereQuebra) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bibliotecas, Assinadores,
-                         ::testing::Values(TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec),
-                         [](const auto& info) {
-                             return info.param == TSSLXmlSignLib::xsLibXml2 ? std::string("LibXml2") : std::string("XmlSec");
+                         ::testing::Values(TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec), [](const auto& info) {
+                             return info.param == TSSLXmlSignLib::xsLibXml2 ? std::string("LibXml2")
+                                                                            : std::string("XmlSec");
                          });
 
 TEST(Assinatura, OsDoisAssinadoresDaoOMesmoResultado) {
@@ -164,9 +165,10 @@ TEST(Assinatura, SignedInfoIsoladoIgualAoDoDocumento) {
     documentos.push_back(trocar("<mdfeProc ", "<mdfeProc xmlns:x=\"urn:x\" xmlns:ds=\"urn:outro\" "));
     documentos.push_back(trocar("<SignedInfo>", "<SignedInfo><!-- nota -->"));
     documentos.push_back(trocar("<mdfeProc ", "<mdfeProc xml:lang=\"pt-BR\" "));
-    const std::regex elementoDSig("<(/?)(Signature|SignedInfo|CanonicalizationMethod|SignatureMethod|Reference|"
-                                  "Transforms|Transform|DigestMethod|DigestValue|SignatureValue|KeyInfo|X509Data|"
-                                  "X509Certificate)([ >/])");
+    const std::regex elementoDSig(
+        "<(/?)(Signature|SignedInfo|CanonicalizationMethod|SignatureMethod|Reference|"
+        "Transforms|Transform|DigestMethod|DigestValue|SignatureValue|KeyInfo|X509Data|"
+        "X509Certificate)([ >/])");
     std::string comPrefixo = std::regex_replace(base, elementoDSig, "<$1ds:$2$3");
     comPrefixo.replace(comPrefixo.find("<ds:Signature xmlns="), 20, "<ds:Signature xmlns:ds=");
     documentos.push_back(comPrefixo);
@@ -189,15 +191,16 @@ TEST(Assinatura, AmostrasReais) {
         std::string msg;
         EXPECT_TRUE(Fachada(verificador)->VerificarAssinatura(teste::LerArquivo(intacta), msg, "infMDFe")) << msg;
     }
-    for (const char* editada : {"samples/spedda_MDFe_v300_signed_compact_43240186933033000100580010000045181240181540.xml",
-                                "samples/spedda_mdfeProc_v300_signed_prod_24210240783110000191580010000004731520374563.xml",
-                                "samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml"}) {
+    for (const char* editada :
+         {"samples/spedda_MDFe_v300_signed_compact_43240186933033000100580010000045181240181540.xml",
+          "samples/spedda_mdfeProc_v300_signed_prod_24210240783110000191580010000004731520374563.xml",
+          "samples/brdanfe_mdfeProc_v300_signed_prod_32210717781119000141580010000001211000000003.xml"}) {
         std::string msg;
-        EXPECT_FALSE(Fachada(TSSLXmlSignLib::xsLibXml2)->VerificarAssinatura(
-            teste::LerArquivo(teste::Fixture(editada)), msg, "infMDFe"));
+        EXPECT_FALSE(Fachada(TSSLXmlSignLib::xsLibXml2)
+                         ->VerificarAssinatura(teste::LerArquivo(teste::Fixture(editada)), msg, "infMDFe"));
         EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infMDFe\" foi alterado") << editada;
-        EXPECT_FALSE(Fachada(TSSLXmlSignLib::xsXmlSec)->VerificarAssinatura(
-            teste::LerArquivo(teste::Fixture(editada)), msg, "infMDFe"));
+        EXPECT_FALSE(Fachada(TSSLXmlSignLib::xsXmlSec)
+                         ->VerificarAssinatura(teste::LerArquivo(teste::Fixture(editada)), msg, "infMDFe"));
     }
 }
 
@@ -227,12 +230,14 @@ TEST(Assinatura, DocumentosHostis) {
         const char* nome;
         std::string xml;
     };
-    for (const auto& c : {Caso{"entidade externa", "<?xml version=\"1.0\"?><!DOCTYPE MDFe [<!ENTITY x SYSTEM \"file://" +
-                                                       arquivo.Caminho() + "\">]><MDFe><infMDFe Id=\"MDFe1\">&x;</infMDFe></MDFe>"},
-                          Caso{"bomba de entidades", bomba},
-                          Caso{"DTD pela rede", "<?xml version=\"1.0\"?><!DOCTYPE MDFe SYSTEM \"http://127.0.0.1:9/m.dtd\">"
-                                                "<MDFe><infMDFe Id=\"MDFe1\"/></MDFe>"},
-                          Caso{"assinatura embrulhada", embrulhado}}) {
+    for (const auto& c :
+         {Caso{"entidade externa", "<?xml version=\"1.0\"?><!DOCTYPE MDFe [<!ENTITY x SYSTEM \"file://" +
+                                       arquivo.Caminho() + "\">]><MDFe><infMDFe Id=\"MDFe1\">&x;</infMDFe></MDFe>"},
+          Caso{"bomba de entidades", bomba},
+          Caso{"DTD pela rede",
+               "<?xml version=\"1.0\"?><!DOCTYPE MDFe SYSTEM \"http://127.0.0.1:9/m.dtd\">"
+               "<MDFe><infMDFe Id=\"MDFe1\"/></MDFe>"},
+          Caso{"assinatura embrulhada", embrulhado}}) {
         for (auto biblioteca : {TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec}) {
             std::string msg;
             EXPECT_FALSE(Fachada(biblioteca)->VerificarAssinatura(c.xml, msg, "infMDFe")) << c.nome;

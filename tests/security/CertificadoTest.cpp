@@ -97,7 +97,9 @@ TEST(Certificado, ErrosDeCarga) {
     const auto mensagem = teste::ErroDeCarga;
     auto errada = Fachada(TSSLXmlSignLib::xsLibXml2);
     errada->SetSenha("outra");
-    EXPECT_EQ(mensagem(*errada).rfind("Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: ", 0), 0u);
+    EXPECT_EQ(mensagem(*errada).rfind(
+                  "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: ", 0),
+              0u);
     TDFeSSL corrompido;
     corrompido.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     corrompido.SetDadosPFX("isto não é um PFX");

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using teste::Certificado;
 
 class CertificadoUrl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pasta = fs::temp_directory_path() / ("mdfe-url-" + std::to_string(::getpid()));
         fs::create_directories(pasta);

@@ -68,8 +68,8 @@ TEST(Fachada, ResumosEHmac) {
               "A9993E364706816ABA3E25717850C26C9CD0D89D");
     EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstSHA, TSSLHashOutput::outBase64), "qZk+NkcGgWq6PiVxeFDCbJzQ2J0=");
     EXPECT_EQ(ssl.CalcHash("abc", TSSLDgst::dgstSHA256, TSSLHashOutput::outBinary).size(), 32u);
-    EXPECT_TRUE(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1,
-                                ssl.CalcHash("abc", TSSLDgst::dgstSHA1, TSSLHashOutput::outBinary)));
+    EXPECT_TRUE(
+        ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, ssl.CalcHash("abc", TSSLDgst::dgstSHA1, TSSLHashOutput::outBinary)));
     EXPECT_THROW(ssl.CalcHash("", TSSLDgst::dgstSHA1, TSSLHashOutput::outHexa), ELumoDFeException);
     EXPECT_THROW(ssl.ValidarHash("abc", TSSLDgst::dgstSHA1, ""), ELumoDFeException);
     // Chave de 65 bytes: resumida antes (HMAC-SHA1 conferido com outra implementação).

@@ -21,7 +21,9 @@ struct Descritor {
     }
 };
 
-void Escrever(int fd, const std::string& texto) { (void)::send(fd, texto.data(), texto.size(), MSG_NOSIGNAL); }
+void Escrever(int fd, const std::string& texto) {
+    (void)::send(fd, texto.data(), texto.size(), MSG_NOSIGNAL);
+}
 
 int Conectar(int porta) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -78,8 +80,9 @@ void TProxyConnect::Tunelar(int cliente) {
     if (cabeca.rfind("CONNECT ", 0) != 0 || doisPontos == std::string::npos || espaco < doisPontos) return;
     if (cabeca.find("Proxy-Authorization: " + FCredencial + "\r\n") == std::string::npos) {
         ++FRecusas;
-        Escrever(cliente, "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"t\"\r\n"
-                          "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        Escrever(cliente,
+                 "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"t\"\r\n"
+                 "Content-Length: 0\r\nConnection: close\r\n\r\n");
         return;
     }
     const Descritor destino{Conectar(std::stoi(cabeca.substr(doisPontos + 1, espaco - doisPontos - 1)))};

@@ -10,7 +10,7 @@
 namespace lumo::teste {
 
 class TProxyConnect {
-public:
+  public:
     TProxyConnect(const std::string& usuario, const std::string& senha);
     ~TProxyConnect();
     TProxyConnect(const TProxyConnect&) = delete;
@@ -20,7 +20,7 @@ public:
     int Tuneis() const { return FTuneis.load(); }
     int Recusas() const { return FRecusas.load(); }
 
-private:
+  private:
     void Atender();
     void Tunelar(int cliente);
 

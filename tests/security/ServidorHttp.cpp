@@ -48,8 +48,9 @@ void TServidorHttp::Atender() {
             pedido.append(buf, static_cast<std::size_t>(n));
         }
         ++FPedidos;
-        const std::string resposta = "HTTP/1.1 " + std::to_string(FCodigo) + " X\r\nContent-Length: " +
-                                     std::to_string(FCorpo.size()) + "\r\nConnection: close\r\n\r\n" + FCorpo;
+        const std::string resposta = "HTTP/1.1 " + std::to_string(FCodigo) +
+                                     " X\r\nContent-Length: " + std::to_string(FCorpo.size()) +
+                                     "\r\nConnection: close\r\n\r\n" + FCorpo;
         ::send(cliente, resposta.data(), resposta.size(), MSG_NOSIGNAL);
         ::close(cliente);
     }

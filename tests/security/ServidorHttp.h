@@ -10,13 +10,13 @@
 namespace lumo::teste {
 
 class TServidorHttp {
-public:
+  public:
     TServidorHttp(int codigo, std::string corpo);
     ~TServidorHttp();
     std::string Url(const std::string& caminho = "/cert.pfx") const;
     int Pedidos() const { return FPedidos.load(); }
 
-private:
+  private:
     void Atender();
     int FSocket = -1;
     int FPorta = 0;

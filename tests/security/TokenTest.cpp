@@ -16,7 +16,7 @@ using teste::Campo;
 using teste::FachadaDoToken;
 
 class Token : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!teste::PrepararToken()) GTEST_SKIP() << "SoftHSM2 ausente (" << teste::kModuloSoftHsm << ")";
     }
@@ -69,7 +69,8 @@ TEST_F(Token, AssinaComAChaveDoToken) {
         xmlsec->Assinar(xml, "MDFe", "infMDFe");
         FAIL() << "a xmlsec assinou com a chave do token";
     } catch (const ELumoDFeException& e) {
-        EXPECT_NE(std::string(e.what()).find("escolha a biblioteca de assinatura LibXml2"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("escolha a biblioteca de assinatura LibXml2"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -104,7 +105,8 @@ TEST_F(Token, PinErradoSemPinETokenAusente) {
     const std::string opensc = "/usr/lib/x86_64-linux-gnu/opensc-pkcs11.so";
     if (std::filesystem::exists(opensc)) {  // um segundo módulo, sem leitora nem cartão
         auto semCartao = FachadaDoToken(TSSLXmlSignLib::xsLibXml2, "1234", opensc);
-        EXPECT_EQ(mensagem(*semCartao), "Nenhum token ou cartão com certificado encontrado pelo módulo PKCS#11: " + opensc);
+        EXPECT_EQ(mensagem(*semCartao),
+                  "Nenhum token ou cartão com certificado encontrado pelo módulo PKCS#11: " + opensc);
     }
     auto semModulo = FachadaDoToken(TSSLXmlSignLib::xsLibXml2, "1234", "/nao/existe/modulo.so");
     EXPECT_EQ(mensagem(*semModulo), "Módulo PKCS#11 não pôde ser carregado: /nao/existe/modulo.so");

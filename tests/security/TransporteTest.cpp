@@ -23,10 +23,9 @@ using sim::TRespostaHttp;
 using teste::Certificado;
 
 std::unique_ptr<sim::TServidorTls> Servidor(sim::TTratador tratador, const std::string& caCliente = "ca.crt") {
-    return std::make_unique<sim::TServidorTls>(Certificado("servidor.crt").string(),
-                                               Certificado("servidor.key").string(),
-                                               caCliente.empty() ? "" : Certificado(caCliente).string(),
-                                               std::move(tratador));
+    return std::make_unique<sim::TServidorTls>(
+        Certificado("servidor.crt").string(), Certificado("servidor.key").string(),
+        caCliente.empty() ? "" : Certificado(caCliente).string(), std::move(tratador));
 }
 
 std::unique_ptr<TDFeSSL> Cliente(const std::string& pfx = "empresa.pfx") {
@@ -74,7 +73,8 @@ TEST(Transporte, VersaoDoTlsPeloSSLType) {
         return TRespostaHttp{200, "text/plain", {}, "ok"};
     });
     auto ssl = Cliente();
-    for (const auto& [tipo, esperado] : {std::pair{TSSLType::LT_TLSv1_2, "TLSv1.2"}, {TSSLType::LT_TLSv1_3, "TLSv1.3"},
+    for (const auto& [tipo, esperado] : {std::pair{TSSLType::LT_TLSv1_2, "TLSv1.2"},
+                                         {TSSLType::LT_TLSv1_3, "TLSv1.3"},
                                          {TSSLType::LT_all, "TLSv1.3"}}) {
         ssl->SSLType = tipo;
         EXPECT_EQ(ssl->Enviar("<x/>", servidor->Url(), ""), "ok");
@@ -108,7 +108,7 @@ TEST(Transporte, ServidorRecusaClienteSemCertificadoOuDeOutraAC) {
     for (TDFeSSL* ssl : {semCertificado.get(), intruso.get()}) {
         const std::string erro = Erro(*ssl, servidor->Url());
         EXPECT_TRUE(erro.starts_with("Erro Interno: 12157\r\nErro HTTP: 0\r\nURL: " + servidor->Url() +
-                                    "\r\nErro: 12157 - Erro relacionado ao Canal Seguro"))
+                                     "\r\nErro: 12157 - Erro relacionado ao Canal Seguro"))
             << erro;
     }
     servidor->Parar();  // a recusa é contada depois do alerta que o cliente já recebeu
@@ -144,8 +144,9 @@ TEST(Transporte, ServidorDeAutoridadeNaoConfiavelEhRecusado) {
     auto servidor = Servidor([](const TPedidoHttp&) { return TRespostaHttp{}; });
     auto ssl = Cliente();
     ssl->ArquivoCA.clear();
-    EXPECT_NE(Erro(*ssl, servidor->Url()).find("Erro: 12045 - Certificado raiz não é confiável pelo provedor de confiança"),
-              std::string::npos);
+    EXPECT_NE(
+        Erro(*ssl, servidor->Url()).find("Erro: 12045 - Certificado raiz não é confiável pelo provedor de confiança"),
+        std::string::npos);
     EXPECT_EQ(servidor->Pedidos(), 0);
 }
 

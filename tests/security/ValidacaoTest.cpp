@@ -21,7 +21,8 @@ std::string Manifesto(const std::string& xNome) {
     TMDFeW w(mdfe);
     w.Opcoes.GerarTagAssinatura = TkmrTagAssinatura::taSempre;
     w.GerarXml();
-    mdfe.infMDFeSupl.qrCodMDFe = "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=1";
+    mdfe.infMDFeSupl.qrCodMDFe =
+        "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=" + mdfe.infMDFe.Id.substr(4) + "&tpAmb=1";
     w.GerarXml();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + w.Gerador.ArquivoFormatoXML;
 }
@@ -56,7 +57,8 @@ TEST_P(Validacao, MensagensDoValidador) {
     else
         EXPECT_EQ(msg, "Erro: unable to parse");
     // Um arquivo que existe mas não é schema.
-    const auto naoSchema = std::filesystem::temp_directory_path() / ("nao-schema-" + std::to_string(::getpid()) + ".xml");
+    const auto naoSchema =
+        std::filesystem::temp_directory_path() / ("nao-schema-" + std::to_string(::getpid()) + ".xml");
     std::ofstream(naoSchema) << "<consReciMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"/>";
     EXPECT_FALSE(ssl.Validar(Manifesto("X Ltda"), naoSchema.string(), msg));
     if (GetParam() == TSSLXmlSignLib::xsLibXml2)
@@ -66,10 +68,10 @@ TEST_P(Validacao, MensagensDoValidador) {
     std::filesystem::remove(naoSchema);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bibliotecas, Validacao,
-                         ::testing::Values(TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec),
+INSTANTIATE_TEST_SUITE_P(Bibliotecas, Validacao, ::testing::Values(TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec),
                          [](const auto& info) {
-                             return info.param == TSSLXmlSignLib::xsLibXml2 ? std::string("LibXml2") : std::string("XmlSec");
+                             return info.param == TSSLXmlSignLib::xsLibXml2 ? std::string("LibXml2")
+                                                                            : std::string("XmlSec");
                          });
 
 TEST(Validacao, CaminhoDoSchemaConferidoAntes) {
@@ -93,7 +95,8 @@ TEST(Validacao, CaminhoDoSchemaConferidoAntes) {
 // O schema compilado fica guardado, mas um arquivo trocado é compilado de novo.
 TEST(Validacao, SchemaAlteradoValeNaValidacaoSeguinte) {
     const teste::ArquivoTemporario schema(
-        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" type=\"xs:string\"/></xs:schema>",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"a\" "
+        "type=\"xs:string\"/></xs:schema>",
         "a.xsd");
     TDFeSSL ssl;
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);

@@ -25,7 +25,7 @@ inline constexpr const char* kTabelas[] = {"tabmdfe", "tabmdfecte", "tabmdfenfe"
                                            "CIDADES", "MDFEletr",   "venda",      "cli_fornec"};
 
 class Armazem : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
         pasta = std::filesystem::temp_directory_path() /
@@ -58,6 +58,8 @@ protected:
     std::unique_ptr<banco::TDM1> dm;
 };
 
-inline std::string NomeDoBanco(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+inline std::string NomeDoBanco(const ::testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
 
 }  // namespace lumo::teste

@@ -20,7 +20,7 @@ using banco::TDataset;
 using banco::TEstadoDataset;
 
 class DM1 : public teste::Armazem {
-protected:
+  protected:
     // Um manifesto gravado com um filho em cada tabela; devolve o seu ID.
     long long ManifestoComFilhos(const std::string& placa) {
         auto& dm = Modulo();
@@ -29,8 +29,10 @@ protected:
         dm.TbMDFE.FieldByName("Data").SetAsDateTime(TDataHora::Criar(2025, 1, 15));
         dm.TbMDFE.Post();
         const long long id = dm.TbMDFE.FieldByName("ID").AsInteger();
-        for (auto [conjunto, coluna] : {std::pair{&dm.TbMDFECTE, "IDMdfe"}, {&dm.TbMDFENFE, "IDMdfe"},
-                                        {&dm.TabSeguro, "IDMDFE"}, {&dm.TabMunicDesc, "IDMdfe"}}) {
+        for (auto [conjunto, coluna] : {std::pair{&dm.TbMDFECTE, "IDMdfe"},
+                                        {&dm.TbMDFENFE, "IDMdfe"},
+                                        {&dm.TabSeguro, "IDMDFE"},
+                                        {&dm.TabMunicDesc, "IDMdfe"}}) {
             conjunto->Insert();
             conjunto->FieldByName(coluna).SetAsInteger(id);
             conjunto->Post();

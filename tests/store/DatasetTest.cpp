@@ -28,8 +28,8 @@ std::string ErroDe(const std::function<void()>& acao) {
 // Textos hostis digitados numa busca ou num campo: entram como valor e nada muda no banco.
 TEST_P(Conjunto, TextosHostisSaoSoValores) {
     auto& dm = Modulo();
-    const std::string hostis[] = {"O'Brien", "100% certo", "'; DROP TABLE tabmdfe; --", "\" OR 1=1 --",
-                                  "x' OR 'x'='x", "_%_", "\\'", "São João d'Aliança"};
+    const std::string hostis[] = {"O'Brien", "100% certo", "'; DROP TABLE tabmdfe; --", "\" OR 1=1 --", "x' OR 'x'='x",
+                                  "_%_",     "\\'",        "São João d'Aliança"};
     for (const auto& texto : hostis) {
         dm.TabCidades.Insert();
         dm.TabCidades.FieldByName("Cidade").SetAsString(texto);

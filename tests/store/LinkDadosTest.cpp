@@ -20,23 +20,25 @@ std::string Utf16(const std::string& ascii) {
 }
 
 TEST(LinkDados, FormasAceitas) {
-    const auto sqlServer = banco::LerLinkDados(Utf16(
-        "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\nProvider=SQLOLEDB.1;Password=s3;p;"
-        "Persist Security Info=True;User ID=sa;Initial Catalog=Quimo;Data Source=SERVIDOR\\SQLEXPRESS\r\n"));
+    const auto sqlServer = banco::LerLinkDados(
+        Utf16("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\nProvider=SQLOLEDB.1;Password=s3;p;"
+              "Persist Security Info=True;User ID=sa;Initial Catalog=Quimo;Data Source=SERVIDOR\\SQLEXPRESS\r\n"));
     EXPECT_EQ(sqlServer.Tipo, TTipoBanco::SQLServer);
     EXPECT_EQ(sqlServer.Usuario, "sa");
     EXPECT_EQ(sqlServer.Catalogo, "Quimo");
     EXPECT_EQ(sqlServer.Fonte, "SERVIDOR\\SQLEXPRESS");
 
     const auto pg = banco::LerLinkDados(
-        "[oledb]\nProvider=LumoPostgreSQL;Data Source=127.0.0.1:5433;Initial Catalog=mdfe;User ID=u;Password=\"a;b\"\n");
+        "[oledb]\nProvider=LumoPostgreSQL;Data Source=127.0.0.1:5433;Initial Catalog=mdfe;User "
+        "ID=u;Password=\"a;b\"\n");
     EXPECT_EQ(pg.Tipo, TTipoBanco::PostgreSQL);
     EXPECT_EQ(pg.Fonte, "127.0.0.1:5433");
     EXPECT_EQ(pg.Senha, "a;b");
 
     EXPECT_EQ(banco::LerLinkDados("\xEF\xBB\xBF[oledb]\nProvider=LumoSQLite;Data Source=dados/quimo.db").Tipo,
               TTipoBanco::SQLite);
-    EXPECT_THROW(banco::LerLinkDados("[oledb]\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"), banco::EBancoDados);
+    EXPECT_THROW(banco::LerLinkDados("[oledb]\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"),
+                 banco::EBancoDados);
     EXPECT_THROW(banco::LerLinkDados("[oledb]\n; nada\n"), banco::EBancoDados);
 }
 

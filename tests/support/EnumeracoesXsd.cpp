@@ -15,8 +15,10 @@ void AcrescentarDoArquivo(const std::filesystem::path& xsd, const std::string& n
     if (!doc) return;
     TContextoXPath ctx(xmlXPathNewContext(doc.get()));
     xmlXPathRegisterNs(ctx.get(), BAD_CAST "xs", BAD_CAST "http://www.w3.org/2001/XMLSchema");
-    const std::string expressao = "//xs:element[@name='" + nome + "']/xs:simpleType/xs:restriction/xs:enumeration/@value"
-                                  " | //xs:simpleType[@name='" + nome + "']/xs:restriction/xs:enumeration/@value";
+    const std::string expressao = "//xs:element[@name='" + nome +
+                                  "']/xs:simpleType/xs:restriction/xs:enumeration/@value"
+                                  " | //xs:simpleType[@name='" +
+                                  nome + "']/xs:restriction/xs:enumeration/@value";
     TResultadoXPath nos(xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expressao.c_str()), ctx.get()));
     if (!nos || !nos->nodesetval) return;
     for (int i = 0; i < nos->nodesetval->nodeNr; ++i) {

@@ -24,7 +24,9 @@ ArquivoTemporario::ArquivoTemporario(const std::string& conteudo, const std::str
     std::ofstream(FCaminho, std::ios::binary) << conteudo;
 }
 
-ArquivoTemporario::~ArquivoTemporario() { std::filesystem::remove(FCaminho); }
+ArquivoTemporario::~ArquivoTemporario() {
+    std::filesystem::remove(FCaminho);
+}
 
 std::string SaidaDoComando(const std::string& comando) {
     std::unique_ptr<FILE, FecharProcesso> processo(popen((comando + " 2>/dev/null").c_str(), "r"));
@@ -35,7 +37,9 @@ std::string SaidaDoComando(const std::string& comando) {
     return saida;
 }
 
-bool TemXmlsec1() { return std::system("command -v xmlsec1 >/dev/null") == 0; }
+bool TemXmlsec1() {
+    return std::system("command -v xmlsec1 >/dev/null") == 0;
+}
 
 bool FerramentaVerifica(const std::string& xml, const std::string& infElement, const std::filesystem::path& ca) {
     ArquivoTemporario arquivo(xml);

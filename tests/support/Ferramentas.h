@@ -10,14 +10,14 @@ namespace lumo::teste {
 
 // Arquivo com o conteúdo dado, apagado quando o objeto some.
 class ArquivoTemporario {
-public:
+  public:
     explicit ArquivoTemporario(const std::string& conteudo, const std::string& nome = "doc.xml");
     ~ArquivoTemporario();
     ArquivoTemporario(const ArquivoTemporario&) = delete;
     ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
     std::string Caminho() const { return FCaminho.string(); }
 
-private:
+  private:
     std::filesystem::path FCaminho;
 };
 

@@ -6,13 +6,17 @@
 
 namespace lumo::teste {
 
-std::filesystem::path PastaShared() { return std::filesystem::path(MDFE_SHARED_DIR); }
+std::filesystem::path PastaShared() {
+    return std::filesystem::path(MDFE_SHARED_DIR);
+}
 
 std::filesystem::path Fixture(const std::string& relativo) {
     return PastaShared() / "fixtures" / relativo;
 }
 
-std::filesystem::path Schemas(const std::string& versao) { return std::filesystem::path(MDFE_SCHEMAS_DIR) / versao; }
+std::filesystem::path Schemas(const std::string& versao) {
+    return std::filesystem::path(MDFE_SCHEMAS_DIR) / versao;
+}
 
 std::string LerArquivo(const std::filesystem::path& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);

@@ -17,8 +17,7 @@ std::filesystem::path Schemas(const std::string& versao);
 }  // namespace lumo::teste
 
 // Pula o teste, com o caminho, quando a fixture não existe nesta máquina.
-#define EXIGIR_FIXTURE(caminho)                                                  \
-    do {                                                                         \
-        if (!std::filesystem::exists(caminho))                                   \
-            GTEST_SKIP() << "fixture ausente: " << std::string((caminho).string()); \
+#define EXIGIR_FIXTURE(caminho)                                                                                        \
+    do {                                                                                                               \
+        if (!std::filesystem::exists(caminho)) GTEST_SKIP() << "fixture ausente: " << std::string((caminho).string()); \
     } while (0)

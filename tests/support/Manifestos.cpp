@@ -266,10 +266,18 @@ void PreencherBasico(TMDFe& mdfe, TModalMDFe modal) {
 void PreencherMinimo(TMDFe& mdfe, TModalMDFe modal) {
     PreencherBasico(mdfe, modal);
     switch (modal) {
-        case TModalMDFe::moRodoviario: RodoMinimo(mdfe.rodo); break;
-        case TModalMDFe::moAereo: Aereo(mdfe.aereo); break;
-        case TModalMDFe::moAquaviario: Aquav(mdfe.aquav, false); break;
-        case TModalMDFe::moFerroviario: Ferrov(mdfe.ferrov, false); break;
+        case TModalMDFe::moRodoviario:
+            RodoMinimo(mdfe.rodo);
+            break;
+        case TModalMDFe::moAereo:
+            Aereo(mdfe.aereo);
+            break;
+        case TModalMDFe::moAquaviario:
+            Aquav(mdfe.aquav, false);
+            break;
+        case TModalMDFe::moFerroviario:
+            Ferrov(mdfe.ferrov, false);
+            break;
     }
     DocumentosVinculados(mdfe, false);
 }
@@ -291,10 +299,18 @@ void PreencherCompleto(TMDFe& mdfe, TModalMDFe modal) {
     emit.enderEmit.fone = "(41) 3333-4444";
     emit.enderEmit.email = "fiscal@lumo.com.br";
     switch (modal) {
-        case TModalMDFe::moRodoviario: RodoCompleto(mdfe.rodo); break;
-        case TModalMDFe::moAereo: Aereo(mdfe.aereo); break;
-        case TModalMDFe::moAquaviario: Aquav(mdfe.aquav, true); break;
-        case TModalMDFe::moFerroviario: Ferrov(mdfe.ferrov, true); break;
+        case TModalMDFe::moRodoviario:
+            RodoCompleto(mdfe.rodo);
+            break;
+        case TModalMDFe::moAereo:
+            Aereo(mdfe.aereo);
+            break;
+        case TModalMDFe::moAquaviario:
+            Aquav(mdfe.aquav, true);
+            break;
+        case TModalMDFe::moFerroviario:
+            Ferrov(mdfe.ferrov, true);
+            break;
     }
     DocumentosVinculados(mdfe, true);
 
@@ -331,7 +347,10 @@ void PreencherGruposDFe(TinfSolicNFF& nff, TinfPAA& paa) {
     nff.xSolic = "{\"origem\":\"NFF\",\"pedido\":42}";
     paa.CNPJPAA = "LUMO7TRA000210";
     paa.SignatureValue = "c2lnbmF0dXJlLWRvLWVtaXRlbnRl";
-    paa.Modulus = "xA7SEU+e0yQH5rm9kbCDN9o3aPIo7HbP7tX6WOocLZAtNfyxSZDU16ksL6WjubafOqNEpcwR3RdFsT7bCqnXPBe5ELh5u4VEy19MzxkXRgrMvavzyBpVRgBUwUlV5foK5hhmbktQhyNdy/6LpQRhDUDsTvK+g9Ucj47es9AQJ3U=";
+    paa.Modulus =
+        "xA7SEU+"
+        "e0yQH5rm9kbCDN9o3aPIo7HbP7tX6WOocLZAtNfyxSZDU16ksL6WjubafOqNEpcwR3RdFsT7bCqnXPBe5ELh5u4VEy19MzxkXRgrMvavzyBpVR"
+        "gBUwUlV5foK5hhmbktQhyNdy/6LpQRhDUDsTvK+g9Ucj47es9AQJ3U=";
     paa.Exponent = "AQAB";
 }
 

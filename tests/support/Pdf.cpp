@@ -12,7 +12,9 @@ namespace lumo::teste {
 
 namespace {
 
-std::string Aspas(const std::string& texto) { return "'" + texto + "'"; }
+std::string Aspas(const std::string& texto) {
+    return "'" + texto + "'";
+}
 
 }  // namespace
 
@@ -43,8 +45,8 @@ int PaginasPdf(const std::string& arquivo) {
 }
 
 std::vector<TPalavraPdf> PalavrasPdf(const std::string& arquivo) {
-    static const std::regex pagina("<page "), palavra(
-        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    static const std::regex pagina("<page "),
+        palavra(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<TPalavraPdf> palavras;
     std::istringstream linhas(SaidaDoComando("pdftotext -bbox " + Aspas(arquivo) + " -"));
     int numero = 0;

@@ -16,8 +16,8 @@ ServidorSmtp::ServidorSmtp(const std::filesystem::path& pasta, const std::filesy
                            const std::filesystem::path& chave, bool recusarLogin) {
     std::filesystem::create_directories(pasta);
     const std::filesystem::path saida = pasta / "servidor.txt";
-    std::vector<std::string> args = {"python3", MDFE_SCRIPT_SMTP, "--pasta", pasta.string(), "--certificado",
-                                     certificado.string(), "--chave", chave.string()};
+    std::vector<std::string> args = {"python3",       MDFE_SCRIPT_SMTP,     "--pasta", pasta.string(),
+                                     "--certificado", certificado.string(), "--chave", chave.string()};
     if (recusarLogin) args.emplace_back("--recusar-login");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -12,7 +12,7 @@
 namespace lumo::teste {
 
 class ServidorSmtp {
-public:
+  public:
     ServidorSmtp(const std::filesystem::path& pasta, const std::filesystem::path& certificado,
                  const std::filesystem::path& chave, bool recusarLogin = false);
     ~ServidorSmtp();
@@ -24,7 +24,7 @@ public:
     std::string PortaSemTls() const { return std::to_string(FPortaSemTls); }
     bool Pronto() const { return FPortaTls > 0; }
 
-private:
+  private:
     pid_t FPid = -1;
     int FPortaTls = 0, FPortaStartTls = 0, FPortaSemTls = 0;
 };

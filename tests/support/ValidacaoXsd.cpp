@@ -13,7 +13,9 @@ void Coletar(void* destino, const xmlError* erro) noexcept {
     if (erro && erro->message) static_cast<std::string*>(destino)->append(erro->message);
 }
 
-void ColetarEstruturado(void* destino, xmlError* erro) noexcept { Coletar(destino, erro); }
+void ColetarEstruturado(void* destino, xmlError* erro) noexcept {
+    Coletar(destino, erro);
+}
 
 }  // namespace
 
@@ -26,8 +28,7 @@ std::string ErrosXsd(const std::string& xml, const std::filesystem::path& xsd) {
     if (schema && doc) {
         TValidadorSchema validador(xmlSchemaNewValidCtxt(schema.get()));
         xmlSchemaSetValidStructuredErrors(validador.get(), ColetarEstruturado, &erros);
-        if (xmlSchemaValidateDoc(validador.get(), doc.get()) != 0 && erros.empty())
-            erros = "documento inválido";
+        if (xmlSchemaValidateDoc(validador.get(), doc.get()) != 0 && erros.empty()) erros = "documento inválido";
     } else if (erros.empty()) {
         erros = schema ? "XML mal formado" : "schema não carregou: " + xsd.string();
     }

@@ -5,8 +5,8 @@
 #include <ctime>
 
 #include "core/Texto.h"
-#include "document/TiposMDFe.h"
 #include "document/ChaveAcesso.h"
+#include "document/TiposMDFe.h"
 
 namespace lumo::sim {
 
@@ -48,14 +48,15 @@ TManifestoRegistrado TEstadoSefaz::Autorizar(const std::string& xmlMDFe) {
     TManifestoRegistrado r;
     r.chave = LimparChave(Atributo(xmlMDFe.substr(xmlMDFe.find("<infMDFe")), "Id"));
     const std::string emit = ConteudoDoElemento(xmlMDFe, "emit");
-    r.CNPJCPF = ConteudoDoElemento(emit, "CNPJ").empty() ? ConteudoDoElemento(emit, "CPF") : ConteudoDoElemento(emit, "CNPJ");
+    r.CNPJCPF =
+        ConteudoDoElemento(emit, "CNPJ").empty() ? ConteudoDoElemento(emit, "CPF") : ConteudoDoElemento(emit, "CNPJ");
     r.tpAmb = ConteudoDoElemento(ConteudoDoElemento(xmlMDFe, "ide"), "tpAmb");
     r.digVal = ConteudoDoElemento(xmlMDFe, "DigestValue");
     r.nProt = ProximoProtocolo();
     r.dhRecbto = AgoraBrasilia();
     r.protMDFe = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + r.tpAmb + "</tpAmb><verAplic>" + kVerAplic +
-                 "</verAplic><chMDFe>" + r.chave + "</chMDFe><dhRecbto>" + r.dhRecbto + "</dhRecbto><nProt>" +
-                 r.nProt + "</nProt><digVal>" + r.digVal +
+                 "</verAplic><chMDFe>" + r.chave + "</chMDFe><dhRecbto>" + r.dhRecbto + "</dhRecbto><nProt>" + r.nProt +
+                 "</nProt><digVal>" + r.digVal +
                  "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt></protMDFe>";
     std::lock_guard trava(FTrava);
     FManifestos[r.chave] = r;
@@ -80,12 +81,13 @@ TEventoRegistrado TEstadoSefaz::RegistrarEvento(const std::string& xmlEvento, co
     const std::string retorno = "<infEvento Id=\"ID" + e.nProt + "\"><tpAmb>" + ConteudoDoElemento(inf, "tpAmb") +
                                 "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cOrgao>" + cOrgao +
                                 "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado ao MDF-e</xMotivo>"
-                                "<chMDFe>" + chave + "</chMDFe><tpEvento>" + e.tpEvento + "</tpEvento><xEvento>" +
+                                "<chMDFe>" +
+                                chave + "</chMDFe><tpEvento>" + e.tpEvento + "</tpEvento><xEvento>" +
                                 DescricaoDoEvento(e.tpEvento) + "</xEvento><nSeqEvento>" +
                                 std::to_string(e.nSeqEvento) + "</nSeqEvento><dhRegEvento>" + AgoraBrasilia() +
                                 "</dhRegEvento><nProt>" + e.nProt + "</nProt></infEvento>";
-    e.retEventoMDFe = std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\">" + retorno +
-                      "</retEventoMDFe>";
+    e.retEventoMDFe =
+        std::string("<retEventoMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\">" + retorno + "</retEventoMDFe>";
     e.procEventoMDFe = std::string("<procEventoMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\">" + evento +
                        "<retEventoMDFe versao=\"3.00\">" + retorno + "</retEventoMDFe></procEventoMDFe>";
     std::lock_guard trava(FTrava);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-
 namespace lumo::sim {
 
 struct TEventoRegistrado {
@@ -28,7 +27,7 @@ struct TManifestoRegistrado {
 };
 
 class TEstadoSefaz {
-public:
+  public:
     // Registra o manifesto assinado como autorizado; devolve o registro.
     TManifestoRegistrado Autorizar(const std::string& xmlMDFe);
     std::optional<TManifestoRegistrado> Buscar(const std::string& chave) const;
@@ -40,7 +39,7 @@ public:
 
     std::string ProximoProtocolo();
 
-private:
+  private:
     mutable std::mutex FTrava;
     std::map<std::string, TManifestoRegistrado> FManifestos;
     long long FSequencia = 0;

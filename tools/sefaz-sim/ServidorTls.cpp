@@ -14,14 +14,13 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "core/Posse.h"
 #include "security/DadosCertificado.h"
 #include "security/OpenSSLCrypt.h"
-#include "core/Posse.h"
 
 namespace lumo::sim {
 
 namespace {
-
 
 std::string Minusculas(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -51,7 +50,8 @@ TLeitura LerPedido(SSL* ssl, TPedidoHttp& pedido) {
     pedido.caminho = primeira.substr(espaco1 + 1, espaco2 - espaco1 - 1);
     while (linha != std::string::npos && linha < cabecalho.size()) {
         const std::size_t proxima = cabecalho.find("\r\n", linha + 2);
-        const std::string l = cabecalho.substr(linha + 2, proxima == std::string::npos ? std::string::npos : proxima - linha - 2);
+        const std::string l =
+            cabecalho.substr(linha + 2, proxima == std::string::npos ? std::string::npos : proxima - linha - 2);
         if (const auto dp = l.find(':'); dp != std::string::npos) {
             std::string valor = l.substr(dp + 1);
             valor.erase(0, valor.find_first_not_of(' '));
@@ -79,15 +79,24 @@ TLeitura LerPedido(SSL* ssl, TPedidoHttp& pedido) {
 
 std::string TextoStatus(int codigo) {
     switch (codigo) {
-        case 200: return "OK";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 303: return "See Other";
-        case 307: return "Temporary Redirect";
-        case 400: return "Bad Request";
-        case 413: return "Content Too Large";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
+        case 307:
+            return "Temporary Redirect";
+        case 400:
+            return "Bad Request";
+        case 413:
+            return "Content Too Large";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -101,7 +110,8 @@ void DefinirPrazos(int socket) {
 
 TServidorTls::TServidorTls(const std::string& certificado, const std::string& chave, const std::string& caCliente,
                            TTratador tratador, int porta)
-    : FContexto(SSL_CTX_new(TLS_server_method())), FSocket(::socket(AF_INET, SOCK_STREAM, 0)),
+    : FContexto(SSL_CTX_new(TLS_server_method())),
+      FSocket(::socket(AF_INET, SOCK_STREAM, 0)),
       FTratador(std::move(tratador)) {
     // Cliente que desiste no meio não pode derrubar o processo.
     ::signal(SIGPIPE, SIG_IGN);
@@ -126,15 +136,20 @@ TServidorTls::TServidorTls(const std::string& certificado, const std::string& ch
     endereco.sin_port = htons(static_cast<uint16_t>(porta));
     socklen_t tamanho = sizeof endereco;
     if (FSocket.fd < 0 || ::bind(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
-        ::listen(FSocket.fd, 64) != 0 || ::getsockname(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+        ::listen(FSocket.fd, 64) != 0 ||
+        ::getsockname(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
         throw std::runtime_error("sefaz-sim: não abriu a porta");
     FPorta = ntohs(endereco.sin_port);
     FThread = std::thread([this] { Atender(); });
 }
 
-TServidorTls::~TServidorTls() { Parar(); }
+TServidorTls::~TServidorTls() {
+    Parar();
+}
 
-void TServidorTls::LiberaContexto::operator()(ssl_ctx_st* contexto) const noexcept { SSL_CTX_free(contexto); }
+void TServidorTls::LiberaContexto::operator()(ssl_ctx_st* contexto) const noexcept {
+    SSL_CTX_free(contexto);
+}
 
 TServidorTls::TDescritor::~TDescritor() {
     if (fd >= 0) ::close(fd);
@@ -222,10 +237,14 @@ void TServidorTls::AtenderConexao(int socket) {
     for (bool manter = true; manter;) {
         TPedidoHttp pedido = cliente;
         switch (LerPedido(ssl, pedido)) {
-            case TLeitura::fechou: return;
-            case TLeitura::invalido: return Responder(ssl, {400, "text/plain", {}, "pedido HTTP invalido"}, false);
-            case TLeitura::grandeDemais: return Responder(ssl, {413, "text/plain", {}, "pedido grande demais"}, false);
-            case TLeitura::completo: break;
+            case TLeitura::fechou:
+                return;
+            case TLeitura::invalido:
+                return Responder(ssl, {400, "text/plain", {}, "pedido HTTP invalido"}, false);
+            case TLeitura::grandeDemais:
+                return Responder(ssl, {413, "text/plain", {}, "pedido grande demais"}, false);
+            case TLeitura::completo:
+                break;
         }
         ++FPedidos;
         TRespostaHttp resposta;
@@ -244,9 +263,9 @@ void TServidorTls::AtenderConexao(int socket) {
 
 void TServidorTls::Responder(SSL* ssl, const TRespostaHttp& resposta, bool manter) {
     std::string texto = "HTTP/1.1 " + std::to_string(resposta.codigo) + " " + TextoStatus(resposta.codigo) +
-                        "\r\nContent-Type: " + resposta.tipo + "\r\nContent-Length: " +
-                        std::to_string(resposta.corpo.size()) + "\r\nConnection: " + (manter ? "keep-alive" : "close") +
-                        "\r\n";
+                        "\r\nContent-Type: " + resposta.tipo +
+                        "\r\nContent-Length: " + std::to_string(resposta.corpo.size()) +
+                        "\r\nConnection: " + (manter ? "keep-alive" : "close") + "\r\n";
     for (const auto& [nome, valor] : resposta.cabecalhos) texto += nome + ": " + valor + "\r\n";
     texto += "\r\n" + resposta.corpo;
     SSL_write(ssl, texto.data(), static_cast<int>(texto.size()));

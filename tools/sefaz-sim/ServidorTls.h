@@ -28,9 +28,9 @@ struct TPedidoHttp {
     std::string caminho;
     std::map<std::string, std::string> cabecalhos;  // nomes em minúsculas
     std::string corpo;
-    std::string titularCliente;                      // subject do certificado do cliente
-    std::string cnpjCliente;                         // CNPJ/CPF do certificado do cliente (ICP-Brasil)
-    std::string versaoTls;                           // "TLSv1.2", "TLSv1.3"
+    std::string titularCliente;  // subject do certificado do cliente
+    std::string cnpjCliente;     // CNPJ/CPF do certificado do cliente (ICP-Brasil)
+    std::string versaoTls;       // "TLSv1.2", "TLSv1.3"
 };
 
 struct TRespostaHttp {
@@ -38,14 +38,14 @@ struct TRespostaHttp {
     std::string tipo = "application/soap+xml; charset=utf-8";
     std::map<std::string, std::string> cabecalhos;
     std::string corpo;
-    int atrasoMs = 0;        // espera antes de responder
-    bool derrubar = false;   // fecha a conexão sem responder
+    int atrasoMs = 0;       // espera antes de responder
+    bool derrubar = false;  // fecha a conexão sem responder
 };
 
 using TTratador = std::function<TRespostaHttp(const TPedidoHttp&)>;
 
 class TServidorTls {
-public:
+  public:
     // porta 0: uma porta livre. caCliente vazio: não pede certificado do cliente.
     TServidorTls(const std::string& certificado, const std::string& chave, const std::string& caCliente,
                  TTratador tratador, int porta = 0);
@@ -68,7 +68,7 @@ public:
     static constexpr std::size_t kMaximoCorpo = 32 * 1024 * 1024;
     static constexpr std::size_t kMaximoConexoes = 64;
 
-private:
+  private:
     struct TFio {
         std::thread fio;
         std::shared_ptr<std::atomic<bool>> terminou;

@@ -5,8 +5,9 @@
 
 #include "core/Gzip.h"
 #include "core/Hash.h"
-#include "core/Texto.h"
 #include "core/MarcacaoXml.h"
+#include "core/Texto.h"
+#include "document/ChaveAcesso.h"
 #include "document/MDFeR.h"
 #include "document/TiposMDFe.h"
 #include "engine/EnvEvento.h"
@@ -14,7 +15,6 @@
 #include "engine/RespostaSoap.h"
 #include "security/DFeSSL.h"
 #include "security/XmlSeguro.h"
-#include "document/ChaveAcesso.h"
 
 namespace lumo::sim {
 
@@ -68,30 +68,45 @@ bool MesmoTitular(const std::string& documento, const std::string& certificado) 
 }  // namespace
 
 std::string FalhaSoap(const std::string& texto) {
-    return Envelope("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
-                    "<soap:Text xml:lang=\"pt-BR\">" + texto + "</soap:Text></soap:Reason></soap:Fault>");
+    return Envelope(
+        "<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
+        "<soap:Text xml:lang=\"pt-BR\">" +
+        texto + "</soap:Text></soap:Reason></soap:Fault>");
 }
 
 TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
     TRespostaHttp resposta;
     switch (FOpcoes.modo) {
-        case TModoSimulador::derrubar: resposta.derrubar = true; return resposta;
-        case TModoSimulador::falha500: return {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Falha simulada")};
-        case TModoSimulador::redirecionar: return {302, "text/html", {{"Location", FOpcoes.destino}}, ""};
-        default: break;
+        case TModoSimulador::derrubar:
+            resposta.derrubar = true;
+            return resposta;
+        case TModoSimulador::falha500:
+            return {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Falha simulada")};
+        case TModoSimulador::redirecionar:
+            return {302, "text/html", {{"Location", FOpcoes.destino}}, ""};
+        default:
+            break;
     }
     // Só elementos e texto: o que estiver em comentários ou instruções nunca é pedido.
     const std::string corpo = TextoDeLeitura(pedido.corpo);
     const std::string dados = TextoDeLeitura(ExtrairConteudoTag(corpo, "mdfeDadosMsg"));
     const std::string cUF = ExtrairConteudoTag(corpo, "cUF");
-    if (ApararVista(dados).substr(0, 1) != "<") resposta = RecepcaoSincrona(dados, cUF, pedido.cnpjCliente);
-    else if (dados.find("<consStatServMDFe") != std::string::npos) resposta = StatusServico(dados, cUF);
-    else if (dados.find("<enviMDFe") != std::string::npos) resposta = RecepcaoLote(dados, cUF, pedido.cnpjCliente);
-    else if (dados.find("<consReciMDFe") != std::string::npos) resposta = ConsultaRecibo(dados, cUF);
-    else if (dados.find("<eventoMDFe") != std::string::npos) resposta = RecepcaoEvento(dados);
-    else if (dados.find("<consSitMDFe") != std::string::npos) resposta = ConsultaSituacao(dados, cUF);
-    else if (dados.find("<consMDFeNaoEnc") != std::string::npos) resposta = ConsultaNaoEncerrados(dados, cUF);
-    else resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
+    if (ApararVista(dados).substr(0, 1) != "<")
+        resposta = RecepcaoSincrona(dados, cUF, pedido.cnpjCliente);
+    else if (dados.find("<consStatServMDFe") != std::string::npos)
+        resposta = StatusServico(dados, cUF);
+    else if (dados.find("<enviMDFe") != std::string::npos)
+        resposta = RecepcaoLote(dados, cUF, pedido.cnpjCliente);
+    else if (dados.find("<consReciMDFe") != std::string::npos)
+        resposta = ConsultaRecibo(dados, cUF);
+    else if (dados.find("<eventoMDFe") != std::string::npos)
+        resposta = RecepcaoEvento(dados);
+    else if (dados.find("<consSitMDFe") != std::string::npos)
+        resposta = ConsultaSituacao(dados, cUF);
+    else if (dados.find("<consMDFeNaoEnc") != std::string::npos)
+        resposta = ConsultaNaoEncerrados(dados, cUF);
+    else
+        resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
     if (FOpcoes.modo == TModoSimulador::lento) resposta.atrasoMs = FOpcoes.atrasoMs;
     if (FOpcoes.derrubarRespostas > 0) {
         --FOpcoes.derrubarRespostas;
@@ -102,7 +117,9 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
 
 TRespostaHttp TSimuladorSefaz::Responder(const std::string& servico, const std::string& resultado,
                                          const std::string& corpo) const {
-    return {200, "application/soap+xml; charset=utf-8", {},
+    return {200,
+            "application/soap+xml; charset=utf-8",
+            {},
             Envelope("<" + resultado + " xmlns=\"" + kNameSpaceMDFe + "/wsdl/" + servico + "\">" + corpo + "</" +
                      resultado + ">")};
 }
@@ -112,7 +129,9 @@ std::string TSimuladorSefaz::Validar(const std::string& xml, const std::string& 
     TDFeSSL ssl;
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
     std::string erro;
-    return ssl.Validar(xml, FOpcoes.pastaSchemas + "/" + schema, erro) ? std::string() : erro.empty() ? "inválido" : erro;
+    return ssl.Validar(xml, FOpcoes.pastaSchemas + "/" + schema, erro) ? std::string()
+           : erro.empty()                                              ? "inválido"
+                                                                       : erro;
 }
 
 TRespostaHttp TSimuladorSefaz::StatusServico(const std::string& pedido, const std::string& cUF) const {
@@ -140,8 +159,9 @@ std::string Abertura(const std::string& raiz, const std::string& tpAmb) {
 std::string AberturaComUF(const std::string& raiz, const std::string& tpAmb, const std::string& cUF, int cStat,
                           const std::string& xMotivo) {
     return "<" + raiz + " versao=\"3.00\" xmlns=\"" + kNameSpaceMDFe + "\"><tpAmb>" + (tpAmb.empty() ? "2" : tpAmb) +
-           "</tpAmb><cUF>" + (cUF.empty() ? std::string("43") : cUF) + "</cUF><verAplic>SEFAZSIM-1.0</verAplic><cStat>" +
-           std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo>";
+           "</tpAmb><cUF>" + (cUF.empty() ? std::string("43") : cUF) +
+           "</cUF><verAplic>SEFAZSIM-1.0</verAplic><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo +
+           "</xMotivo>";
 }
 
 std::string Situacao(int cStat, const std::string& xMotivo, const std::string& cUF) {
@@ -170,7 +190,8 @@ TRespostaHttp TSimuladorSefaz::ConsultaSituacao(const std::string& pedido, const
 
 TRespostaHttp TSimuladorSefaz::ConsultaNaoEncerrados(const std::string& pedido, const std::string& cUF) const {
     std::string ret = Abertura("retConsMDFeNaoEnc", ConteudoDoElemento(pedido, "tpAmb"));
-    const std::string emitente = ConteudoDoElemento(pedido, "CNPJ").empty() ? ConteudoDoElemento(pedido, "CPF") : ConteudoDoElemento(pedido, "CNPJ");
+    const std::string emitente = ConteudoDoElemento(pedido, "CNPJ").empty() ? ConteudoDoElemento(pedido, "CPF")
+                                                                            : ConteudoDoElemento(pedido, "CNPJ");
     const auto abertos = FEstado.NaoEncerrados(emitente);
     if (!Validar(pedido, "consMDFeNaoEnc_v3.00.xsd").empty()) {
         ret += Situacao(215, "Rejeicao: Falha no schema XML", cUF);
@@ -268,8 +289,10 @@ TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const
         xMotivo = "Rejeicao: Falha no Schema XML do MDFe";
     } else if (!mdfe.empty()) {
         protocolo = Autorizar(mdfe, tpAmb, cnpjCliente, cStat, xMotivo);
-        if (cStat != 100) protocolo.clear();
-        else if (FOpcoes.cStatSincrono != 100) cStat = FOpcoes.cStatSincrono, xMotivo = "Lote processado";
+        if (cStat != 100)
+            protocolo.clear();
+        else if (FOpcoes.cStatSincrono != 100)
+            cStat = FOpcoes.cStatSincrono, xMotivo = "Lote processado";
     }
     return Responder("MDFeRecepcaoSinc", "mdfeRecepcaoResult",
                      AberturaComUF("retMDFe", tpAmb, cUF, cStat, xMotivo) + protocolo + "</retMDFe>");
@@ -299,8 +322,8 @@ std::string TSimuladorSefaz::RecusaDoEvento(const std::string& pedido, int& cSta
     bool ok;
     const TDetalheEvento detalhe = DetalheDoEvento(CodigoParaTpEventoMDFe(ok, ConteudoDoElemento(inf, "tpEvento")));
     const std::string conteudo = Aparar(ConteudoDoElemento(ConteudoDoElemento(pedido, "detEvento"), detalhe.elemento));
-    const std::string parte = "<" + detalhe.elemento + " xmlns=\"" + kNameSpaceMDFe + "\">" + conteudo + "</" +
-                              detalhe.elemento + ">";
+    const std::string parte =
+        "<" + detalhe.elemento + " xmlns=\"" + kNameSpaceMDFe + "\">" + conteudo + "</" + detalhe.elemento + ">";
     TDFeSSL ssl;
     ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsXmlSec);

@@ -20,12 +20,12 @@ struct TOpcoesSimulador {
     std::string pastaSchemas;  // vazio: não valida
     int tMed = 1;
     TModoSimulador modo = TModoSimulador::normal;
-    int atrasoMs = 0;        // modo lento
-    std::string destino;     // modo redirecionar
-    int emProcessamento = 0;  // consultas de recibo respondidas com 105 antes do 104
-    int cStatSincrono = 100;  // situação geral da resposta síncrona que autoriza
-    bool digestErrado = false;         // protocolos com outro resumo (falha do serviço)
-    int derrubarRespostas = 0;  // as próximas N: processa o pedido e fecha a conexão sem responder
+    int atrasoMs = 0;            // modo lento
+    std::string destino;         // modo redirecionar
+    int emProcessamento = 0;     // consultas de recibo respondidas com 105 antes do 104
+    int cStatSincrono = 100;     // situação geral da resposta síncrona que autoriza
+    bool digestErrado = false;   // protocolos com outro resumo (falha do serviço)
+    int derrubarRespostas = 0;   // as próximas N: processa o pedido e fecha a conexão sem responder
     int protocoloSemNumero = 0;  // as próximas N autorizações: registradas, mas com nProt vazio na resposta
     // A recepção por lote foi desativada (NT 2024.001): responde 996. Verdadeiro: o serviço
     // antigo (recibo e consulta do recibo), para quem ainda precisa dele.
@@ -33,12 +33,12 @@ struct TOpcoesSimulador {
 };
 
 class TSimuladorSefaz {
-public:
+  public:
     explicit TSimuladorSefaz(TOpcoesSimulador opcoes) : FOpcoes(std::move(opcoes)) {}
     TRespostaHttp Atender(const TPedidoHttp& pedido);
     TEstadoSefaz& Estado() { return FEstado; }
 
-private:
+  private:
     TRespostaHttp Responder(const std::string& servico, const std::string& resultado, const std::string& corpo) const;
     // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
     std::string Validar(const std::string& xml, const std::string& schema) const;

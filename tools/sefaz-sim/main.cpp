@@ -18,7 +18,9 @@ namespace {
 
 std::atomic<bool> gParar{false};
 
-void Parar(int) { gParar = true; }
+void Parar(int) {
+    gParar = true;
+}
 
 constexpr const char* kUso =
     "uso: sefaz-sim --certificado servidor.crt --chave servidor.key --ac-clientes ac.crt\n"
@@ -28,8 +30,11 @@ constexpr const char* kUso =
 
 lumo::sim::TModoSimulador Modo(const std::string& nome) {
     using enum lumo::sim::TModoSimulador;
-    static const std::map<std::string, lumo::sim::TModoSimulador> kModos = {
-        {"normal", normal}, {"lento", lento}, {"500", falha500}, {"redirecionar", redirecionar}, {"derrubar", derrubar}};
+    static const std::map<std::string, lumo::sim::TModoSimulador> kModos = {{"normal", normal},
+                                                                            {"lento", lento},
+                                                                            {"500", falha500},
+                                                                            {"redirecionar", redirecionar},
+                                                                            {"derrubar", derrubar}};
     const auto it = kModos.find(nome);
     if (it == kModos.end()) throw std::invalid_argument("modo desconhecido: " + nome);
     return it->second;
@@ -58,9 +63,9 @@ int main(int argc, char** argv) {
         opcoes.emProcessamento = std::stoi(valor("--processamento", "0"));
         opcoes.lotesAtivos = valor("--lotes", "desativados") == "ativos";
         lumo::sim::TSimuladorSefaz simulador(opcoes);
-        lumo::sim::TServidorTls servidor(valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
-                                         [&](const lumo::sim::TPedidoHttp& p) { return simulador.Atender(p); },
-                                         std::stoi(valor("--porta", "0")));
+        lumo::sim::TServidorTls servidor(
+            valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
+            [&](const lumo::sim::TPedidoHttp& p) { return simulador.Atender(p); }, std::stoi(valor("--porta", "0")));
         std::signal(SIGINT, Parar);
         std::signal(SIGTERM, Parar);
         std::cout << "porta " << servidor.Porta() << std::endl;
