@@ -11,4 +11,4 @@ apt-get install -y --no-install-recommends \
   postgresql python3-aiosmtpd libgmime-3.0-dev \
   libzint-dev libqrencode-dev fonts-dejavu-core poppler-utils zbar-tools \
   libp11-dev p11-kit-modules softhsm2 opensc \
-  help2man dpkg-dev file lintian desktop-file-utils xvfb xauth
+  help2man dpkg-dev file lintian desktop-file-utils xvfb xauth clang-format
