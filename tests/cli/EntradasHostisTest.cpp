@@ -77,12 +77,6 @@ class EntradasHostis : public Mdfe {
     }
 };
 
-std::string Repetir(std::string_view texto, std::size_t vezes) {
-    std::string saida;
-    for (std::size_t i = 0; i < vezes; ++i) saida += texto;
-    return saida;
-}
-
 TEST_F(EntradasHostis, AmostraCortadaEAdulteradaByteAByte) {
     const fs::path amostra = teste::Fixture(kAmostra);
     EXIGIR_FIXTURE(amostra);
@@ -114,7 +108,7 @@ TEST_F(EntradasHostis, FormasQuebradas) {
         std::function<std::string()> conteudo;
     } casos[] = {
         {"vazio", [] { return std::string(); }},
-        {"cem mil niveis", [&] { return mdfe + Repetir("<ide>", 100000); }},
+        {"cem mil niveis", [&] { return mdfe + teste::Repetir("<ide>", 100000); }},
         {"bytes nulos",
          [&] {
              return mdfe + std::string(

@@ -5,30 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "fuzz/Alvos.h"
+#include "support/Fixtures.h"
 
 namespace lumo {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Ler(const fs::path& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(entrada), {});
-}
-
-std::string Repetir(std::string_view texto, std::size_t vezes) {
-    std::string saida;
-    saida.reserve(texto.size() * vezes);
-    for (std::size_t i = 0; i < vezes; ++i) saida += texto;
-    return saida;
-}
-
 TEST(Fuzz, FormasHostisEEntradasGuardadasEmTodosOsAlvos) {
-    const std::string profundo = Repetir("<infMDFe>", 100000);
+    const std::string profundo = teste::Repetir("<infMDFe>", 100000);
     const std::string entradas[] = {
         "",
         std::string("\0\0\0", 3),
@@ -39,13 +27,13 @@ TEST(Fuzz, FormasHostisEEntradasGuardadasEmTodosOsAlvos) {
         "<mdfeProc><MDFe><infMDFe versao=\"3.00\" Id=\"" + std::string(1 << 20, 'A'),
         "<![CDATA[" + std::string(1000, ']'),
         "&#x" + std::string(5000, 'F') + ";&#99999999999;&#;&amp",
-        "<!--" + Repetir("<MDFe>", 1000),
+        "<!--" + teste::Repetir("<MDFe>", 1000),
         "\xff\xfe<\0M\0D\0F\0e\0>\0",
         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><MDFe><infMDFe versao=\"3.00\" "
         "Id=\"x\">\xe7\xe3</infMDFe></MDFe>",
-        "[ide]\ndhEmi=31/02/2025 25:61:61\nnMDF=-1\n[infMunCarrega999]\n[emit]\n" + Repetir("x=", 10000),
+        "[ide]\ndhEmi=31/02/2025 25:61:61\nnMDF=-1\n[infMunCarrega999]\n[emit]\n" + teste::Repetir("x=", 10000),
         "[oledb]\r\nProvider=LumoSQLite;Data Source=\"" + std::string(10000, ';') + "\r\n",
-        Repetir("<a b=\"", 20000),
+        teste::Repetir("<a b=\"", 20000),
     };
     const fs::path guardadas = MDFE_REGRESSOES_FUZZ;
     for (const auto& alvo : fuzz::Alvos()) {
@@ -57,7 +45,7 @@ TEST(Fuzz, FormasHostisEEntradasGuardadasEmTodosOsAlvos) {
         if (!fs::exists(guardadas / alvo.Nome)) continue;
         for (const auto& arquivo : fs::directory_iterator(guardadas / alvo.Nome)) {
             SCOPED_TRACE(arquivo.path().string());
-            EXPECT_NO_THROW(alvo.Executar(Ler(arquivo.path())));
+            EXPECT_NO_THROW(alvo.Executar(teste::LerArquivo(arquivo.path())));
         }
     }
 }

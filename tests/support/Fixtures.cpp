@@ -26,4 +26,11 @@ std::string LerArquivo(const std::filesystem::path& caminho) {
     return conteudo.str();
 }
 
+std::string Repetir(std::string_view texto, std::size_t vezes) {
+    std::string saida;
+    saida.reserve(texto.size() * vezes);
+    for (std::size_t i = 0; i < vezes; ++i) saida += texto;
+    return saida;
+}
+
 }  // namespace lumo::teste
