@@ -15,6 +15,11 @@ namespace lumo {
 
 namespace {
 
+// OPENSSL_free é macro: o liberador precisa de uma função.
+void LiberarOpenSsl(unsigned char* p) {
+    OPENSSL_free(p);
+}
+
 std::string Hexa(const unsigned char* bytes, std::size_t n) {
     static constexpr char kDigitos[] = "0123456789ABCDEF";
     std::string saida;
@@ -115,10 +120,9 @@ void LerDadosDoX509(X509* certificado, TDadosCertificado& dados) {
     dados.DataVenc = HoraLocal(X509_get0_notAfter(certificado));
     unsigned char* der = nullptr;
     const int tamanho = i2d_X509(certificado, &der);
-    if (tamanho > 0) {
+    const TPosse<unsigned char, LiberarOpenSsl> donoDoDer(der);
+    if (tamanho > 0)
         dados.DERBase64 = CodificarBase64(std::string(reinterpret_cast<char*>(der), static_cast<std::size_t>(tamanho)));
-        OPENSSL_free(der);
-    }
 }
 
 void TDFeOpenSSL::DescarregarCertificado() {
@@ -140,15 +144,15 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
     const bool ok = pfx && PKCS12_parse(pfx.get(), senha.c_str(), &chave, &certificado, &cadeia) == 1;
     OPENSSL_cleanse(senha.data(), senha.size());
     ossl::PilhaCertificados dona(cadeia);
+    ossl::Chave donaDaChave(chave);
+    ossl::Certificado donoDoCertificado(certificado);
     if (!ok || !certificado) {
-        EVP_PKEY_free(chave);
-        X509_free(certificado);
         const auto [codigo, texto] = ossl::UltimoErro();
         throw ELumoDFeException(
             "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada\r\nError: " +
             std::to_string(codigo) + " - " + texto);
     }
-    Definir(ossl::Certificado(certificado), ossl::Chave(chave), std::move(dona), nullptr);
+    Definir(std::move(donoDoCertificado), std::move(donaDaChave), std::move(dona), nullptr);
 }
 
 void TDFeOpenSSL::Definir(ossl::Certificado certificado, ossl::Chave chave, ossl::PilhaCertificados cadeia,
