@@ -40,9 +40,11 @@ class EntradasHostis : public Mdfe {
         const auto inicio = std::chrono::steady_clock::now();
         const pid_t filho = ::fork();
         if (filho == 0) {
-            const rlimit memoria{kMemoriaMaxima, kMemoriaMaxima};
             const rlimit cpu{30, 30};
-            ::setrlimit(RLIMIT_AS, &memoria);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+            const rlimit memoria{kMemoriaMaxima, kMemoriaMaxima};
+            ::setrlimit(RLIMIT_AS, &memoria);  // os sanitizadores reservam terabytes de endereços
+#endif
             ::setrlimit(RLIMIT_CPU, &cpu);
             const int nulo = ::open("/dev/null", O_WRONLY),
                       saidaErros = ::open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
