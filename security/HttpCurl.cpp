@@ -1,28 +1,23 @@
 #include "security/detalhe/HttpCurl.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
-
-#include <mutex>
 
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "core/Posse.h"
 #include "core/Texto.h"
+#include "security/detalhe/CurlSobDemanda.h"
 #include "security/detalhe/RaizesTls.h"
 
 namespace lumo {
 
 namespace {
 
-constexpr const char* kCharsets = "utf-8";
+using curl::Curl;
 
-void IniciarCurl() {
-    static std::once_flag vez;
-    std::call_once(vez, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+constexpr const char* kCharsets = "utf-8";
 
 // Nenhuma exceção atravessa a libcurl: sem memória para guardar, a transferência para
 // (CURLE_WRITE_ERROR) em vez de o processo terminar.
@@ -152,13 +147,13 @@ std::string Destino(const std::vector<std::string>& cabecalhos) {
 // Referência relativa resolvida sobre a URL atual (RFC 3986).
 std::string Resolver(const std::string& atual, const std::string& destino) {
     if (destino.rfind("www.", 0) == 0) return destino;
-    TPosse<CURLU, curl_url_cleanup> url(curl_url());
+    TPosse<CURLU, curl::LiberarUrl> url(Curl().url());
     char* bruto = nullptr;
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, atual.c_str(), 0) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_URL, destino.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(url.get(), CURLUPART_URL, &bruto, 0) != CURLUE_OK)
+    if (!url || Curl().url_set(url.get(), CURLUPART_URL, atual.c_str(), 0) != CURLUE_OK ||
+        Curl().url_set(url.get(), CURLUPART_URL, destino.c_str(), 0) != CURLUE_OK ||
+        Curl().url_get(url.get(), CURLUPART_URL, &bruto, 0) != CURLUE_OK)
         return destino;
-    const TPosse<char, curl_free> resolvida(bruto);
+    const TPosse<char, curl::LiberarTexto> resolvida(bruto);
     return resolvida.get();
 }
 
@@ -167,7 +162,7 @@ std::string Resolver(const std::string& atual, const std::string& destino) {
 // A alça da libcurl (com suas conexões e sessões TLS) e o que a torna válida: mudou o
 // certificado, as raízes, a versão do TLS ou o proxy, começa outra.
 struct TDFeHttpCurl::TConexao {
-    TPosse<CURL, curl_easy_cleanup> curl;
+    TPosse<CURL, curl::LiberarEasy> curl;
     ossl::Armazem raizes;
     std::shared_ptr<const TCredencialTls> credencial;
     std::string identidade;  // resumo do resto: PFX e senhas não ficam guardados em claro
@@ -229,15 +224,14 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     if (FAbortado) Falhar(12017, "");
     const TParametrosHttp& p = Parametros();
     if (p.SSLType == TSSLType::LT_SSLv2 || p.SSLType == TSSLType::LT_SSLv3)
-        Falhar(12157, std::string(curl_version()) + ", não suporta " + NomeTipo(p.SSLType));
-    IniciarCurl();
+        Falhar(12157, std::string(Curl().version()) + ", não suporta " + NomeTipo(p.SSLType));
     ossl::Armazem raizes = ossl::RaizesTls(p.ArquivoCA);
     if (!raizes) Falhar(CURLE_SSL_CACERT_BADFILE, "Arquivo de AC ilegível: " + p.ArquivoCA);
     if (FConexao && FConexao->Serve(p, raizes.get())) {
-        curl_easy_reset(FConexao->curl.get());
+        Curl().easy_reset(FConexao->curl.get());
     } else {
         FConexao.reset();
-        TPosse<CURL, curl_easy_cleanup> nova(curl_easy_init());
+        TPosse<CURL, curl::LiberarEasy> nova(Curl().easy_init());
         if (!nova) Falhar(0, "Falha ao iniciar a libcurl");
         FConexao = std::make_unique<TConexao>(
             TConexao{std::move(nova), std::move(raizes), p.Credencial, TConexao::Identidade(p), p.SSLType});
@@ -246,49 +240,49 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     DataResp.clear();
     HeaderResp.clear();
     char erro[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, troca.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Lumo MDF-e/1.0");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Acumular);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &DataResp);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, GuardarCabecalho);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &HeaderResp);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progresso);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &FAbortado);
+    Curl().easy_setopt(curl, CURLOPT_URL, troca.url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_USERAGENT, "Lumo MDF-e/1.0");
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, Acumular);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &DataResp);
+    Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, GuardarCabecalho);
+    Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &HeaderResp);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progresso);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &FAbortado);
     if (p.TimeOut > 0) {
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(p.TimeOut));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(p.TimeOut));
+        Curl().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(p.TimeOut));
+        Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(p.TimeOut));
     }
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, VersaoTls(p.SSLType));
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(curl, CURLOPT_SSLVERSION, VersaoTls(p.SSLType));
     // Nenhum pacote de raízes relido a cada contexto: as do processo entram pelo ajuste.
-    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    Curl().easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     const TAjusteTls ajuste{FConexao->raizes.get(), p.Credencial.get()};
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AjustarContexto);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ajuste);
+    Curl().easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AjustarContexto);
+    Curl().easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ajuste);
     if (!p.CertificadoPFX.empty()) {
         curl_blob pfx{const_cast<char*>(p.CertificadoPFX.data()), p.CertificadoPFX.size(), CURL_BLOB_COPY};
-        curl_easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &pfx);
-        curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "P12");
-        curl_easy_setopt(curl, CURLOPT_KEYPASSWD, p.SenhaPFX.c_str());
+        Curl().easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &pfx);
+        Curl().easy_setopt(curl, CURLOPT_SSLCERTTYPE, "P12");
+        Curl().easy_setopt(curl, CURLOPT_KEYPASSWD, p.SenhaPFX.c_str());
     }
     if (!p.ProxyHost.empty()) {
         const bool comPorta = !p.ProxyPort.empty() && std::atoi(p.ProxyPort.c_str()) != 0;
         const std::string proxy = p.ProxyHost + (comPorta ? ":" + p.ProxyPort : "");
-        curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+        Curl().easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
         if (!Aparar(p.ProxyUser).empty()) {
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, p.ProxyUser.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, p.ProxyPass.c_str());
+            Curl().easy_setopt(curl, CURLOPT_PROXYUSERNAME, p.ProxyUser.c_str());
+            Curl().easy_setopt(curl, CURLOPT_PROXYPASSWORD, p.ProxyPass.c_str());
         }
     }
-    TPosse<curl_slist, curl_slist_free_all> cabecalhos;
+    TPosse<curl_slist, curl::LiberarLista> cabecalhos;
     const auto acrescentar = [&cabecalhos](const std::string& linha) {
-        curl_slist* nova = curl_slist_append(cabecalhos.get(), linha.c_str());
+        curl_slist* nova = Curl().slist_append(cabecalhos.get(), linha.c_str());
         if (!nova) throw std::bad_alloc();
         cabecalhos.release();
         cabecalhos.reset(nova);
@@ -298,23 +292,23 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     if (!SoapAction.empty()) acrescentar("SOAPAction: \"" + SoapAction + "\"");
     for (const auto& linha : troca.extras) acrescentar(linha);
     acrescentar("Expect:");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
+    Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.get());
     if (troca.metodo == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        Curl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
-        if (troca.metodo != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, troca.metodo.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, troca.corpo.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(troca.corpo.size()));
+        if (troca.metodo != "POST") Curl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, troca.metodo.c_str());
+        Curl().easy_setopt(curl, CURLOPT_POSTFIELDS, troca.corpo.data());
+        Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(troca.corpo.size()));
     }
-    const CURLcode resultado = curl_easy_perform(curl);
+    const CURLcode resultado = Curl().easy_perform(curl);
     long codigo = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
     HTTPResultCode = static_cast<int>(codigo);
     if (resultado == CURLE_OK) return;
     long verificacao = 0;
-    curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+    Curl().easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verificacao);
     if (const int interno = CodigoInterno(resultado, verificacao); interno != 0) Falhar(interno, "");
-    Falhar(static_cast<int>(resultado), erro[0] ? erro : curl_easy_strerror(resultado));
+    Falhar(static_cast<int>(resultado), erro[0] ? erro : Curl().easy_strerror(resultado));
 }
 
 }  // namespace lumo
