@@ -45,11 +45,32 @@ const TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) const {
     return const_cast<TIniTexto*>(this)->Buscar(secao);
 }
 
+constexpr std::size_t kIndexarAPartirDe = 16;
+
+std::size_t TIniTexto::Secao::Achar(std::string_view chave) const {
+    if (!indice.empty()) {
+        const auto achada = indice.find(MaiusculasAscii(chave));
+        return achada == indice.end() ? std::string::npos : achada->second;
+    }
+    for (std::size_t i = 0; i < chaves.size(); ++i)
+        if (IgualSemCaixa(chaves[i].first, chave)) return i;
+    return std::string::npos;
+}
+
+void TIniTexto::Secao::Acrescentar(std::string_view chave, std::string_view valor) {
+    chaves.emplace_back(std::string(chave), std::string(valor));
+    if (chaves.size() > kIndexarAPartirDe) {
+        indice.emplace(MaiusculasAscii(chave), chaves.size() - 1);
+    } else if (chaves.size() == kIndexarAPartirDe) {
+        for (std::size_t i = 0; i < chaves.size(); ++i) indice.emplace(MaiusculasAscii(chaves[i].first), i);
+    }
+}
+
 const std::string* TIniTexto::Valor(std::string_view secao, std::string_view chave) const {
     const Secao* s = Buscar(secao);
     if (!s) return nullptr;
-    const auto achada = s->indice.find(MaiusculasAscii(chave));
-    return achada == s->indice.end() ? nullptr : &s->chaves[achada->second].second;
+    const std::size_t i = s->Achar(chave);
+    return i == std::string::npos ? nullptr : &s->chaves[i].second;
 }
 
 bool TIniTexto::SecaoExiste(std::string_view secao) const {
@@ -67,21 +88,23 @@ std::vector<std::string> TIniTexto::Chaves(std::string_view secao) const {
     return nomes;
 }
 
+TIniTexto::Secao& TIniTexto::Garantir(std::string_view secao) {
+    const auto [posicao, nova] = FIndice.emplace(MaiusculasAscii(secao), FSecoes.size());
+    if (nova) FSecoes.push_back({std::string(secao), {}, {}});
+    return FSecoes[posicao->second];
+}
+
 void TIniTexto::CriarSecao(std::string_view secao) {
-    if (Buscar(secao)) return;
-    FIndice.emplace(MaiusculasAscii(secao), FSecoes.size());
-    FSecoes.push_back({std::string(secao), {}, {}});
+    Garantir(secao);
 }
 
 void TIniTexto::EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor) {
-    CriarSecao(secao);
-    Secao* s = Buscar(secao);
-    const auto [posicao, nova] = s->indice.emplace(MaiusculasAscii(chave), s->chaves.size());
-    if (!nova) {
-        s->chaves[posicao->second].second = std::string(valor);
+    Secao& s = Garantir(secao);
+    if (const std::size_t i = s.Achar(chave); i != std::string::npos) {
+        s.chaves[i].second = std::string(valor);
         return;
     }
-    s->chaves.emplace_back(std::string(chave), std::string(valor));
+    s.Acrescentar(chave, valor);
 }
 
 void TIniTexto::EscreverInteiro(std::string_view secao, std::string_view chave, long long valor) {
@@ -103,8 +126,8 @@ bool TIniTexto::LerLogico(std::string_view secao, std::string_view chave, bool p
 std::string TIniTexto::Texto() const {
     std::string texto;
     for (const auto& s : FSecoes) {
-        texto += "[" + s.nome + "]\n";
-        for (const auto& [nome, valor] : s.chaves) texto += nome + "=" + valor + "\n";
+        texto.append("[").append(s.nome).append("]\n");
+        for (const auto& [nome, valor] : s.chaves) texto.append(nome).append("=").append(valor).append("\n");
         texto += "\n";
     }
     return texto;

@@ -4,6 +4,7 @@
 // e de chave sem distinção de caixa (guardados como escritos da primeira vez); ";" ou
 // "#" no começo da linha marcam comentário.
 
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -44,12 +45,18 @@ class TIniTexto {
     struct Secao {
         std::string nome;
         std::vector<std::pair<std::string, std::string>> chaves;  // nome como escrito, valor
-        std::unordered_map<std::string, std::size_t> indice;      // nome em maiúsculas -> posição
+        // Nome em maiúsculas -> posição, só em seções grandes: as pequenas (quase todas, e são
+        // milhares num manifesto grande) procuram em sequência.
+        std::unordered_map<std::string, std::size_t> indice;
+
+        std::size_t Achar(std::string_view chave) const;  // npos quando não há
+        void Acrescentar(std::string_view chave, std::string_view valor);
     };
+    Secao& Garantir(std::string_view secao);
     const std::string* Valor(std::string_view secao, std::string_view chave) const;
     Secao* Buscar(std::string_view secao);
     const Secao* Buscar(std::string_view secao) const;
-    std::vector<Secao> FSecoes;
+    std::deque<Secao> FSecoes;                             // crescer não move as seções já criadas
     std::unordered_map<std::string, std::size_t> FIndice;  // nome em maiúsculas -> posição
 };
 

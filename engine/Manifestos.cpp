@@ -413,7 +413,7 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
     // Sem declaração o XML é UTF-8; outra codificação declarada é tomada como Windows-1252.
     if (!Declaracao(xml).empty()) {
         if (assinatura::DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);
-        xml = assinatura::SemDeclaracao(xml);
+        xml = assinatura::SemDeclaracao(std::move(xml));
     }
     std::size_t inicio = 0;
     for (std::size_t fimMDFe; (fimMDFe = BuscarMarca(xml, "</MDFe>", inicio)) != std::string::npos;) {

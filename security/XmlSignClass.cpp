@@ -84,19 +84,22 @@ std::string DeclaracaoUtf8(const std::string& xml) {
     return xml.substr(abre, fecha + 2 - abre);
 }
 
-std::string SemDeclaracao(const std::string& xml) {
+// No próprio texto: documentos de megabytes não são copiados.
+std::string SemDeclaracao(std::string xml) {
     const auto abre = xml.find("<?xml");
     if (abre == std::string::npos) return xml;
     const auto fecha = xml.find("?>", abre);
     if (fecha == std::string::npos) return xml;
-    std::string resto = xml.substr(0, abre) + xml.substr(fecha + 2);
-    const auto inicio = resto.find_first_not_of("\r\n");
-    return inicio == std::string::npos ? std::string() : resto.substr(inicio);
+    xml.erase(abre, fecha + 2 - abre);
+    xml.erase(0, std::min(xml.find_first_not_of("\r\n"), xml.size()));
+    return xml;
 }
 
-std::string ComDeclaracaoUtf8(const std::string& xml) {
+std::string ComDeclaracaoUtf8(std::string xml) {
     if (!DeclaracaoUtf8(xml).empty()) return xml;
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + SemDeclaracao(xml);
+    xml = SemDeclaracao(std::move(xml));
+    xml.insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    return xml;
 }
 
 std::string SemQuebrasDeLinha(std::string texto) {

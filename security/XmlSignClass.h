@@ -51,9 +51,9 @@ std::string Modelo(TSSLDgst digest, const std::string& uri, const std::string& i
 
 // A declaração UTF-8 do começo do texto ("" quando não há).
 std::string DeclaracaoUtf8(const std::string& xml);
-std::string SemDeclaracao(const std::string& xml);
+std::string SemDeclaracao(std::string xml);
 // O texto com a declaração UTF-8 na frente (outra declaração é trocada por ela).
-std::string ComDeclaracaoUtf8(const std::string& xml);
+std::string ComDeclaracaoUtf8(std::string xml);
 std::string SemQuebrasDeLinha(std::string texto);
 
 }  // namespace assinatura
