@@ -28,7 +28,6 @@ namespace {
 using namespace assinatura;
 
 using ContextoDSig = TPosse<xmlSecDSigCtx, xmlSecDSigCtxDestroy>;
-using Gerenciador = TPosse<xmlSecKeysMngr, xmlSecKeysMngrDestroy>;
 using Chave = TPosse<xmlSecKey, xmlSecKeyDestroy>;
 
 void IniciarXmlSec() {
@@ -217,26 +216,14 @@ bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, st
     msgErro = "Erro: Falha ao ler informação do Certificado no Gerenciador de Chaves";
     // A chave pública vem do certificado embutido; com a cadeia embutida, vale o que verificar.
     for (const std::string& der : ref.certificados)
-        if (VerificarCom(der, assinatura, msgErro)) return true;
+        if (!der.empty() && VerificarCom(der, assinatura, msgErro)) return true;
     return false;
 }
 
 bool TDFeSSLXmlSignXmlSec::VerificarCom(const std::string& der, xmlNode* assinatura, std::string& msgErro) {
-    Gerenciador mngr(xmlSecKeysMngrCreate());
-    if (!mngr) {
-        msgErro = "Erro: Falha ao criar Gerenciador de Chaves \"xmlSecKeysMngrCreate\"";
-        return false;
-    }
-    if (xmlSecCryptoAppDefaultKeysMngrInit(mngr.get()) < 0) {
-        msgErro = "Erro: Falha ao inicializar o Gerenciador de Chaves \"xmlSecCryptoAppDefaultKeysMngrInit\"";
-        return false;
-    }
-    if (der.empty() || xmlSecCryptoAppKeysMngrCertLoadMemory(mngr.get(), Bytes(der), Tamanho(der),
-                                                             xmlSecKeyDataFormatDer, xmlSecKeyDataTypeTrusted) < 0) {
-        msgErro = "Erro: Falha ao ler informação do Certificado no Gerenciador de Chaves";
-        return false;
-    }
-    ContextoDSig ctx(xmlSecDSigCtxCreate(mngr.get()));
+    // Sem gerenciador de chaves: com a chave já posta no contexto a xmlsec não consulta o
+    // KeyInfo, e um gerenciador só carregaria à toa as raízes do sistema.
+    ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
     if (!ctx) {
         msgErro = "Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"";
         return false;
