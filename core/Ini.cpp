@@ -1,7 +1,6 @@
 #include "core/Ini.h"
 
 #include <charconv>
-#include <cstdio>
 #include <sstream>
 
 #include "core/Texto.h"
@@ -172,11 +171,17 @@ TDataHora TIniTexto::LerDataHora(std::string_view secao, std::string_view chave,
 }
 
 std::string SecaoNumerada(std::string_view nome, std::initializer_list<int> indices) {
+    // Como "%03d": três posições com zeros à esquerda, o sinal entre elas.
     std::string secao(nome);
     char buf[16];
     for (const int i : indices) {
-        std::snprintf(buf, sizeof buf, "%03d", i);
-        secao += buf;
+        const long long valor = i;
+        const auto [fim, erro] = std::to_chars(buf, buf + sizeof buf, valor < 0 ? -valor : valor);
+        const auto digitos = static_cast<std::size_t>(fim - buf);
+        const std::size_t largura = valor < 0 ? 2 : 3;
+        if (valor < 0) secao += '-';
+        if (digitos < largura) secao.append(largura - digitos, '0');
+        secao.append(buf, fim);
     }
     return secao;
 }

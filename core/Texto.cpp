@@ -156,7 +156,16 @@ bool IgualSemCaixa(std::string_view a, std::string_view b) {
 }
 
 bool ContemSemCaixa(std::string_view texto, std::string_view trecho) {
-    return MaiusculasAscii(texto).find(MaiusculasAscii(trecho)) != std::string::npos;
+    if (trecho.empty()) return true;
+    // Um primeiro caractere sem caixa (o "<" de uma tag) é procurado com memchr.
+    const char primeira = trecho[0];
+    if (MaiusculaAscii(primeira) == primeira && (primeira < 'A' || primeira > 'Z')) {
+        for (auto pos = texto.find(primeira); pos != std::string_view::npos; pos = texto.find(primeira, pos + 1))
+            if (IgualSemCaixa(texto.substr(pos, trecho.size()), trecho)) return true;
+        return false;
+    }
+    const auto igual = [](char x, char y) { return MaiusculaAscii(x) == MaiusculaAscii(y); };
+    return std::search(texto.begin(), texto.end(), trecho.begin(), trecho.end(), igual) != texto.end();
 }
 
 std::string TextoEntre(std::string_view texto, std::string_view abre, std::string_view fecha) {

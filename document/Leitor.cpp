@@ -10,121 +10,15 @@
 #include "core/Excecoes.h"
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
+#include "document/detalhe/BuscaDeTags.h"
 
 namespace lumo {
 
 namespace {
 
 using enum TkmrTipoCampo;
+using leitura::TBusca;
 constexpr auto npos = std::string_view::npos;
-
-char Maiuscula(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-// Sem distinção de caixa, em textos grandes (o documento inteiro, o grupo de documentos)
-// a busca pula pelo último caractere (Boyer-Moore-Horspool); nos pequenos, montar a
-// tabela custaria mais.
-constexpr std::size_t kTextoGrande = 64 * 1024;
-
-std::size_t BuscarHorspoolSemCaixa(std::string_view texto, std::string_view alvo, std::size_t inicio) {
-    const std::size_t m = alvo.size();
-    const auto dobra = Maiuscula;
-    std::array<std::size_t, 256> salto;
-    salto.fill(m);
-    for (std::size_t i = 0; i + 1 < m; ++i) {
-        const char c = alvo[i];
-        const char outra = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : Maiuscula(c);
-        salto[static_cast<unsigned char>(c)] = m - 1 - i;
-        salto[static_cast<unsigned char>(outra)] = m - 1 - i;
-    }
-    const char ultimo = dobra(alvo[m - 1]);
-    for (std::size_t pos = inicio; pos + m <= texto.size();) {
-        const char c = texto[pos + m - 1];
-        if (dobra(c) == ultimo) {
-            std::size_t k = 0;
-            while (k + 1 < m && dobra(texto[pos + k]) == dobra(alvo[k])) ++k;
-            if (k + 1 == m) return pos;
-        }
-        pos += salto[static_cast<unsigned char>(c)];
-    }
-    return npos;
-}
-
-std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t inicio = 0, bool semCaixa = false) {
-    if (alvo.empty()) return inicio <= texto.size() ? inicio : npos;
-    if (inicio >= texto.size() || texto.size() - inicio < alvo.size()) return npos;
-    const bool grande = texto.size() - inicio >= kTextoGrande;
-    if (!semCaixa) {
-        // Perto, find resolve; longe ou ausente, o memmem da glibc, que salta por pares de
-        // caracteres, é bem mais rápido em XML, onde o "<" do começo da tag aparece a cada
-        // poucos bytes.
-        constexpr std::size_t kPerto = 512;
-        const std::size_t fimPerto = std::min(texto.size(), inicio + kPerto + alvo.size());
-        if (const auto pos = texto.substr(0, fimPerto).find(alvo, inicio); pos != npos) return pos;
-        if (fimPerto == texto.size()) return npos;
-        const std::size_t de = inicio + kPerto;
-        const void* achado = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
-        return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : npos;
-    }
-    if (grande && alvo.size() > 2) return BuscarHorspoolSemCaixa(texto, alvo, inicio);
-    // As tags começam por "<", que não tem caixa: os candidatos vêm de find.
-    const char primeira = alvo[0];
-    const bool temCaixa = Maiuscula(primeira) != primeira || (primeira >= 'A' && primeira <= 'Z');
-    for (std::size_t i = inicio; i + alvo.size() <= texto.size(); ++i) {
-        if (!temCaixa) {
-            i = texto.find(primeira, i);
-            if (i == npos || i + alvo.size() > texto.size()) return npos;
-        } else if (Maiuscula(texto[i]) != Maiuscula(primeira)) {
-            continue;
-        }
-        if (IgualSemCaixa(texto.substr(i + 1, alvo.size() - 1), alvo.substr(1))) return i;
-    }
-    return npos;
-}
-
-// Busca sem distinção de caixa (ASCII), como a leitura de campos exige.
-std::size_t BuscarSemCaixa(std::string_view texto, std::string_view alvo, std::size_t inicio = 0) {
-    return Buscar(texto, alvo, inicio, true);
-}
-
-// Primeira ocorrência de `prefixo` seguida de `preferido`; sem ela, a primeira seguida de
-// `alternativo`. Uma passada só, em vez de uma busca completa para cada forma.
-std::pair<std::size_t, char> BuscarComSufixo(std::string_view texto, std::string_view prefixo, std::size_t inicio,
-                                             char preferido, char alternativo) {
-    std::size_t alternativa = npos;
-    for (auto pos = Buscar(texto, prefixo, inicio); pos != npos; pos = Buscar(texto, prefixo, pos + 1)) {
-        const std::size_t depois = pos + prefixo.size();
-        if (depois >= texto.size()) break;
-        if (texto[depois] == preferido) return {pos, preferido};
-        if (texto[depois] == alternativo && alternativa == npos) alternativa = pos;
-    }
-    return {alternativa, alternativo};
-}
-
-// Primeiro "<TAG>" ou "</TAG>" (sem distinção de caixa) a partir de `inicio`, e se é o
-// fechamento.
-std::pair<std::size_t, bool> PrimeiraTag(std::string_view texto, std::string_view tag, std::size_t inicio) {
-    const auto confere = [&](std::size_t nome) {
-        return nome + tag.size() < texto.size() && texto[nome + tag.size()] == '>' &&
-               IgualSemCaixa(texto.substr(nome, tag.size()), tag);
-    };
-    if (texto.size() - std::min(inicio, texto.size()) < kTextoGrande) {
-        for (auto pos = texto.find('<', inicio); pos != npos; pos = texto.find('<', pos + 1)) {
-            const bool fechamento = pos + 1 < texto.size() && texto[pos + 1] == '/';
-            if (confere(pos + (fechamento ? 2 : 1))) return {pos, fechamento};
-        }
-        return {npos, false};
-    }
-    // Texto grande: salta pelo final comum "TAG>".
-    const std::string final = std::string(tag) + ">";
-    for (auto pos = BuscarSemCaixa(texto, final, inicio + 1); pos != npos;
-         pos = BuscarSemCaixa(texto, final, pos + 1)) {
-        if (texto[pos - 1] == '<') return {pos - 1, false};
-        if (pos >= 2 && texto[pos - 1] == '/' && texto[pos - 2] == '<') return {pos - 2, true};
-    }
-    return {npos, false};
-}
 
 // Posição com "não achou" menor que qualquer achado, como nas comparações da leitura.
 long long Ordem(std::size_t pos) {
@@ -271,6 +165,7 @@ std::size_t PosLast(std::string_view subStr, std::string_view s) {
 // Um arquivo novo desfaz os níveis extraídos do anterior.
 void TLeitor::SetArquivo(std::string texto) {
     FArquivo = TextoDeLeitura(std::move(texto));
+    FMapa.Limpar();
     FNiveis.fill({});
     for (auto& geracao : FGeracoes) geracao = FProximaGeracao++;
     FGrupo = {};
@@ -296,6 +191,24 @@ bool TLeitor::CarregarArquivo(const std::string& caminho) {
     return true;
 }
 
+TLeitor::TMapa::TMapa() = default;
+TLeitor::TMapa::TMapa(const TMapa&) noexcept {}
+TLeitor::TMapa& TLeitor::TMapa::operator=(const TMapa&) noexcept {
+    Limpar();
+    return *this;
+}
+TLeitor::TMapa::~TMapa() = default;
+
+void TLeitor::TMapa::Limpar() {
+    FMapa.reset();
+}
+
+leitura::TBusca TLeitor::Busca(std::string_view texto) const {
+    if (texto.size() < leitura::kTextoGrande || FArquivo.empty()) return leitura::TBusca();
+    if (!FMapa.FMapa) FMapa.FMapa = std::make_unique<leitura::TMapaDeTags>(FArquivo);
+    return FMapa.FMapa->Contem(texto) ? leitura::TBusca(FMapa.FMapa.get()) : leitura::TBusca();
+}
+
 void TLeitor::DefinirNivel(int nivel, std::string_view texto) {
     FNiveis[static_cast<std::size_t>(nivel)] = {static_cast<std::size_t>(texto.data() - FArquivo.data()), texto.size()};
     FGeracoes[static_cast<std::size_t>(nivel)] = FProximaGeracao++;
@@ -319,26 +232,26 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
         posicao = c.posicao;
         pulados = c.item;
     }
+    const TBusca busca = Busca(pai);
     for (int i = pulados; i < item - 1; ++i) {
-        const auto pos = Buscar(pai, fechamento, posicao);
+        const auto pos = busca.Buscar(pai, fechamento, posicao);
         if (pos == npos) return {};
         posicao = pos + fechamento.size();
     }
 
     // O fechamento "</TagFim>" ou, sem ele, o primeiro "</TagFim:...>".
     std::size_t corte = npos;
-    const auto [pos, sufixo] = BuscarComSufixo(pai, "</" + fim, posicao, '>', ':');
-    if (pos != npos && sufixo == '>') {
+    if (const auto pos = busca.Buscar(pai, fechamento, posicao); pos != npos) {
         corte = pos + fechamento.size();
-    } else if (pos != npos) {
-        const auto gt = pai.find('>', pos);
+    } else if (const auto comPrefixo = busca.Buscar(pai, "</" + fim + ":", posicao); comPrefixo != npos) {
+        const auto gt = pai.find('>', comPrefixo);
         corte = gt == npos ? pai.size() : gt + 1;
     }
     if (corte == npos) return {};
     const std::string_view janela = pai.substr(posicao, corte - posicao);
-    std::size_t abertura = Buscar(janela, "<" + inicio + ">");
-    if (abertura == npos) abertura = Buscar(janela, "<" + inicio + " ");
-    if (abertura == npos) abertura = Buscar(janela, "<" + inicio + ":");
+    std::size_t abertura = busca.Buscar(janela, "<" + inicio + ">");
+    if (abertura == npos) abertura = busca.Buscar(janela, "<" + inicio + " ");
+    if (abertura == npos) abertura = busca.Buscar(janela, "<" + inicio + ":");
     if (abertura == npos) return {};
 
     const std::string_view resultado = ApararVista(janela.substr(abertura));
@@ -356,23 +269,24 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
 
 std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view tagParada) const {
     const std::string_view g = FGrupo;
+    const TBusca busca = Busca(g);
     const auto abertura = [&] { return "<" + std::string(tag) + ">"; };
     const auto fechamento = [&] { return "</" + std::string(tag) + ">"; };
     std::size_t s;
     std::size_t e;
     if (!tagParada.empty()) {
-        s = BuscarSemCaixa(g, abertura());
-        e = BuscarSemCaixa(g, "<" + std::string(tagParada) + ">");
+        s = busca.BuscarSemCaixa(g, abertura());
+        e = busca.BuscarSemCaixa(g, "<" + std::string(tagParada) + ">");
         if (e == npos) e = s;
     } else {
         // Uma passada acha o primeiro de "<TAG>" e "</TAG>".
         s = e = npos;
-        for (auto [pos, fecha] = PrimeiraTag(g, tag, 0); pos != npos;
-             std::tie(pos, fecha) = PrimeiraTag(g, tag, pos + 1)) {
+        for (auto [pos, fecha] = busca.PrimeiraTag(g, tag, 0); pos != npos;
+             std::tie(pos, fecha) = busca.PrimeiraTag(g, tag, pos + 1)) {
             if (fecha) {
                 e = pos;
                 // Fechamento antes da abertura: a abertura só importa se existir depois.
-                if (s == npos) s = BuscarSemCaixa(g, abertura(), pos);
+                if (s == npos) s = busca.BuscarSemCaixa(g, abertura(), pos);
                 break;
             }
             if (s == npos) s = pos;
@@ -390,7 +304,7 @@ std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view t
         inicio = gt + 1;
     }
     const std::size_t fim =
-        (tagParada.empty() && e != npos && e >= inicio) ? e : BuscarSemCaixa(g, fechamento(), inicio);
+        (tagParada.empty() && e != npos && e >= inicio) ? e : busca.BuscarSemCaixa(g, fechamento(), inicio);
     if (fim == npos) return {};
     return ApararVista(g.substr(inicio, fim - inicio));
 }
@@ -446,10 +360,12 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
     const std::string_view marca = ApararVista(tag);
     if (nome.empty()) return {};
     const std::string_view g = FGrupo;
+    const TBusca busca;
     const auto procurar = [&](std::size_t de) -> std::pair<std::size_t, std::size_t> {
-        if (nome.back() == '=') return {Buscar(g, nome, de), nome.size()};
+        if (nome.back() == '=') return {busca.Buscar(g, nome, de), nome.size()};
         // "nome=" onde houver; senão "nome ".
-        const auto [pos, sufixo] = BuscarComSufixo(g, nome, de, '=', ' ');
+        auto pos = busca.Buscar(g, std::string(nome) + "=", de);
+        if (pos == npos) pos = busca.Buscar(g, std::string(nome) + " ", de);
         return {pos, nome.size() + 1};
     };
     auto [pos, tamanho] = procurar(0);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@
 #include "document/TiposDFe.h"
 
 namespace lumo {
+
+namespace leitura {
+class TBusca;
+class TMapaDeTags;
+}  // namespace leitura
 
 class TLeitor {
   public:
@@ -68,7 +74,24 @@ class TLeitor {
         std::size_t posicao = 0;
     };
 
+    // Mapa das tags de FArquivo, montado na primeira busca num trecho grande dele. Uma
+    // cópia do leitor começa sem mapa (o dela apontaria para o texto do original).
+    class TMapa {
+      public:
+        TMapa();
+        TMapa(const TMapa&) noexcept;
+        TMapa& operator=(const TMapa&) noexcept;
+        ~TMapa();
+        void Limpar();
+
+      private:
+        friend class TLeitor;
+        std::unique_ptr<leitura::TMapaDeTags> FMapa;
+    };
+
     void DefinirNivel(int nivel, std::string_view texto);
+    // As buscas em `texto`, com o mapa quando ele é um trecho grande do arquivo.
+    leitura::TBusca Busca(std::string_view texto) const;
     std::string_view ConteudoCampo(std::string_view tag, std::string_view tagParada) const;
 
     std::string FArquivo;
@@ -83,6 +106,7 @@ class TLeitor {
     std::array<std::uint64_t, kNiveis> FGeracoes{};
     std::array<Continuacao, kNiveis> FContinuacoes;
     std::uint64_t FProximaGeracao = 1;
+    mutable TMapa FMapa;
 };
 
 // Regra dos decimais: "." e "," separam; sobrando mais de um, vale o último.

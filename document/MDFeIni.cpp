@@ -1,5 +1,6 @@
 #include "document/MDFeIni.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -27,7 +28,10 @@ std::string Decimal(double valor) {
 
 // Quebras de linha não cabem numa linha de INI: viram "\n" e "\r", e "\" vira "\\".
 std::string Escapar(const std::string& texto) {
+    const auto especial = [](char c) { return c == '\\' || c == '\n' || c == '\r'; };
+    if (std::none_of(texto.begin(), texto.end(), especial)) return texto;
     std::string saida;
+    saida.reserve(texto.size() + 8);
     for (const char c : texto) {
         if (c == '\\')
             saida += "\\\\";

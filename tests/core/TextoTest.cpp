@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Ini.h"
+
 namespace lumo {
 namespace {
 
@@ -45,6 +47,18 @@ TEST(Texto, AuxiliaresDeDigitosECaixa) {
     EXPECT_EQ(MaiusculasAscii("mdfe-á"), "MDFE-á");
     EXPECT_TRUE(IgualSemCaixa("ab", "AB"));
     EXPECT_FALSE(IgualSemCaixa("ab", "abc"));
+    EXPECT_TRUE(ContemSemCaixa("<ds:Signature>", "<DS:signature"));
+    EXPECT_FALSE(ContemSemCaixa("<Signatur", "<signature"));
+    EXPECT_TRUE(ContemSemCaixa("", ""));
+    EXPECT_FALSE(ContemSemCaixa("", "a"));
+    EXPECT_TRUE(ContemSemCaixa("xxMdFe", "mdfe"));
+    EXPECT_FALSE(ContemSemCaixa("xxMdF", "mdfe"));
+}
+
+TEST(Texto, SecaoNumeradaComoTresDigitos) {
+    EXPECT_EQ(SecaoNumerada("infCTe", {1, 42}), "infCTe001042");
+    EXPECT_EQ(SecaoNumerada("", {999, 1000, 0}), "9991000000");
+    EXPECT_EQ(SecaoNumerada("x", {-5, -123}), "x-05-123");
 }
 
 }  // namespace
