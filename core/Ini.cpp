@@ -123,7 +123,14 @@ bool TIniTexto::LerLogico(std::string_view secao, std::string_view chave, bool p
 }
 
 std::string TIniTexto::Texto() const {
+    // Do tamanho exato: um INI de megabytes não passa por realocações.
+    std::size_t tamanho = 0;
+    for (const auto& s : FSecoes) {
+        tamanho += s.nome.size() + 4;
+        for (const auto& [nome, valor] : s.chaves) tamanho += nome.size() + valor.size() + 2;
+    }
     std::string texto;
+    texto.reserve(tamanho);
     for (const auto& s : FSecoes) {
         texto.append("[").append(s.nome).append("]\n");
         for (const auto& [nome, valor] : s.chaves) texto.append(nome).append("=").append(valor).append("\n");

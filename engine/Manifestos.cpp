@@ -83,7 +83,7 @@ void TManifesto::Assign(const TManifesto& origem) {
     LerArqIni(origem.GerarMDFeIni());
     FNomeArq = origem.FNomeArq;
     FXMLOriginal = origem.FXMLOriginal;
-    FXMLAssinado = origem.FXMLAssinado;
+    FAssinado = origem.FAssinado;
     FAlertas = origem.FAlertas;
     FAlertasIni = origem.FAlertasIni;
     FErroValidacao = origem.FErroValidacao;
@@ -91,14 +91,14 @@ void TManifesto::Assign(const TManifesto& origem) {
     FErroRegrasdeNegocios = origem.FErroRegrasdeNegocios;
 }
 
-void TManifesto::SetXMLOriginal(const std::string& valor) {
-    FXMLOriginal = assinatura::ComDeclaracaoUtf8(valor);
-    FXMLAssinado = ContemSemCaixa(FXMLOriginal, "<signature") ? FXMLOriginal : std::string();
+void TManifesto::SetXMLOriginal(std::string valor) {
+    FXMLOriginal = assinatura::ComDeclaracaoUtf8(std::move(valor));
+    FAssinado = ContemSemCaixa(FXMLOriginal, "<signature");
 }
 
 const std::string& TManifesto::XMLAssinado() {
-    if (FXMLAssinado.empty()) Assinar();
-    return FXMLAssinado;
+    if (!FAssinado) Assinar();
+    return FXMLOriginal;
 }
 
 bool TManifesto::Confirmado() const {
@@ -153,16 +153,16 @@ void TManifesto::Assinar() {
     TDFeSSL& ssl = FMotor.SSL();
     if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(FMDFe->emit.CNPJCPF);
     GerarXML();
-    const std::string assinado = ssl.Assinar(FXMLOriginal, "MDFe", "infMDFe");
-    FXMLOriginal = FXMLAssinado = assinado;
-    PreencherAssinatura(assinado);
+    FXMLOriginal = ssl.Assinar(FXMLOriginal, "MDFe", "infMDFe");
+    FAssinado = true;
+    PreencherAssinatura(FXMLOriginal);
     const auto& ide = FMDFe->Ide;
     FMDFe->infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, FMDFe->infMDFe.Id);
     GerarXML();
 
     const auto& arquivos = FMotor.Configuracoes().Arquivos();
     if (arquivos.Salvar && !arquivos.SalvarApenasMDFeProcessados)
-        FMotor.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLAssinado);
+        FMotor.Gravar(FNomeArq.empty() ? CalcularNomeArquivoCompleto() : FNomeArq, FXMLOriginal);
 }
 
 void TManifesto::ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
@@ -175,19 +175,18 @@ void TManifesto::ValidarContra(const std::string& parte, const std::string& arqu
 }
 
 void TManifesto::Validar() {
-    const std::string& xml = FXMLAssinado.empty() ? FXMLOriginal : FXMLAssinado;
-    const TGrupoModal modal = ExtrairModal(xml);
+    const TGrupoModal modal = ExtrairModal(FXMLOriginal);
     const double versao = FMDFe->infMDFe.versao;
     ValidarContra(modal.xml, FMotor.GerarNomeArqSchemaEvento(modal.schema, versao),
                   "Falha na validação do Modal do Manifesto: ",
                   "Modal (rodo, aereo, aquav ou ferrov) não encontrado em infModal");
-    ValidarContra(ParteMDFe(xml), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
+    ValidarContra(ParteMDFe(FXMLOriginal), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
                   "Falha na validação dos dados do Manifesto: ", kMsgSemMDFe);
 }
 
 bool TManifesto::VerificarAssinatura() {
     // Só o que já está assinado: conferir não deve assinar.
-    const std::string parte = ParteMDFe(FXMLAssinado);
+    const std::string parte = FAssinado ? ParteMDFe(FXMLOriginal) : std::string();
     std::string msg = kMsgSemMDFe;
     if (!parte.empty() && FMotor.SSL().VerificarAssinatura(parte, msg, "infMDFe")) return true;
     FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(FMDFe->Ide.nMDF) + "\r\n" + msg;
@@ -198,11 +197,13 @@ bool TManifesto::ValidarRegrasdeNegocios() {
     return lumo::ValidarRegrasdeNegocios(*FMDFe, FMotor.Configuracoes(), FErroRegrasdeNegocios);
 }
 
-bool TManifesto::LerXML(const std::string& xml) {
+bool TManifesto::LerXML(std::string xml) {
     NovoModelo();
-    SetXMLOriginal(xml);
+    SetXMLOriginal(std::move(xml));
     FLeitor->Leitor.SetArquivo(DecodificarEntidades(FXMLOriginal));
     FLeitor->LerXml();
+    // O texto lido já está no modelo e no original: a cópia do leitor não fica.
+    FLeitor->Leitor.SetArquivo({});
     return true;
 }
 
@@ -297,7 +298,7 @@ std::string TManifesto::GerarMDFeIni() const {
 bool TManifesto::LerArqIni(const std::string& ini) {
     NovoModelo();
     FXMLOriginal.clear();
-    FXMLAssinado.clear();
+    FAssinado = false;
     FAlertasIni = LerIniMDFe(ini, *FMDFe);
     FAlertas = Juntar(FAlertasIni);
     return true;
@@ -419,8 +420,12 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
     for (std::size_t fimMDFe; (fimMDFe = BuscarMarca(xml, "</MDFe>", inicio)) != std::string::npos;) {
         const std::size_t fim = FimDoDocumento(xml, fimMDFe);
         TManifesto& item = Add();
-        item.LerXML(std::string(ApararVista(std::string_view(xml).substr(inicio, fim - inicio))));
+        const std::string_view parte = ApararVista(std::string_view(xml).substr(inicio, fim - inicio));
+        // Um texto que é um documento só passa adiante sem cópia.
+        const bool textoInteiro = parte.size() == xml.size();
+        item.LerXML(textoInteiro ? std::move(xml) : std::string(parte));
         if (gerarMDFe) item.GerarXML();
+        if (textoInteiro) return true;
         inicio = fim;
     }
     // Um processado cortado depois do MDFe perderia o protocolo sem ninguém saber.

@@ -33,10 +33,10 @@ class TManifesto {
     void SetNomeArq(const std::string& valor) { FNomeArq = valor; }
 
     const std::string& XML() const { return FXMLOriginal; }
-    void SetXML(const std::string& valor) { LerXML(valor); }
+    void SetXML(std::string valor) { LerXML(std::move(valor)); }
     const std::string& XMLOriginal() const { return FXMLOriginal; }
     // Guarda em UTF-8 com declaração; com assinatura, também vira o XML assinado.
-    void SetXMLOriginal(const std::string& valor);
+    void SetXMLOriginal(std::string valor);
     // Assina antes quando ainda não há XML assinado.
     const std::string& XMLAssinado();
 
@@ -58,7 +58,7 @@ class TManifesto {
     void Validar();
     bool VerificarAssinatura();
     bool ValidarRegrasdeNegocios();
-    bool LerXML(const std::string& xml);
+    bool LerXML(std::string xml);
     bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
     bool GravarStream(std::ostream& saida);
     // Depois do protocolo: regrava o arquivo de NomeArq, quando existe, e grava com o nome
@@ -92,7 +92,9 @@ class TManifesto {
     std::unique_ptr<TMDFeW> FEscritor;
     std::unique_ptr<TMDFeR> FLeitor;
     std::string FNomeArq;
-    std::string FXMLOriginal, FXMLAssinado;
+    std::string FXMLOriginal;
+    // O original é o texto assinado (um documento de megabytes não é guardado duas vezes).
+    bool FAssinado = false;
     std::string FAlertas, FErroValidacao, FErroValidacaoCompleto, FErroRegrasdeNegocios;
     std::vector<std::string> FAlertasIni;  // valores do INI que não se converteram
 };
