@@ -61,6 +61,22 @@ std::size_t BuscarHorspoolSemCaixa(std::string_view texto, std::string_view alvo
     return npos;
 }
 
+// Como find, mas confere os dois primeiros caracteres antes de comparar o resto: numa tag
+// o "<" se repete a cada poucos bytes, e cada candidato custaria uma chamada a memcmp.
+std::size_t BuscarPerto(std::string_view texto, std::string_view alvo, std::size_t inicio) {
+    if (alvo.size() < 2) return texto.find(alvo, inicio);
+    if (texto.size() < alvo.size() || inicio > texto.size() - alvo.size()) return npos;
+    const char* const comeco = texto.data();
+    const char* const ultimo = comeco + texto.size() - alvo.size();
+    for (const char* p = comeco + inicio; p <= ultimo; ++p) {
+        p = static_cast<const char*>(std::memchr(p, alvo[0], static_cast<std::size_t>(ultimo - p) + 1));
+        if (!p) return npos;
+        if (p[1] == alvo[1] && std::memcmp(p + 2, alvo.data() + 2, alvo.size() - 2) == 0)
+            return static_cast<std::size_t>(p - comeco);
+    }
+    return npos;
+}
+
 std::size_t BuscarDireto(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) {
     if (alvo.empty()) return inicio <= texto.size() ? inicio : npos;
     if (inicio >= texto.size() || texto.size() - inicio < alvo.size()) return npos;
@@ -70,7 +86,7 @@ std::size_t BuscarDireto(std::string_view texto, std::string_view alvo, std::siz
         // poucos bytes.
         constexpr std::size_t kPerto = 512;
         const std::size_t fimPerto = std::min(texto.size(), inicio + kPerto + alvo.size());
-        if (const auto pos = texto.substr(0, fimPerto).find(alvo, inicio); pos != npos) return pos;
+        if (const auto pos = BuscarPerto(texto.substr(0, fimPerto), alvo, inicio); pos != npos) return pos;
         if (fimPerto == texto.size()) return npos;
         const std::size_t de = inicio + kPerto;
         const void* achado = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
@@ -93,6 +109,18 @@ std::size_t BuscarDireto(std::string_view texto, std::string_view alvo, std::siz
 }
 
 }  // namespace
+
+TAgulha::TAgulha(std::string_view antes, std::string_view nome, std::string_view depois) {
+    const std::size_t tamanho = antes.size() + nome.size() + depois.size();
+    char* destino = FEspaco.data();
+    if (tamanho > FEspaco.size()) {
+        FGrande.resize(tamanho);
+        destino = FGrande.data();
+    }
+    char* p = destino;
+    for (const std::string_view parte : {antes, nome, depois}) p = std::copy(parte.begin(), parte.end(), p);
+    FVista = std::string_view(destino, tamanho);
+}
 
 std::optional<TTag> TagDaAgulha(std::string_view agulha) {
     if (agulha.size() < 3 || agulha[0] != '<') return std::nullopt;
@@ -150,18 +178,44 @@ std::pair<std::size_t, std::size_t> TMapaDeTags::Candidato(std::string_view trec
     return {std::max(base + inicio, b * kBloco) - base, std::min(e * kBloco, fim) - base};
 }
 
+bool TBusca::UsaMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const {
+    return FMapa && inicio < texto.size() && texto.size() - inicio >= kTextoGrande && TagDaAgulha(alvo) &&
+           FMapa->Contem(texto);
+}
+
 std::size_t TBusca::Procurar(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) const {
-    const bool grande = inicio < texto.size() && texto.size() - inicio >= kTextoGrande;
-    const auto tag = grande && FMapa && FMapa->Contem(texto) ? TagDaAgulha(alvo) : std::nullopt;
-    if (!tag) return BuscarDireto(texto, alvo, inicio, semCaixa);
+    if (!UsaMapa(texto, alvo, inicio)) return BuscarDireto(texto, alvo, inicio, semCaixa);
     // Só nos blocos candidatos; o trecho vai até onde uma ocorrência que começa nele termina.
-    for (auto [de, ate] = FMapa->Candidato(texto, inicio, *tag); de != npos;
-         std::tie(de, ate) = FMapa->Candidato(texto, ate, *tag)) {
+    const TTag tag = *TagDaAgulha(alvo);
+    for (auto [de, ate] = FMapa->Candidato(texto, inicio, tag); de != npos;
+         std::tie(de, ate) = FMapa->Candidato(texto, ate, tag)) {
         const std::size_t limite = std::min(texto.size(), ate + alvo.size() - 1);
         if (const auto pos = BuscarDireto(texto.substr(0, limite), alvo, de, semCaixa); pos != npos) return pos;
         if (ate >= texto.size()) break;
     }
     return npos;
+}
+
+std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, std::string_view prefixo,
+                                                     std::size_t inicio, char preferido, char alternativo) const {
+    if (FMapa && inicio < texto.size() && texto.size() - inicio >= kTextoGrande) {
+        const TAgulha comPreferido(prefixo, {&preferido, 1});
+        const TAgulha comAlternativo(prefixo, {&alternativo, 1});
+        if (UsaMapa(texto, comPreferido, inicio) && UsaMapa(texto, comAlternativo, inicio)) {
+            if (const auto pos = Buscar(texto, comPreferido, inicio); pos != npos) return {pos, preferido};
+            return {Buscar(texto, comAlternativo, inicio), alternativo};
+        }
+    }
+    // Sem o mapa, uma passada só, em vez de uma busca completa para cada forma.
+    std::size_t alternativa = npos;
+    for (auto pos = BuscarDireto(texto, prefixo, inicio, false); pos != npos;
+         pos = BuscarDireto(texto, prefixo, pos + 1, false)) {
+        const std::size_t depois = pos + prefixo.size();
+        if (depois >= texto.size()) break;
+        if (texto[depois] == preferido) return {pos, preferido};
+        if (texto[depois] == alternativo && alternativa == npos) alternativa = pos;
+    }
+    return {alternativa, alternativo};
 }
 
 std::pair<std::size_t, bool> TBusca::PrimeiraTag(std::string_view texto, std::string_view tag,
@@ -178,8 +232,8 @@ std::pair<std::size_t, bool> TBusca::PrimeiraTag(std::string_view texto, std::st
         return {npos, false};
     }
     // Texto grande: a abertura, e o fechamento só antes dela.
-    const std::string abertura = "<" + std::string(tag) + ">";
-    const std::string fechamento = "</" + std::string(tag) + ">";
+    const TAgulha abertura("<", tag, ">");
+    const TAgulha fechamento("</", tag, ">");
     const std::size_t a = BuscarSemCaixa(texto, abertura, inicio);
     const std::size_t alcance = a == npos ? texto.size() : std::min(texto.size(), a + fechamento.size() - 1);
     const std::size_t f = BuscarSemCaixa(texto.substr(0, alcance), fechamento, inicio);

@@ -217,12 +217,11 @@ void TLeitor::DefinirNivel(int nivel, std::string_view texto) {
 std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::string_view tagFim, int item) {
     FGrupo = {};
     if (nivel < 1 || nivel >= kNiveis || item < 1) return {};
-    const std::string inicio(ApararVista(tagInicio));
-    std::string fim(ApararVista(tagFim));
-    if (fim.empty()) fim = inicio;
+    const std::string_view inicio = ApararVista(tagInicio);
+    const std::string_view fim = ApararVista(tagFim).empty() ? inicio : ApararVista(tagFim);
     const auto n = static_cast<std::size_t>(nivel);
     const std::string_view pai = Nivel(nivel - 1);
-    const std::string fechamento = "</" + fim + ">";
+    const leitura::TAgulha fechamento("</", fim, ">");
 
     // Itens contam por tags de fechamento; seguindo a mesma lista, parte do item anterior.
     Continuacao& c = FContinuacoes[n];
@@ -241,17 +240,21 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
 
     // O fechamento "</TagFim>" ou, sem ele, o primeiro "</TagFim:...>".
     std::size_t corte = npos;
-    if (const auto pos = busca.Buscar(pai, fechamento, posicao); pos != npos) {
+    const std::string_view prefixo = std::string_view(fechamento).substr(0, fechamento.size() - 1);
+    const auto [pos, sufixo] = busca.BuscarComSufixo(pai, prefixo, posicao, '>', ':');
+    if (pos != npos && sufixo == '>') {
         corte = pos + fechamento.size();
-    } else if (const auto comPrefixo = busca.Buscar(pai, "</" + fim + ":", posicao); comPrefixo != npos) {
-        const auto gt = pai.find('>', comPrefixo);
+    } else if (pos != npos) {
+        const auto gt = pai.find('>', pos);
         corte = gt == npos ? pai.size() : gt + 1;
     }
     if (corte == npos) return {};
     const std::string_view janela = pai.substr(posicao, corte - posicao);
-    std::size_t abertura = busca.Buscar(janela, "<" + inicio + ">");
-    if (abertura == npos) abertura = busca.Buscar(janela, "<" + inicio + " ");
-    if (abertura == npos) abertura = busca.Buscar(janela, "<" + inicio + ":");
+    std::size_t abertura = npos;
+    for (const char seguinte : {'>', ' ', ':'}) {
+        abertura = busca.Buscar(janela, leitura::TAgulha("<", inicio, {&seguinte, 1}));
+        if (abertura != npos) break;
+    }
     if (abertura == npos) return {};
 
     const std::string_view resultado = ApararVista(janela.substr(abertura));
@@ -270,13 +273,12 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
 std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view tagParada) const {
     const std::string_view g = FGrupo;
     const TBusca busca = Busca(g);
-    const auto abertura = [&] { return "<" + std::string(tag) + ">"; };
-    const auto fechamento = [&] { return "</" + std::string(tag) + ">"; };
+    const leitura::TAgulha abertura("<", tag, ">");
     std::size_t s;
     std::size_t e;
     if (!tagParada.empty()) {
-        s = busca.BuscarSemCaixa(g, abertura());
-        e = busca.BuscarSemCaixa(g, "<" + std::string(tagParada) + ">");
+        s = busca.BuscarSemCaixa(g, abertura);
+        e = busca.BuscarSemCaixa(g, leitura::TAgulha("<", tagParada, ">"));
         if (e == npos) e = s;
     } else {
         // Uma passada acha o primeiro de "<TAG>" e "</TAG>".
@@ -286,7 +288,7 @@ std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view t
             if (fecha) {
                 e = pos;
                 // Fechamento antes da abertura: a abertura só importa se existir depois.
-                if (s == npos) s = busca.BuscarSemCaixa(g, abertura(), pos);
+                if (s == npos) s = busca.BuscarSemCaixa(g, abertura, pos);
                 break;
             }
             if (s == npos) s = pos;
@@ -303,8 +305,9 @@ std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view t
         if (gt == npos) return {};
         inicio = gt + 1;
     }
-    const std::size_t fim =
-        (tagParada.empty() && e != npos && e >= inicio) ? e : busca.BuscarSemCaixa(g, fechamento(), inicio);
+    const std::size_t fim = (tagParada.empty() && e != npos && e >= inicio)
+                                ? e
+                                : busca.BuscarSemCaixa(g, leitura::TAgulha("</", tag, ">"), inicio);
     if (fim == npos) return {};
     return ApararVista(g.substr(inicio, fim - inicio));
 }
@@ -364,9 +367,7 @@ std::string TLeitor::rAtributo(std::string_view atributo, std::string_view tag) 
     const auto procurar = [&](std::size_t de) -> std::pair<std::size_t, std::size_t> {
         if (nome.back() == '=') return {busca.Buscar(g, nome, de), nome.size()};
         // "nome=" onde houver; senão "nome ".
-        auto pos = busca.Buscar(g, std::string(nome) + "=", de);
-        if (pos == npos) pos = busca.Buscar(g, std::string(nome) + " ", de);
-        return {pos, nome.size() + 1};
+        return {busca.BuscarComSufixo(g, nome, de, '=', ' ').first, nome.size() + 1};
     };
     auto [pos, tamanho] = procurar(0);
     if (!marca.empty()) {

@@ -76,6 +76,15 @@ TEST(BuscaDeTags, ComOMapaDaOMesmoQueABuscaDireta) {
                     << agulha << " de " << inicio;
                 achados += esperado != std::string_view::npos;
             }
+        for (const std::string prefixo : {"</infNFe", "</raro", "<tot", "</ausente", "a"})
+            for (const std::size_t inicio : Inicios(trecho.size())) {
+                EXPECT_EQ(comMapa.BuscarComSufixo(trecho, prefixo, inicio, '>', ':'),
+                          direta.BuscarComSufixo(trecho, prefixo, inicio, '>', ':'))
+                    << prefixo << " de " << inicio;
+                EXPECT_EQ(comMapa.BuscarComSufixo(trecho, prefixo, inicio, ' ', '>'),
+                          direta.BuscarComSufixo(trecho, prefixo, inicio, ' ', '>'))
+                    << prefixo << " de " << inicio;
+            }
         for (const std::string nome : {"infNFe", "CHNFE", "raro", "ausente", "ns:tot"})
             for (const std::size_t inicio : Inicios(trecho.size()))
                 EXPECT_EQ(comMapa.PrimeiraTag(trecho, nome, inicio), direta.PrimeiraTag(trecho, nome, inicio))
