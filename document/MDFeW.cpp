@@ -64,6 +64,7 @@ std::size_t TMDFeW::TamanhoEstimado() const {
 
 bool TMDFeW::GerarXml() {
     Gerador.Limpar();
+    FCauda.reset();
     Gerador.ArquivoFormatoXML.reserve(TamanhoEstimado());
     MDFe.infMDFe.versao = VersaoMDFeParaNumero(VersaoDF);
     const std::string atributoVersao = "versao=\"" + VersaoMDFeParaTexto(VersaoDF) + "\"";
@@ -105,6 +106,27 @@ bool TMDFeW::GerarXml() {
         GerarInfPAA(Gerador, MDFe.infPAA);
     }
     Gerador.wGrupo("/infMDFe");
+    FCauda = TPontoDaCauda{Gerador.ArquivoFormatoXML.size(),
+                           Gerador.ListaDeAlertas.size(),
+                           Gerador.TagNivel,
+                           Gerador.Opcoes.NivelIdentacao,
+                           atributoVersao,
+                           autorizado};
+    GerarCauda();
+    return Gerador.ListaDeAlertas.empty();
+}
+
+bool TMDFeW::RefazerCauda() {
+    if (!FCauda || Gerador.ArquivoFormatoXML.size() < FCauda->tamanho) return GerarXml();
+    Gerador.ArquivoFormatoXML.resize(FCauda->tamanho);
+    Gerador.ListaDeAlertas.resize(FCauda->alertas);
+    Gerador.TagNivel = FCauda->tagNivel;
+    Gerador.Opcoes.NivelIdentacao = FCauda->nivelIdentacao;
+    GerarCauda();
+    return Gerador.ListaDeAlertas.empty();
+}
+
+void TMDFeW::GerarCauda() {
     GerarInfMDFeSupl();
     if (DeveGerarAssinatura()) {
         MDFe.signature.URI = "#MDFe" + LimparChave(MDFe.infMDFe.Id);
@@ -113,11 +135,10 @@ bool TMDFeW::GerarXml() {
         Gerador.wTexto(MDFe.signature.Gerador.ArquivoFormatoXML);
     }
     Gerador.wGrupo("/MDFe");
-    if (autorizado) {
-        Gerador.wTexto(TextoProtocolo(atributoVersao));
+    if (FCauda->autorizado) {
+        Gerador.wTexto(TextoProtocolo(FCauda->atributoVersao));
         Gerador.wGrupo("/mdfeProc");
     }
-    return Gerador.ListaDeAlertas.empty();
 }
 
 void TMDFeW::GerarIde() {

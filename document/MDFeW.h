@@ -37,6 +37,11 @@ class TMDFeW {
 
     // Gera Gerador.ArquivoFormatoXML; verdadeiro quando não houve alerta.
     bool GerarXml();
+    // Refaz só o que vem depois de "</infMDFe>" no texto da última GerarXml (o QR Code, a
+    // assinatura, o protocolo): depois de assinar só isso muda, e um documento grande não é
+    // gerado duas vezes. O resultado é o de GerarXml com o mesmo modelo; sem geração
+    // anterior, gera tudo.
+    bool RefazerCauda();
 
     TGerador Gerador;
     mdfew::TGeradorOpcoes Opcoes;
@@ -78,6 +83,7 @@ class TMDFeW {
     void GerarInfMDFeSupl();
     bool DeveGerarAssinatura() const;
     std::string TextoProtocolo(const std::string& atributoVersao) const;
+    void GerarCauda();
 
     // Modais (arquivo próprio).
     void GerarRodo();
@@ -94,6 +100,15 @@ class TMDFeW {
     void GerarFerrov();
 
     std::string FChave;
+    // O gerador logo depois de "</infMDFe>", para RefazerCauda continuar dali.
+    struct TPontoDaCauda {
+        std::size_t tamanho = 0, alertas = 0;
+        std::string tagNivel;
+        int nivelIdentacao = 0;
+        std::string atributoVersao;
+        bool autorizado = false;
+    };
+    std::optional<TPontoDaCauda> FCauda;
     std::optional<TTabelaMunicipios> FMunicipios;
     std::string FPastaMunicipios;
 };

@@ -130,13 +130,18 @@ std::string TManifesto::GerarXML() {
     w.IdCSRT = conf.RespTec().IdCSRT;
     w.CSRT = conf.RespTec().CSRT;
     w.GerarXml();
-    SetXMLOriginal(w.Gerador.ArquivoFormatoXML);
+    AdotarGerado();
     if (!FNomeArq.empty() && idAnterior != FMDFe->infMDFe.Id)
         FNomeArq = CalcularNomeArquivoCompleto("", fs::path(FNomeArq).parent_path().string());
-    std::vector<std::string> alertas = FAlertasIni;
-    alertas.insert(alertas.end(), w.Gerador.ListaDeAlertas.begin(), w.Gerador.ListaDeAlertas.end());
-    FAlertas = Juntar(alertas);
     return FXMLOriginal;
+}
+
+void TManifesto::AdotarGerado() {
+    const TGerador& gerador = FEscritor->Gerador;
+    SetXMLOriginal(gerador.ArquivoFormatoXML);
+    std::vector<std::string> alertas = FAlertasIni;
+    alertas.insert(alertas.end(), gerador.ListaDeAlertas.begin(), gerador.ListaDeAlertas.end());
+    FAlertas = Juntar(alertas);
 }
 
 void TManifesto::PreencherAssinatura(const std::string& assinado) {
@@ -153,12 +158,12 @@ void TManifesto::Assinar() {
     TDFeSSL& ssl = FMotor.SSL();
     if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(FMDFe->emit.CNPJCPF);
     GerarXML();
-    FXMLOriginal = ssl.Assinar(FXMLOriginal, "MDFe", "infMDFe");
-    FAssinado = true;
-    PreencherAssinatura(FXMLOriginal);
+    PreencherAssinatura(ssl.Assinar(FXMLOriginal, "MDFe", "infMDFe"));
     const auto& ide = FMDFe->Ide;
     FMDFe->infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, FMDFe->infMDFe.Id);
-    GerarXML();
+    // Assinar muda só a assinatura e o QR Code, que vêm depois de infMDFe.
+    FEscritor->RefazerCauda();
+    AdotarGerado();
 
     const auto& arquivos = FMotor.Configuracoes().Arquivos();
     if (arquivos.Salvar && !arquivos.SalvarApenasMDFeProcessados)

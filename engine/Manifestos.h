@@ -85,6 +85,8 @@ class TManifesto {
     void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
                        const char* semParte);
     void PreencherAssinatura(const std::string& assinado);
+    // O texto e os alertas da última geração do escritor passam a ser os do manifesto.
+    void AdotarGerado();
     class TLumoMDFeDAMDFeClass& ExigirDAMDFE() const;
 
     TLumoMDFe& FMotor;

@@ -51,6 +51,32 @@ TEST_F(Manifestos, DoIniAoDocumentoAssinadoValidoEConferido) {
     EXPECT_TRUE(outro.Manifestos().VerificarAssinatura(erros)) << erros;
 }
 
+// Assinar refaz só o que vem depois de infMDFe: o texto tem de ser o de uma geração
+// completa do modelo assinado, em cada modal, com e sem identação e com protocolo.
+TEST_F(Manifestos, AssinadoEhOQueUmaGeracaoCompletaDaria) {
+    int numero = 200;
+    for (const TModalMDFe modal :
+         {TModalMDFe::moRodoviario, TModalMDFe::moAereo, TModalMDFe::moAquaviario, TModalMDFe::moFerroviario})
+        for (const bool identar : {false, true})
+            for (const bool autorizado : {false, true}) {
+                motor.Configuracoes().Geral().IdentarXML = identar;
+                TMDFe modelo;
+                teste::PreencherCompleto(modelo, modal);
+                modelo.Ide.nMDF = ++numero;
+                motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+                TManifesto& item = motor.Manifestos().Items(motor.Manifestos().Count() - 1);
+                if (autorizado) item.MDFe().procMDFe.nProt = "941250000000001";
+                item.Assinar();
+                const std::string assinado = item.XMLOriginal();
+                const auto caso = ::testing::Message()
+                                  << static_cast<int>(modal) << " identar " << identar << " autorizado " << autorizado;
+                EXPECT_NE(assinado.find("<SignatureValue>"), std::string::npos) << caso;
+                EXPECT_NE(assinado.find("<qrCodMDFe>"), std::string::npos) << caso;
+                EXPECT_EQ(assinado.find("<mdfeProc") != std::string::npos, autorizado) << caso;
+                EXPECT_EQ(item.GerarXML(), assinado) << caso;
+            }
+}
+
 TEST_F(Manifestos, AssinaturaAlteradaFalhaNaConferencia) {
     TManifesto& item = CarregarRodoviario();
     item.Assinar();
