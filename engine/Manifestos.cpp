@@ -41,6 +41,11 @@ std::string ParteMDFe(const std::string& xml) {
     return Declaracao(xml) + "<MDFe xmlns=\"" + kNameSpaceMDFe + "\">" + std::string(mdfe.substr(6));
 }
 
+// Qualquer elemento de assinatura, com ou sem prefixo de caixa diferente.
+bool TemAssinatura(std::string_view xml) {
+    return ContemSemCaixa(xml, "<signature");
+}
+
 std::string Juntar(const std::vector<std::string>& linhas) {
     std::string texto;
     for (const auto& l : linhas) texto += (texto.empty() ? "" : "\n") + l;
@@ -93,7 +98,7 @@ void TManifesto::Assign(const TManifesto& origem) {
 
 void TManifesto::SetXMLOriginal(std::string valor) {
     FXMLOriginal = assinatura::ComDeclaracaoUtf8(std::move(valor));
-    FAssinado = ContemSemCaixa(FXMLOriginal, "<signature");
+    FAssinado = TemAssinatura(FXMLOriginal);
 }
 
 const std::string& TManifesto::XMLAssinado() {
@@ -138,7 +143,8 @@ std::string TManifesto::GerarXML() {
 
 void TManifesto::AdotarGerado() {
     const TGerador& gerador = FEscritor->Gerador;
-    SetXMLOriginal(gerador.ArquivoFormatoXML);
+    assinatura::AtribuirComDeclaracaoUtf8(FXMLOriginal, gerador.ArquivoFormatoXML);
+    FAssinado = TemAssinatura(FXMLOriginal);
     std::vector<std::string> alertas = FAlertasIni;
     alertas.insert(alertas.end(), gerador.ListaDeAlertas.begin(), gerador.ListaDeAlertas.end());
     FAlertas = Juntar(alertas);

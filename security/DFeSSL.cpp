@@ -241,12 +241,13 @@ std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docEleme
                              const std::string& idSignature, const std::string& idAttr,
                              const std::string& idSignatureValue) {
     const std::string declaracao = assinatura::DeclaracaoUtf8(xml);
-    std::string resultado;
-    std::string copia = xml;
-    if (AntesDeAssinar) AntesDeAssinar(copia, docElement, infElement);
-    if (AntesDeAssinar && copia != xml) return copia;
-    resultado = FXmlSign->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces, idSignature, idAttr,
-                                  idSignatureValue);
+    if (AntesDeAssinar) {
+        std::string copia = xml;
+        AntesDeAssinar(copia, docElement, infElement);
+        if (copia != xml) return copia;
+    }
+    std::string resultado = FXmlSign->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces,
+                                              idSignature, idAttr, idSignatureValue);
     if (declaracao.empty()) return resultado;
     const std::string atual = assinatura::DeclaracaoUtf8(resultado);
     if (atual == declaracao) return resultado;

@@ -95,11 +95,24 @@ std::string SemDeclaracao(std::string xml) {
     return xml;
 }
 
+namespace {
+constexpr std::string_view kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+}  // namespace
+
 std::string ComDeclaracaoUtf8(std::string xml) {
     if (!DeclaracaoUtf8(xml).empty()) return xml;
     xml = SemDeclaracao(std::move(xml));
-    xml.insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    xml.insert(0, kDeclaracaoUtf8);
     return xml;
+}
+
+void AtribuirComDeclaracaoUtf8(std::string& destino, std::string_view xml) {
+    if (xml.find("<?xml") != std::string_view::npos) {
+        destino = ComDeclaracaoUtf8(std::string(xml));
+        return;
+    }
+    destino.assign(kDeclaracaoUtf8);
+    destino.append(xml);
 }
 
 std::string SemQuebrasDeLinha(std::string texto) {

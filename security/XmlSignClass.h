@@ -4,6 +4,7 @@
 // dois assinadores (modelo da assinatura, identificador, ajuste da saída).
 
 #include <string>
+#include <string_view>
 
 #include "security/TiposSSL.h"
 
@@ -54,6 +55,9 @@ std::string DeclaracaoUtf8(const std::string& xml);
 std::string SemDeclaracao(std::string xml);
 // O texto com a declaração UTF-8 na frente (outra declaração é trocada por ela).
 std::string ComDeclaracaoUtf8(std::string xml);
+// O mesmo em `destino`, cuja memória é reaproveitada: um documento grande não é copiado
+// duas vezes.
+void AtribuirComDeclaracaoUtf8(std::string& destino, std::string_view xml);
 std::string SemQuebrasDeLinha(std::string texto);
 
 }  // namespace assinatura

@@ -53,20 +53,42 @@ void IniciarXmlSec() {
     if (!falha.empty()) throw ELumoDFeException(falha);
 }
 
-// O DOCTYPE interno registra o atributo de identificação como ID para a referência "#Id".
-std::string ComDoctype(const std::string& texto, const std::string& infElement, const std::string& idAttr) {
-    if (infElement.empty()) return texto;
-    const auto fim = texto.find("?>");
-    const std::string doctype =
-        "<!DOCTYPE test [<!ATTLIST " + infElement + " " + (idAttr.empty() ? "Id" : idAttr) + " ID #IMPLIED>]>";
-    return fim == std::string::npos ? doctype + texto : texto.substr(0, fim + 2) + doctype + texto.substr(fim + 2);
+// O nome qualificado de um elemento, como um DOCTYPE o compararia.
+std::string NomeQualificado(const xmlNode* no) {
+    const std::string nome = reinterpret_cast<const char*>(no->name);
+    if (!no->ns || !no->ns->prefix) return nome;
+    return reinterpret_cast<const char*>(no->ns->prefix) + (":" + nome);
 }
 
-void RemoverDoctype(xmlDoc* doc) {
-    if (xmlDtd* dtd = doc->intSubset) {
-        xmlUnlinkNode(reinterpret_cast<xmlNode*>(dtd));
-        xmlFreeDtd(dtd);
+// Registra como ID o atributo de identificação de cada infElement, em ordem de documento
+// (o primeiro de um valor repetido vale): o que "<!ATTLIST infElement Id ID #IMPLIED>" faria
+// na leitura, sem copiar o texto para pôr o DOCTYPE na frente. A referência "#Id" acha o
+// elemento por ele.
+void RegistrarIds(xmlDoc* doc, const std::string& infElement, const std::string& idAttr) {
+    if (infElement.empty()) return;
+    const auto* atributo = reinterpret_cast<const xmlChar*>(idAttr.empty() ? "Id" : idAttr.c_str());
+    for (xmlNode* no = xmlDocGetRootElement(doc); no;) {
+        if (no->type == XML_ELEMENT_NODE && NomeQualificado(no) == infElement)
+            if (xmlAttr* id = xmlHasNsProp(no, atributo, nullptr); id && id->type == XML_ATTRIBUTE_NODE) {
+                xml::Texto valor(xmlNodeListGetString(doc, id->children, 1));
+                if (valor) xmlAddID(nullptr, doc, valor.get(), id);
+            }
+        // Pré-ordem: filhos, depois irmãos, depois os irmãos dos ancestrais.
+        if (no->children && no->type == XML_ELEMENT_NODE) {
+            no = no->children;
+            continue;
+        }
+        while (no && !no->next) no = no->parent && no->parent->type == XML_ELEMENT_NODE ? no->parent : nullptr;
+        if (no) no = no->next;
     }
+}
+
+// Um DOCTYPE no documento poderia declarar entidades e IDs por conta própria: recusado, como
+// antes, quando o nosso era posto na frente dele.
+xml::Doc LerSemDoctype(const std::string& texto) {
+    xml::Doc doc = xml::Ler(texto);
+    if (doc && doc->intSubset) doc.reset();
+    return doc;
 }
 
 std::string Entre(const std::string& texto, const std::string& aspas) {
@@ -169,8 +191,9 @@ std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const s
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
     const std::string texto = ComDeclaracaoUtf8(xmlEntrada);
     const std::string id = Identificador(texto, docElement, idAttr);
-    xml::Doc doc = xml::Ler(ComDoctype(texto, infElement, idAttr));
+    xml::Doc doc = LerSemDoctype(texto);
     if (!doc) throw ELumoDFeException("Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro());
+    RegistrarIds(doc.get(), infElement, idAttr);
     const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
     const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
     xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
@@ -185,7 +208,6 @@ std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const s
     if (const int r = xmlSecDSigCtxSign(ctx.get(), assinatura); r < 0)
         throw ELumoDFeException("Erro " + std::to_string(r) + ": Falha ao assinar o Documento\r\n" +
                                 xml::DetalheUltimoErro());
-    RemoverDoctype(doc.get());
     std::string saida = xml::Serializar(doc.get());
     if (!utf8) saida = SemDeclaracao(saida);
     return NormalizarAssinatura(std::move(saida), FSSL.DadosCertificado().DERBase64);
@@ -196,11 +218,12 @@ bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, st
                                                const std::string& selectionNamespaces, const std::string&,
                                                const std::string& idAttr) {
     IniciarXmlSec();
-    xml::Doc doc = xml::Ler(ComDoctype(xmlEntrada, infElement, idAttr));
+    xml::Doc doc = LerSemDoctype(xmlEntrada);
     if (!doc) {
         msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
         return false;
     }
+    RegistrarIds(doc.get(), infElement, idAttr);
     const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
     const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
     xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
