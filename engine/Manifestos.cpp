@@ -33,12 +33,23 @@ std::string Declaracao(const std::string& xml) {
 }
 
 // O elemento MDFe do texto, sempre no namespace do MDF-e, com a declaração do texto. As
-// marcas dentro de comentários não contam: o que se valida e confere é o que se lê.
-std::string ParteMDFe(const std::string& xml) {
+// marcas dentro de comentários não contam: o que se valida e confere é o que se lê. Um
+// texto que já é só isso é devolvido ele mesmo (um documento grande não é copiado); senão
+// a parte é montada em `parte`.
+const std::string& ParteMDFe(const std::string& xml, std::string& parte) {
+    parte.clear();
     const std::string_view mdfe = ElementoBruto(xml, "MDFe");
-    if (mdfe.empty()) return {};
-    if (!mdfe.starts_with("<MDFe>")) return Declaracao(xml) + std::string(mdfe);
-    return Declaracao(xml) + "<MDFe xmlns=\"" + kNameSpaceMDFe + "\">" + std::string(mdfe.substr(6));
+    if (mdfe.empty()) return parte;
+    const std::string declaracao = Declaracao(xml);
+    if (mdfe.starts_with("<MDFe>")) {
+        parte = declaracao + "<MDFe xmlns=\"" + kNameSpaceMDFe + "\">" + std::string(mdfe.substr(6));
+        return parte;
+    }
+    if (xml.starts_with(declaracao) && mdfe.data() == xml.data() + declaracao.size() &&
+        declaracao.size() + mdfe.size() == xml.size())
+        return xml;
+    parte = declaracao + std::string(mdfe);
+    return parte;
 }
 
 // Qualquer elemento de assinatura, com ou sem prefixo de caixa diferente.
@@ -191,13 +202,15 @@ void TManifesto::Validar() {
     ValidarContra(modal.xml, FMotor.GerarNomeArqSchemaEvento(modal.schema, versao),
                   "Falha na validação do Modal do Manifesto: ",
                   "Modal (rodo, aereo, aquav ou ferrov) não encontrado em infModal");
-    ValidarContra(ParteMDFe(FXMLOriginal), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
+    std::string parte;
+    ValidarContra(ParteMDFe(FXMLOriginal, parte), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
                   "Falha na validação dos dados do Manifesto: ", kMsgSemMDFe);
 }
 
 bool TManifesto::VerificarAssinatura() {
     // Só o que já está assinado: conferir não deve assinar.
-    const std::string parte = FAssinado ? ParteMDFe(FXMLOriginal) : std::string();
+    std::string copia;
+    const std::string& parte = FAssinado ? ParteMDFe(FXMLOriginal, copia) : copia;
     std::string msg = kMsgSemMDFe;
     if (!parte.empty() && FMotor.SSL().VerificarAssinatura(parte, msg, "infMDFe")) return true;
     FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(FMDFe->Ide.nMDF) + "\r\n" + msg;
