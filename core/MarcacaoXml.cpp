@@ -1,5 +1,7 @@
 #include "core/MarcacaoXml.h"
 
+#include <cstring>
+
 namespace lumo {
 
 namespace {
@@ -97,7 +99,11 @@ std::string TextoDeLeitura(std::string texto) {
     const std::string_view t = texto;
     const std::size_t declaracao = Declaracao(t);
     const std::size_t buscaInstrucao = declaracao == npos ? 0 : t.find(kFimInstrucao, declaracao);
-    if (t.find("<!") == npos && buscaInstrucao != npos && t.find(kInstrucao, buscaInstrucao) == npos) return texto;
+    // memmem salta por pares de caracteres; find pararia em cada "<" do documento.
+    const auto tem = [&](std::string_view marca, std::size_t de) {
+        return de <= t.size() && memmem(t.data() + de, t.size() - de, marca.data(), marca.size()) != nullptr;
+    };
+    if (!tem("<!", 0) && buscaInstrucao != npos && !tem(kInstrucao, buscaInstrucao)) return texto;
 
     std::string saida;
     saida.reserve(t.size());

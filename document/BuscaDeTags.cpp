@@ -179,7 +179,7 @@ std::pair<std::size_t, std::size_t> TMapaDeTags::Candidato(std::string_view trec
 }
 
 bool TBusca::UsaMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const {
-    return FMapa && inicio < texto.size() && texto.size() - inicio >= kTextoGrande && TagDaAgulha(alvo) &&
+    return FMapa && inicio < texto.size() && texto.size() - inicio >= kTrechoComMapa && TagDaAgulha(alvo) &&
            FMapa->Contem(texto);
 }
 
@@ -198,7 +198,7 @@ std::size_t TBusca::Procurar(std::string_view texto, std::string_view alvo, std:
 
 std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, std::string_view prefixo,
                                                      std::size_t inicio, char preferido, char alternativo) const {
-    if (FMapa && inicio < texto.size() && texto.size() - inicio >= kTextoGrande) {
+    if (FMapa && inicio < texto.size() && texto.size() - inicio >= kTrechoComMapa) {
         const TAgulha comPreferido(prefixo, {&preferido, 1});
         const TAgulha comAlternativo(prefixo, {&alternativo, 1});
         if (UsaMapa(texto, comPreferido, inicio) && UsaMapa(texto, comAlternativo, inicio)) {

@@ -204,7 +204,7 @@ void TLeitor::TMapa::Limpar() {
 }
 
 leitura::TBusca TLeitor::Busca(std::string_view texto) const {
-    if (texto.size() < leitura::kTextoGrande || FArquivo.empty()) return leitura::TBusca();
+    if (texto.size() < leitura::kTrechoComMapa || FArquivo.size() < leitura::kTextoGrande) return leitura::TBusca();
     if (!FMapa.FMapa) FMapa.FMapa = std::make_unique<leitura::TMapaDeTags>(FArquivo);
     return FMapa.FMapa->Contem(texto) ? leitura::TBusca(FMapa.FMapa.get()) : leitura::TBusca();
 }
@@ -273,11 +273,12 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
 std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view tagParada) const {
     const std::string_view g = FGrupo;
     const TBusca busca = Busca(g);
-    const leitura::TAgulha abertura("<", tag, ">");
+    // Montada só quando preciso: o caminho comum acha o campo por PrimeiraTag.
+    const auto abertura = [&] { return leitura::TAgulha("<", tag, ">"); };
     std::size_t s;
     std::size_t e;
     if (!tagParada.empty()) {
-        s = busca.BuscarSemCaixa(g, abertura);
+        s = busca.BuscarSemCaixa(g, abertura());
         e = busca.BuscarSemCaixa(g, leitura::TAgulha("<", tagParada, ">"));
         if (e == npos) e = s;
     } else {
@@ -288,7 +289,7 @@ std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view t
             if (fecha) {
                 e = pos;
                 // Fechamento antes da abertura: a abertura só importa se existir depois.
-                if (s == npos) s = busca.BuscarSemCaixa(g, abertura, pos);
+                if (s == npos) s = busca.BuscarSemCaixa(g, abertura(), pos);
                 break;
             }
             if (s == npos) s = pos;

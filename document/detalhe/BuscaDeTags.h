@@ -14,8 +14,11 @@
 
 namespace lumo::leitura {
 
-// Abaixo disso uma busca direta é mais barata que consultar o mapa.
+// Um texto deste tamanho vale um mapa (montá-lo custa uma passada).
 constexpr std::size_t kTextoGrande = 64 * 1024;
+// Com o mapa já montado, uma busca a partir deste tamanho o consulta: um grupo ausente
+// num trecho do meio (a lista de um município) é descartado sem percorrê-lo.
+constexpr std::size_t kTrechoComMapa = 4 * 1024;
 
 // A tag que uma agulha como "<nome>", "</nome:" ou "<nome " procura: o nome (sem
 // distinção de caixa no mapa) e o caractere que o segue.

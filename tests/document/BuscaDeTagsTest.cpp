@@ -65,8 +65,8 @@ TEST(BuscaDeTags, ComOMapaDaOMesmoQueABuscaDireta) {
     const TBusca direta;
     const std::string_view inteiro = texto;
     int achados = 0;
-    for (const std::string_view trecho :
-         {inteiro, inteiro.substr(1000, texto.size() - 3000), inteiro.substr(5, 9000)}) {
+    for (const std::string_view trecho : {inteiro, inteiro.substr(1000, texto.size() - 3000), inteiro.substr(5, 9000),
+                                          inteiro.substr(kBloco - 1000, 3000)}) {
         ASSERT_TRUE(mapa.Contem(trecho));
         for (const std::string& agulha : Agulhas())
             for (const std::size_t inicio : Inicios(trecho.size())) {
