@@ -93,7 +93,7 @@ int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros)
 
 int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
-    saida << CarregarManifestos(*motor, args.Posicionais[0]).GerarIni();
+    CarregarManifestos(*motor, args.Posicionais[0]).GerarIni(saida);
     return kOk;
 }
 

@@ -122,21 +122,34 @@ bool TIniTexto::LerLogico(std::string_view secao, std::string_view chave, bool p
     return padrao;
 }
 
+template <class Anexar>
+void TIniTexto::Percorrer(Anexar&& anexar) const {
+    for (const auto& s : FSecoes) {
+        anexar("[");
+        anexar(s.nome);
+        anexar("]\n");
+        for (const auto& [nome, valor] : s.chaves) {
+            anexar(nome);
+            anexar("=");
+            anexar(valor);
+            anexar("\n");
+        }
+        anexar("\n");
+    }
+}
+
 std::string TIniTexto::Texto() const {
     // Do tamanho exato: um INI de megabytes não passa por realocações.
     std::size_t tamanho = 0;
-    for (const auto& s : FSecoes) {
-        tamanho += s.nome.size() + 4;
-        for (const auto& [nome, valor] : s.chaves) tamanho += nome.size() + valor.size() + 2;
-    }
+    Percorrer([&](std::string_view parte) { tamanho += parte.size(); });
     std::string texto;
     texto.reserve(tamanho);
-    for (const auto& s : FSecoes) {
-        texto.append("[").append(s.nome).append("]\n");
-        for (const auto& [nome, valor] : s.chaves) texto.append(nome).append("=").append(valor).append("\n");
-        texto += "\n";
-    }
+    Percorrer([&](std::string_view parte) { texto += parte; });
     return texto;
+}
+
+void TIniTexto::Escrever(std::ostream& saida) const {
+    Percorrer([&](std::string_view parte) { saida.write(parte.data(), static_cast<std::streamsize>(parte.size())); });
 }
 
 std::string TIniTexto::LerTexto(std::string_view secao, std::string_view chave, std::string_view padrao) const {

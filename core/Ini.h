@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <initializer_list>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ class TIniTexto {
     bool LerLogico(std::string_view secao, std::string_view chave, bool padrao) const;
     // O texto todo, seções e chaves na ordem em que entraram.
     std::string Texto() const;
+    // O mesmo texto direto na saída, sem montá-lo na memória.
+    void Escrever(std::ostream& saida) const;
 
   private:
     struct Secao {
@@ -52,6 +55,8 @@ class TIniTexto {
         std::size_t Achar(std::string_view chave) const;  // npos quando não há
         void Acrescentar(std::string_view chave, std::string_view valor);
     };
+    template <class Anexar>
+    void Percorrer(Anexar&& anexar) const;
     Secao& Garantir(std::string_view secao);
     const std::string* Valor(std::string_view secao, std::string_view chave) const;
     Secao* Buscar(std::string_view secao);

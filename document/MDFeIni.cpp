@@ -629,6 +629,12 @@ std::string GerarIniMDFe(const TMDFe& mdfe) {
     return escrita.Ini.Texto();
 }
 
+void GerarIniMDFe(const TMDFe& mdfe, std::ostream& saida) {
+    TEscritaIni escrita;
+    Percorrer(escrita, mdfe);
+    escrita.Ini.Escrever(saida);
+}
+
 std::vector<std::string> LerIniMDFe(std::string_view texto, TMDFe& mdfe) {
     TLeituraIni leitura(texto);
     Percorrer(leitura, mdfe);

@@ -468,4 +468,8 @@ std::string TManifestos::GerarIni() const {
     return FItens.empty() ? std::string() : FItens.front()->GerarMDFeIni();
 }
 
+void TManifestos::GerarIni(std::ostream& saida) const {
+    if (!FItens.empty()) GerarIniMDFe(FItens.front()->MDFe(), saida);
+}
+
 }  // namespace lumo

@@ -132,7 +132,9 @@ class TManifestos {
     // Um item por documento (MDFe, mdfeProc ou procMDFe) do texto.
     bool LoadFromString(std::string xml, bool gerarMDFe = true);
     bool LoadFromIni(const std::string& ini);
+    // O INI do primeiro manifesto ("" sem nenhum); na saída, sem montar o texto.
     std::string GerarIni() const;
+    void GerarIni(std::ostream& saida) const;
 
   private:
     TLumoMDFe& FMotor;
