@@ -46,7 +46,12 @@ int BuscarNoPacote(X509_LOOKUP* consulta, X509_LOOKUP_TYPE tipo, const X509_NAME
     if (!pacote) return 0;
     std::call_once(pacote->lido, [pacote] {
         pacote->certificados.reset(X509_STORE_new());
-        if (pacote->certificados) X509_STORE_load_file(pacote->certificados.get(), pacote->arquivo.c_str());
+        if (pacote->certificados) {
+            X509_STORE_load_file(pacote->certificados.get(), pacote->arquivo.c_str());
+            // Ordenada aqui: a busca ordenaria na primeira vez, e conexões em outras threads
+            // podem buscar ao mesmo tempo.
+            sk_X509_OBJECT_sort(X509_STORE_get0_objects(pacote->certificados.get()));
+        }
         ERR_clear_error();  // sem pacote, nada a oferecer
     });
     if (!pacote->certificados) return 0;
