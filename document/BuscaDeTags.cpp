@@ -178,17 +178,18 @@ std::pair<std::size_t, std::size_t> TMapaDeTags::Candidato(std::string_view trec
     return {std::max(base + inicio, b * kBloco) - base, std::min(e * kBloco, fim) - base};
 }
 
-bool TBusca::UsaMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const {
-    return FMapa && inicio < texto.size() && texto.size() - inicio >= kTrechoComMapa && TagDaAgulha(alvo) &&
-           FMapa->Contem(texto);
+std::optional<TTag> TBusca::TagNoMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const {
+    if (!FMapa || inicio >= texto.size() || texto.size() - inicio < kTrechoComMapa || !FMapa->Contem(texto))
+        return std::nullopt;
+    return TagDaAgulha(alvo);
 }
 
 std::size_t TBusca::Procurar(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) const {
-    if (!UsaMapa(texto, alvo, inicio)) return BuscarDireto(texto, alvo, inicio, semCaixa);
+    const auto tag = TagNoMapa(texto, alvo, inicio);
+    if (!tag) return BuscarDireto(texto, alvo, inicio, semCaixa);
     // Só nos blocos candidatos; o trecho vai até onde uma ocorrência que começa nele termina.
-    const TTag tag = *TagDaAgulha(alvo);
-    for (auto [de, ate] = FMapa->Candidato(texto, inicio, tag); de != npos;
-         std::tie(de, ate) = FMapa->Candidato(texto, ate, tag)) {
+    for (auto [de, ate] = FMapa->Candidato(texto, inicio, *tag); de != npos;
+         std::tie(de, ate) = FMapa->Candidato(texto, ate, *tag)) {
         const std::size_t limite = std::min(texto.size(), ate + alvo.size() - 1);
         if (const auto pos = BuscarDireto(texto.substr(0, limite), alvo, de, semCaixa); pos != npos) return pos;
         if (ate >= texto.size()) break;
@@ -201,7 +202,7 @@ std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, std
     if (FMapa && inicio < texto.size() && texto.size() - inicio >= kTrechoComMapa) {
         const TAgulha comPreferido(prefixo, {&preferido, 1});
         const TAgulha comAlternativo(prefixo, {&alternativo, 1});
-        if (UsaMapa(texto, comPreferido, inicio) && UsaMapa(texto, comAlternativo, inicio)) {
+        if (TagNoMapa(texto, comPreferido, inicio) && TagNoMapa(texto, comAlternativo, inicio)) {
             if (const auto pos = Buscar(texto, comPreferido, inicio); pos != npos) return {pos, preferido};
             return {Buscar(texto, comAlternativo, inicio), alternativo};
         }

@@ -64,23 +64,22 @@ std::string NomeQualificado(const xmlNode* no) {
 // (o primeiro de um valor repetido vale): o que "<!ATTLIST infElement Id ID #IMPLIED>" faria
 // na leitura, sem copiar o texto para pôr o DOCTYPE na frente. A referência "#Id" acha o
 // elemento por ele.
-void RegistrarIds(xmlDoc* doc, const std::string& infElement, const std::string& idAttr) {
-    if (infElement.empty()) return;
-    const auto* atributo = reinterpret_cast<const xmlChar*>(idAttr.empty() ? "Id" : idAttr.c_str());
-    for (xmlNode* no = xmlDocGetRootElement(doc); no;) {
-        if (no->type == XML_ELEMENT_NODE && NomeQualificado(no) == infElement)
+void RegistrarIds(xmlDoc* doc, xmlNode* no, const std::string& infElement, const xmlChar* atributo) {
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE) continue;
+        if (NomeQualificado(no) == infElement)
             if (xmlAttr* id = xmlHasNsProp(no, atributo, nullptr); id && id->type == XML_ATTRIBUTE_NODE) {
                 xml::Texto valor(xmlNodeListGetString(doc, id->children, 1));
                 if (valor) xmlAddID(nullptr, doc, valor.get(), id);
             }
-        // Pré-ordem: filhos, depois irmãos, depois os irmãos dos ancestrais.
-        if (no->children && no->type == XML_ELEMENT_NODE) {
-            no = no->children;
-            continue;
-        }
-        while (no && !no->next) no = no->parent && no->parent->type == XML_ELEMENT_NODE ? no->parent : nullptr;
-        if (no) no = no->next;
+        RegistrarIds(doc, no->children, infElement, atributo);
     }
+}
+
+void RegistrarIds(xmlDoc* doc, const std::string& infElement, const std::string& idAttr) {
+    if (infElement.empty()) return;
+    RegistrarIds(doc, xmlDocGetRootElement(doc), infElement,
+                 reinterpret_cast<const xmlChar*>(idAttr.empty() ? "Id" : idAttr.c_str()));
 }
 
 // Um DOCTYPE no documento poderia declarar entidades e IDs por conta própria: recusado, como

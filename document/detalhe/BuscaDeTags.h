@@ -96,8 +96,8 @@ class TBusca {
 
   private:
     std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) const;
-    // O mapa vale para a agulha neste trecho.
-    bool UsaMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const;
+    // A tag da agulha, quando o mapa vale para ela neste trecho.
+    std::optional<TTag> TagNoMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const;
 
     const TMapaDeTags* FMapa;
 };
