@@ -58,7 +58,13 @@ int BuscarNoPacote(X509_LOOKUP* consulta, X509_LOOKUP_TYPE tipo, const X509_NAME
     X509_OBJECT* achado = X509_OBJECT_retrieve_by_subject(X509_STORE_get0_objects(pacote->certificados.get()), tipo,
                                                           const_cast<X509_NAME*>(nome));
     if (!achado || X509_OBJECT_get_type(achado) != X509_LU_X509) return 0;
-    return X509_OBJECT_set1_X509(saida, X509_OBJECT_get0_X509(achado));
+    // Uma consulta devolve uma referência emprestada (as da OpenSSL apontam para o cache do
+    // armazém) e quem chama conta a sua: a que set1 acrescenta é devolvida aqui, e o
+    // certificado segue vivo no pacote.
+    X509* certificado = X509_OBJECT_get0_X509(achado);
+    if (!X509_OBJECT_set1_X509(saida, certificado)) return 0;
+    X509_free(certificado);
+    return 1;
 }
 
 void LiberarPacote(X509_LOOKUP* consulta) {
