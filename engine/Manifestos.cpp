@@ -175,7 +175,7 @@ void TManifesto::Assinar() {
     TDFeSSL& ssl = FMotor.SSL();
     if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(FMDFe->emit.CNPJCPF);
     GerarXML();
-    PreencherAssinatura(ssl.Assinar(FXMLOriginal, "MDFe", "infMDFe"));
+    PreencherAssinatura(ssl.AssinarElemento(FXMLOriginal, "MDFe", "infMDFe"));
     const auto& ide = FMDFe->Ide;
     FMDFe->infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, FMDFe->infMDFe.Id);
     // Assinar muda só a assinatura e o QR Code, que vêm depois de infMDFe.

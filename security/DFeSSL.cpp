@@ -9,6 +9,7 @@
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
 #include "core/Hash.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "security/OpenSSLCrypt.h"
 #include "security/detalhe/HttpCurl.h"
@@ -252,6 +253,12 @@ std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docEleme
     const std::string atual = assinatura::DeclaracaoUtf8(resultado);
     if (atual == declaracao) return resultado;
     return declaracao + assinatura::SemDeclaracao(resultado);
+}
+
+std::string TDFeSSL::AssinarElemento(const std::string& xml, const std::string& docElement,
+                                     const std::string& infElement) {
+    if (AntesDeAssinar) return std::string(ElementoBruto(Assinar(xml, docElement, infElement), "Signature"));
+    return FXmlSign->AssinarElemento(xml, docElement, infElement);
 }
 
 bool TDFeSSL::VerificarAssinatura(const std::string& xml, std::string& msgErro, const std::string& infElement,

@@ -76,6 +76,9 @@ class TDFeSSL {
                         const std::string& signatureNode = "", const std::string& selectionNamespaces = "",
                         const std::string& idSignature = "", const std::string& idAttr = "",
                         const std::string& idSignatureValue = "");
+    // Só o elemento de assinatura que Assinar poria no documento (com AntesDeAssinar, o do
+    // texto que ele devolve).
+    std::string AssinarElemento(const std::string& xml, const std::string& docElement, const std::string& infElement);
     bool VerificarAssinatura(const std::string& xml, std::string& msgErro, const std::string& infElement,
                              const std::string& signatureNode = "", const std::string& selectionNamespaces = "",
                              const std::string& idSignature = "", const std::string& idAttr = "");

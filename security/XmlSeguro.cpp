@@ -178,16 +178,29 @@ std::string Atributo(xmlNode* no, const char* nome) {
     return t ? reinterpret_cast<const char*>(t.get()) : std::string();
 }
 
-std::string Serializar(xmlDoc* doc) {
-    // Elementos vazios como par de tags, como o documento assinado sempre saiu.
+namespace {
+
+// Elementos vazios como par de tags, como o documento assinado sempre saiu.
+template <class Salvar>
+std::string SalvarEmTexto(Salvar salvar) {
     xmlBuffer* buffer = xmlBufferCreate();
     xmlSaveCtxt* ctx = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_EMPTY);
-    xmlSaveDoc(ctx, doc);
+    salvar(ctx);
     xmlSaveClose(ctx);
     std::string texto(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
                       static_cast<std::size_t>(xmlBufferLength(buffer)));
     xmlBufferFree(buffer);
     return texto;
+}
+
+}  // namespace
+
+std::string Serializar(xmlDoc* doc) {
+    return SalvarEmTexto([doc](xmlSaveCtxt* ctx) { xmlSaveDoc(ctx, doc); });
+}
+
+std::string SerializarElemento(xmlNode* no) {
+    return SalvarEmTexto([no](xmlSaveCtxt* ctx) { xmlSaveTree(ctx, no); });
 }
 
 }  // namespace lumo::xml

@@ -57,6 +57,8 @@ std::string ElementoComoDocumento(xmlNode* no, std::string_view namespacePadrao 
 std::string Conteudo(xmlNode* no);
 std::string Atributo(xmlNode* no, const char* nome);
 std::string Serializar(xmlDoc* doc);
+// O elemento e o que ele contém, como sairia dentro do documento.
+std::string SerializarElemento(xmlNode* no);
 
 // Nome local: a parte depois de ":".
 std::string_view NomeLocal(std::string_view nome);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Excecoes.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 
 namespace lumo {
@@ -11,6 +12,11 @@ std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&,
                                          const std::string&, const std::string&, const std::string&,
                                          const std::string&) {
     throw ELumoDFeException(NomeClasse() + ".Assinar, não implementado");
+}
+
+std::string TDFeSSLXmlSignClass::AssinarElemento(const std::string& xml, const std::string& docElement,
+                                                 const std::string& infElement) {
+    return std::string(ElementoBruto(Assinar(xml, docElement, infElement, "", "", "", "", ""), "Signature"));
 }
 
 bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&, const std::string&, const std::string&,
@@ -104,6 +110,12 @@ std::string ComDeclaracaoUtf8(std::string xml) {
     xml = SemDeclaracao(std::move(xml));
     xml.insert(0, kDeclaracaoUtf8);
     return xml;
+}
+
+const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia) {
+    if (!DeclaracaoUtf8(xml).empty()) return xml;
+    copia = ComDeclaracaoUtf8(std::string(xml));
+    return copia;
 }
 
 void AtribuirComDeclaracaoUtf8(std::string& destino, std::string_view xml) {

@@ -24,6 +24,10 @@ class TDFeSSLXmlSignClass {
                                 const std::string& signatureNode, const std::string& selectionNamespaces,
                                 const std::string& idSignature, const std::string& idAttr,
                                 const std::string& idSignatureValue);
+    // Só o elemento de assinatura que Assinar poria no documento, sem serializar o documento:
+    // para quem quer os valores da assinatura de um documento grande.
+    virtual std::string AssinarElemento(const std::string& xml, const std::string& docElement,
+                                        const std::string& infElement);
     virtual bool VerificarAssinatura(const std::string& xml, std::string& msgErro, const std::string& infElement,
                                      const std::string& signatureNode, const std::string& selectionNamespaces,
                                      const std::string& idSignature, const std::string& idAttr);
@@ -55,6 +59,9 @@ std::string DeclaracaoUtf8(const std::string& xml);
 std::string SemDeclaracao(std::string xml);
 // O texto com a declaração UTF-8 na frente (outra declaração é trocada por ela).
 std::string ComDeclaracaoUtf8(std::string xml);
+// O texto ele mesmo quando já tem a declaração UTF-8; senão a cópia ajustada, guardada em
+// `copia` (um documento grande não é copiado à toa).
+const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia);
 // O mesmo em `destino`, cuja memória é reaproveitada: um documento grande não é copiado
 // duas vezes.
 void AtribuirComDeclaracaoUtf8(std::string& destino, std::string_view xml);

@@ -42,12 +42,10 @@ xmlNode* InserirModelo(xmlDoc* doc, const std::string& modelo, const std::string
 
 }  // namespace
 
-std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const std::string& docElement,
-                                           const std::string& infElement, const std::string&, const std::string&,
-                                           const std::string& idSignature, const std::string& idAttr,
-                                           const std::string& idSignatureValue) {
-    const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
-    const std::string texto = ComDeclaracaoUtf8(xmlEntrada);
+xml::Doc TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& texto, const std::string& docElement,
+                                                 const std::string& infElement, const std::string& idSignature,
+                                                 const std::string& idAttr, const std::string& idSignatureValue,
+                                                 xmlNode*& assinatura) {
     const std::string id = Identificador(texto, docElement, idAttr);
     xml::Doc doc = xml::Ler(texto);
     if (!doc) Falhar("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
@@ -65,7 +63,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
     const std::string canonico = xml::Canonizar(doc.get(), assinado);
     if (canonico.empty()) Falhar("Erro ao aplicar transformação C14N");
 
-    xmlNode* assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue), docElement);
+    assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue), docElement);
     DefinirConteudo(assinatura, "DigestValue", FSSL.CalcHash(canonico, FSSL.SSLDgst, TSSLHashOutput::outBase64));
     xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
     if (!signedInfo) throw ELumoDFeException("Node SignedInfo não encontrado");
@@ -73,10 +71,29 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
         assinatura, "SignatureValue",
         FSSL.CalcHash(xml::CanonizarIsolado(doc.get(), signedInfo), FSSL.SSLDgst, TSSLHashOutput::outBase64, true));
     DefinirConteudo(assinatura, "X509Certificate", FSSL.DadosCertificado().DERBase64);
+    return doc;
+}
 
+std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const std::string& docElement,
+                                           const std::string& infElement, const std::string&, const std::string&,
+                                           const std::string& idSignature, const std::string& idAttr,
+                                           const std::string& idSignatureValue) {
+    const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
+    xmlNode* assinatura = nullptr;
+    const xml::Doc doc = AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada), docElement, infElement, idSignature, idAttr,
+                                          idSignatureValue, assinatura);
     std::string saida = xml::Serializar(doc.get());
     if (!utf8) saida = SemDeclaracao(saida);
     return SemQuebrasDeLinha(std::move(saida));
+}
+
+std::string TDFeSSLXmlSignLibXml2::AssinarElemento(const std::string& xmlEntrada, const std::string& docElement,
+                                                   const std::string& infElement) {
+    xmlNode* assinatura = nullptr;
+    std::string copia;
+    const xml::Doc doc =
+        AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, "", "", "", assinatura);
+    return SemQuebrasDeLinha(xml::SerializarElemento(assinatura));
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,

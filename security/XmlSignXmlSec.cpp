@@ -177,25 +177,24 @@ std::string NormalizarAssinatura(std::string xml, const std::string& DERBase64) 
 
 TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec(TDFeSSL& ssl) : TDFeSSLXmlSignClass(ssl) {}
 
-std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const std::string& docElement,
-                                          const std::string& infElement, const std::string& signatureNode,
-                                          const std::string& selectionNamespaces, const std::string& idSignature,
-                                          const std::string& idAttr, const std::string& idSignatureValue) {
+xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const std::string& docElement,
+                                                const std::string& infElement, const std::string& signatureNode,
+                                                const std::string& selectionNamespaces, const std::string& idSignature,
+                                                const std::string& idAttr, const std::string& idSignatureValue,
+                                                xmlNode*& assinatura) {
     IniciarXmlSec();
     FSSL.CarregarCertificadoSeNecessario();
     ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
     if (!ctx) throw ELumoDFeException("Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"");
     ctx->signKey = ChaveDeAssinatura(FSSL).release();
 
-    const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
-    const std::string texto = ComDeclaracaoUtf8(xmlEntrada);
     const std::string id = Identificador(texto, docElement, idAttr);
     xml::Doc doc = LerSemDoctype(texto);
     if (!doc) throw ELumoDFeException("Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro());
     RegistrarIds(doc.get(), infElement, idAttr);
     const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
     const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
-    xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
+    assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
     if (!assinatura) {
         xml::Doc envelope = xml::Ler("<a>" + Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue) + "</a>");
         xmlNode* destino = xml::BuscarElemento(xmlDocGetRootElement(doc.get()), xml::NomeLocal(docElement));
@@ -207,9 +206,30 @@ std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const s
     if (const int r = xmlSecDSigCtxSign(ctx.get(), assinatura); r < 0)
         throw ELumoDFeException("Erro " + std::to_string(r) + ": Falha ao assinar o Documento\r\n" +
                                 xml::DetalheUltimoErro());
+    return doc;
+}
+
+std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const std::string& docElement,
+                                          const std::string& infElement, const std::string& signatureNode,
+                                          const std::string& selectionNamespaces, const std::string& idSignature,
+                                          const std::string& idAttr, const std::string& idSignatureValue) {
+    const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
+    std::string copia;
+    xmlNode* assinatura = nullptr;
+    const xml::Doc doc = AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, signatureNode,
+                                          selectionNamespaces, idSignature, idAttr, idSignatureValue, assinatura);
     std::string saida = xml::Serializar(doc.get());
     if (!utf8) saida = SemDeclaracao(saida);
     return NormalizarAssinatura(std::move(saida), FSSL.DadosCertificado().DERBase64);
+}
+
+std::string TDFeSSLXmlSignXmlSec::AssinarElemento(const std::string& xmlEntrada, const std::string& docElement,
+                                                  const std::string& infElement) {
+    std::string copia;
+    xmlNode* assinatura = nullptr;
+    const xml::Doc doc =
+        AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, "", "", "", "", "", assinatura);
+    return NormalizarAssinatura(xml::SerializarElemento(assinatura), FSSL.DadosCertificado().DERBase64);
 }
 
 bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,

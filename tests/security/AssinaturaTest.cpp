@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/Excecoes.h"
+#include "core/MarcacaoXml.h"
 #include "document/EventoMDFe.h"
 #include "document/MDFeW.h"
 #include "security/Apoio.h"
@@ -93,6 +94,24 @@ TEST_P(Assinadores, ReassinarDeixaUmaAssinaturaEMudarUmCaractereQuebra) {
     EXPECT_EQ(msg, "DigestValue não confere. Conteúdo de \"infMDFe\" foi alterado");
     auto x = Fachada(TSSLXmlSignLib::xsXmlSec);
     EXPECT_FALSE(x->VerificarAssinatura(adulterado, msg, "infMDFe"));
+}
+
+// Quem só quer os valores recebe o mesmo elemento que o documento assinado traria.
+TEST_P(Assinadores, ElementoIgualAoDoDocumentoAssinado) {
+    auto ssl = Fachada(GetParam());
+    const std::string manifesto = ManifestoParaAssinar();
+    struct Caso {
+        std::string xml;
+        const char* doc;
+        const char* inf;
+    };
+    for (const auto& c :
+         {Caso{manifesto, "MDFe", "infMDFe"}, Caso{manifesto.substr(kDeclaracao.size()), "MDFe", "infMDFe"},
+          Caso{EventoParaAssinar(), "eventoMDFe", "infEvento"}}) {
+        const std::string elemento = ssl->AssinarElemento(c.xml, c.doc, c.inf);
+        EXPECT_TRUE(elemento.starts_with("<Signature ")) << elemento;
+        EXPECT_EQ(elemento, std::string(ElementoBruto(ssl->Assinar(c.xml, c.doc, c.inf), "Signature")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bibliotecas, Assinadores,
