@@ -79,9 +79,10 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
                                            const std::string& idSignature, const std::string& idAttr,
                                            const std::string& idSignatureValue) {
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
+    std::string copia;
     xmlNode* assinatura = nullptr;
-    const xml::Doc doc = AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada), docElement, infElement, idSignature, idAttr,
-                                          idSignatureValue, assinatura);
+    const xml::Doc doc = AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, idSignature,
+                                          idAttr, idSignatureValue, assinatura);
     std::string saida = xml::Serializar(doc.get());
     if (!utf8) saida = SemDeclaracao(saida);
     return SemQuebrasDeLinha(std::move(saida));
