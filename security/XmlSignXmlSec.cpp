@@ -82,11 +82,13 @@ void RegistrarIds(xmlDoc* doc, const std::string& infElement, const std::string&
                  reinterpret_cast<const xmlChar*>(idAttr.empty() ? "Id" : idAttr.c_str()));
 }
 
-// Um DOCTYPE no documento poderia declarar entidades e IDs por conta própria: recusado, como
-// antes, quando o nosso era posto na frente dele.
-xml::Doc LerSemDoctype(const std::string& texto) {
+// O documento com os IDs registrados; nulo quando não se lê. Um DOCTYPE no documento
+// poderia declarar entidades e IDs por conta própria: recusado, como antes, quando o nosso
+// era posto na frente dele.
+xml::Doc LerComIds(const std::string& texto, const std::string& infElement, const std::string& idAttr) {
     xml::Doc doc = xml::Ler(texto);
     if (doc && doc->intSubset) doc.reset();
+    if (doc) RegistrarIds(doc.get(), infElement, idAttr);
     return doc;
 }
 
@@ -189,9 +191,8 @@ xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const 
     ctx->signKey = ChaveDeAssinatura(FSSL).release();
 
     const std::string id = Identificador(texto, docElement, idAttr);
-    xml::Doc doc = LerSemDoctype(texto);
+    xml::Doc doc = LerComIds(texto, infElement, idAttr);
     if (!doc) throw ELumoDFeException("Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro());
-    RegistrarIds(doc.get(), infElement, idAttr);
     const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
     const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
     assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
@@ -237,12 +238,11 @@ bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, st
                                                const std::string& selectionNamespaces, const std::string&,
                                                const std::string& idAttr) {
     IniciarXmlSec();
-    xml::Doc doc = LerSemDoctype(xmlEntrada);
+    xml::Doc doc = LerComIds(xmlEntrada, infElement, idAttr);
     if (!doc) {
         msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
         return false;
     }
-    RegistrarIds(doc.get(), infElement, idAttr);
     const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
     const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
     xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
