@@ -72,6 +72,10 @@ char MaiusculaAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
+bool MesmaLetraAscii(char x, char y) {
+    return MaiusculaAscii(x) == MaiusculaAscii(y);
+}
+
 bool SoAscii(std::string_view texto) {
     return std::all_of(texto.begin(), texto.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -151,8 +155,7 @@ std::string MaiusculasAscii(std::string_view texto) {
 }
 
 bool IgualSemCaixa(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return MaiusculaAscii(x) == MaiusculaAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), MesmaLetraAscii);
 }
 
 bool ContemSemCaixa(std::string_view texto, std::string_view trecho) {
@@ -164,8 +167,7 @@ bool ContemSemCaixa(std::string_view texto, std::string_view trecho) {
             if (IgualSemCaixa(texto.substr(pos, trecho.size()), trecho)) return true;
         return false;
     }
-    const auto igual = [](char x, char y) { return MaiusculaAscii(x) == MaiusculaAscii(y); };
-    return std::search(texto.begin(), texto.end(), trecho.begin(), trecho.end(), igual) != texto.end();
+    return std::search(texto.begin(), texto.end(), trecho.begin(), trecho.end(), MesmaLetraAscii) != texto.end();
 }
 
 std::string TextoEntre(std::string_view texto, std::string_view abre, std::string_view fecha) {
