@@ -1,6 +1,6 @@
 #include "core/MarcacaoXml.h"
 
-#include <cstring>
+#include "core/BuscaDeTrecho.h"
 
 namespace lumo {
 
@@ -99,10 +99,7 @@ std::string TextoDeLeitura(std::string texto) {
     const std::string_view t = texto;
     const std::size_t declaracao = Declaracao(t);
     const std::size_t buscaInstrucao = declaracao == npos ? 0 : t.find(kFimInstrucao, declaracao);
-    // memmem salta por pares de caracteres; find pararia em cada "<" do documento.
-    const auto tem = [&](std::string_view marca, std::size_t de) {
-        return de <= t.size() && memmem(t.data() + de, t.size() - de, marca.data(), marca.size()) != nullptr;
-    };
+    const auto tem = [&](std::string_view marca, std::size_t de) { return BuscarTrecho(t, marca, de) != npos; };
     if (!tem("<!", 0) && buscaInstrucao != npos && !tem(kInstrucao, buscaInstrucao)) return texto;
 
     std::string saida;

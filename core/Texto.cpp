@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/BuscaDeTrecho.h"
+
 namespace lumo {
 
 namespace {
@@ -159,15 +161,7 @@ bool IgualSemCaixa(std::string_view a, std::string_view b) {
 }
 
 bool ContemSemCaixa(std::string_view texto, std::string_view trecho) {
-    if (trecho.empty()) return true;
-    // Um primeiro caractere sem caixa (o "<" de uma tag) é procurado com memchr.
-    const char primeira = trecho[0];
-    if (MaiusculaAscii(primeira) == primeira && (primeira < 'A' || primeira > 'Z')) {
-        for (auto pos = texto.find(primeira); pos != std::string_view::npos; pos = texto.find(primeira, pos + 1))
-            if (IgualSemCaixa(texto.substr(pos, trecho.size()), trecho)) return true;
-        return false;
-    }
-    return std::search(texto.begin(), texto.end(), trecho.begin(), trecho.end(), MesmaLetraAscii) != texto.end();
+    return BuscarTrecho(texto, trecho, 0, true) != std::string_view::npos;
 }
 
 std::string TextoEntre(std::string_view texto, std::string_view abre, std::string_view fecha) {

@@ -1,11 +1,10 @@
 #include "document/detalhe/BuscaDeTags.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <string>
 
-#include "core/Texto.h"
+#include "core/BuscaDeTrecho.h"
 
 namespace lumo::leitura {
 
@@ -33,79 +32,6 @@ std::uint32_t Chave(bool fechamento, std::uint32_t hashDoNome, char seguinte) {
         hashDoNome ^ (fechamento ? 0x5bd1e995u : 0u) ^ (static_cast<unsigned char>(seguinte) * 0x27d4eb2du);
     k ^= k >> 15;
     return k * 0x9e3779b1u;
-}
-
-// Sem distinção de caixa, em textos grandes a busca pula pelo último caractere
-// (Boyer-Moore-Horspool); nos pequenos, montar a tabela custaria mais.
-std::size_t BuscarHorspoolSemCaixa(std::string_view texto, std::string_view alvo, std::size_t inicio) {
-    const std::size_t m = alvo.size();
-    const auto dobra = Maiuscula;
-    std::array<std::size_t, 256> salto;
-    salto.fill(m);
-    for (std::size_t i = 0; i + 1 < m; ++i) {
-        const char c = alvo[i];
-        const char outra = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : Maiuscula(c);
-        salto[static_cast<unsigned char>(c)] = m - 1 - i;
-        salto[static_cast<unsigned char>(outra)] = m - 1 - i;
-    }
-    const char ultimo = dobra(alvo[m - 1]);
-    for (std::size_t pos = inicio; pos + m <= texto.size();) {
-        const char c = texto[pos + m - 1];
-        if (dobra(c) == ultimo) {
-            std::size_t k = 0;
-            while (k + 1 < m && dobra(texto[pos + k]) == dobra(alvo[k])) ++k;
-            if (k + 1 == m) return pos;
-        }
-        pos += salto[static_cast<unsigned char>(c)];
-    }
-    return npos;
-}
-
-// Como find, mas confere os dois primeiros caracteres antes de comparar o resto: numa tag
-// o "<" se repete a cada poucos bytes, e cada candidato custaria uma chamada a memcmp.
-std::size_t BuscarPerto(std::string_view texto, std::string_view alvo, std::size_t inicio) {
-    if (alvo.size() < 2) return texto.find(alvo, inicio);
-    if (texto.size() < alvo.size() || inicio > texto.size() - alvo.size()) return npos;
-    const char* const comeco = texto.data();
-    const char* const ultimo = comeco + texto.size() - alvo.size();
-    for (const char* p = comeco + inicio; p <= ultimo; ++p) {
-        p = static_cast<const char*>(std::memchr(p, alvo[0], static_cast<std::size_t>(ultimo - p) + 1));
-        if (!p) return npos;
-        if (p[1] == alvo[1] && std::memcmp(p + 2, alvo.data() + 2, alvo.size() - 2) == 0)
-            return static_cast<std::size_t>(p - comeco);
-    }
-    return npos;
-}
-
-std::size_t BuscarDireto(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) {
-    if (alvo.empty()) return inicio <= texto.size() ? inicio : npos;
-    if (inicio >= texto.size() || texto.size() - inicio < alvo.size()) return npos;
-    if (!semCaixa) {
-        // Perto, find resolve; longe ou ausente, o memmem da glibc, que salta por pares de
-        // caracteres, é bem mais rápido em XML, onde o "<" do começo da tag aparece a cada
-        // poucos bytes.
-        constexpr std::size_t kPerto = 512;
-        const std::size_t fimPerto = std::min(texto.size(), inicio + kPerto + alvo.size());
-        if (const auto pos = BuscarPerto(texto.substr(0, fimPerto), alvo, inicio); pos != npos) return pos;
-        if (fimPerto == texto.size()) return npos;
-        const std::size_t de = inicio + kPerto;
-        const void* achado = memmem(texto.data() + de, texto.size() - de, alvo.data(), alvo.size());
-        return achado ? static_cast<std::size_t>(static_cast<const char*>(achado) - texto.data()) : npos;
-    }
-    if (texto.size() - inicio >= kTextoGrande && alvo.size() > 2) return BuscarHorspoolSemCaixa(texto, alvo, inicio);
-    // As tags começam por "<", que não tem caixa: os candidatos vêm de find.
-    const char primeira = alvo[0];
-    const bool temCaixa = Maiuscula(primeira) != primeira || (primeira >= 'A' && primeira <= 'Z');
-    for (std::size_t i = inicio; i + alvo.size() <= texto.size(); ++i) {
-        if (!temCaixa) {
-            i = texto.find(primeira, i);
-            if (i == npos || i + alvo.size() > texto.size()) return npos;
-        } else if (Maiuscula(texto[i]) != Maiuscula(primeira)) {
-            continue;
-        }
-        if (IgualSemCaixa(texto.substr(i + 1, alvo.size() - 1), alvo.substr(1))) return i;
-    }
-    return npos;
 }
 
 }  // namespace
@@ -186,12 +112,12 @@ std::optional<TTag> TBusca::TagNoMapa(std::string_view texto, std::string_view a
 
 std::size_t TBusca::Procurar(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) const {
     const auto tag = TagNoMapa(texto, alvo, inicio);
-    if (!tag) return BuscarDireto(texto, alvo, inicio, semCaixa);
+    if (!tag) return BuscarTrecho(texto, alvo, inicio, semCaixa);
     // Só nos blocos candidatos; o trecho vai até onde uma ocorrência que começa nele termina.
     for (auto [de, ate] = FMapa->Candidato(texto, inicio, *tag); de != npos;
          std::tie(de, ate) = FMapa->Candidato(texto, ate, *tag)) {
         const std::size_t limite = std::min(texto.size(), ate + alvo.size() - 1);
-        if (const auto pos = BuscarDireto(texto.substr(0, limite), alvo, de, semCaixa); pos != npos) return pos;
+        if (const auto pos = BuscarTrecho(texto.substr(0, limite), alvo, de, semCaixa); pos != npos) return pos;
         if (ate >= texto.size()) break;
     }
     return npos;
@@ -209,8 +135,8 @@ std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, std
     }
     // Sem o mapa, uma passada só, em vez de uma busca completa para cada forma.
     std::size_t alternativa = npos;
-    for (auto pos = BuscarDireto(texto, prefixo, inicio, false); pos != npos;
-         pos = BuscarDireto(texto, prefixo, pos + 1, false)) {
+    for (auto pos = BuscarTrecho(texto, prefixo, inicio, false); pos != npos;
+         pos = BuscarTrecho(texto, prefixo, pos + 1, false)) {
         const std::size_t depois = pos + prefixo.size();
         if (depois >= texto.size()) break;
         if (texto[depois] == preferido) return {pos, preferido};
@@ -222,13 +148,12 @@ std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, std
 std::pair<std::size_t, bool> TBusca::PrimeiraTag(std::string_view texto, std::string_view tag,
                                                  std::size_t inicio) const {
     if (texto.size() - std::min(inicio, texto.size()) < kTextoGrande) {
-        const auto confere = [&](std::size_t nome) {
-            return nome + tag.size() < texto.size() && texto[nome + tag.size()] == '>' &&
-                   IgualSemCaixa(texto.substr(nome, tag.size()), tag);
-        };
-        for (auto pos = texto.find('<', inicio); pos != npos; pos = texto.find('<', pos + 1)) {
-            const bool fechamento = pos + 1 < texto.size() && texto[pos + 1] == '/';
-            if (confere(pos + (fechamento ? 2 : 1))) return {pos, fechamento};
+        // O nome seguido de ">", e antes dele "<" ou "</" a partir de `inicio`.
+        const TAgulha nome({}, tag, ">");
+        for (auto q = BuscarTrecho(texto, nome, inicio + 1, true); q != npos;
+             q = BuscarTrecho(texto, nome, q + 1, true)) {
+            if (texto[q - 1] == '<') return {q - 1, false};
+            if (texto[q - 1] == '/' && q >= inicio + 2 && texto[q - 2] == '<') return {q - 2, true};
         }
         return {npos, false};
     }
