@@ -33,13 +33,19 @@ struct TFiltro {
     bool Passa(char c) const { return (static_cast<unsigned char>(c) | ou) == valor; }
 };
 
-bool Confere(const char* p, std::string_view alvo, bool semCaixa) {
-    return semCaixa ? IgualSemCaixa({p, alvo.size()}, alvo) : std::memcmp(p, alvo.data(), alvo.size()) == 0;
+bool Igual(const char* p, std::string_view parte, bool semCaixa) {
+    if (parte.empty()) return true;
+    return semCaixa ? IgualSemCaixa({p, parte.size()}, parte) : std::memcmp(p, parte.data(), parte.size()) == 0;
+}
+
+bool Confere(const char* p, const TAgulha& alvo, bool semCaixa) {
+    return Igual(p, alvo.Antes(), semCaixa) && Igual(p + alvo.Antes().size(), alvo.Nome(), semCaixa) &&
+           Igual(p + alvo.Antes().size() + alvo.Nome().size(), alvo.Depois(), semCaixa);
 }
 
 }  // namespace
 
-std::size_t BuscarTrecho(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) {
+std::size_t BuscarTrecho(std::string_view texto, const TAgulha& alvo, std::size_t inicio, bool semCaixa) {
     const std::size_t m = alvo.size();
     if (m == 0) return inicio <= texto.size() ? inicio : npos;
     if (inicio > texto.size() || texto.size() - inicio < m) return npos;

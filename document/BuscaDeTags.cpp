@@ -36,26 +36,21 @@ std::uint32_t Chave(bool fechamento, std::uint32_t hashDoNome, char seguinte) {
 
 }  // namespace
 
-TAgulha::TAgulha(std::string_view antes, std::string_view nome, std::string_view depois) {
-    const std::size_t tamanho = antes.size() + nome.size() + depois.size();
-    char* destino = FEspaco.data();
-    if (tamanho > FEspaco.size()) {
-        FGrande.resize(tamanho);
-        destino = FGrande.data();
+// "<" ou "</", o nome e um caractere, em partes como o leitor as monta ou num texto só.
+std::optional<TTag> TagDaAgulha(const TAgulha& agulha) {
+    std::string_view antes = agulha.Antes(), nome = agulha.Nome(), depois = agulha.Depois();
+    if (antes.empty() && nome.starts_with('<')) {
+        antes = nome.substr(0, nome.starts_with("</") ? 2 : 1);
+        nome.remove_prefix(antes.size());
     }
-    char* p = destino;
-    for (const std::string_view parte : {antes, nome, depois}) p = std::copy(parte.begin(), parte.end(), p);
-    FVista = std::string_view(destino, tamanho);
-}
-
-std::optional<TTag> TagDaAgulha(std::string_view agulha) {
-    if (agulha.size() < 3 || agulha[0] != '<') return std::nullopt;
-    const bool fechamento = agulha[1] == '/';
-    const std::string_view nome = agulha.substr(fechamento ? 2 : 1, agulha.size() - (fechamento ? 3 : 2));
-    const char seguinte = agulha.back();
-    if (nome.empty() || CaractereDeNome(seguinte) || !std::all_of(nome.begin(), nome.end(), CaractereDeNome))
+    if (depois.empty() && !nome.empty()) {
+        depois = nome.substr(nome.size() - 1);
+        nome.remove_suffix(1);
+    }
+    if ((antes != "<" && antes != "</") || depois.size() != 1 || CaractereDeNome(depois[0]) || nome.empty() ||
+        !std::all_of(nome.begin(), nome.end(), CaractereDeNome))
         return std::nullopt;
-    return TTag{fechamento, nome, seguinte};
+    return TTag{antes.size() == 2, nome, depois[0]};
 }
 
 void TMapaDeTags::TFiltro::Marcar(std::uint32_t chave) {
@@ -104,13 +99,13 @@ std::pair<std::size_t, std::size_t> TMapaDeTags::Candidato(std::string_view trec
     return {std::max(base + inicio, b * kBloco) - base, std::min(e * kBloco, fim) - base};
 }
 
-std::optional<TTag> TBusca::TagNoMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const {
+std::optional<TTag> TBusca::TagNoMapa(std::string_view texto, const TAgulha& alvo, std::size_t inicio) const {
     if (!FMapa || inicio >= texto.size() || texto.size() - inicio < kTrechoComMapa || !FMapa->Contem(texto))
         return std::nullopt;
     return TagDaAgulha(alvo);
 }
 
-std::size_t TBusca::Procurar(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) const {
+std::size_t TBusca::Procurar(std::string_view texto, const TAgulha& alvo, std::size_t inicio, bool semCaixa) const {
     const auto tag = TagNoMapa(texto, alvo, inicio);
     if (!tag) return BuscarTrecho(texto, alvo, inicio, semCaixa);
     // Só nos blocos candidatos; o trecho vai até onde uma ocorrência que começa nele termina.
@@ -123,12 +118,13 @@ std::size_t TBusca::Procurar(std::string_view texto, std::string_view alvo, std:
     return npos;
 }
 
-std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, std::string_view prefixo,
-                                                     std::size_t inicio, char preferido, char alternativo) const {
+std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, const TAgulha& prefixo, std::size_t inicio,
+                                                     char preferido, char alternativo) const {
     if (FMapa && inicio < texto.size() && texto.size() - inicio >= kTrechoComMapa) {
-        const TAgulha comPreferido(prefixo, {&preferido, 1});
-        const TAgulha comAlternativo(prefixo, {&alternativo, 1});
-        if (TagNoMapa(texto, comPreferido, inicio) && TagNoMapa(texto, comAlternativo, inicio)) {
+        const TAgulha comPreferido(prefixo.Antes(), prefixo.Nome(), {&preferido, 1});
+        const TAgulha comAlternativo(prefixo.Antes(), prefixo.Nome(), {&alternativo, 1});
+        if (prefixo.Depois().empty() && TagNoMapa(texto, comPreferido, inicio) &&
+            TagNoMapa(texto, comAlternativo, inicio)) {
             if (const auto pos = Buscar(texto, comPreferido, inicio); pos != npos) return {pos, preferido};
             return {Buscar(texto, comAlternativo, inicio), alternativo};
         }

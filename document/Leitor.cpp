@@ -221,7 +221,7 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
     const std::string_view fim = ApararVista(tagFim).empty() ? inicio : ApararVista(tagFim);
     const auto n = static_cast<std::size_t>(nivel);
     const std::string_view pai = Nivel(nivel - 1);
-    const leitura::TAgulha fechamento("</", fim, ">");
+    const TAgulha fechamento("</", fim, ">");
 
     // Itens contam por tags de fechamento; seguindo a mesma lista, parte do item anterior.
     Continuacao& c = FContinuacoes[n];
@@ -240,8 +240,7 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
 
     // O fechamento "</TagFim>" ou, sem ele, o primeiro "</TagFim:...>".
     std::size_t corte = npos;
-    const std::string_view prefixo = std::string_view(fechamento).substr(0, fechamento.size() - 1);
-    const auto [pos, sufixo] = busca.BuscarComSufixo(pai, prefixo, posicao, '>', ':');
+    const auto [pos, sufixo] = busca.BuscarComSufixo(pai, TAgulha("</", fim), posicao, '>', ':');
     if (pos != npos && sufixo == '>') {
         corte = pos + fechamento.size();
     } else if (pos != npos) {
@@ -252,7 +251,7 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
     const std::string_view janela = pai.substr(posicao, corte - posicao);
     std::size_t abertura = npos;
     for (const char seguinte : {'>', ' ', ':'}) {
-        abertura = busca.Buscar(janela, leitura::TAgulha("<", inicio, {&seguinte, 1}));
+        abertura = busca.Buscar(janela, TAgulha("<", inicio, {&seguinte, 1}));
         if (abertura != npos) break;
     }
     if (abertura == npos) return {};
@@ -273,13 +272,12 @@ std::string_view TLeitor::rExtrai(int nivel, std::string_view tagInicio, std::st
 std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view tagParada) const {
     const std::string_view g = FGrupo;
     const TBusca busca = Busca(g);
-    // Montada só quando preciso: o caminho comum acha o campo por PrimeiraTag.
-    const auto abertura = [&] { return leitura::TAgulha("<", tag, ">"); };
+    const TAgulha abertura("<", tag, ">");
     std::size_t s;
     std::size_t e;
     if (!tagParada.empty()) {
-        s = busca.BuscarSemCaixa(g, abertura());
-        e = busca.BuscarSemCaixa(g, leitura::TAgulha("<", tagParada, ">"));
+        s = busca.BuscarSemCaixa(g, abertura);
+        e = busca.BuscarSemCaixa(g, TAgulha("<", tagParada, ">"));
         if (e == npos) e = s;
     } else {
         // Uma passada acha o primeiro de "<TAG>" e "</TAG>".
@@ -289,7 +287,7 @@ std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view t
             if (fecha) {
                 e = pos;
                 // Fechamento antes da abertura: a abertura só importa se existir depois.
-                if (s == npos) s = busca.BuscarSemCaixa(g, abertura(), pos);
+                if (s == npos) s = busca.BuscarSemCaixa(g, abertura, pos);
                 break;
             }
             if (s == npos) s = pos;
@@ -306,9 +304,8 @@ std::string_view TLeitor::ConteudoCampo(std::string_view tag, std::string_view t
         if (gt == npos) return {};
         inicio = gt + 1;
     }
-    const std::size_t fim = (tagParada.empty() && e != npos && e >= inicio)
-                                ? e
-                                : busca.BuscarSemCaixa(g, leitura::TAgulha("</", tag, ">"), inicio);
+    const std::size_t fim =
+        (tagParada.empty() && e != npos && e >= inicio) ? e : busca.BuscarSemCaixa(g, TAgulha("</", tag, ">"), inicio);
     if (fim == npos) return {};
     return ApararVista(g.substr(inicio, fim - inicio));
 }

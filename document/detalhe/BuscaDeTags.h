@@ -7,10 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/BuscaDeTrecho.h"
 
 namespace lumo::leitura {
 
@@ -28,25 +29,9 @@ struct TTag {
     char seguinte = 0;
 };
 
-// Uma agulha como "</" + nome + ">" montada sem alocar quando cabe no espaço próprio, como
-// cabem os nomes dos documentos: o leitor monta algumas a cada grupo lido.
-class TAgulha {
-  public:
-    TAgulha(std::string_view antes, std::string_view nome, std::string_view depois = {});
-    TAgulha(const TAgulha&) = delete;
-    TAgulha& operator=(const TAgulha&) = delete;
-    operator std::string_view() const { return FVista; }
-    std::size_t size() const { return FVista.size(); }
-
-  private:
-    std::array<char, 64> FEspaco;
-    std::string FGrande;
-    std::string_view FVista;
-};
-
 // Vazio quando a agulha não é uma tag de nome simples seguida de um caractere que não
 // é de nome: essas buscas não usam o mapa.
-std::optional<TTag> TagDaAgulha(std::string_view agulha);
+std::optional<TTag> TagDaAgulha(const TAgulha& agulha);
 
 // Para cada bloco do texto, um filtro de Bloom das tags que começam nele.
 class TMapaDeTags {
@@ -79,25 +64,25 @@ class TBusca {
   public:
     explicit TBusca(const TMapaDeTags* mapa = nullptr) : FMapa(mapa) {}
 
-    std::size_t Buscar(std::string_view texto, std::string_view alvo, std::size_t inicio = 0) const {
+    std::size_t Buscar(std::string_view texto, const TAgulha& alvo, std::size_t inicio = 0) const {
         return Procurar(texto, alvo, inicio, false);
     }
     // Sem distinção de caixa (ASCII), como a leitura de campos exige.
-    std::size_t BuscarSemCaixa(std::string_view texto, std::string_view alvo, std::size_t inicio = 0) const {
+    std::size_t BuscarSemCaixa(std::string_view texto, const TAgulha& alvo, std::size_t inicio = 0) const {
         return Procurar(texto, alvo, inicio, true);
     }
     // Primeira ocorrência de `prefixo` seguida de `preferido`; sem ela, a primeira seguida de
     // `alternativo` (npos quando nenhuma), com o caractere que a seguiu.
-    std::pair<std::size_t, char> BuscarComSufixo(std::string_view texto, std::string_view prefixo, std::size_t inicio,
+    std::pair<std::size_t, char> BuscarComSufixo(std::string_view texto, const TAgulha& prefixo, std::size_t inicio,
                                                  char preferido, char alternativo) const;
     // Primeiro "<TAG>" ou "</TAG>" (sem distinção de caixa) a partir de `inicio`, e se é o
     // fechamento.
     std::pair<std::size_t, bool> PrimeiraTag(std::string_view texto, std::string_view tag, std::size_t inicio) const;
 
   private:
-    std::size_t Procurar(std::string_view texto, std::string_view alvo, std::size_t inicio, bool semCaixa) const;
+    std::size_t Procurar(std::string_view texto, const TAgulha& alvo, std::size_t inicio, bool semCaixa) const;
     // A tag da agulha, quando o mapa vale para ela neste trecho.
-    std::optional<TTag> TagNoMapa(std::string_view texto, std::string_view alvo, std::size_t inicio) const;
+    std::optional<TTag> TagNoMapa(std::string_view texto, const TAgulha& alvo, std::size_t inicio) const;
 
     const TMapaDeTags* FMapa;
 };

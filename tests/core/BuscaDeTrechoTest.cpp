@@ -39,10 +39,19 @@ TEST(BuscaDeTrecho, IgualABuscaIngenuaEmTextosSorteados) {
         } else {
             for (char& c : alvo) c = letra();
         }
+        // A mesma agulha inteira e em três partes cortadas ao acaso.
+        const std::size_t corte1 = sorteio() % (alvo.size() + 1);
+        const std::size_t corte2 = corte1 + sorteio() % (alvo.size() - corte1 + 1);
+        const std::string_view a = alvo;
+        const TAgulha partes(a.substr(0, corte1), a.substr(corte1, corte2 - corte1), a.substr(corte2));
         for (const bool semCaixa : {false, true})
-            for (std::size_t inicio = 0; inicio <= texto.size() + 1; ++inicio)
-                ASSERT_EQ(BuscarTrecho(texto, alvo, inicio, semCaixa), BuscaIngenua(texto, alvo, inicio, semCaixa))
+            for (std::size_t inicio = 0; inicio <= texto.size() + 1; ++inicio) {
+                const std::size_t esperado = BuscaIngenua(texto, alvo, inicio, semCaixa);
+                ASSERT_EQ(BuscarTrecho(texto, alvo, inicio, semCaixa), esperado)
                     << "texto \"" << texto << "\" alvo \"" << alvo << "\" de " << inicio << " semCaixa " << semCaixa;
+                ASSERT_EQ(BuscarTrecho(texto, partes, inicio, semCaixa), esperado)
+                    << "alvo \"" << alvo << "\" cortado em " << corte1 << " e " << corte2;
+            }
     }
 }
 
