@@ -6,12 +6,11 @@
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Ini.h"
-#include "engine/Manifestos.h"
 
 namespace lumo::cli {
 
-TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo) {
-    if (!motor.Manifestos().LoadFromFile(arquivo, false))
+TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo, TLeituraDoModelo leitura) {
+    if (!motor.Manifestos().LoadFromFile(arquivo, false, leitura))
         throw ELumoMDFeException("Nenhum MDF-e encontrado em " + arquivo);
     return motor.Manifestos();
 }

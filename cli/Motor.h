@@ -9,13 +9,15 @@
 
 #include "cli/Argumentos.h"
 #include "engine/LumoMDFe.h"
+#include "engine/Manifestos.h"
 
 namespace lumo::cli {
 
 std::unique_ptr<TLumoMDFe> CriarMotor(const TArgumentos& args, bool gravarProcessados = false);
 
 // Carrega os manifestos do arquivo como estão (sem gerar de novo); sem manifesto é erro.
-TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo);
+TManifestos& CarregarManifestos(TLumoMDFe& motor, const std::string& arquivo,
+                                TLeituraDoModelo leitura = TLeituraDoModelo::imediata);
 
 // Texto inteiro do arquivo; lança ELumoDFeException quando não dá para ler.
 std::string LerArquivo(const std::string& caminho);

@@ -87,7 +87,9 @@ int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
 int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     std::string falhas;
-    const bool ok = CarregarManifestos(*motor, args.Posicionais[0]).VerificarAssinatura(falhas);
+    // Conferir a assinatura não precisa do modelo; só uma falha lê o número do manifesto.
+    const bool ok =
+        CarregarManifestos(*motor, args.Posicionais[0], TLeituraDoModelo::sobDemanda).VerificarAssinatura(falhas);
     return Concluir(ok, falhas, "Assinatura válida", saida, erros);
 }
 

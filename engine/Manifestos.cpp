@@ -92,6 +92,7 @@ void TManifesto::NovoModelo() {
     FMDFe = std::make_unique<TMDFe>();
     FEscritor = std::make_unique<TMDFeW>(*FMDFe);
     FLeitor = std::make_unique<TMDFeR>(*FMDFe);
+    FModeloPendente = false;
     FMDFe->Ide.verProc = "LumoMDFe";
 }
 
@@ -108,6 +109,8 @@ void TManifesto::Assign(const TManifesto& origem) {
 }
 
 void TManifesto::SetXMLOriginal(std::string valor) {
+    // O modelo pendente é o do texto que sai.
+    if (FModeloPendente) LerModelo();
     FXMLOriginal = assinatura::ComDeclaracaoUtf8(std::move(valor));
     FAssinado = TemAssinatura(FXMLOriginal);
 }
@@ -128,11 +131,11 @@ bool TManifesto::Cancelado() const {
 }
 
 std::string TManifesto::NumID() const {
-    return LimparChave(FMDFe->infMDFe.Id);
+    return LimparChave(MDFe().infMDFe.Id);
 }
 
 std::string TManifesto::GerarXML() {
-    const std::string idAnterior = FMDFe->infMDFe.Id;
+    const std::string idAnterior = MDFe().infMDFe.Id;
     const auto& conf = FMotor.Configuracoes();
     TMDFeW& w = *FEscritor;
     conf.Geral().AplicarEm(w.Gerador.Opcoes);
@@ -147,7 +150,7 @@ std::string TManifesto::GerarXML() {
     w.CSRT = conf.RespTec().CSRT;
     w.GerarXml();
     AdotarGerado();
-    if (!FNomeArq.empty() && idAnterior != FMDFe->infMDFe.Id)
+    if (!FNomeArq.empty() && idAnterior != MDFe().infMDFe.Id)
         FNomeArq = CalcularNomeArquivoCompleto("", fs::path(FNomeArq).parent_path().string());
     return FXMLOriginal;
 }
@@ -162,7 +165,7 @@ void TManifesto::AdotarGerado() {
 }
 
 void TManifesto::PreencherAssinatura(const std::string& assinado) {
-    auto& sig = FMDFe->signature;
+    auto& sig = MDFe().signature;
     // Dentro da assinatura: o PAA também tem um SignatureValue, antes dela.
     const std::string assinatura(ElementoBruto(assinado, "Signature"));
     sig.URI = TextoEntre(assinatura, "Reference URI=\"", "\"");
@@ -173,11 +176,11 @@ void TManifesto::PreencherAssinatura(const std::string& assinado) {
 
 void TManifesto::Assinar() {
     TDFeSSL& ssl = FMotor.SSL();
-    if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(FMDFe->emit.CNPJCPF);
+    if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(MDFe().emit.CNPJCPF);
     GerarXML();
     PreencherAssinatura(ssl.AssinarElemento(FXMLOriginal, "MDFe", "infMDFe"));
-    const auto& ide = FMDFe->Ide;
-    FMDFe->infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, FMDFe->infMDFe.Id);
+    const auto& ide = MDFe().Ide;
+    MDFe().infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, MDFe().infMDFe.Id);
     // Assinar muda só a assinatura e o QR Code, que vêm depois de infMDFe.
     FEscritor->RefazerCauda();
     AdotarGerado();
@@ -191,14 +194,14 @@ void TManifesto::ValidarContra(const std::string& parte, const std::string& arqu
                                const char* semParte) {
     std::string msg = semParte;
     if (!parte.empty() && FMotor.SSL().Validar(parte, arquivoSchema, msg)) return;
-    FErroValidacao = titulo + std::to_string(FMDFe->Ide.nMDF) + (FAlertas.empty() ? "" : "\r\n" + FAlertas);
+    FErroValidacao = titulo + std::to_string(MDFe().Ide.nMDF) + (FAlertas.empty() ? "" : "\r\n" + FAlertas);
     FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
     throw ELumoMDFeException(FMotor.Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto : FErroValidacao);
 }
 
 void TManifesto::Validar() {
     const TGrupoModal modal = ExtrairModal(FXMLOriginal);
-    const double versao = FMDFe->infMDFe.versao;
+    const double versao = MDFe().infMDFe.versao;
     ValidarContra(modal.xml, FMotor.GerarNomeArqSchemaEvento(modal.schema, versao),
                   "Falha na validação do Modal do Manifesto: ",
                   "Modal (rodo, aereo, aquav ou ferrov) não encontrado em infModal");
@@ -213,22 +216,34 @@ bool TManifesto::VerificarAssinatura() {
     const std::string& parte = FAssinado ? ParteMDFe(FXMLOriginal, copia) : copia;
     std::string msg = kMsgSemMDFe;
     if (!parte.empty() && FMotor.SSL().VerificarAssinatura(parte, msg, "infMDFe")) return true;
-    FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(FMDFe->Ide.nMDF) + "\r\n" + msg;
+    FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(MDFe().Ide.nMDF) + "\r\n" + msg;
     return false;
 }
 
 bool TManifesto::ValidarRegrasdeNegocios() {
-    return lumo::ValidarRegrasdeNegocios(*FMDFe, FMotor.Configuracoes(), FErroRegrasdeNegocios);
+    return lumo::ValidarRegrasdeNegocios(MDFe(), FMotor.Configuracoes(), FErroRegrasdeNegocios);
 }
 
-bool TManifesto::LerXML(std::string xml) {
+bool TManifesto::LerXML(std::string xml, TLeituraDoModelo leitura) {
     NovoModelo();
     SetXMLOriginal(std::move(xml));
+    FModeloPendente = true;
+    if (leitura == TLeituraDoModelo::imediata) LerModelo();
+    return true;
+}
+
+TMDFe& TManifesto::MDFe() const {
+    if (FModeloPendente) LerModelo();
+    return *FMDFe;
+}
+
+// Como numa leitura imediata, uma falha deixa no modelo o que já foi lido.
+void TManifesto::LerModelo() const {
+    FModeloPendente = false;
     FLeitor->Leitor.SetArquivo(DecodificarEntidades(FXMLOriginal));
     FLeitor->LerXml();
     // O texto lido já está no modelo e no original: a cópia do leitor não fica.
     FLeitor->Leitor.SetArquivo({});
-    return true;
 }
 
 std::string TManifesto::CalcularNomeArquivoCompleto(std::string nomeArquivo, const std::string& pathArquivo) {
@@ -239,8 +254,8 @@ std::string TManifesto::CalcularNomeArquivoCompleto(std::string nomeArquivo, con
     if (fs::path(nomeArquivo).has_parent_path()) return nomeArquivo;
     if (!Aparar(pathArquivo).empty()) return ComBarra(pathArquivo) + nomeArquivo;
     auto& arquivos = FMotor.Configuracoes().Arquivos();
-    const TDataHora data = arquivos.EmissaoPathMDFe ? FMDFe->Ide.dhEmi : TDataHora::Agora();
-    return ComBarra(arquivos.GetPathMDFe(data, FMDFe->emit.CNPJCPF, FMDFe->emit.IE)) + nomeArquivo;
+    const TDataHora data = arquivos.EmissaoPathMDFe ? MDFe().Ide.dhEmi : TDataHora::Agora();
+    return ComBarra(arquivos.GetPathMDFe(data, MDFe().emit.CNPJCPF, MDFe().emit.IE)) + nomeArquivo;
 }
 
 bool TManifesto::GravarXML(const std::string& nomeArquivo, const std::string& pathArquivo) {
@@ -262,7 +277,7 @@ void TManifesto::GravarProcessado() {
         // Uma autorização nunca fica só na memória: sem as pastas, vai para a temporária.
         if (guardado.empty()) guardado = GuardarNaPastaTemporaria();
         throw ELumoMDFeException(std::string(e.what()) + "\r\nO MDF-e " + NumID() + " está autorizado (protocolo " +
-                                 FMDFe->procMDFe.nProt + "); o processado foi guardado em " + guardado + ".");
+                                 MDFe().procMDFe.nProt + "); o processado foi guardado em " + guardado + ".");
     }
 }
 
@@ -289,15 +304,15 @@ TLumoMDFeDAMDFeClass& TManifesto::ExigirDAMDFE() const {
 }
 
 void TManifesto::Imprimir() {
-    ExigirDAMDFE().ImprimirDAMDFe(FMDFe.get());
+    ExigirDAMDFE().ImprimirDAMDFe(&MDFe());
 }
 
 void TManifesto::ImprimirPDF() {
-    ExigirDAMDFE().ImprimirDAMDFePDF(FMDFe.get());
+    ExigirDAMDFE().ImprimirDAMDFePDF(&MDFe());
 }
 
 bool TManifesto::ImprimirPDF(std::ostream& saida) {
-    ExigirDAMDFE().ImprimirDAMDFePDF(saida, FMDFe.get());
+    ExigirDAMDFE().ImprimirDAMDFePDF(saida, &MDFe());
     return true;
 }
 
@@ -309,14 +324,14 @@ void TManifesto::EnviarEmail(const std::string& sPara, const std::string& sAssun
     std::stringstream xml;
     GravarStream(xml);
     if (enviaPDF && FMotor.DAMDFE()) {
-        FMotor.DAMDFE()->ImprimirDAMDFePDF(FMDFe.get());
+        FMotor.DAMDFE()->ImprimirDAMDFePDF(&MDFe());
         arquivos.push_back(FMotor.DAMDFE()->ArquivoPDF());
     }
     FMotor.EnviarEmail(sPara, sAssunto, sMensagem, sCC, arquivos, &xml, NumID() + "-mdfe.xml", sReplyTo, {});
 }
 
 std::string TManifesto::GerarMDFeIni() const {
-    return GerarIniMDFe(*FMDFe);
+    return GerarIniMDFe(MDFe());
 }
 
 bool TManifesto::LerArqIni(const std::string& ini) {
@@ -407,7 +422,7 @@ bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
     return true;
 }
 
-bool TManifestos::LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe) {
+bool TManifestos::LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe, TLeituraDoModelo leitura) {
     std::string texto;
     try {
         texto = LerArquivoLimitado(caminhoArquivo);
@@ -415,7 +430,7 @@ bool TManifestos::LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe
         throw ELumoMDFeException(e.what());
     }
     const std::size_t antes = FItens.size();
-    const bool carregou = LoadFromString(std::move(texto), gerarMDFe);
+    const bool carregou = LoadFromString(std::move(texto), gerarMDFe, leitura);
     // Absoluto: um nome relativo seria regravado na pasta de PathSalvar, não no arquivo dado.
     const std::string caminho = fs::absolute(caminhoArquivo).lexically_normal().string();
     for (std::size_t i = antes; i < FItens.size(); ++i) FItens[i]->SetNomeArq(caminho);
@@ -428,7 +443,7 @@ bool TManifestos::LoadFromStream(std::istream& entrada, bool gerarMDFe) {
     return LoadFromString(std::string(std::istreambuf_iterator<char>(entrada), {}), gerarMDFe);
 }
 
-bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
+bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe, TLeituraDoModelo leitura) {
     // A marca de ordem de bytes que editores do Windows põem na frente não faz parte do XML.
     if (xml.starts_with("\xEF\xBB\xBF")) xml.erase(0, 3);
     // Nenhum XML tem o caractere nulo: é outro tipo de arquivo, ou UTF-16 sem marca.
@@ -447,7 +462,7 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe) {
         const std::string_view parte = ApararVista(std::string_view(xml).substr(inicio, fim - inicio));
         // Um texto que é um documento só passa adiante sem cópia.
         const bool textoInteiro = parte.size() == xml.size();
-        item.LerXML(textoInteiro ? std::move(xml) : std::string(parte));
+        item.LerXML(textoInteiro ? std::move(xml) : std::string(parte), leitura);
         if (gerarMDFe) item.GerarXML();
         if (textoInteiro) return true;
         inicio = fim;

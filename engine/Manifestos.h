@@ -18,6 +18,11 @@ namespace lumo {
 
 class TLumoMDFe;
 
+// Quando o modelo de um documento carregado é lido: logo, ou quando alguém o pede (quem só
+// confere o texto, como a assinatura, não paga a leitura; um documento que não se lê só
+// falha então).
+enum class TLeituraDoModelo { imediata, sobDemanda };
+
 class TManifesto {
   public:
     explicit TManifesto(TLumoMDFe& motor);
@@ -28,7 +33,7 @@ class TManifesto {
     // Copia modelo, textos e arquivo de outro item.
     void Assign(const TManifesto& origem);
 
-    TMDFe& MDFe() const { return *FMDFe; }
+    TMDFe& MDFe() const;
     const std::string& NomeArq() const { return FNomeArq; }
     void SetNomeArq(const std::string& valor) { FNomeArq = valor; }
 
@@ -43,8 +48,8 @@ class TManifesto {
     bool Confirmado() const;
     bool Processado() const;
     bool Cancelado() const;
-    int cStat() const { return FMDFe->procMDFe.cStat; }
-    const std::string& Msg() const { return FMDFe->procMDFe.xMotivo; }
+    int cStat() const { return MDFe().procMDFe.cStat; }
+    const std::string& Msg() const { return MDFe().procMDFe.xMotivo; }
     std::string NumID() const;
     const std::string& Alertas() const { return FAlertas; }
     const std::string& ErroValidacao() const { return FErroValidacao; }
@@ -58,7 +63,7 @@ class TManifesto {
     void Validar();
     bool VerificarAssinatura();
     bool ValidarRegrasdeNegocios();
-    bool LerXML(std::string xml);
+    bool LerXML(std::string xml, TLeituraDoModelo leitura = TLeituraDoModelo::imediata);
     bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
     bool GravarStream(std::ostream& saida);
     // Depois do protocolo: regrava o arquivo de NomeArq, quando existe, e grava com o nome
@@ -80,6 +85,7 @@ class TManifesto {
 
   private:
     void NovoModelo();
+    void LerModelo() const;
     // Caminho onde ficou o processado, ou por que não ficou em lugar nenhum.
     std::string GuardarNaPastaTemporaria() const;
     void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
@@ -93,6 +99,8 @@ class TManifesto {
     std::unique_ptr<TMDFe> FMDFe;
     std::unique_ptr<TMDFeW> FEscritor;
     std::unique_ptr<TMDFeR> FLeitor;
+    // O modelo ainda não foi lido de FXMLOriginal.
+    mutable bool FModeloPendente = false;
     std::string FNomeArq;
     std::string FXMLOriginal;
     // O original é o texto assinado (um documento de megabytes não é guardado duas vezes).
@@ -127,10 +135,11 @@ class TManifestos {
     // Cada item com o nome e a pasta do caminho dado; para no primeiro que falha.
     bool GravarXML(const std::string& pathNomeArquivo = "");
 
-    bool LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe = true);
+    bool LoadFromFile(const std::string& caminhoArquivo, bool gerarMDFe = true,
+                      TLeituraDoModelo leitura = TLeituraDoModelo::imediata);
     bool LoadFromStream(std::istream& entrada, bool gerarMDFe = true);
     // Um item por documento (MDFe, mdfeProc ou procMDFe) do texto.
-    bool LoadFromString(std::string xml, bool gerarMDFe = true);
+    bool LoadFromString(std::string xml, bool gerarMDFe = true, TLeituraDoModelo leitura = TLeituraDoModelo::imediata);
     bool LoadFromIni(const std::string& ini);
     // O INI do primeiro manifesto ("" sem nenhum); na saída, sem montar o texto.
     std::string GerarIni() const;

@@ -93,6 +93,38 @@ TEST_F(Manifestos, AssinaturaAlteradaFalhaNaConferencia) {
     EXPECT_EQ(erros, "Nenhum MDFe carregado");
 }
 
+// Sob demanda, carregar não lê o modelo: a assinatura se confere só com o texto, e o modelo
+// é lido quando pedido (o de uma falha, para o número do manifesto).
+TEST_F(Manifestos, ModeloSobDemandaSoEhLidoQuandoPedido) {
+    TManifesto& item = CarregarRodoviario();
+    item.Assinar();
+    const std::string assinado = item.XMLAssinado();
+    const auto carregar = [&](const std::string& xml, TLeituraDoModelo leitura) -> TManifestos& {
+        motor.Manifestos().Clear();
+        motor.Manifestos().LoadFromString(xml, false, leitura);
+        return motor.Manifestos();
+    };
+    const std::string ini = carregar(assinado, TLeituraDoModelo::imediata).GerarIni();
+
+    std::string erros;
+    EXPECT_TRUE(carregar(assinado, TLeituraDoModelo::sobDemanda).VerificarAssinatura(erros)) << erros;
+    EXPECT_EQ(motor.Manifestos().GerarIni(), ini);
+
+    std::string alterado = assinado;
+    alterado.replace(alterado.find("<nMDF>123</nMDF>"), 16, "<nMDF>124</nMDF>");
+    EXPECT_FALSE(carregar(alterado, TLeituraDoModelo::sobDemanda).VerificarAssinatura(erros));
+    EXPECT_EQ(erros.rfind("Falha na validação da assinatura do Manifesto: 124\r\n", 0), 0u) << erros;
+
+    // Um modelo que não se lê só falha quando pedido.
+    std::string dataQuebrada = assinado;
+    const auto dhEmi = dataQuebrada.find("<dhEmi>") + 7;
+    dataQuebrada.replace(dhEmi, 4, "ano?");
+    EXPECT_THROW(carregar(dataQuebrada, TLeituraDoModelo::imediata), ELumoConversaoException);
+    TManifestos& adiado = carregar(dataQuebrada, TLeituraDoModelo::sobDemanda);
+    ASSERT_EQ(adiado.Count(), 1);
+    EXPECT_THROW(adiado.Items(0).MDFe(), ELumoConversaoException);
+}
+
 TEST_F(Manifestos, ModalQuebradoFalhaAntesDoDocumento) {
     TManifesto& item = CarregarRodoviario();
     item.MDFe().rodo.veicTracao.placa = "1";  // fora do padrão do schema do modal
