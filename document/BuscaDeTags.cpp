@@ -1,6 +1,7 @@
 #include "document/detalhe/BuscaDeTags.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -12,19 +13,35 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-char Maiuscula(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
+// Tabela: o mapa consulta cada caractere dos nomes do texto inteiro.
+constexpr auto kCaracteresDeNome = [] {
+    std::array<bool, 256> tabela{};
+    for (int c = 0; c < 256; ++c)
+        tabela[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                              (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c >= 0x80;
+    return tabela;
+}();
 
 bool CaractereDeNome(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.' || static_cast<unsigned char>(c) >= 0x80;
+    return kCaracteresDeNome[static_cast<unsigned char>(c)];
 }
 
-constexpr std::uint32_t kSementeFnv = 2166136261u;
+std::uint64_t Oito(const char* p, std::size_t n) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    return v;
+}
 
-std::uint32_t Misturar(std::uint32_t h, char c) {
-    return (h ^ static_cast<unsigned char>(Maiuscula(c))) * 16777619u;
+// O nome sem caixa: os primeiros e os últimos oito bytes com o bit 0x20 ligado (as letras
+// nas duas caixas dão o mesmo; outros bytes que se confundam só tornam o filtro menos
+// seletivo) e o tamanho. Lê o nome de uma vez, sem uma multiplicação por caractere.
+std::uint32_t HashDoNome(std::string_view nome) {
+    constexpr std::uint64_t kSemCaixa = 0x2020202020202020ull;
+    const std::size_t n = nome.size();
+    const std::uint64_t inicio = Oito(nome.data(), std::min<std::size_t>(n, 8)) | kSemCaixa;
+    const std::uint64_t fim = n > 8 ? Oito(nome.data() + n - 8, 8) | kSemCaixa : 0;
+    const std::uint64_t h = (inicio * 0x9e3779b97f4a7c15ull) ^ (fim * 0xc2b2ae3d27d4eb4full) ^ n;
+    return static_cast<std::uint32_t>(h >> 32) ^ static_cast<std::uint32_t>(h);
 }
 
 std::uint32_t Chave(bool fechamento, std::uint32_t hashDoNome, char seguinte) {
@@ -70,9 +87,9 @@ TMapaDeTags::TMapaDeTags(std::string_view texto) : FTexto(texto), FBlocos((texto
         const bool fechamento = p + 1 < texto.size() && texto[p + 1] == '/';
         const std::size_t comeco = p + 1 + (fechamento ? 1 : 0);
         std::size_t i = comeco;
-        std::uint32_t h = kSementeFnv;
-        while (i < texto.size() && CaractereDeNome(texto[i])) h = Misturar(h, texto[i++]);
-        if (i > comeco && i < texto.size()) FBlocos[p / kBloco].Marcar(Chave(fechamento, h, texto[i]));
+        while (i < texto.size() && CaractereDeNome(texto[i])) ++i;
+        if (i > comeco && i < texto.size())
+            FBlocos[p / kBloco].Marcar(Chave(fechamento, HashDoNome(texto.substr(comeco, i - comeco)), texto[i]));
         p = std::max(i, p + 1);
     }
 }
@@ -84,9 +101,7 @@ bool TMapaDeTags::Contem(std::string_view trecho) const {
 
 std::pair<std::size_t, std::size_t> TMapaDeTags::Candidato(std::string_view trecho, std::size_t inicio,
                                                            const TTag& tag) const {
-    std::uint32_t h = kSementeFnv;
-    for (const char c : tag.nome) h = Misturar(h, c);
-    const std::uint32_t chave = Chave(tag.fechamento, h, tag.seguinte);
+    const std::uint32_t chave = Chave(tag.fechamento, HashDoNome(tag.nome), tag.seguinte);
     const auto base = static_cast<std::size_t>(trecho.data() - FTexto.data());
     const std::size_t fim = base + trecho.size();
     std::size_t b = (base + inicio) / kBloco;
@@ -107,10 +122,14 @@ std::optional<TTag> TBusca::TagNoMapa(std::string_view texto, const TAgulha& alv
 
 std::size_t TBusca::Procurar(std::string_view texto, const TAgulha& alvo, std::size_t inicio, bool semCaixa) const {
     const auto tag = TagNoMapa(texto, alvo, inicio);
-    if (!tag) return BuscarTrecho(texto, alvo, inicio, semCaixa);
-    // Só nos blocos candidatos; o trecho vai até onde uma ocorrência que começa nele termina.
-    for (auto [de, ate] = FMapa->Candidato(texto, inicio, *tag); de != npos;
-         std::tie(de, ate) = FMapa->Candidato(texto, ate, *tag)) {
+    return tag ? NosCandidatos(texto, alvo, *tag, inicio, semCaixa) : BuscarTrecho(texto, alvo, inicio, semCaixa);
+}
+
+// Só nos blocos candidatos; o trecho vai até onde uma ocorrência que começa nele termina.
+std::size_t TBusca::NosCandidatos(std::string_view texto, const TAgulha& alvo, const TTag& tag, std::size_t inicio,
+                                  bool semCaixa) const {
+    for (auto [de, ate] = FMapa->Candidato(texto, inicio, tag); de != npos;
+         std::tie(de, ate) = FMapa->Candidato(texto, ate, tag)) {
         const std::size_t limite = std::min(texto.size(), ate + alvo.size() - 1);
         if (const auto pos = BuscarTrecho(texto.substr(0, limite), alvo, de, semCaixa); pos != npos) return pos;
         if (ate >= texto.size()) break;
@@ -120,13 +139,15 @@ std::size_t TBusca::Procurar(std::string_view texto, const TAgulha& alvo, std::s
 
 std::pair<std::size_t, char> TBusca::BuscarComSufixo(std::string_view texto, const TAgulha& prefixo, std::size_t inicio,
                                                      char preferido, char alternativo) const {
-    if (FMapa && inicio < texto.size() && texto.size() - inicio >= kTrechoComMapa) {
+    if (prefixo.Depois().empty()) {
         const TAgulha comPreferido(prefixo.Antes(), prefixo.Nome(), {&preferido, 1});
         const TAgulha comAlternativo(prefixo.Antes(), prefixo.Nome(), {&alternativo, 1});
-        if (prefixo.Depois().empty() && TagNoMapa(texto, comPreferido, inicio) &&
-            TagNoMapa(texto, comAlternativo, inicio)) {
-            if (const auto pos = Buscar(texto, comPreferido, inicio); pos != npos) return {pos, preferido};
-            return {Buscar(texto, comAlternativo, inicio), alternativo};
+        const auto tagPreferida = TagNoMapa(texto, comPreferido, inicio);
+        const auto tagAlternativa = tagPreferida ? TagNoMapa(texto, comAlternativo, inicio) : std::nullopt;
+        if (tagPreferida && tagAlternativa) {
+            if (const auto pos = NosCandidatos(texto, comPreferido, *tagPreferida, inicio, false); pos != npos)
+                return {pos, preferido};
+            return {NosCandidatos(texto, comAlternativo, *tagAlternativa, inicio, false), alternativo};
         }
     }
     // Sem o mapa, uma passada só, em vez de uma busca completa para cada forma.

@@ -81,6 +81,8 @@ class TBusca {
 
   private:
     std::size_t Procurar(std::string_view texto, const TAgulha& alvo, std::size_t inicio, bool semCaixa) const;
+    std::size_t NosCandidatos(std::string_view texto, const TAgulha& alvo, const TTag& tag, std::size_t inicio,
+                              bool semCaixa) const;
     // A tag da agulha, quando o mapa vale para ela neste trecho.
     std::optional<TTag> TagNoMapa(std::string_view texto, const TAgulha& alvo, std::size_t inicio) const;
 
