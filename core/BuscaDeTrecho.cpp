@@ -68,14 +68,21 @@ std::size_t BuscarTrecho(std::string_view texto, const TAgulha& alvo, std::size_
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         return _mm_cmpeq_epi8(_mm_or_si128(bytes, ou), valor);
     };
-    for (; i <= ultimo && ultimo - i >= 15; i += 16) {
+    // Um bloco de 16 começos a partir de `de`, sem os anteriores a `i`.
+    const auto bloco = [&](std::size_t de) -> std::size_t {
         auto candidatos = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(iguais(s + i + a, ouA, valorA), iguais(s + i + b, ouB, valorB))));
+            _mm_movemask_epi8(_mm_and_si128(iguais(s + de + a, ouA, valorA), iguais(s + de + b, ouB, valorB))));
+        candidatos &= ~0u << (i - de);
         for (; candidatos != 0; candidatos &= candidatos - 1) {
-            const std::size_t pos = i + static_cast<std::size_t>(__builtin_ctz(candidatos));
+            const std::size_t pos = de + static_cast<std::size_t>(__builtin_ctz(candidatos));
             if (Confere(s + pos, alvo, semCaixa)) return pos;
         }
-    }
+        return npos;
+    };
+    for (; i <= ultimo && ultimo - i >= 15; i += 16)
+        if (const auto pos = bloco(i); pos != npos) return pos;
+    // O resto num último bloco que recua sobre os já vistos, quando o texto tem um bloco.
+    if (i <= ultimo && ultimo >= 15) return bloco(ultimo - 15);
 #endif
     for (; i <= ultimo; ++i)
         if (fa.Passa(s[i + a]) && fb.Passa(s[i + b]) && Confere(s + i, alvo, semCaixa)) return i;

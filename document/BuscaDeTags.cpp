@@ -125,9 +125,16 @@ std::size_t TBusca::Procurar(std::string_view texto, const TAgulha& alvo, std::s
     return tag ? NosCandidatos(texto, alvo, *tag, inicio, semCaixa) : BuscarTrecho(texto, alvo, inicio, semCaixa);
 }
 
-// Só nos blocos candidatos; o trecho vai até onde uma ocorrência que começa nele termina.
+// Perto do início, direto: numa lista, o próximo item está a poucos bytes, e consultar o
+// mapa custaria mais que achá-lo. Depois, só nos blocos candidatos; o trecho vai até onde
+// uma ocorrência que começa nele termina.
 std::size_t TBusca::NosCandidatos(std::string_view texto, const TAgulha& alvo, const TTag& tag, std::size_t inicio,
                                   bool semCaixa) const {
+    constexpr std::size_t kPerto = 256;
+    const std::size_t fimPerto = std::min(texto.size(), inicio + kPerto + alvo.size() - 1);
+    if (const auto pos = BuscarTrecho(texto.substr(0, fimPerto), alvo, inicio, semCaixa); pos != npos) return pos;
+    inicio += kPerto;
+    if (inicio >= texto.size()) return npos;
     for (auto [de, ate] = FMapa->Candidato(texto, inicio, tag); de != npos;
          std::tie(de, ate) = FMapa->Candidato(texto, ate, tag)) {
         const std::size_t limite = std::min(texto.size(), ate + alvo.size() - 1);
