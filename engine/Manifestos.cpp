@@ -134,7 +134,7 @@ std::string TManifesto::NumID() const {
     return LimparChave(MDFe().infMDFe.Id);
 }
 
-std::string TManifesto::GerarXML() {
+const std::string& TManifesto::GerarXML() {
     const std::string idAnterior = MDFe().infMDFe.Id;
     const auto& conf = FMotor.Configuracoes();
     TMDFeW& w = *FEscritor;

@@ -56,7 +56,8 @@ class TManifesto {
     const std::string& ErroValidacaoCompleto() const { return FErroValidacaoCompleto; }
     const std::string& ErroRegrasdeNegocios() const { return FErroRegrasdeNegocios; }
 
-    std::string GerarXML();
+    // O texto gerado, que é o XMLOriginal do item.
+    const std::string& GerarXML();
     // Confere o CNPJ do certificado, assina, põe o QR Code e grava conforme a configuração.
     void Assinar();
     // Schema do modal, depois o do documento; falha lança ELumoMDFeException.
