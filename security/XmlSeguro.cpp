@@ -5,6 +5,8 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "core/Texto.h"
@@ -36,6 +38,16 @@ bool EhAssinatura(xmlNode* no, std::string_view nome, std::string_view ns) {
            std::string_view(reinterpret_cast<const char*>(no->ns->href)) == ns;
 }
 
+// Entrega o texto ao parser aos pedaços, que ele descarta depois de lidos: xmlReadMemory
+// copiaria o documento inteiro para o buffer do parser antes de começar.
+int Entregar(void* contexto, char* destino, int tamanho) {
+    auto& resto = *static_cast<std::string_view*>(contexto);
+    const std::size_t n = std::min(resto.size(), static_cast<std::size_t>(std::max(tamanho, 0)));
+    std::memcpy(destino, resto.data(), n);
+    resto.remove_prefix(n);
+    return static_cast<int>(n);
+}
+
 }  // namespace
 
 void IniciarLibXml() {
@@ -54,8 +66,9 @@ std::string_view NomeLocal(std::string_view nome) {
 Doc Ler(std::string_view texto) {
     IniciarLibXml();
     LimparUltimoErro();
-    return Doc(xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr,
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    std::string_view resto = texto;
+    return Doc(xmlReadIO(Entregar, nullptr, &resto, nullptr, nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
 void LimparUltimoErro() {
