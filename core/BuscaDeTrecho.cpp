@@ -54,7 +54,10 @@ std::size_t BuscarTrecho(std::string_view texto, const TAgulha& alvo, std::size_
     while (a < m && Marcacao(alvo[a])) ++a;
     std::size_t b = m - 1;
     while (b > a && Marcacao(alvo[b])) --b;
-    if (a == m) a = 0, b = m - 1;
+    if (a == m) {
+        a = 0;
+        b = m - 1;
+    }
     const TFiltro fa(alvo[a], semCaixa), fb(alvo[b], semCaixa);
 
     const char* const s = texto.data();
