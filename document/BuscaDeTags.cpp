@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <string>
+#include <tuple>
 
 #include "core/BuscaDeTrecho.h"
 
