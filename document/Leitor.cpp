@@ -94,6 +94,12 @@ std::string ReferenciaHexadecimal(std::string_view digitos) {
     return Win1252ParaUtf8(bytes);
 }
 
+// Troca em vez de atribuir: um texto curto atribuído guardaria o buffer do anterior,
+// que pode ser um documento inteiro.
+void Substituir(std::string& atual, std::string novo) {
+    atual.swap(novo);
+}
+
 }  // namespace
 
 double LerDecimal(std::string_view texto, double padrao) {
@@ -164,7 +170,7 @@ std::size_t PosLast(std::string_view subStr, std::string_view s) {
 
 // Um arquivo novo desfaz os níveis extraídos do anterior.
 void TLeitor::SetArquivo(std::string texto) {
-    FArquivo = TextoDeLeitura(std::move(texto));
+    Substituir(FArquivo, TextoDeLeitura(std::move(texto)));
     FMapa.Limpar();
     FNiveis.fill({});
     for (auto& geracao : FGeracoes) geracao = FProximaGeracao++;
@@ -172,7 +178,7 @@ void TLeitor::SetArquivo(std::string texto) {
 }
 
 void TLeitor::SetGrupo(std::string texto) {
-    FGrupoProprio = TextoDeLeitura(std::move(texto));
+    Substituir(FGrupoProprio, TextoDeLeitura(std::move(texto)));
     FGrupo = FGrupoProprio;
 }
 

@@ -40,6 +40,14 @@ TEST(Leitor, ContinuacaoDaListaSeguePaiNovo) {
     EXPECT_EQ(lidos, "123");
 }
 
+// Quem lê um documento grande e depois esvazia o leitor não deve guardar o texto dele.
+TEST(Leitor, TextoNovoNaoGuardaOBufferDoAnterior) {
+    TLeitor l;
+    l.SetArquivo("<a>" + std::string(1 << 20, 'x') + "</a>");
+    l.SetArquivo({});
+    EXPECT_LT(l.Arquivo().capacity(), 1024u);
+}
+
 TEST(Leitor, TagFimEPrefixo) {
     TLeitor l;
     l.SetArquivo("<x><ns:g>a</ns:g></x><g attr='1'>b</g:fim>");
