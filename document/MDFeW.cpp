@@ -106,23 +106,28 @@ bool TMDFeW::GerarXml() {
         GerarInfPAA(Gerador, MDFe.infPAA);
     }
     Gerador.wGrupo("/infMDFe");
-    FCauda = TPontoDaCauda{Gerador.ArquivoFormatoXML.size(),
-                           Gerador.ListaDeAlertas.size(),
-                           Gerador.TagNivel,
-                           Gerador.Opcoes.NivelIdentacao,
-                           atributoVersao,
-                           autorizado};
+    FCauda = TPontoDaCauda{
+        {}, Gerador.ListaDeAlertas.size(), Gerador.TagNivel, Gerador.Opcoes.NivelIdentacao, atributoVersao, autorizado};
+    const std::size_t inicioDaCauda = Gerador.ArquivoFormatoXML.size();
     GerarCauda();
+    FCauda->texto = Gerador.ArquivoFormatoXML.substr(inicioDaCauda);
     return Gerador.ListaDeAlertas.empty();
 }
 
-bool TMDFeW::RefazerCauda() {
-    if (!FCauda || Gerador.ArquivoFormatoXML.size() < FCauda->tamanho) return GerarXml();
-    Gerador.ArquivoFormatoXML.resize(FCauda->tamanho);
+bool TMDFeW::RefazerCauda(std::string& texto) {
+    if (!FCauda || !texto.ends_with(FCauda->texto)) {
+        const bool semAlertas = GerarXml();
+        texto = std::move(Gerador.ArquivoFormatoXML);
+        return semAlertas;
+    }
+    // A cauda nova se gera à parte e só então entra no texto: uma falha não o deixa cortado.
+    Gerador.ArquivoFormatoXML.clear();
     Gerador.ListaDeAlertas.resize(FCauda->alertas);
     Gerador.TagNivel = FCauda->tagNivel;
     Gerador.Opcoes.NivelIdentacao = FCauda->nivelIdentacao;
     GerarCauda();
+    texto.replace(texto.size() - FCauda->texto.size(), std::string::npos, Gerador.ArquivoFormatoXML);
+    FCauda->texto = std::move(Gerador.ArquivoFormatoXML);
     return Gerador.ListaDeAlertas.empty();
 }
 

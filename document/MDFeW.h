@@ -37,11 +37,12 @@ class TMDFeW {
 
     // Gera Gerador.ArquivoFormatoXML; verdadeiro quando não houve alerta.
     bool GerarXml();
-    // Refaz só o que vem depois de "</infMDFe>" no texto da última GerarXml (o QR Code, a
-    // assinatura, o protocolo): depois de assinar só isso muda, e um documento grande não é
-    // gerado duas vezes. O resultado é o de GerarXml com o mesmo modelo; sem geração
-    // anterior, gera tudo.
-    bool RefazerCauda();
+    // Troca, no fim de texto (o da última GerarXml, que o chamador levou consigo, com ou sem
+    // algo antes dele), o que vem depois de "</infMDFe>" pelo do modelo de agora: depois de
+    // assinar só isso muda (o QR Code, a assinatura, o protocolo), e um documento grande não
+    // é gerado nem guardado duas vezes. O resultado é o de GerarXml com o mesmo modelo; um
+    // texto que não termina na cauda gerada por último é substituído por uma geração completa.
+    bool RefazerCauda(std::string& texto);
 
     TGerador Gerador;
     mdfew::TGeradorOpcoes Opcoes;
@@ -100,9 +101,11 @@ class TMDFeW {
     void GerarFerrov();
 
     std::string FChave;
-    // O gerador logo depois de "</infMDFe>", para RefazerCauda continuar dali.
+    // O gerador logo depois de "</infMDFe>", para RefazerCauda continuar dali, e o que foi
+    // gerado a partir desse ponto.
     struct TPontoDaCauda {
-        std::size_t tamanho = 0, alertas = 0;
+        std::string texto;
+        std::size_t alertas = 0;
         std::string tagNivel;
         int nivelIdentacao = 0;
         std::string atributoVersao;

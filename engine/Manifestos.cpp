@@ -149,15 +149,16 @@ const std::string& TManifesto::GerarXML() {
     w.IdCSRT = conf.RespTec().IdCSRT;
     w.CSRT = conf.RespTec().CSRT;
     w.GerarXml();
-    AdotarGerado();
+    AdotarGerado(std::move(w.Gerador.ArquivoFormatoXML));
     if (!FNomeArq.empty() && idAnterior != MDFe().infMDFe.Id)
         FNomeArq = CalcularNomeArquivoCompleto("", fs::path(FNomeArq).parent_path().string());
     return FXMLOriginal;
 }
 
-void TManifesto::AdotarGerado() {
+// O texto gerado passa ao item sem cópia: o escritor não guarda outra.
+void TManifesto::AdotarGerado(std::string gerado) {
     const TGerador& gerador = FEscritor->Gerador;
-    assinatura::AtribuirComDeclaracaoUtf8(FXMLOriginal, gerador.ArquivoFormatoXML);
+    FXMLOriginal = assinatura::ComDeclaracaoUtf8(std::move(gerado));
     FAssinado = TemAssinatura(FXMLOriginal);
     std::vector<std::string> alertas = FAlertasIni;
     alertas.insert(alertas.end(), gerador.ListaDeAlertas.begin(), gerador.ListaDeAlertas.end());
@@ -182,8 +183,8 @@ void TManifesto::Assinar() {
     const auto& ide = MDFe().Ide;
     MDFe().infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, MDFe().infMDFe.Id);
     // Assinar muda só a assinatura e o QR Code, que vêm depois de infMDFe.
-    FEscritor->RefazerCauda();
-    AdotarGerado();
+    FEscritor->RefazerCauda(FXMLOriginal);
+    AdotarGerado(std::move(FXMLOriginal));
 
     const auto& arquivos = FMotor.Configuracoes().Arquivos();
     if (arquivos.Salvar && !arquivos.SalvarApenasMDFeProcessados)

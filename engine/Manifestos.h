@@ -93,7 +93,7 @@ class TManifesto {
                        const char* semParte);
     void PreencherAssinatura(const std::string& assinado);
     // O texto e os alertas da última geração do escritor passam a ser os do manifesto.
-    void AdotarGerado();
+    void AdotarGerado(std::string gerado);
     class TLumoMDFeDAMDFeClass& ExigirDAMDFE() const;
 
     TLumoMDFe& FMotor;

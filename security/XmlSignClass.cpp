@@ -1,6 +1,7 @@
 #include "security/XmlSignClass.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/Excecoes.h"
 #include "core/MarcacaoXml.h"
@@ -116,15 +117,6 @@ const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia)
     if (!DeclaracaoUtf8(xml).empty()) return xml;
     copia = ComDeclaracaoUtf8(std::string(xml));
     return copia;
-}
-
-void AtribuirComDeclaracaoUtf8(std::string& destino, std::string_view xml) {
-    if (xml.find("<?xml") != std::string_view::npos) {
-        destino = ComDeclaracaoUtf8(std::string(xml));
-        return;
-    }
-    destino.assign(kDeclaracaoUtf8);
-    destino.append(xml);
 }
 
 std::string SemQuebrasDeLinha(std::string texto) {

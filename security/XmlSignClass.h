@@ -4,7 +4,6 @@
 // dois assinadores (modelo da assinatura, identificador, ajuste da saída).
 
 #include <string>
-#include <string_view>
 
 #include "security/TiposSSL.h"
 
@@ -62,9 +61,6 @@ std::string ComDeclaracaoUtf8(std::string xml);
 // O texto ele mesmo quando já tem a declaração UTF-8; senão a cópia ajustada, guardada em
 // `copia` (um documento grande não é copiado à toa).
 const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia);
-// O mesmo em `destino`, cuja memória é reaproveitada: um documento grande não é copiado
-// duas vezes.
-void AtribuirComDeclaracaoUtf8(std::string& destino, std::string_view xml);
 std::string SemQuebrasDeLinha(std::string texto);
 
 }  // namespace assinatura

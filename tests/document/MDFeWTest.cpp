@@ -164,6 +164,34 @@ TEST(MDFeW, ComProtocoloEnvolveEmMdfeProc) {
               std::string::npos);
 }
 
+// A cauda se refaz no texto que o chamador levou, com o que ele pôs na frente, tantas vezes
+// quantas o modelo mudar depois de infMDFe; um texto que não é o gerado por último volta
+// gerado por inteiro.
+TEST(MDFeW, RefazerCaudaTrocaSoOFimDoTextoLevado) {
+    TMDFe mdfe;
+    PreencherCompleto(mdfe, TModalMDFe::moRodoviario);
+    TMDFeW w(mdfe);
+    w.FusoHorario = {TTimeZoneModoDeteccao::tzKMR, ""};
+    w.GerarXml();
+    const std::string declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    std::string levado = declaracao + std::move(w.Gerador.ArquivoFormatoXML);
+    bool semAlertas = false;
+    for (const char* qrCode : {"https://sefaz.exemplo/qrcode?chMDFe=1", "https://sefaz.exemplo/qrcode?chMDFe=2"}) {
+        mdfe.infMDFeSupl.qrCodMDFe = qrCode;
+        semAlertas = w.RefazerCauda(levado);
+        EXPECT_NE(levado.find(qrCode), std::string::npos);
+    }
+    const std::vector<std::string> alertas = w.Gerador.ListaDeAlertas;
+    EXPECT_EQ(w.GerarXml(), semAlertas);
+    EXPECT_EQ(w.Gerador.ListaDeAlertas, alertas);
+    const std::string completo = w.Gerador.ArquivoFormatoXML;
+    EXPECT_EQ(levado, declaracao + completo);
+
+    std::string alheio = completo.substr(0, completo.size() - 1);
+    w.RefazerCauda(alheio);
+    EXPECT_EQ(alheio, completo);
+}
+
 TEST(MDFeW, ChaveSorteadaFicaNoModelo) {
     TMDFe mdfe;
     PreencherMinimo(mdfe, TModalMDFe::moRodoviario);
