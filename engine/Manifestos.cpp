@@ -157,9 +157,8 @@ const std::string& TManifesto::GerarXML() {
 
 // O texto gerado passa ao item sem cópia: o escritor não guarda outra.
 void TManifesto::AdotarGerado(std::string gerado) {
+    SetXMLOriginal(std::move(gerado));
     const TGerador& gerador = FEscritor->Gerador;
-    FXMLOriginal = assinatura::ComDeclaracaoUtf8(std::move(gerado));
-    FAssinado = TemAssinatura(FXMLOriginal);
     std::vector<std::string> alertas = FAlertasIni;
     alertas.insert(alertas.end(), gerador.ListaDeAlertas.begin(), gerador.ListaDeAlertas.end());
     FAlertas = Juntar(alertas);
