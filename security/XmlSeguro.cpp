@@ -38,17 +38,15 @@ bool EhAssinatura(xmlNode* no, std::string_view nome, std::string_view ns) {
            std::string_view(reinterpret_cast<const char*>(no->ns->href)) == ns;
 }
 
-// Entrega o texto ao parser aos pedaços, que ele descarta depois de lidos: xmlReadMemory
-// copiaria o documento inteiro para o buffer do parser antes de começar.
-int Entregar(void* contexto, char* destino, int tamanho) {
-    auto& resto = *static_cast<std::string_view*>(contexto);
-    const std::size_t n = std::min(resto.size(), static_cast<std::size_t>(std::max(tamanho, 0)));
-    std::memcpy(destino, resto.data(), n);
-    resto.remove_prefix(n);
+}  // namespace
+
+int EntregarAosPedacos(void* resto, char* destino, int tamanho) {
+    auto& falta = *static_cast<std::string_view*>(resto);
+    const std::size_t n = std::min(falta.size(), static_cast<std::size_t>(std::max(tamanho, 0)));
+    std::memcpy(destino, falta.data(), n);
+    falta.remove_prefix(n);
     return static_cast<int>(n);
 }
-
-}  // namespace
 
 void IniciarLibXml() {
     static std::once_flag vez;
@@ -67,7 +65,7 @@ Doc Ler(std::string_view texto) {
     IniciarLibXml();
     LimparUltimoErro();
     std::string_view resto = texto;
-    return Doc(xmlReadIO(Entregar, nullptr, &resto, nullptr, nullptr,
+    return Doc(xmlReadIO(EntregarAosPedacos, nullptr, &resto, nullptr, nullptr,
                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 

@@ -27,6 +27,11 @@ void IniciarLibXml();
 // é aceita; entidades externas e DTD externo nunca são carregados.
 Doc Ler(std::string_view texto);
 
+// Entrega um texto na memória ao parser aos pedaços, que ele descarta depois de lidos
+// (xmlReadMemory copiaria o documento inteiro antes de começar): a leitura de
+// xmlReadIO, com um std::string_view do que falta como contexto.
+int EntregarAosPedacos(void* resto, char* destino, int tamanho);
+
 // " --> " + código + " - " + mensagem do último erro da libxml2; vazio sem erro.
 std::string DetalheUltimoErro();
 void LimparUltimoErro();
