@@ -92,18 +92,6 @@ std::string CNPJDaExtensao(X509* certificado) {
     return pessoa.size() > 8 ? pessoa.substr(8, 11) : std::string();
 }
 
-const EVP_MD* Resumo(TSSLDgst digest, ossl::Resumo& guarda) {
-    static constexpr const char* kNomes[] = {"md2", "md4", "md5", "ripemd160", "sha1", "sha1", "sha256", "sha512"};
-    const char* nome = kNomes[static_cast<int>(digest)];
-    ossl::GarantirProvedores();
-    guarda.reset(EVP_MD_fetch(nullptr, nome, nullptr));
-    if (!guarda) {
-        ossl::UltimoErro();
-        throw ELumoDFeException(std::string("Erro ao carregar Digest: ") + nome);
-    }
-    return guarda.get();
-}
-
 }  // namespace
 
 void LerDadosDoX509(X509* certificado, TDadosCertificado& dados) {
@@ -194,7 +182,7 @@ bool TDFeOpenSSL::CarregarCertificadoPublico(const std::string& dadosX509Base64)
 
 std::string TDFeOpenSSL::CalcHash(const std::string& dados, TSSLDgst digest, bool assina) {
     ossl::Resumo guarda;
-    const EVP_MD* md = Resumo(digest, guarda);
+    const EVP_MD* md = ossl::BuscarResumo(digest, guarda);
     ossl::ContextoResumo ctx(EVP_MD_CTX_new());
     if (!assina) {
         unsigned char saida[EVP_MAX_MD_SIZE];
@@ -224,7 +212,7 @@ bool TDFeOpenSSL::ValidarHash(const std::string& dados, TSSLDgst digest, const s
     if (!assinado) return hash.find(CalcHash(dados, digest, false)) != std::string::npos;
     if (!FCertificado) return false;
     ossl::Resumo guarda;
-    const EVP_MD* md = Resumo(digest, guarda);
+    const EVP_MD* md = ossl::BuscarResumo(digest, guarda);
     EVP_PKEY* publica = X509_get0_pubkey(FCertificado.get());
     ossl::ContextoResumo ctx(EVP_MD_CTX_new());
     const bool ok = EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, publica) == 1 &&

@@ -3,6 +3,8 @@
 #include <openssl/err.h>
 #include <openssl/provider.h>
 
+#include "core/Excecoes.h"
+
 namespace lumo::ossl {
 
 std::pair<unsigned long, std::string> UltimoErro() {
@@ -24,6 +26,18 @@ void GarantirProvedores() {
         }
     };
     static Provedores provedores;
+}
+
+const EVP_MD* BuscarResumo(TSSLDgst digest, Resumo& guarda) {
+    static constexpr const char* kNomes[] = {"md2", "md4", "md5", "ripemd160", "sha1", "sha1", "sha256", "sha512"};
+    const char* nome = kNomes[static_cast<int>(digest)];
+    GarantirProvedores();
+    guarda.reset(EVP_MD_fetch(nullptr, nome, nullptr));
+    if (!guarda) {
+        UltimoErro();
+        throw ELumoDFeException(std::string("Erro ao carregar Digest: ") + nome);
+    }
+    return guarda.get();
 }
 
 }  // namespace lumo::ossl

@@ -13,6 +13,7 @@
 
 #include <string>
 #include "core/Posse.h"
+#include "security/TiposSSL.h"
 
 namespace lumo::ossl {
 
@@ -35,5 +36,9 @@ std::pair<unsigned long, std::string> UltimoErro();
 // A OpenSSL 3 com os provedores "default" e "legacy" (PFX em RC2/3DES exportados pelo
 // Windows), carregados uma vez por processo.
 void GarantirProvedores();
+
+// O algoritmo de resumo escolhido, buscado nos provedores e guardado em `guarda`; lança
+// quando a OpenSSL não o tem.
+const EVP_MD* BuscarResumo(TSSLDgst digest, Resumo& guarda);
 
 }  // namespace lumo::ossl

@@ -6,6 +6,7 @@
 #include "core/Excecoes.h"
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
+#include "security/detalhe/AssinaturaEmFluxo.h"
 
 namespace lumo {
 
@@ -18,6 +19,12 @@ std::string TDFeSSLXmlSignClass::Assinar(const std::string&, const std::string&,
 std::string TDFeSSLXmlSignClass::AssinarElemento(const std::string& xml, const std::string& docElement,
                                                  const std::string& infElement) {
     return std::string(ElementoBruto(Assinar(xml, docElement, infElement, "", "", "", "", ""), "Signature"));
+}
+
+std::string TDFeSSLXmlSignClass::AssinarElementoPeloTexto(const std::string& xml, const std::string& docElement,
+                                                          const std::string& infElement) {
+    std::string elemento = AssinarElementoEmFluxo(FSSL, xml, docElement, infElement);
+    return elemento.empty() ? TDFeSSLXmlSignClass::AssinarElemento(xml, docElement, infElement) : elemento;
 }
 
 bool TDFeSSLXmlSignClass::VerificarAssinatura(const std::string&, std::string&, const std::string&, const std::string&,

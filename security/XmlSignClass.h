@@ -33,6 +33,11 @@ class TDFeSSLXmlSignClass {
     virtual bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro);
 
   protected:
+    // O elemento de AssinarElemento com o resumo calculado enquanto o texto é lido, sem a
+    // árvore do documento; pela árvore de Assinar quando a referência é o documento todo.
+    std::string AssinarElementoPeloTexto(const std::string& xml, const std::string& docElement,
+                                         const std::string& infElement);
+
     TDFeSSL& FSSL;
 };
 

@@ -7,6 +7,7 @@
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
 #include "security/XmlSeguro.h"
+#include "security/detalhe/AssinaturaEmFluxo.h"
 #include "security/detalhe/Referencia.h"
 #include "security/detalhe/ValidadorXsd.h"
 
@@ -18,12 +19,6 @@ using namespace assinatura;
 
 [[noreturn]] void Falhar(const std::string& mensagem) {
     throw ELumoDFeException(mensagem + xml::DetalheUltimoErro());
-}
-
-void DefinirConteudo(xmlNode* assinatura, const char* nome, const std::string& valor) {
-    xmlNode* no = xml::BuscarElemento(assinatura->children, nome);
-    if (!no) throw ELumoDFeException(std::string("Node ") + nome + " não encontrado");
-    xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(valor.c_str()));
 }
 
 // Acrescenta o modelo como último filho de docElement e devolve o elemento Signature.
@@ -44,8 +39,7 @@ xmlNode* InserirModelo(xmlDoc* doc, const std::string& modelo, const std::string
 
 xml::Doc TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& texto, const std::string& docElement,
                                                  const std::string& infElement, const std::string& idSignature,
-                                                 const std::string& idAttr, const std::string& idSignatureValue,
-                                                 xmlNode*& assinatura) {
+                                                 const std::string& idAttr, const std::string& idSignatureValue) {
     const std::string id = Identificador(texto, docElement, idAttr);
     xml::Doc doc = xml::Ler(texto);
     if (!doc) Falhar("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
@@ -63,14 +57,8 @@ xml::Doc TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& texto, const
     const std::string canonico = xml::Canonizar(doc.get(), assinado);
     if (canonico.empty()) Falhar("Erro ao aplicar transformação C14N");
 
-    assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue), docElement);
-    DefinirConteudo(assinatura, "DigestValue", FSSL.CalcHash(canonico, FSSL.SSLDgst, TSSLHashOutput::outBase64));
-    xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
-    if (!signedInfo) throw ELumoDFeException("Node SignedInfo não encontrado");
-    DefinirConteudo(
-        assinatura, "SignatureValue",
-        FSSL.CalcHash(xml::CanonizarIsolado(doc.get(), signedInfo), FSSL.SSLDgst, TSSLHashOutput::outBase64, true));
-    DefinirConteudo(assinatura, "X509Certificate", FSSL.DadosCertificado().DERBase64);
+    xmlNode* assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue), docElement);
+    PreencherValores(FSSL, doc.get(), assinatura, FSSL.CalcHash(canonico, FSSL.SSLDgst, TSSLHashOutput::outBase64));
     return doc;
 }
 
@@ -80,9 +68,8 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
                                            const std::string& idSignatureValue) {
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
     std::string copia;
-    xmlNode* assinatura = nullptr;
     const xml::Doc doc = AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, idSignature,
-                                          idAttr, idSignatureValue, assinatura);
+                                          idAttr, idSignatureValue);
     std::string saida = xml::Serializar(doc.get());
     if (!utf8) saida = SemDeclaracao(saida);
     return SemQuebrasDeLinha(std::move(saida));
@@ -90,11 +77,7 @@ std::string TDFeSSLXmlSignLibXml2::Assinar(const std::string& xmlEntrada, const 
 
 std::string TDFeSSLXmlSignLibXml2::AssinarElemento(const std::string& xmlEntrada, const std::string& docElement,
                                                    const std::string& infElement) {
-    xmlNode* assinatura = nullptr;
-    std::string copia;
-    const xml::Doc doc =
-        AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, "", "", "", assinatura);
-    return SemQuebrasDeLinha(xml::SerializarElemento(assinatura));
+    return AssinarElementoPeloTexto(xmlEntrada, docElement, infElement);
 }
 
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,

@@ -130,12 +130,16 @@ Chave ChaveDoPar(const TCredencialTls& par) {
 
 // A xmlsec sobre a OpenSSL 3 só aceita para assinar uma chave RSA cujo expoente privado ela
 // consegue ler, o que um token nunca entrega: com A3, a assinatura é da LibXml2.
-Chave ChaveDeAssinatura(TDFeSSL& ssl) {
-    const TDFeSSLCryptClass& provedor = ssl.SSLCryptClass();
-    if (provedor.ChaveNoDispositivo())
+void RecusarChaveNoDispositivo(TDFeSSL& ssl) {
+    if (ssl.SSLCryptClass().ChaveNoDispositivo())
         throw ELumoDFeException(
             "A assinatura pela xmlsec não usa chave em token ou cartão (A3); escolha a "
             "biblioteca de assinatura LibXml2 (a combinação WinCrypt já a usa)");
+}
+
+Chave ChaveDeAssinatura(TDFeSSL& ssl) {
+    RecusarChaveNoDispositivo(ssl);
+    const TDFeSSLCryptClass& provedor = ssl.SSLCryptClass();
     if (const auto par = provedor.CredencialTls()) return ChaveDoPar(*par);
     const std::string pfx = provedor.CertPFXData();
     if (pfx.empty()) throw ELumoDFeException("Erro: Falha ao ler DadosPFX");
@@ -182,8 +186,7 @@ TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec(TDFeSSL& ssl) : TDFeSSLXmlSignClass(s
 xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const std::string& docElement,
                                                 const std::string& infElement, const std::string& signatureNode,
                                                 const std::string& selectionNamespaces, const std::string& idSignature,
-                                                const std::string& idAttr, const std::string& idSignatureValue,
-                                                xmlNode*& assinatura) {
+                                                const std::string& idAttr, const std::string& idSignatureValue) {
     IniciarXmlSec();
     FSSL.CarregarCertificadoSeNecessario();
     ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
@@ -195,7 +198,7 @@ xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const 
     if (!doc) throw ELumoDFeException("Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro());
     const std::string nome = signatureNode.empty() ? "Signature" : std::string(xml::NomeLocal(signatureNode));
     const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
-    assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
+    xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
     if (!assinatura) {
         xml::Doc envelope = xml::Ler("<a>" + Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue) + "</a>");
         xmlNode* destino = xml::BuscarElemento(xmlDocGetRootElement(doc.get()), xml::NomeLocal(docElement));
@@ -216,21 +219,19 @@ std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const s
                                           const std::string& idAttr, const std::string& idSignatureValue) {
     const bool utf8 = !DeclaracaoUtf8(xmlEntrada).empty();
     std::string copia;
-    xmlNode* assinatura = nullptr;
     const xml::Doc doc = AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, signatureNode,
-                                          selectionNamespaces, idSignature, idAttr, idSignatureValue, assinatura);
+                                          selectionNamespaces, idSignature, idAttr, idSignatureValue);
     std::string saida = xml::Serializar(doc.get());
     if (!utf8) saida = SemDeclaracao(saida);
     return NormalizarAssinatura(std::move(saida), FSSL.DadosCertificado().DERBase64);
 }
 
+// O resumo e a assinatura RSA de um documento grande saem da forma canônica lida do texto
+// (a árvore da xmlsec custaria várias vezes o texto); os bytes são os que a xmlsec daria.
 std::string TDFeSSLXmlSignXmlSec::AssinarElemento(const std::string& xmlEntrada, const std::string& docElement,
                                                   const std::string& infElement) {
-    std::string copia;
-    xmlNode* assinatura = nullptr;
-    const xml::Doc doc =
-        AssinarDocumento(ComDeclaracaoUtf8(xmlEntrada, copia), docElement, infElement, "", "", "", "", "", assinatura);
-    return NormalizarAssinatura(xml::SerializarElemento(assinatura), FSSL.DadosCertificado().DERBase64);
+    RecusarChaveNoDispositivo(FSSL);
+    return AssinarElementoPeloTexto(xmlEntrada, docElement, infElement);
 }
 
 bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,

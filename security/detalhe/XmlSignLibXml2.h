@@ -25,10 +25,10 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro) override;
 
   private:
-    // O documento lido de `texto` (com declaração UTF-8) com a assinatura posta, e ela.
+    // O documento lido de `texto` (com declaração UTF-8) com a assinatura posta.
     xml::Doc AssinarDocumento(const std::string& texto, const std::string& docElement, const std::string& infElement,
                               const std::string& idSignature, const std::string& idAttr,
-                              const std::string& idSignatureValue, xmlNode*& assinatura);
+                              const std::string& idSignatureValue);
 };
 
 }  // namespace lumo

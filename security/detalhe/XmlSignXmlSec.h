@@ -25,11 +25,11 @@ class TDFeSSLXmlSignXmlSec : public TDFeSSLXmlSignClass {
     bool Validar(const std::string& xml, const std::string& arqSchema, std::string& msgErro) override;
 
   private:
-    // O documento lido de `texto` (com declaração UTF-8) com a assinatura feita, e ela.
+    // O documento lido de `texto` (com declaração UTF-8) com a assinatura feita.
     xml::Doc AssinarDocumento(const std::string& texto, const std::string& docElement, const std::string& infElement,
                               const std::string& signatureNode, const std::string& selectionNamespaces,
                               const std::string& idSignature, const std::string& idAttr,
-                              const std::string& idSignatureValue, xmlNode*& assinatura);
+                              const std::string& idSignatureValue);
     bool VerificarCom(const std::string& der, xmlNode* assinatura, std::string& msgErro);
 };
 

@@ -96,10 +96,17 @@ TEST_P(Assinadores, ReassinarDeixaUmaAssinaturaEMudarUmCaractereQuebra) {
     EXPECT_FALSE(x->VerificarAssinatura(adulterado, msg, "infMDFe"));
 }
 
-// Quem só quer os valores recebe o mesmo elemento que o documento assinado traria.
+// Quem só quer os valores recebe o mesmo elemento que o documento assinado traria: calculado
+// do texto, com o que a assinatura herda no lugar dela (namespaces, xml:lang), ou pela árvore
+// quando a referência é o documento inteiro.
 TEST_P(Assinadores, ElementoIgualAoDoDocumentoAssinado) {
     auto ssl = Fachada(GetParam());
     const std::string manifesto = ManifestoParaAssinar();
+    const auto trocar = [&](const std::string& de, const std::string& para) {
+        std::string t = manifesto;
+        t.replace(t.find(de), de.size(), para);
+        return t;
+    };
     struct Caso {
         std::string xml;
         const char* doc;
@@ -107,9 +114,13 @@ TEST_P(Assinadores, ElementoIgualAoDoDocumentoAssinado) {
     };
     for (const auto& c :
          {Caso{manifesto, "MDFe", "infMDFe"}, Caso{manifesto.substr(kDeclaracao.size()), "MDFe", "infMDFe"},
-          Caso{EventoParaAssinar(), "eventoMDFe", "infEvento"}}) {
+          Caso{EventoParaAssinar(), "eventoMDFe", "infEvento"},
+          Caso{trocar("<MDFe ", "<MDFe xmlns:x=\"http://a/?b=1&amp;c=2\" xml:lang=\"pt-BR\" "), "MDFe", "infMDFe"},
+          Caso{trocar(" Id=\"MDFe", " Outro=\"MDFe"), "MDFe", "infMDFe"}}) {
         const std::string elemento = ssl->AssinarElemento(c.xml, c.doc, c.inf);
         EXPECT_TRUE(elemento.starts_with("<Signature ")) << elemento;
+        EXPECT_EQ(elemento.find("<Reference URI=\"\">") != std::string::npos,
+                  c.xml.find(" Outro=") != std::string::npos);
         EXPECT_EQ(elemento, std::string(ElementoBruto(ssl->Assinar(c.xml, c.doc, c.inf), "Signature")));
     }
 }

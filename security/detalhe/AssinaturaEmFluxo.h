@@ -1,0 +1,24 @@
+#pragma once
+
+// A assinatura de um elemento calculada do texto, sem a árvore do documento, e o
+// preenchimento dos valores de um modelo de assinatura, comum a ela e ao assinador LibXml2.
+
+#include <libxml/tree.h>
+
+#include <string>
+
+namespace lumo {
+
+class TDFeSSL;
+
+// O elemento Signature que a assinatura de infElement poria no fim de docElement, com o
+// resumo da forma canônica lida do texto; vazio quando a referência é o documento inteiro
+// (sem Id) ou a raiz dele, que pedem a árvore.
+std::string AssinarElementoEmFluxo(TDFeSSL& ssl, const std::string& xml, const std::string& docElement,
+                                   const std::string& infElement);
+
+// Põe no modelo `assinatura` o DigestValue dado, o SignatureValue da SignedInfo canônica e o
+// certificado do assinante.
+void PreencherValores(TDFeSSL& ssl, xmlDoc* doc, xmlNode* assinatura, const std::string& digestValue);
+
+}  // namespace lumo
