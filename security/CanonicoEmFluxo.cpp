@@ -23,6 +23,12 @@ std::string_view Vista(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
 }
 
+// O valor de um atributo da leitura SAX2 (nome local, prefixo, URI, início e fim do valor),
+// que não termina em nulo.
+std::string_view Valor(const xmlChar** atributo) {
+    return {reinterpret_cast<const char*>(atributo[3]), static_cast<std::size_t>(atributo[4] - atributo[3])};
+}
+
 enum class TModo { atributo, texto, instrucao };
 
 // As trocas da canonização: texto (&, <, >, CR), atributo (&, <, ", TAB, LF, CR), instrução
@@ -207,9 +213,7 @@ void TCanonizador::Abrir(const xmlChar* local, const xmlChar* prefixo, int nName
     }
     for (int i = 0; i < nAtributos; ++i) {
         const xmlChar** a = atributos + 5 * i;
-        if (Vista(a[2]) == kNsXml)
-            FAtributosXml.emplace_back(Vista(a[0]),
-                                       std::string(Vista(a[3]).data(), static_cast<std::size_t>(a[4] - a[3])));
+        if (Vista(a[2]) == kNsXml) FAtributosXml.emplace_back(Vista(a[0]), Valor(a));
     }
     if (apice) {
         // O primeiro elemento canonizado escreve todos os namespaces em escopo.
@@ -241,10 +245,7 @@ void TCanonizador::EscreverAbertura(const xmlChar* local, const xmlChar* prefixo
     FAtributos.clear();
     for (int i = 0; i < nAtributos; ++i) {
         const xmlChar** a = atributos + 5 * i;
-        FAtributos.push_back({Vista(a[2]),
-                              Vista(a[0]),
-                              Vista(a[1]),
-                              {reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])}});
+        FAtributos.push_back({Vista(a[2]), Vista(a[0]), Vista(a[1]), Valor(a)});
     }
     if (apice) {
         // Atributos xml:* dos ancestrais, o mais próximo de cada nome, salvo os do próprio elemento.
