@@ -5,7 +5,7 @@
 namespace lumo::fuzz {
 
 std::span<const TAlvoNomeado> Alvos() {
-    static constexpr std::array<TAlvoNomeado, 8> alvos{{
+    static constexpr std::array<TAlvoNomeado, 9> alvos{{
         {"leitor", Leitor},
         {"manifesto", Manifesto},
         {"retornos", Retornos},
@@ -14,6 +14,7 @@ std::span<const TAlvoNomeado> Alvos() {
         {"inimotor", IniMotor},
         {"linkdados", LinkDados},
         {"respostasoap", RespostaSoap},
+        {"canonico", Canonico},
     }};
     return alvos;
 }

@@ -26,6 +26,7 @@ void IniManifesto(std::string_view entrada);
 void IniMotor(std::string_view entrada);
 void LinkDados(std::string_view entrada);
 void RespostaSoap(std::string_view entrada);
+void Canonico(std::string_view entrada);
 
 // Os nomes são os dos programas (fuzz_NOME) e das pastas de sementes e de regressões.
 std::span<const TAlvoNomeado> Alvos();

@@ -49,6 +49,11 @@ linkdados)
     printf '\xff\xfe[\x00o\x00l\x00e\x00d\x00b\x00]\x00\r\x00\n\x00P\x00r\x00o\x00v\x00i\x00d\x00e\x00r\x00=\x00L\x00u\x00m\x00o\x00S\x00Q\x00L\x00i\x00t\x00e\x00;\x00D\x00a\x00t\x00a\x00 \x00S\x00o\x00u\x00r\x00c\x00e\x00=\x00x\x00\r\x00\n\x00' | semente ;;
 respostasoap)
     arquivos "$respostas"/*soap*.xml ;;
+canonico)
+    for f in "$amostras"/*.xml "$respostas"/*.xml; do
+        [ -f "$f" ] || continue
+        for nome in infMDFe infEvento infProt SignedInfo Body ide; do { echo "$nome"; cat "$f"; } | semente; done
+    done ;;
 *)
     echo "alvo desconhecido: $alvo" >&2; exit 64 ;;
 esac
