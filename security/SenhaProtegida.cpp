@@ -1,8 +1,9 @@
 #include "security/SenhaProtegida.h"
 
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 namespace lumo {
@@ -12,6 +13,18 @@ std::string Combinar(const std::string& dados, const std::string& chave) {
     std::string saida(dados);
     for (std::size_t i = 0; i < saida.size(); ++i) saida[i] ^= chave[i % chave.size()];
     return saida;
+}
+
+// Do gerador do sistema: a chave só embaralha a senha na memória, e iniciar o gerador da
+// OpenSSL custaria mais que um verbo inteiro que nem usa o certificado.
+void Sortear(std::string& chave) {
+    std::size_t lidos = 0;
+    while (lidos < chave.size()) {
+        const ssize_t n = getrandom(chave.data() + lidos, chave.size() - lidos, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("Falha ao gerar a chave da senha");
+        lidos += static_cast<std::size_t>(n);
+    }
 }
 }  // namespace
 
@@ -34,8 +47,7 @@ bool TSenhaProtegida::Definir(const std::string& senha) {
     Apagar();
     if (senha.empty()) return true;
     FChave.resize(32);
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(FChave.data()), static_cast<int>(FChave.size())) != 1)
-        throw std::runtime_error("Falha ao gerar a chave da senha");
+    Sortear(FChave);
     FEmbaralhada = Combinar(senha, FChave);
     return true;
 }
