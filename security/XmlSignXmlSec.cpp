@@ -290,7 +290,6 @@ bool TDFeSSLXmlSignXmlSec::VerificarCom(const std::string& der, xmlNode* assinat
 }
 
 bool TDFeSSLXmlSignXmlSec::Validar(const std::string& xmlEntrada, const std::string& arqSchema, std::string& msgErro) {
-    IniciarXmlSec();
     xml::Doc doc = xml::Ler(xmlEntrada);
     if (!doc || !xmlDocGetRootElement(doc.get())) {
         msgErro = "Erro: unable to parse";
