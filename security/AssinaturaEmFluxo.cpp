@@ -68,8 +68,10 @@ std::string AssinarElementoEmFluxo(TDFeSSL& ssl, const std::string& xml, const s
     const std::string id = Identificador(xml, docElement, "");
     if (id.empty()) return {};
     TResumoEmFluxo resumo(ssl.SSLDgst);
+    // Lido como UTF-8, como a assinatura pela árvore o lê: outra declaração é trocada.
+    std::string copia;
     const xml::TCanonicoEmFluxo lido =
-        xml::CanonizarEmFluxo(xml, xml::NomeLocal(infElement), xml::NomeLocal(docElement),
+        xml::CanonizarEmFluxo(ComDeclaracaoUtf8(xml, copia), xml::NomeLocal(infElement), xml::NomeLocal(docElement),
                               [&](std::string_view parte) { resumo.Acrescentar(parte); });
     if (lido.raiz) return {};
     const xml::Doc doc = xml::Ler(ModeloNoLugar(lido.destino, Modelo(ssl.SSLDgst, id, "", "")));

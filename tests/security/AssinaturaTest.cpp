@@ -107,6 +107,9 @@ TEST_P(Assinadores, ElementoIgualAoDoDocumentoAssinado) {
         t.replace(t.find(de), de.size(), para);
         return t;
     };
+    // O texto é sempre lido como UTF-8: outra declaração é trocada.
+    std::string outraDeclaracao = trocar(kDeclaracao, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    outraDeclaracao.insert(outraDeclaracao.find("<xNome>") + 7, "\xc3\x87");
     struct Caso {
         std::string xml;
         const char* doc;
@@ -116,7 +119,7 @@ TEST_P(Assinadores, ElementoIgualAoDoDocumentoAssinado) {
          {Caso{manifesto, "MDFe", "infMDFe"}, Caso{manifesto.substr(kDeclaracao.size()), "MDFe", "infMDFe"},
           Caso{EventoParaAssinar(), "eventoMDFe", "infEvento"},
           Caso{trocar("<MDFe ", "<MDFe xmlns:x=\"http://a/?b=1&amp;c=2\" xml:lang=\"pt-BR\" "), "MDFe", "infMDFe"},
-          Caso{trocar(" Id=\"MDFe", " Outro=\"MDFe"), "MDFe", "infMDFe"}}) {
+          Caso{trocar(" Id=\"MDFe", " Outro=\"MDFe"), "MDFe", "infMDFe"}, Caso{outraDeclaracao, "MDFe", "infMDFe"}}) {
         const std::string elemento = ssl->AssinarElemento(c.xml, c.doc, c.inf);
         EXPECT_TRUE(elemento.starts_with("<Signature ")) << elemento;
         EXPECT_EQ(elemento.find("<Reference URI=\"\">") != std::string::npos,
