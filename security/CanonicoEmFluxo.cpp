@@ -311,7 +311,7 @@ TEscopo TCanonizador::Escopo() const {
 }
 
 void TCanonizador::Descarregar(std::size_t minimo) {
-    if (FSaida.size() < minimo || FSaida.empty()) return;
+    if (FSaida.size() < minimo) return;
     FEntregar(FSaida);
     FSaida.clear();
 }
