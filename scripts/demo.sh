@@ -2,14 +2,15 @@
 # Primeira volta completa, sem tocar na autoridade real: faz um certificado de teste
 # descartável, sobe o simulador local da autoridade, gera, assina, valida e emite o
 # manifesto de docs/exemplo-manifesto.ini, encerra-o e escreve o seu DAMDFE em PDF.
-# Usa os programas compilados em build/ ou, sem eles (ou com MDFE_DEMO_INSTALADOS=1), os
-# instalados.
+# Usa os programas compilados em build/ (ou na pasta de compilação MDFE_DEMO_COMPILACAO) ou,
+# sem eles (ou com MDFE_DEMO_INSTALADOS=1), os instalados.
 #   bash scripts/demo.sh [PASTA]      (sem PASTA, uma pasta nova em /tmp)
 set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
+compilacao=${MDFE_DEMO_COMPILACAO:-$raiz/build}
 
 programa() {  # nome-instalado caminho-na-compilação
-  if [ -z "${MDFE_DEMO_INSTALADOS:-}" ] && [ -x "$raiz/build/$2" ]; then echo "$raiz/build/$2"; else command -v "$1"; fi
+  if [ -z "${MDFE_DEMO_INSTALADOS:-}" ] && [ -x "$compilacao/$2" ]; then echo "$compilacao/$2"; else command -v "$1"; fi
 }
 mdfe=$(programa mdfe cli/mdfe) || { echo "mdfe não encontrado: rode scripts/build.sh" >&2; exit 2; }
 sim=$(programa sefaz-sim tools/sefaz-sim/sefaz-sim) || { echo "sefaz-sim não encontrado" >&2; exit 2; }

@@ -17,6 +17,7 @@
 #include "core/Ini.h"
 #include "core/SegredoLocal.h"
 #include "engine/StatusServico.h"
+#include "support/Ferramentas.h"
 #include "support/Fixtures.h"
 
 namespace lumo::app {
@@ -313,7 +314,7 @@ TEST_F(Configuracoes, SeletoresDeArquivoEPasta) {
 TEST_F(Configuracoes, EscolhaDoCertificadoDoToken) {
     const std::string modulo = "/usr/lib/softhsm/libsofthsm2.so";
     if (!fs::exists(modulo)) GTEST_SKIP() << "SoftHSM2 ausente";
-    ::setenv("SOFTHSM2_CONF", MDFE_TOKEN_DIR "/softhsm2.conf", 1);
+    lumo::teste::TokenDoTeste token(MDFE_TOKEN_DIR);
     auto& c = Abrir();
     c.Definir("cbSSLLib", 4);  // WinCrypt: o repositório do sistema
     c.Definir("edtSenha", QString("1234"));

@@ -22,7 +22,7 @@ TEST_F(Mdfe, CertificadoA3DoToken) {
     const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     // Sem --modulo-pkcs11: o módulo do p11-kit, que chega ao SoftHSM2 pela configuração dele.
-    ::setenv("SOFTHSM2_CONF", MDFE_TOKEN_DIR "/softhsm2.conf", 1);
+    teste::TokenDoTeste token(MDFE_TOKEN_DIR);
     ::setenv("MDFE_CERT_SENHA", "1234", 1);
 
     auto r = Rodar("certificados");

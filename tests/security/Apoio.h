@@ -65,10 +65,8 @@ inline std::string ErroDeCarga(TDFeSSL& ssl) {
 inline constexpr const char* kModuloSoftHsm = "/usr/lib/softhsm/libsofthsm2.so";
 inline constexpr const char* kSerieDoToken = "0A1B2C3D";
 
-inline bool PrepararToken() {
-    if (!std::filesystem::exists(kModuloSoftHsm)) return false;
-    ::setenv("SOFTHSM2_CONF", MDFE_TOKEN_DIR "/softhsm2.conf", 1);
-    return true;
+inline bool TemSoftHsm() {
+    return std::filesystem::exists(kModuloSoftHsm);
 }
 
 // Fachada do repositório (tokens) com o certificado de empresa no token de teste.

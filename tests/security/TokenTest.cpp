@@ -18,8 +18,10 @@ using teste::FachadaDoToken;
 class Token : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!teste::PrepararToken()) GTEST_SKIP() << "SoftHSM2 ausente (" << teste::kModuloSoftHsm << ")";
+        if (!teste::TemSoftHsm()) GTEST_SKIP() << "SoftHSM2 ausente (" << teste::kModuloSoftHsm << ")";
+        FToken = std::make_unique<teste::TokenDoTeste>(MDFE_TOKEN_DIR);
     }
+    std::unique_ptr<teste::TokenDoTeste> FToken;
 };
 
 // Só o certificado com chave é oferecido; a escolha carrega o A3 sem PFX para exportar.

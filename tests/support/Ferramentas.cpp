@@ -37,6 +37,25 @@ std::string SaidaDoComando(const std::string& comando) {
     return saida;
 }
 
+TokenDoTeste::TokenDoTeste(const std::filesystem::path& tokenGerado)
+    : FPasta(std::filesystem::temp_directory_path() /
+             ("mdfe-token-" + std::to_string(::getpid()) + "-" + std::to_string(++contador))) {
+    namespace fs = std::filesystem;
+    fs::remove_all(FPasta);
+    fs::create_directories(FPasta);
+    fs::copy(tokenGerado / "tokens", FPasta / "tokens", fs::copy_options::recursive);
+    const fs::path conf = FPasta / "softhsm2.conf";
+    std::ofstream(conf) << "directories.tokendir = " << (FPasta / "tokens").string()
+                        << "\nobjectstore.backend = file\nlog.level = ERROR\n";
+    ::setenv("SOFTHSM2_CONF", conf.c_str(), 1);
+}
+
+TokenDoTeste::~TokenDoTeste() {
+    ::unsetenv("SOFTHSM2_CONF");
+    std::error_code erro;
+    std::filesystem::remove_all(FPasta, erro);
+}
+
 bool TemXmlsec1() {
     return std::system("command -v xmlsec1 >/dev/null") == 0;
 }

@@ -24,6 +24,20 @@ class ArquivoTemporario {
 // Saída padrão do comando, em bytes (a de erro é descartada).
 std::string SaidaDoComando(const std::string& comando);
 
+// Uma cópia do token A3 de teste (gerar-token.sh) só deste processo, apontada por
+// SOFTHSM2_CONF enquanto o objeto vive: tentativas de PIN de um teste não mudam o token
+// que outro teste, rodando ao mesmo tempo, está usando.
+class TokenDoTeste {
+  public:
+    explicit TokenDoTeste(const std::filesystem::path& tokenGerado);
+    ~TokenDoTeste();
+    TokenDoTeste(const TokenDoTeste&) = delete;
+    TokenDoTeste& operator=(const TokenDoTeste&) = delete;
+
+  private:
+    std::filesystem::path FPasta;
+};
+
 bool TemXmlsec1();
 // xmlsec1 --verify do elemento assinado, confiando só na AC dada.
 bool FerramentaVerifica(const std::string& xml, const std::string& infElement, const std::filesystem::path& ca);
