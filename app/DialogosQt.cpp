@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "report/DialogoDeArquivo.h"
+
 namespace lumo::app {
 
 namespace {
@@ -33,15 +35,6 @@ int Caixa(QMessageBox::Icon icone, const QString& texto, QMessageBox::StandardBu
     for (const auto& [botao, nome] : nomes)
         if (auto* b = caixa.button(botao)) b->setText(QString::fromUtf8(nome));
     return caixa.exec();
-}
-
-// O diálogo do próprio Qt (o nativo não aceita textos nossos nem roda igual nos testes).
-void Traduzir(QFileDialog& dialogo) {
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    dialogo.setLabelText(QFileDialog::LookIn, "Examinar:");
-    dialogo.setLabelText(QFileDialog::FileName, "Nome:");
-    dialogo.setLabelText(QFileDialog::FileType, "Tipo:");
-    dialogo.setLabelText(QFileDialog::Reject, "Cancelar");
 }
 
 std::optional<QString> Escolhido(QFileDialog& dialogo) {
@@ -90,7 +83,7 @@ std::optional<QString> TDialogosQt::AbrirArquivo(const TPedidoArquivo& pedido) {
     dialogo.setFileMode(QFileDialog::ExistingFile);
     dialogo.setAcceptMode(QFileDialog::AcceptOpen);
     dialogo.setDefaultSuffix(pedido.ExtensaoPadrao);
-    Traduzir(dialogo);
+    PrepararDialogoDeArquivo(dialogo);
     dialogo.setLabelText(QFileDialog::Accept, "Abrir");
     return Escolhido(dialogo);
 }
@@ -99,7 +92,7 @@ std::optional<QString> TDialogosQt::EscolherPasta(const QString& titulo, const Q
     QFileDialog dialogo(Pai(), titulo, pastaInicial);
     dialogo.setFileMode(QFileDialog::Directory);
     dialogo.setOption(QFileDialog::ShowDirsOnly);
-    Traduzir(dialogo);
+    PrepararDialogoDeArquivo(dialogo);
     dialogo.setLabelText(QFileDialog::Accept, "Escolher");
     return Escolhido(dialogo);
 }

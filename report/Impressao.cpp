@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "core/Excecoes.h"
+#include "report/DialogoDeArquivo.h"
 
 namespace lumo {
 
@@ -57,7 +57,7 @@ void ExportarDaPrevia(QWidget* pai, const TPaginas& paginas, const TOpcoesImpres
     const QString sugestao = m.Titulo + ".pdf";
     const QString nome = opcoes.EscolherArquivoPDF
                              ? opcoes.EscolherArquivoPDF(sugestao)
-                             : QFileDialog::getSaveFileName(pai, "Exportar PDF", sugestao, "PDF (*.pdf)");
+                             : EscolherArquivoParaSalvar(pai, "Exportar PDF", sugestao, "PDF (*.pdf)");
     if (nome.isEmpty()) return;
     QFile arquivo(nome);
     if (!arquivo.open(QIODevice::WriteOnly)) {
@@ -99,6 +99,9 @@ bool Imprimir(const TPaginas& paginas, const TOpcoesImpressao& opcoes) {
     if (opcoes.DialogoImpressao) {
         if (!TemInterfaceGrafica()) throw ELumoDFeException("O diálogo de impressão exige a interface gráfica.");
         QPrintDialog dialogo(&impressora);
+        // O "imprimir em arquivo" traz o diálogo de arquivo padrão, que abriria o banco; o PDF
+        // sai por "Exportar PDF" da prévia e pelo "Gerar PDF".
+        dialogo.setOption(QAbstractPrintDialog::PrintToFile, false);
         if (dialogo.exec() != QDialog::Accepted) return false;
     }
     Desenhar(impressora, paginas, opcoes.Progresso);
