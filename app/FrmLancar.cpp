@@ -91,7 +91,7 @@ TFrmLancar::~TFrmLancar() {
 }
 
 void TFrmLancar::Acao(const std::function<void()>& acao) {
-    acao();
+    Proteger(FDialogos, acao);
     Atualizar();
 }
 
@@ -189,18 +189,15 @@ QWidget* TFrmLancar::MontarGrade() {
     FGrade->setHorizontalHeaderLabels(titulos);
     FGrade->verticalHeader()->hide();
     FGrade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Editar uma célula grava na linha dela.
+    // Escolher uma linha a faz corrente; editar uma célula grava na linha dela.
+    QObject::connect(FGrade, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        if (FAtualizando) return;
+        Acao([this, linha] { FLogica->EscolherLinha(linha); });
+    });
     QObject::connect(FGrade, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (FAtualizando) return;
-        Proteger(FDialogos, [&] {
-            auto& d = FLogica->Documentos();
-            d.SetRecNo(item->row() + 1);
-            d.Edit();
-            GravarTexto(d.FieldByName(ColunasDaGrade(*FLogica)[static_cast<std::size_t>(item->column())].Coluna),
-                        item->text());
-            d.Post();
-        });
-        Atualizar();
+        const auto coluna = ColunasDaGrade(*FLogica)[static_cast<std::size_t>(item->column())].Coluna;
+        Acao([&] { FLogica->EditarCelula(item->row(), coluna, item->text()); });
     });
     return FGrade;
 }
@@ -275,6 +272,8 @@ void TFrmLancar::AtualizarGrade() {
             FGrade->setItem(linha, c, item);
         }
     FGrade->resizeColumnsToContents();
+    if (linhas > 0 && d.State() == banco::TEstadoDataset::dsBrowse)
+        FGrade->setCurrentCell(d.RecNo() - 1, FGrade->currentColumn() < 0 ? 0 : FGrade->currentColumn());
     FAtualizando = false;
 }
 

@@ -25,9 +25,10 @@ void TDFeSSLCryptClass::CarregarCertificado() {
     Clear();
     if (!FSSL.URLPFX().empty())
         CarregarCertificadoDaURL();
-    else if (!FSSL.DadosPFX().empty())
+    else if (!FSSL.DadosPFX().empty()) {
+        FPFX = FSSL.DadosPFX();
         CarregarCertificadoDeDadosPFX();
-    else if (!FSSL.ArquivoPFX().empty())
+    } else if (!FSSL.ArquivoPFX().empty())
         CarregarCertificadoDoArquivo();
     else if (!FSSL.NumeroSerie().empty())
         CarregarCertificadoDeNumeroSerie();
@@ -40,6 +41,7 @@ void TDFeSSLCryptClass::CarregarCertificado() {
 void TDFeSSLCryptClass::DescarregarCertificado() {
     DadosCertificado.Clear();
     CertificadoLido = false;
+    FPFX.clear();
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDoArquivo() {
@@ -48,8 +50,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDoArquivo() {
     std::ifstream entrada(arquivo, std::ios::binary);
     std::ostringstream conteudo;
     conteudo << entrada.rdbuf();
-    // Os bytes passam a ser a fonte: as próximas cargas não releem o arquivo.
-    FSSL.SetDadosPFX(conteudo.str());
+    FPFX = conteudo.str();
     CarregarCertificadoDeDadosPFX();
 }
 
@@ -90,8 +91,8 @@ void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
     }
     std::snprintf(texto, sizeof texto, "Certificado obtido de %s é inválido", url.c_str());
     if (pfx.empty()) throw ELumoDFeException(texto);
-    FSSL.SetDadosPFX(pfx);
     DescarregarCertificado();
+    FPFX = pfx;
     try {
         CarregarCertificadoDeDadosPFX();
         LerDadosCertificado();
@@ -131,7 +132,7 @@ bool TDFeSSLCryptClass::ValidarHash(const std::string&, TSSLDgst, const std::str
     NaoSuportado("ValidarHash");
 }
 std::string TDFeSSLCryptClass::CertPFXData() const {
-    return FSSL.DadosPFX();
+    return FPFX;
 }
 
 }  // namespace lumo

@@ -55,6 +55,10 @@ class TDFeSSLCryptClass {
 
     [[noreturn]] void NaoSuportado(const char* operacao) const;
     TDFeSSL& FSSL;
+    // Os bytes PFX da carga corrente, de onde vieram (dados, arquivo ou URL). Ficam aqui e
+    // não nos dados PFX da fachada: o arquivo continua sendo a fonte, e um certificado
+    // renovado no mesmo caminho é lido de novo na próxima carga.
+    std::string FPFX;
 };
 
 }  // namespace lumo

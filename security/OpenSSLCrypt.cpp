@@ -122,7 +122,7 @@ void TDFeOpenSSL::DescarregarCertificado() {
 
 void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
     ossl::GarantirProvedores();
-    const std::string& dados = FSSL.DadosPFX();
+    const std::string& dados = FPFX;
     const auto* inicio = reinterpret_cast<const unsigned char*>(dados.data());
     ossl::Pkcs12 pfx(d2i_PKCS12(nullptr, &inicio, static_cast<long>(dados.size())));
     EVP_PKEY* chave = nullptr;

@@ -1,5 +1,9 @@
 #include "store/DM1.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,12 +132,44 @@ void TDM1::Recarregar(const std::string& id) {
 
 void TDM1::ExcluirManifesto() {
     EmTransacao([this] {
+        TbMDFEAfterScroll();
         for (TDataset* filhos : {&TbMDFECTE, &TbMDFENFE}) {
             filhos->First();
             while (!filhos->IsEmpty()) filhos->Delete();
         }
         TbMDFE.Delete();
     });
+}
+
+namespace {
+
+struct TSoma {
+    long long Quantidade = 0;
+    double Valor = 0;
+};
+
+TSoma Somar(TConexao& conexao, const char* tabela, const char* coluna, long long id) {
+    QSqlQuery consulta(conexao.Banco());
+    consulta.prepare(QString("select count(*), sum(%1) from %2 where IDMdfe = ?").arg(coluna, tabela));
+    consulta.addBindValue(id);
+    if (!consulta.exec() || !consulta.next())
+        throw EBancoDados("Não foi possível somar os documentos do manifesto: " +
+                          consulta.lastError().text().toStdString());
+    return {consulta.value(0).toLongLong(), consulta.value(1).toDouble()};
+}
+
+}  // namespace
+
+void TDM1::AtualizarTotais() {
+    const long long id = TbMDFE.FieldByName("ID").AsInteger();
+    const TSoma ctes = Somar(*FConexao, "tabmdfecte", "ValorCTE", id);
+    const TSoma nfes = Somar(*FConexao, "tabmdfenfe", "ValorNFE", id);
+    TbMDFE.Edit();
+    TbMDFE.FieldByName("QtdCTE").SetAsInteger(ctes.Quantidade);
+    TbMDFE.FieldByName("QtdNFE").SetAsInteger(nfes.Quantidade);
+    // Em centavos: somas de ponto flutuante do SQLite não deixam resto no valor da carga.
+    TbMDFE.FieldByName("ValorTotal").SetAsFloat(std::round((ctes.Valor + nfes.Valor) * 100) / 100);
+    TbMDFE.Post();
 }
 
 void TDM1::RegistrarEmissao(const std::string& numero, const std::string& status, const std::string& arquivo,

@@ -63,9 +63,12 @@ class TDM1 {
     // Mudanças em várias linhas que valem juntas: falha (ou queda do programa) no meio
     // desfaz todas, e os conjuntos voltam a ser os do banco, no mesmo manifesto.
     void EmTransacao(const std::function<void()>& mudancas);
-    // Apaga o manifesto corrente com seus CT-e e NF-e numa transação (seguros e municípios
-    // ficam).
+    // Apaga o manifesto corrente com todos os seus CT-e e NF-e numa transação (seguros e
+    // municípios ficam), estejam as listas filtradas ou não.
     void ExcluirManifesto();
+    // QtdCTE, QtdNFE e ValorTotal do manifesto corrente refeitos dos documentos que ele tem no
+    // banco (gravados na linha dele). Chamado junto de cada mudança nos documentos.
+    void AtualizarTotais();
     // O manifesto emitido: número, situação, arquivo e texto processado na linha corrente, e
     // o contador, numa transação.
     void RegistrarEmissao(const std::string& numero, const std::string& status, const std::string& arquivo,

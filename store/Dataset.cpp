@@ -41,11 +41,6 @@ bool ColunaInteira(const QSqlField& campo) {
            campo.metaType().id() != QMetaType::Float;
 }
 
-QDateTime ParaQt(const TDataHora& valor) {
-    const auto p = valor.Decodificar();
-    return QDateTime(QDate(p.ano, p.mes, p.dia), QTime(p.hora, p.minuto, p.segundo, p.milissegundo));
-}
-
 TDataHora DeQt(const QDateTime& valor) {
     const QDate d = valor.date();
     const QTime t = valor.time();
@@ -62,6 +57,14 @@ QSqlQuery Executar(const QSqlDatabase& banco, const QString& sql, const std::vec
 }
 
 }  // namespace
+
+// Um QDateTime o driver do PostgreSQL converte para UTC, e a coluna sem fuso guardava a hora
+// deslocada.
+QVariant ParaBanco(const TDataHora& valor) {
+    const auto p = valor.Decodificar();
+    return QDateTime(QDate(p.ano, p.mes, p.dia), QTime(p.hora, p.minuto, p.segundo, p.milissegundo))
+        .toString(Qt::ISODateWithMs);
+}
 
 // ---- Campo --------------------------------------------------------------------------------
 
@@ -146,7 +149,7 @@ void TCampo::SetAsFloat(double valor) {
     Gravar(QVariant(valor));
 }
 void TCampo::SetAsDateTime(const TDataHora& valor) {
-    Gravar(valor.Vazia() ? QVariant() : QVariant(ParaQt(valor)));
+    Gravar(valor.Vazia() ? QVariant() : ParaBanco(valor));
 }
 void TCampo::Clear() {
     Gravar(QVariant());
@@ -164,7 +167,7 @@ void TDataset::SetParametro(int n, const QVariant& valor) {
     FParametros[n] = valor;
 }
 void TDataset::SetParametro(int n, const TDataHora& valor) {
-    FParametros[n] = ParaQt(valor);
+    FParametros[n] = ParaBanco(valor);
 }
 
 void TDataset::Open() {

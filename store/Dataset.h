@@ -19,6 +19,10 @@ namespace lumo::banco {
 
 enum class TEstadoDataset { dsInactive, dsBrowse, dsEdit, dsInsert };
 
+// Uma data e hora como valor de SQL (gravação ou parâmetro): texto ISO sem fuso, que cada
+// banco guarda como foi dado.
+QVariant ParaBanco(const TDataHora& valor);
+
 class TDataset;
 
 // Um campo da linha corrente (ou da linha em edição), ou, só para leitura, de uma linha

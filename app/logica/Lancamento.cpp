@@ -1,5 +1,6 @@
 #include "app/logica/Lancamento.h"
 
+#include "app/logica/Numeros.h"
 #include "document/ChaveAcesso.h"
 #include "store/Erros.h"
 
@@ -54,15 +55,6 @@ void TLancamento::Padroes(bool doManifesto) {
     d.FieldByName("MunDescarga").SetAsString(tb.FieldByName("MunDescarga").AsString());
 }
 
-void TLancamento::SomarNoManifesto(int sinal, double valor) {
-    auto& tb = FDM.TbMDFE;
-    const char* quantidade = FTipo == TTipoLancamento::CTe ? "QtdCTE" : "QtdNFE";
-    tb.Edit();
-    tb.FieldByName(quantidade).SetAsInteger(tb.FieldByName(quantidade).AsInteger() + sinal);
-    tb.FieldByName("ValorTotal").SetAsFloat(tb.FieldByName("ValorTotal").AsFloat() + sinal * valor);
-    tb.Post();
-}
-
 void TLancamento::RegistrarMunicipio(long long codigo, const std::string& nome) {
     auto& municipios = FDM.TabMunicDesc;
     FDM.RecarregarMunicipios();
@@ -74,24 +66,31 @@ void TLancamento::RegistrarMunicipio(long long codigo, const std::string& nome) 
     municipios.Post();
 }
 
-void TLancamento::IncluirSalvar() {
+bool TLancamento::GravarPendente() {
+    if (!Inserindo()) return true;
     auto& d = Documentos();
     const bool nfe = FTipo == TTipoLancamento::NFe;
-    if (Inserindo()) {
-        const std::string codigo = d.FieldByName("CodMunDescarga").AsString();
-        const std::string nome = d.FieldByName("MunDescarga").AsString();
-        if (nfe && (codigo.empty() || nome.empty())) {
-            FDialogos.Erro("Para salvar o registro o código do município e o nome devem ser preenchidos");
-            return;
-        }
-        // O documento, os totais do manifesto e o município valem juntos.
-        FDM.EmTransacao([&] {
-            d.Post();
-            SomarNoManifesto(1, d.FieldByName(ColunaValor()).AsFloat());
-            if (nfe) RegistrarMunicipio(d.FieldByName("CodMunDescarga").AsInteger(), nome);
-        });
+    const std::string codigo = d.FieldByName("CodMunDescarga").AsString();
+    const std::string nome = d.FieldByName("MunDescarga").AsString();
+    if (nfe && (codigo.empty() || nome.empty())) {
+        FDialogos.Erro("Para salvar o registro o código do município e o nome devem ser preenchidos");
+        return false;
     }
-    if (!FDialogos.Confirmar(nfe ? "Deseja incluir alguma NF-E?" : "Deseja incluir alguma CT-E?")) return;
+    // O documento, os totais do manifesto e o município valem juntos.
+    FDM.EmTransacao([&] {
+        d.Post();
+        FDM.AtualizarTotais();
+        if (nfe) RegistrarMunicipio(d.FieldByName("CodMunDescarga").AsInteger(), nome);
+    });
+    return true;
+}
+
+void TLancamento::IncluirSalvar() {
+    if (!GravarPendente()) return;
+    auto& d = Documentos();
+    if (!FDialogos.Confirmar(FTipo == TTipoLancamento::NFe ? "Deseja incluir alguma NF-E?"
+                                                           : "Deseja incluir alguma CT-E?"))
+        return;
     FNaoIdentificada = false;
     FAvisoDaChave.clear();
     FPainel = true;
@@ -111,10 +110,27 @@ void TLancamento::ExcluirCancelar() {
     if (!FDialogos.Confirmar(FTipo == TTipoLancamento::CTe ? "Deseja mesmo excluir essa CT-E?"
                                                            : "Deseja mesmo excluir essa NF-E?"))
         return;
-    const double valor = d.FieldByName(ColunaValor()).AsFloat();
     FDM.EmTransacao([&] {
-        SomarNoManifesto(-1, valor);
         d.Delete();
+        FDM.AtualizarTotais();
+    });
+}
+
+bool TLancamento::EscolherLinha(int linha) {
+    auto& d = Documentos();
+    if (!d.Active() || !GravarPendente()) return false;
+    if (linha >= 0 && linha < d.RecordCount() && linha != d.RecNo() - 1) d.SetRecNo(linha + 1);
+    return true;
+}
+
+void TLancamento::EditarCelula(int linha, const std::string& coluna, const QString& texto) {
+    if (!EscolherLinha(linha)) return;
+    auto& d = Documentos();
+    FDM.EmTransacao([&] {
+        d.Edit();
+        GravarTexto(d.FieldByName(coluna), texto);
+        d.Post();
+        FDM.AtualizarTotais();
     });
 }
 
@@ -207,6 +223,7 @@ void TLancamento::ImportarChaveEValor() {
 }
 
 void TLancamento::VerificarMunicipios() {
+    if (!GravarPendente()) return;
     auto& d = Documentos();
     for (d.First(); !d.IsEmpty() && !d.Eof(); d.Next()) {
         AbrirNotasPelaChave(d.FieldByName(ColunaChave()).AsString());
@@ -220,6 +237,7 @@ void TLancamento::VerificarMunicipios() {
 
 void TLancamento::IncluirNosDescarregamentos() {
     if (!FDialogos.Confirmar("Confirma? Esse processo ira excluir o trajeto previamente feito", true)) return;
+    if (!GravarPendente()) return;
     auto& d = Documentos();
     auto& municipios = FDM.TabMunicDesc;
     FDM.EmTransacao([&] {

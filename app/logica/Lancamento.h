@@ -29,7 +29,13 @@ class TLancamento {
     // Ao mostrar o formulário (NF-e: todas as cidades no seletor).
     void AoMostrar();
     void IncluirSalvar();
+    // Cancela a entrada em andamento, ou exclui o documento corrente (o escolhido na grade).
     void ExcluirCancelar();
+    // A linha (de 0) escolhida na grade vira o documento corrente. Uma entrada em andamento é
+    // gravada antes como por "Incluir/Salvar"; recusada, a escolha não muda: falso.
+    bool EscolherLinha(int linha);
+    // Uma célula da grade editada: grava na linha dela, com os totais do manifesto.
+    void EditarCelula(int linha, const std::string& coluna, const QString& texto);
     // Entrar no campo da chave ou do segundo código de barras.
     void EntrarNaChave();
     // Sair do campo da chave: a conferência da chave e, nas NF-e, a busca no ERP.
@@ -54,8 +60,10 @@ class TLancamento {
 
   private:
     bool Inserindo() const;
+    // A entrada em andamento gravada (com a conferência do município nas NF-e e os totais do
+    // manifesto); falso quando recusada. Sem entrada em andamento, verdadeiro.
+    bool GravarPendente();
     void Padroes(bool doManifesto);
-    void SomarNoManifesto(int sinal, double valor);
     void RegistrarMunicipio(long long codigo, const std::string& nome);
     // O cliente da nota (cli_fornec); falso quando não há.
     bool Cliente(const std::string& nomeNaNota);

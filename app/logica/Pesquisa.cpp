@@ -1,17 +1,6 @@
 #include "app/logica/Pesquisa.h"
 
-#include <QDateTime>
-
 namespace lumo::app {
-
-namespace {
-
-QVariant Momento(const TDataHora& d) {
-    const auto p = d.Decodificar();
-    return QDateTime(QDate(p.ano, p.mes, p.dia), QTime(p.hora, p.minuto, p.segundo));
-}
-
-}  // namespace
 
 std::vector<std::pair<std::string, QString>> ColunasDaPesquisa() {
     std::vector<std::pair<std::string, QString>> colunas{{"NumMDFE", "Núm. MDFE"}};
@@ -69,10 +58,13 @@ void TPesquisa::Consultar(const std::string& condicao, std::vector<QVariant> val
     if (periodo.Usar) {
         const std::string n = std::to_string(valores.size() + 1), m = std::to_string(valores.size() + 2);
         onde += std::string(onde.empty() ? "" : " and ") + "Data >= :PAR" + n + " and Data <= :PAR" + m;
-        valores.push_back(Momento(periodo.Inicio));
-        valores.push_back(Momento(periodo.Fim));
+        valores.push_back(banco::ParaBanco(periodo.Inicio));
+        valores.push_back(banco::ParaBanco(periodo.Fim));
     }
     auto& tb = FDM.TbMDFE;
+    // Refazer a consulta descartaria o manifesto em edição no editor: ele é gravado antes,
+    // como ao mudar de linha.
+    if (tb.State() != banco::TEstadoDataset::dsBrowse && tb.Active()) tb.Post();
     tb.Close();
     tb.SetSQL("select * from tabmdfe" + (onde.empty() ? std::string() : " where " + onde) + " order by NumMDFE");
     for (std::size_t i = 0; i < valores.size(); ++i) tb.SetParametro(static_cast<int>(i + 1), valores[i]);

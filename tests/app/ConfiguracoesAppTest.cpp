@@ -54,6 +54,28 @@ class Configuracoes : public ::testing::Test {
     std::unique_ptr<TConfiguracoesApp> configuracoes;
 };
 
+// O certificado renovado copiado sobre o mesmo caminho, com senha nova: salvar as
+// configurações carrega o que está no disco agora.
+TEST_F(Configuracoes, CertificadoRenovadoNoMesmoCaminho) {
+    if (!fs::exists(Certificado("outra.pfx"))) GTEST_SKIP() << "certificados de teste não gerados";
+    const fs::path caminho = Pasta() / "certificado.pfx";
+    fs::copy_file(Certificado("empresa.pfx"), caminho);
+    auto& c = Abrir();
+    c.Definir("cbSSLLib", 1);
+    c.Definir("edtCaminho", QString::fromStdString(caminho.string()));
+    c.Definir("edtSenha", QString("senha123"));
+    c.SalvarConfiguracoes();
+    EXPECT_EQ(Motor().SSL().CertCNPJ(), "12345678000195");
+
+    const std::string renovar = "openssl pkcs12 -export -in '" + Certificado("outra.crt").string() + "' -inkey '" +
+                                Certificado("outra.key").string() + "' -passout pass:renovada -out '" +
+                                caminho.string() + "'";
+    ASSERT_EQ(std::system(renovar.c_str()), 0);
+    c.Definir("edtSenha", QString("renovada"));
+    c.SalvarConfiguracoes();
+    EXPECT_EQ(Motor().SSL().CertCNPJ(), "11222333000181");
+}
+
 TEST_F(Configuracoes, RegraDosSegundosETentativas) {
     auto& c = Abrir();
     const struct {

@@ -55,6 +55,23 @@ TEST(FrmLancar, PainelGradeESeletorDeCidade) {
     EXPECT_EQ(dm.TbMDFE.FieldByName("QtdCTE").AsInteger(), 1);
     grade->item(0, 3)->setText("ABC1D23");  // a célula editada grava na linha
     EXPECT_EQ(dm.TbMDFECTE.FieldByName("PlacaUnTransporte").AsString(), "ABC1D23");
+
+    // Um segundo CT-e; o clique na primeira linha a faz corrente, e é ela que sai.
+    dialogos.Responder(QString());
+    QTest::mouseClick(form.findChild<QPushButton*>("SpeedButton1"), Qt::LeftButton);
+    teste::Digitar(form.findChild<QLineEdit*>("ChaveCTE"), "41261212345678000195570010000000121102030405");
+    teste::Digitar(form.findChild<QLineEdit*>("ValorCTE"), "100");
+    QTest::mouseClick(form.findChild<QPushButton*>("SpeedButton1"), Qt::LeftButton);
+    ASSERT_EQ(grade->rowCount(), 2);
+    EXPECT_EQ(dm.TbMDFECTE.RecNo(), 2);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualItemRect(grade->item(0, 0)).center());
+    EXPECT_EQ(dm.TbMDFECTE.RecNo(), 1);
+    dialogos.Responder(QString());
+    QTest::mouseClick(form.findChild<QPushButton*>("SpeedButton2"), Qt::LeftButton);
+    ASSERT_EQ(grade->rowCount(), 1);
+    EXPECT_EQ(grade->item(0, 0)->text(), "41261212345678000195570010000000121102030405");
+    EXPECT_EQ(dm.TbMDFE.FieldByName("QtdCTE").AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(dm.TbMDFE.FieldByName("ValorTotal").AsFloat(), 100.0);
     form.hide();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 #include "DialogosRoteiro.h"
 #include "document/ChaveAcesso.h"
 #include "store/ArmazemDeTeste.h"
@@ -63,6 +65,8 @@ class Lancamento : public lumo::teste::Armazem {
     teste::TDialogosRoteiro dialogos;
 };
 
+// Os totais do manifesto são os dos documentos que ele tem: o valor digitado antes à mão (10)
+// some na primeira mudança.
 TEST_P(Lancamento, CTeSomaETiraDosTotais) {
     TLancamento l(Modulo(), dialogos, TTipoLancamento::CTe);
     auto& d = l.Documentos();
@@ -79,13 +83,68 @@ TEST_P(Lancamento, CTeSomaETiraDosTotais) {
     d.FieldByName("ValorCTE").SetAsFloat(50.50);
     l.IncluirSalvar();  // a pergunta seguinte é cancelada
     EXPECT_EQ(Tb().FieldByName("QtdCTE").AsInteger(), 2);
-    EXPECT_DOUBLE_EQ(Tb().FieldByName("ValorTotal").AsFloat(), 160.50);
+    EXPECT_DOUBLE_EQ(Tb().FieldByName("ValorTotal").AsFloat(), 150.50);
     d.First();
     dialogos.Responder(QString());
     l.ExcluirCancelar();
     EXPECT_EQ(Tb().FieldByName("QtdCTE").AsInteger(), 1);
-    EXPECT_DOUBLE_EQ(Tb().FieldByName("ValorTotal").AsFloat(), 60.50);
+    EXPECT_DOUBLE_EQ(Tb().FieldByName("ValorTotal").AsFloat(), 50.50);
     EXPECT_EQ(d.RecordCount(), 1);
+}
+
+// O manifesto no banco: quantidades e valor total como uma conexão nova os lê.
+std::tuple<int, int, double> TotaisNoBanco(banco::TDM1& dm) {
+    QSqlQuery q(dm.Conexao().Banco());
+    EXPECT_TRUE(q.exec("select QtdCTE, QtdNFE, ValorTotal from tabmdfe"));
+    EXPECT_TRUE(q.next());
+    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()};
+}
+
+// A linha escolhida na grade é a que "Excluir / Cancelar" apaga; editar a grade com uma
+// entrada em andamento grava a entrada como "Incluir/Salvar" (conferência do município,
+// totais) ou não grava nada; editar o valor de uma linha move o total. Em toda ordem de
+// cliques, os totais são os das NF-e que o manifesto tem.
+TEST_P(Lancamento, GradeEscolheEEditaSemDesencontrarOsTotais) {
+    TLancamento l(Modulo(), dialogos, TTipoLancamento::NFe);
+    auto& d = l.Documentos();
+    const auto incluir = [&](const std::string& chave, double valor, bool comMunicipio) {
+        dialogos.Responder(QString());
+        l.IncluirSalvar();
+        d.FieldByName("ChaveNFE").SetAsString(chave);
+        d.FieldByName("ValorNFE").SetAsFloat(valor);
+        if (!comMunicipio) d.FieldByName("CodMunDescarga").Clear();
+    };
+    incluir("A", 100, true);
+    incluir("B", 200, true);
+    incluir("C", 400, true);
+    l.IncluirSalvar();  // grava C; a próxima pergunta fica sem resposta
+    ASSERT_EQ(d.RecordCount(), 3);
+    EXPECT_EQ(TotaisNoBanco(Modulo()), std::make_tuple(0, 3, 700.0));
+
+    // Escolhida a primeira linha, é ela que sai (a corrente era a última gravada).
+    ASSERT_TRUE(l.EscolherLinha(0));
+    dialogos.Responder(QString());
+    l.ExcluirCancelar();
+    EXPECT_EQ(TotaisNoBanco(Modulo()), std::make_tuple(0, 2, 600.0));
+    EXPECT_EQ(d.CampoDaLinha(0, "ChaveNFE").AsString(), "B");
+
+    // Entrada sem município em andamento: a edição da grade é recusada e nada é gravado.
+    incluir("D", 50, false);
+    l.EditarCelula(0, "ValorNFE", "250");
+    EXPECT_EQ(dialogos.Caixas.back().Texto,
+              "Para salvar o registro o código do município e o nome devem ser preenchidos");
+    EXPECT_EQ(d.State(), TEstadoDataset::dsInsert);
+    EXPECT_FALSE(l.EscolherLinha(1));
+    l.VerificarMunicipios();
+    EXPECT_EQ(TotaisNoBanco(Modulo()), std::make_tuple(0, 2, 600.0));
+
+    // Com o município, a entrada grava com os totais, e só então a célula muda.
+    d.FieldByName("CodMunDescarga").SetAsInteger(4106902);
+    l.EditarCelula(0, "ValorNFE", "250,00");
+    EXPECT_EQ(d.RecordCount(), 3);
+    EXPECT_EQ(TotaisNoBanco(Modulo()), std::make_tuple(0, 3, 700.0));
+    EXPECT_DOUBLE_EQ(Tb().FieldByName("ValorTotal").AsFloat(), 700.0);
+    EXPECT_EQ(Tb().FieldByName("QtdNFE").AsInteger(), 3);
 }
 
 // Conhecida no ERP: valor e município preenchidos, e o município registrado uma vez, mesmo

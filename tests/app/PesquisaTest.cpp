@@ -60,6 +60,21 @@ TEST_P(Pesquisa, FiltrosDaTabela) {
     EXPECT_EQ(Modulo().TbMDFE.FieldByName("NumMDFE").AsString(), "1");  // o primeiro também é aprovado
 }
 
+// Um manifesto novo em edição no editor quando a pesquisa refaz a lista: o que foi digitado
+// é gravado, não descartado.
+TEST_P(Pesquisa, RefazerAListaNaoPerdeOManifestoEmEdicao) {
+    TPesquisa p(Modulo(), dialogos);
+    auto& tb = Modulo().TbMDFE;
+    tb.Insert();
+    tb.FieldByName("VeiculoTracaoPlaca").SetAsString("ABC1D23");
+    tb.FieldByName("CondutorNome").SetAsString("MOTORISTA NOVO");
+    tb.FieldByName("PesoTotalCarga").SetAsFloat(1200);
+    p.Todos();
+    EXPECT_EQ(Linhas(), 51);
+    ASSERT_TRUE(tb.Locate("CondutorNome", "MOTORISTA NOVO"));
+    EXPECT_EQ(tb.FieldByName("VeiculoTracaoPlaca").AsString(), "ABC1D23");
+}
+
 TEST_P(Pesquisa, BuscaPorNumeroEHostis) {
     TPesquisa p(Modulo(), dialogos);
     dialogos.Responder(QString("1%"));

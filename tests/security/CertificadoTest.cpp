@@ -37,9 +37,9 @@ TEST(Certificado, GeradosComOtherNames) {
         EXPECT_LT(d.DataInicioValidade, TDataHora::Agora());
         EXPECT_GT(d.DataVenc, TDataHora::Agora().SomarDias(820));
         EXPECT_LT(d.DataVenc, TDataHora::Agora().SomarDias(827));
-        // O arquivo vira a fonte em memória.
-        EXPECT_TRUE(ssl->ArquivoPFX().empty());
-        EXPECT_FALSE(ssl->DadosPFX().empty());
+        // O arquivo continua sendo a fonte: a próxima carga o lê de novo.
+        EXPECT_EQ(ssl->ArquivoPFX(), teste::Certificado(c.pfx).string());
+        EXPECT_TRUE(ssl->DadosPFX().empty());
     }
 }
 

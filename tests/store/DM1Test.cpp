@@ -78,6 +78,38 @@ TEST_P(DM1, SituacaoComAcentoVoltaIgual) {
     EXPECT_EQ(dm.TbMDFE.FieldByName("QtdCTE").AsInteger(), 0);
 }
 
+// Numa máquina no fuso de Brasília, a data da linha vai ao banco como foi digitada (o
+// PostgreSQL a recebia convertida para UTC: 03:00) e volta igual, também como filtro.
+TEST_P(DM1, DataGravadaSemDeslocamento) {
+    const char* antes = std::getenv("TZ");
+    const std::string fusoAntes = antes ? antes : "";
+    ::setenv("TZ", "America/Sao_Paulo", 1);
+    ::tzset();
+    auto& dm = Modulo();
+    ManifestoComFilhos("DDD4444");
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("Data").SetAsDateTime(TDataHora::Criar(2026, 12, 17));
+    dm.TbMDFE.Post();
+    QSqlQuery q(dm.Conexao().Banco());
+    ASSERT_TRUE(q.exec("select cast(Data as varchar(30)) from tabmdfe"));
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).toString().startsWith("2026-12-17") && q.value(0).toString().contains("00:00:00"))
+        << q.value(0).toString().toStdString();
+    TDataset porData(dm.Conexao(), "select * from tabmdfe where Data >= :PAR1 and Data < :PAR2");
+    porData.SetParametro(1, TDataHora::Criar(2026, 12, 17));
+    porData.SetParametro(2, TDataHora::Criar(2026, 12, 17, 0, 0, 1));
+    porData.Open();
+    EXPECT_EQ(porData.RecordCount(), 1);
+    dm.TbMDFE.Close();
+    dm.TbMDFE.Open();
+    EXPECT_EQ(dm.TbMDFE.FieldByName("Data").AsDateTime(), TDataHora::Criar(2026, 12, 17));
+    if (antes)
+        ::setenv("TZ", fusoAntes.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
 TEST_P(DM1, ContadorComecaDoZeroEGuardaOEmitido) {
     auto& dm = Modulo();
     EXPECT_EQ(dm.UltimoNumero(), 0);  // a emissão propõe 1
