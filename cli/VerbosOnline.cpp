@@ -146,14 +146,7 @@ int EnviarEvento(TLumoMDFe& motor, std::ostream& saida, std::ostream& erros) {
 TInfEvento& NovoEvento(TLumoMDFe& motor, const TManifesto& item, TkmrTpEvento tipo) {
     if (item.MDFe().procMDFe.nProt.empty())
         throw ELumoMDFeException("O arquivo não traz o protocolo de autorização; use \"mdfe consultar\" antes.");
-    motor.EventoMDFe().Evento.Clear();
-    TInfEvento& e = motor.EventoMDFe().Evento.New().InfEvento;
-    e.tpEvento = tipo;
-    e.chMDFe = item.NumID();
-    const auto& ws = motor.Configuracoes().WebServices();
-    e.dhEvento = AgoraNoFuso(ws.UFCodigo(), ws.TimeZoneConf);
-    e.detEvento.nProt = item.MDFe().procMDFe.nProt;
-    return e;
+    return motor.NovoEvento(tipo, item.NumID(), item.MDFe().procMDFe.nProt);
 }
 
 int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {

@@ -68,6 +68,15 @@ std::string SemMascara(std::string_view inscricao) {
     return saida;
 }
 
+std::string LimparMascara(std::string_view digitado) {
+    std::string limpo;
+    for (const char c : digitado) {
+        if (Mascara(c) || c == '(' || c == ')') continue;
+        limpo += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return limpo;
+}
+
 bool TemFormaDeCNPJ(std::string_view inscricao) {
     const std::string s = SemMascara(inscricao);
     return s.size() == 14 && std::all_of(s.begin(), s.begin() + 12, [](char c) { return Digito(c) || Maiuscula(c); }) &&

@@ -21,6 +21,10 @@ bool ValidarCNPJ(std::string_view cnpj);
 
 // A inscrição sem a máscara (pontos, barra, hífen e espaços saem; o resto fica).
 std::string SemMascara(std::string_view inscricao);
+// Um valor digitado com a máscara do escritório — CPF, CNPJ (com letras), CEP, telefone ou
+// placa — na forma do leiaute: pontos, barra, hífen, parênteses e espaços saem, letras
+// ficam maiúsculas. Nada mais muda: um valor errado continua errado, para ser apontado.
+std::string LimparMascara(std::string_view digitado);
 // CNPJ pela forma, numérico ou alfanumérico (14 caracteres [A-Z0-9], os dois últimos
 // dígitos), sem conferir os dígitos; CPF são 11 dígitos.
 bool TemFormaDeCNPJ(std::string_view inscricao);

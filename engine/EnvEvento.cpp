@@ -160,13 +160,13 @@ bool TMDFeEnvEvento::TratarResposta() {
             registro.cStat = retorno.cStat;
             registro.xMotivo = retorno.xMotivo;
             const std::string texto = ProcEvento(i + 1, j + 1);
-            if (arquivos.Salvar) {
-                const std::string pasta = ComBarra(arquivos.GetPathEvento(
-                    doMotor.Evento.Items(0).InfEvento.tpEvento, evento.InfEvento.CNPJCPF, "", TDataHora::Agora()));
-                const std::string nome = LimparChave(evento.InfEvento.Id) + "-procEventoMDFe.xml";
-                Motor().Gravar(nome, texto, pasta);
-                retorno.NomeArquivo = registro.NomeArquivo = pasta + nome;
-            }
+            // O evento registrado é documento do manifesto (o encerramento, o cancelamento):
+            // fica sempre gravado, com o nome da sua chave, tipo e sequência.
+            const std::string pasta = ComBarra(arquivos.GetPathEvento(
+                doMotor.Evento.Items(0).InfEvento.tpEvento, evento.InfEvento.CNPJCPF, "", TDataHora::Agora()));
+            const std::string nome = LimparChave(evento.InfEvento.Id) + "-procEventoMDFe.xml";
+            Motor().Gravar(nome, texto, pasta);
+            retorno.NomeArquivo = registro.NomeArquivo = pasta + nome;
             retorno.XML = registro.XML = DecodificarEntidades(texto);
             break;
         }

@@ -106,6 +106,23 @@ bool TLumoMDFe::EnviarEvento(std::int64_t idLote) {
     return resultado;
 }
 
+TDataHora TLumoMDFe::Agora() const {
+    const auto& ws = Configuracoes().WebServices();
+    return AgoraNoFuso(ws.UFCodigo(), ws.TimeZoneConf);
+}
+
+TInfEvento& TLumoMDFe::NovoEvento(TkmrTpEvento tipo, const std::string& chMDFe, const std::string& nProt) {
+    auto& eventos = FEventoMDFe->Evento;
+    eventos.Clear();
+    TInfEvento& e = eventos.New().InfEvento;
+    e.tpEvento = tipo;
+    e.chMDFe = chMDFe;
+    e.dhEvento = Agora();
+    e.nSeqEvento = 1;
+    e.detEvento.nProt = nProt;
+    return e;
+}
+
 void TLumoMDFe::CompletarEvento(TInfEvento& evento) {
     const std::string chave = LimparChave(evento.chMDFe);
     TManifesto* manifesto = &FManifestos->Items(0);
@@ -181,8 +198,10 @@ bool TLumoMDFe::cStatConfirmado(int cStat) {
     return cStat == 100 || cStat == 150;
 }
 
+// Só a autorização (100, ou 150 fora de prazo) dá ao manifesto o seu protocolo: 110 é a
+// denegação da NF-e, e 301 a 304 são recusas do MDF-e desde a NT 2025.001.
 bool TLumoMDFe::cStatProcessado(int cStat) {
-    return cStat == 100 || cStat == 110 || cStat == 150 || cStat == 301 || cStat == 302;
+    return cStatConfirmado(cStat);
 }
 
 bool TLumoMDFe::cStatCancelado(int cStat) {

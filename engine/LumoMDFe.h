@@ -85,6 +85,11 @@ class TLumoMDFe : public TLumoDFe {
     bool Enviar(std::int64_t lote, bool imprimir = false, bool sincrono = false) {
         return Enviar(std::to_string(lote), imprimir, sincrono);
     }
+    // A hora de agora como os documentos a escrevem: na UF configurada, no fuso escolhido.
+    TDataHora Agora() const;
+    // O único evento da lista (esvaziada antes): tipo, chave, protocolo e a hora de agora.
+    // O CNPJ/CPF e a sequência ficam para quem chama (ou para o envio completar).
+    TInfEvento& NovoEvento(TkmrTpEvento tipo, const std::string& chMDFe, const std::string& nProt);
     // Completa o evento em EventoMDFe com o manifesto em mãos e o envia.
     bool EnviarEvento(std::int64_t idLote);
     // Um cancelamento para cada manifesto em mãos, com o protocolo da consulta.

@@ -295,6 +295,8 @@ void TConfiguracoesApp::AplicarConfigMotor() {
         w.SetTentativas(static_cast<int>(InteiroOuErro(Texto("edtTentativas"))));
     segundos("edtIntervalo", w.IntervaloTentativas(), [&w](unsigned v) { w.SetIntervaloTentativas(v); });
 
+    // Datas e horas dos documentos na hora da UF do emitente, seja qual for o fuso da máquina.
+    w.TimeZoneConf.Modo = TTimeZoneModoDeteccao::tzKMR;
     w.SetTimeOut(Valor("seTimeOut").toInt());
     w.SetProxyHost(S(Texto("edtProxyHost")));
     w.SetProxyPort(S(Texto("edtProxyPorta")));

@@ -4,6 +4,7 @@
 
 #include "app/logica/Numeros.h"
 #include "core/Arquivo.h"
+#include "core/Documentos.h"
 #include "core/Excecoes.h"
 #include "document/EventoMDFe.h"
 #include "document/UF.h"
@@ -295,16 +296,10 @@ void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
     Rodar([&] {
         auto& motor = FComponentes.LumoMDFe();
         motor.Manifestos().Clear();
-        auto& eventos = motor.EventoMDFe().Evento;
-        eventos.Clear();
-        TInfEvento& e = eventos.New().InfEvento;
-        e.chMDFe = chave;
-        e.CNPJCPF = S(FConfig.Texto("edtEmitCNPJ"));
-        e.dhEvento = TDataHora::Agora();
-        e.tpEvento = TkmrTpEvento::teEncerramento;
-        e.nSeqEvento = 1;
-        e.detEvento.nProt = achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo;
-        e.detEvento.dtEnc = TDataHora::Agora().SomenteData();
+        TInfEvento& e = motor.NovoEvento(TkmrTpEvento::teEncerramento, chave,
+                                         achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo);
+        e.CNPJCPF = LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
+        e.detEvento.dtEnc = e.dhEvento.SomenteData();
         e.detEvento.cUF = cUF;
         e.detEvento.cMun = cMun;
         motor.EnviarEvento(1);

@@ -5,6 +5,7 @@
 #include "app/logica/EditorMDFe.h"
 #include "app/logica/Numeros.h"
 #include "core/Arquivo.h"
+#include "core/Documentos.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/EventoMDFe.h"
@@ -177,9 +178,12 @@ TFluxos::TResultado TFluxos::EnviarComRecuperacao(const std::string& lote, bool 
 }
 
 void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, const TResultado& r) {
-    // O arquivo guarda o processado (com o protocolo), seja qual for o caminho da resposta.
+    // Só uma autorização emite: qualquer outra resposta é recusa, e o manifesto segue editável.
     auto& manifestos = FComponentes.LumoMDFe().Manifestos();
-    if (manifestos.Items(0).Confirmado()) manifestos.GravarXML(arquivo);
+    if (!manifestos.Items(0).Confirmado())
+        throw ELumoDFeException("MDF-e não autorizado: " + std::to_string(r.cStat) + " - " + r.xMotivo);
+    // O arquivo guarda o processado (com o protocolo), seja qual for o caminho da resposta.
+    manifestos.GravarXML(arquivo);
     FDM.RegistrarEmissao(numero, kEmTransito, arquivo, LerArquivoLimitado(arquivo));
 
     Respostas.Aba = 5;
@@ -259,15 +263,9 @@ std::string TFluxos::EscolherArquivo(bool comNotaCompleta) {
 TInfEvento& TFluxos::NovoEvento(TkmrTpEvento tipo) {
     auto& motor = FComponentes.LumoMDFe();
     const TMDFe& mdfe = motor.Manifestos().Items(0).MDFe();
-    auto& eventos = motor.EventoMDFe().Evento;
-    eventos.Clear();
-    TInfEvento& e = eventos.New().InfEvento;
-    e.chMDFe = mdfe.infMDFe.Id.size() > 4 ? mdfe.infMDFe.Id.substr(4, 44) : std::string();
-    e.CNPJCPF = S(FConfig.Texto("edtEmitCNPJ"));
-    e.dhEvento = TDataHora::Agora();
-    e.tpEvento = tipo;
-    e.nSeqEvento = 1;
-    e.detEvento.nProt = mdfe.procMDFe.nProt;
+    TInfEvento& e = motor.NovoEvento(tipo, mdfe.infMDFe.Id.size() > 4 ? mdfe.infMDFe.Id.substr(4, 44) : std::string(),
+                                     mdfe.procMDFe.nProt);
+    e.CNPJCPF = LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
     return e;
 }
 
@@ -301,7 +299,7 @@ void TFluxos::Encerramento() {
         throw ELumoDFeException("O MDF-e não tem município de descarregamento para o encerramento");
     const int municipio = descargas.Items(0).cMunDescarga;
     TInfEvento& e = NovoEvento(TkmrTpEvento::teEncerramento);
-    e.detEvento.dtEnc = TDataHora::Agora().SomenteData();
+    e.detEvento.dtEnc = e.dhEvento.SomenteData();
     e.detEvento.cUF = municipio / 100000;
     e.detEvento.cMun = municipio;
     motor.EnviarEvento(1);

@@ -5,6 +5,9 @@
 #include <map>
 
 #include "app/logica/Numeros.h"
+#include "core/Documentos.h"
+#include "core/Excecoes.h"
+#include "core/Texto.h"
 #include "engine/Manifestos.h"
 
 namespace lumo::app {
@@ -19,6 +22,21 @@ std::string S(const QString& texto) {
 }
 std::string Coluna(TDataset& d, const std::string& nome) {
     return d.FieldByName(nome).AsString();
+}
+// O CEP das configurações, sem a máscara; vazio é sem CEP. Um CEP que não é CEP para a emissão
+// com o motivo, em vez de sair como 0.
+int CEP(const std::string& digitado) {
+    const std::string cep = LimparMascara(digitado);
+    if (cep.empty()) return 0;
+    if (cep.size() != 8 || !SaoDigitos(cep))
+        throw ELumoDFeException("CEP do emitente inválido nas configurações: \"" + digitado +
+                                "\". Digite os 8 números do CEP, com ou sem o hífen.");
+    return std::stoi(cep);
+}
+
+// CPF, CNPJ, placa... como o escritório digitou, na forma do leiaute.
+std::string SemMascaraDe(TDataset& d, const std::string& nome) {
+    return LimparMascara(Coluna(d, nome));
 }
 
 // Valor da tabela pelo texto exato; nada quando o texto não está nela.
@@ -73,7 +91,7 @@ int Inteiro(TDataset& d, const std::string& nome) {
 template <class Veiculo>
 void CamposDoVeiculo(TDataset& tb, const std::string& prefixo, Veiculo& v) {
     v.cInt = Coluna(tb, prefixo + "CodInt");
-    v.placa = Coluna(tb, prefixo + "Placa");
+    v.placa = SemMascaraDe(tb, prefixo + "Placa");
     v.RENAVAM = Coluna(tb, prefixo + "Renavan");
     v.tara = Inteiro(tb, prefixo + "Tara");
     v.capKG = Inteiro(tb, prefixo + "Capacidade");
@@ -95,9 +113,12 @@ class TPreenchimento {
   private:
     // O bloco de um documento: chave, segundo código de barras, unidade de transporte e de carga.
     template <class Item>
-    void Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave);
+    void Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave,
+                   const char* colunaValor);
+    // A placa da unidade de transporte: a do documento, ou, sem ela, a do veículo do manifesto
+    // daquele tipo de unidade (as NF-e importadas do ERP chegam sem placa).
+    std::string Placa(TDataset& linhas);
     void DocumentosDoMunicipio(TinfMunDescargaCollectionItem& municipio, const std::string& codigo);
-    void Filtrar(TDataset& filhos, const char* tabela, const std::string& codigo);
     QString Perguntar(const QString& titulo, const QString& pergunta) const {
         return C.Dialogos.PerguntarTexto(titulo, pergunta).value_or(QString());
     }
@@ -105,6 +126,8 @@ class TPreenchimento {
     const TContextoMDFe& C;
     TMDFe& M;
     TDataset& Tb;
+    // O valor dos documentos escritos: a carga do manifesto é a deles.
+    double FValorDosDocumentos = 0;
 };
 
 void TPreenchimento::Identificacao(const std::string& numero) {
@@ -120,8 +143,8 @@ void TPreenchimento::Identificacao(const std::string& numero) {
     // toda chave seria previsível.
     ide.cMDF = 0;
     SeHouver(ide.modal, Pelo(kModais, Coluna(Tb, "Modal")));
-    ide.dhEmi = TDataHora::Agora();
-    ide.dhIniViagem = TDataHora::Agora();
+    // A hora da UF do emitente, seja qual for o fuso da máquina.
+    ide.dhEmi = ide.dhIniViagem = C.Motor.Agora();
     ide.tpEmis = TkmrTipoEmissao::teNormal;
     ide.procEmi = TkmrProcessoEmissao::peAplicativoContribuinte;
     ide.verProc = "1.0";
@@ -144,14 +167,14 @@ void TPreenchimento::Seguros() {
         seg.xSeg = campo("NomeSeguro");
         seg.nApol = campo("SegApolice");
         seg.aver.New().nAver = campo("Aver");
-        seg.CNPJ = campo("SegCNPJ");
+        seg.CNPJ = LimparMascara(campo("SegCNPJ"));
     }
 }
 
 void TPreenchimento::Emitente() {
     const auto t = [this](const char* controle) { return C.Config.Texto(controle); };
     auto& e = M.emit;
-    e.CNPJCPF = S(t("edtEmitCNPJ"));
+    e.CNPJCPF = LimparMascara(S(t("edtEmitCNPJ")));
     e.IE = S(t("edtEmitIE"));
     e.xNome = S(t("edtEmitRazao"));
     e.xFant = S(t("edtEmitFantasia"));
@@ -162,9 +185,9 @@ void TPreenchimento::Emitente() {
     end.xBairro = S(t("edtEmitBairro"));
     end.cMun = static_cast<int>(InteiroOuErro(t("edtEmitCodCidade")));
     end.xMun = S(t("edtEmitCidade"));
-    end.CEP = static_cast<int>(InteiroOu(t("edtEmitCEP"), 0));
+    end.CEP = CEP(S(t("edtEmitCEP")));
     end.UF = S(t("edtEmitUF"));
-    end.fone = S(t("edtEmitFone"));
+    end.fone = LimparMascara(S(t("edtEmitFone")));
     end.email = S(t("edtSmtpUser"));
 }
 
@@ -180,7 +203,8 @@ void TPreenchimento::Rodoviario() {
     if (!ciot.empty()) {
         auto& item = rodo.infANTT.infCIOT.New();
         item.CIOT = ciot;
-        item.CNPJCPF = S(Perguntar("Informação", "Informe o CPF/CNPJ do responsável pela geração do CIOT"));
+        item.CNPJCPF =
+            LimparMascara(S(Perguntar("Informação", "Informe o CPF/CNPJ do responsável pela geração do CIOT")));
     }
     auto& t = rodo.veicTracao;
     CamposDoVeiculo(Tb, "VeiculoTracao", t);
@@ -188,7 +212,7 @@ void TPreenchimento::Rodoviario() {
     SeHouver(t.tpCar, Pelo(kCarrocerias, Coluna(Tb, "VeiculoTracaoTipoCarga")));
     auto& condutor = t.condutor.New();
     condutor.xNome = Coluna(Tb, "CondutorNome");
-    condutor.CPF = Coluna(Tb, "CondutorCPF");
+    condutor.CPF = SemMascaraDe(Tb, "CondutorCPF");
 
     if (!Coluna(Tb, "VeiculoReboquePlaca").empty()) {
         auto& r = rodo.veicReboque.New();
@@ -198,22 +222,24 @@ void TPreenchimento::Rodoviario() {
     }
     if (!Coluna(Tb, "ValePedCNPJForn").empty()) {
         auto& disp = (leiaute300 ? rodo.infANTT.valePed : rodo.valePed).disp.New();
-        disp.CNPJForn = Coluna(Tb, "ValePedCNPJForn");
-        disp.CNPJPg = Coluna(Tb, "ValePedCNPJPg");
+        disp.CNPJForn = SemMascaraDe(Tb, "ValePedCNPJForn");
+        disp.CNPJPg = SemMascaraDe(Tb, "ValePedCNPJPg");
         disp.nCompra = Coluna(Tb, "ValePedNumCompra");
     }
 }
 
 template <class Item>
-void TPreenchimento::Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave) {
+void TPreenchimento::Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave,
+                               const char* colunaValor) {
     item.*chave = Coluna(linhas, colunaChave);
+    FValorDosDocumentos += linhas.FieldByName(colunaValor).AsFloat();
     if (!Coluna(linhas, "ChSegCodBarras").empty())
         item.SegCodBarra = S(Perguntar("Código de barras", "Digite o segundo código de barras"));
     const std::string lacre = Coluna(linhas, "NumLacre");
     auto& transp = item.infUnidTransp.New();
     transp.tpUnidTransp =
         Pelo(kUnidadesTransporte, Coluna(linhas, "TipoUnTransporte")).value_or(TkmrUnidTransp::utOutros);
-    if (const std::string placa = Coluna(linhas, "PlacaUnTransporte"); !placa.empty()) transp.idUnidTransp = placa;
+    if (const std::string placa = Placa(linhas); !placa.empty()) transp.idUnidTransp = placa;
     if (!lacre.empty()) transp.lacUnidTransp.New().nLacre = lacre;
     transp.qtdRat = 1.0;
     auto& carga = transp.infUnidCarga.New();
@@ -223,22 +249,32 @@ void TPreenchimento::Documento(TDataset& linhas, Item& item, std::string Item::*
     carga.qtdRat = 1.0;
 }
 
-// Os filhos do manifesto corrente de um município; o ID e o código vão como valores.
-void TPreenchimento::Filtrar(TDataset& filhos, const char* tabela, const std::string& codigo) {
-    filhos.Close();
-    filhos.SetSQL(std::string("select * from ") + tabela + " where idmdfe = :PAR1 and CodMunDescarga = :PAR2");
-    filhos.SetParametro(1, QVariant(Tb.FieldByName("ID").AsInteger()));
-    filhos.SetParametro(2, codigo.empty() ? QVariant() : QVariant(InteiroOu(QString::fromStdString(codigo), 0)));
-    filhos.Open();
+std::string TPreenchimento::Placa(TDataset& linhas) {
+    if (std::string placa = SemMascaraDe(linhas, "PlacaUnTransporte"); !placa.empty()) return placa;
+    const std::string tipo = Coluna(linhas, "TipoUnTransporte");
+    if (tipo == "Rodo. Reboque") return SemMascaraDe(Tb, "VeiculoReboquePlaca");
+    if (tipo == "Rodo. Tracao") return SemMascaraDe(Tb, "VeiculoTracaoPlaca");
+    return {};
 }
 
+// Os documentos do manifesto corrente num município, em conjuntos só deste mapeamento: as
+// listas do editor continuam com todos os documentos. O ID e o código vão como valores.
 void TPreenchimento::DocumentosDoMunicipio(TinfMunDescargaCollectionItem& municipio, const std::string& codigo) {
-    Filtrar(C.DM.TbMDFECTE, "tabmdfecte", codigo);
-    for (C.DM.TbMDFECTE.First(); !C.DM.TbMDFECTE.Eof(); C.DM.TbMDFECTE.Next())
-        Documento(C.DM.TbMDFECTE, municipio.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE");
-    Filtrar(C.DM.TbMDFENFE, "tabmdfenfe", codigo);
-    for (C.DM.TbMDFENFE.First(); !C.DM.TbMDFENFE.Eof(); C.DM.TbMDFENFE.Next())
-        Documento(C.DM.TbMDFENFE, municipio.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE");
+    const auto doMunicipio = [&](const char* tabela) {
+        auto filhos =
+            std::make_unique<TDataset>(C.DM.Conexao(), std::string("select * from ") + tabela +
+                                                           " where idmdfe = :PAR1 and CodMunDescarga = :PAR2");
+        filhos->SetParametro(1, QVariant(Tb.FieldByName("ID").AsInteger()));
+        filhos->SetParametro(2, codigo.empty() ? QVariant() : QVariant(InteiroOu(QString::fromStdString(codigo), 0)));
+        filhos->Open();
+        return filhos;
+    };
+    const auto ctes = doMunicipio("tabmdfecte");
+    for (ctes->First(); !ctes->Eof(); ctes->Next())
+        Documento(*ctes, municipio.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE", "ValorCTE");
+    const auto nfes = doMunicipio("tabmdfenfe");
+    for (nfes->First(); !nfes->Eof(); nfes->Next())
+        Documento(*nfes, municipio.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE", "ValorNFE");
 }
 
 void TPreenchimento::Documentos() {
@@ -264,17 +300,24 @@ void TPreenchimento::Documentos() {
             item.cMunDescarga = static_cast<int>(origem.FieldByName("CodMunDescarga").AsInteger());
             item.xMunDescarga = Coluna(origem, "MunDescarga");
             if (cte)
-                Documento(*filhos, item.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE");
+                Documento(*filhos, item.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE", "ValorCTE");
             else
-                Documento(*filhos, item.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE");
+                Documento(*filhos, item.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE", "ValorNFE");
         }
     }
 }
 
+// As quantidades e o valor dos documentos que o manifesto lista de fato (os de um município
+// fora da lista de descargas não vão, nem contam).
 void TPreenchimento::Totais() {
-    M.tot.qCTe = static_cast<int>(Tb.FieldByName("QtdCTE").AsInteger());
-    M.tot.qNFe = static_cast<int>(Tb.FieldByName("QtdNFE").AsInteger());
-    M.tot.vCarga = Tb.FieldByName("ValorTotal").AsFloat();
+    int ctes = 0, nfes = 0;
+    for (const auto& municipio : M.infDoc.infMunDescarga) {
+        ctes += municipio.infCTe.Count();
+        nfes += municipio.infNFe.Count();
+    }
+    M.tot.qCTe = ctes;
+    M.tot.qNFe = nfes;
+    M.tot.vCarga = std::round(FValorDosDocumentos * 100) / 100;
     SeHouver(M.tot.cUnid, Pelo(kUnidadesMedida, Coluna(Tb, "UnidadeMedidaCarga")));
     M.tot.qCarga = Tb.FieldByName("PesoTotalCarga").AsFloat();
     M.infAdic.infCpl = Coluna(Tb, "Observacoes");

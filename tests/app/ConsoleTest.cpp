@@ -166,8 +166,7 @@ TEST_F(Console, ImprimirPdfEEventos) {
     ASSERT_TRUE(fs::exists(pdf)) << pdf;
 
     fluxos->Encerrar();
-    const fs::path evento = Pasta() / "evento-procEventoMDFe.xml";
-    std::ofstream(evento) << Motor().EventoMDFe().Evento.Items(0).RetInfEvento.XML;
+    const fs::path evento = Motor().EventoMDFe().Evento.Items(0).RetInfEvento.NomeArquivo;
     fs::remove(Pasta() / "impresso.pdf");
     dialogos.Responder(std::nullopt);  // sem o manifesto: o evento sai assim mesmo
     dialogos.Responder(QString::fromStdString(evento.string()));
@@ -207,8 +206,7 @@ TEST_F(Console, EmailsComAnexos) {
     EXPECT_NE(anexos.find(Chave() + "-mdfe.pdf "), std::string::npos) << anexos;
 
     fluxos->Encerrar();
-    const fs::path evento = Pasta() / "evento-procEventoMDFe.xml";
-    std::ofstream(evento) << Motor().EventoMDFe().Evento.Items(0).RetInfEvento.XML;
+    const fs::path evento = Motor().EventoMDFe().Evento.Items(0).RetInfEvento.NomeArquivo;
     dialogos.Responder(QString("cliente@exemplo.com.br"));
     dialogos.Responder(std::nullopt);
     dialogos.Responder(QString::fromStdString(evento.string()));

@@ -3,6 +3,7 @@
 // com os schemas oficiais e os certificados de teste.
 
 #include "FluxosDeTeste.h"
+#include "document/EventoMDFe.h"
 #include "engine/RetRecepcao.h"
 #include "support/Pdf.h"
 #include "support/ValidacaoXsd.h"
@@ -163,6 +164,8 @@ TEST_F(Fluxos, EncerrarComOArquivoApagadoECancelar) {
     EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>135</cStat>"));
     EXPECT_TRUE(fluxos->Respostas.memoLog.back().startsWith("Arquivo gravado em: "));
 
+    const std::string encerramento = Motor().EventoMDFe().Evento.Items(0).RetInfEvento.NomeArquivo;
+
     Completo();
     fluxos->Emitir(1);
     ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
@@ -170,6 +173,23 @@ TEST_F(Fluxos, EncerrarComOArquivoApagadoECancelar) {
     fluxos->CancelarMDFe();
     EXPECT_EQ(Tb().FieldByName("Status").AsString(), kCancelada);
     EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>135</cStat>"));
+    const std::string cancelamento = Motor().EventoMDFe().Evento.Items(0).RetInfEvento.NomeArquivo;
+
+    // Os dois eventos processados ficam, cada um com o nome da sua chave e tipo, e imprimem.
+    ASSERT_NE(encerramento, cancelamento);
+    for (const auto& [arquivo, titulo] : {std::pair{encerramento, "ENCERRAMENTO"}, {cancelamento, "CANCELAMENTO"}}) {
+        SCOPED_TRACE(arquivo);
+        ASSERT_TRUE(fs::exists(arquivo));
+        EXPECT_EQ(ts::ErrosXsd(ts::LerArquivo(arquivo), ts::Schemas("v3.00") / "procEventoMDFe_v3.00.xsd"), "");
+        Motor().EventoMDFe().Evento.Clear();
+        ASSERT_TRUE(Motor().EventoMDFe().LerXML(arquivo));
+        fs::remove(Pasta() / "impresso.pdf");
+        Motor().ImprimirEvento();
+        ASSERT_TRUE(fs::exists(Pasta() / "impresso.pdf"));
+        if (ts::TemFerramentasPdf()) {
+            EXPECT_NE(ts::TextoPdf((Pasta() / "impresso.pdf").string()).find(titulo), std::string::npos);
+        }
+    }
 }
 
 TEST_F(Fluxos, RecusasEGuardaNaoMudamOBanco) {
@@ -202,6 +222,29 @@ TEST_F(Fluxos, RecusasEGuardaNaoMudamOBanco) {
     dialogos.Responder(QString("x"));
     EXPECT_THROW(fluxos->Emitir(1), ELumoDFeException);
     EXPECT_EQ(dm.UltimoNumero(), 0);
+}
+
+// A resposta geral 100 com o protocolo recusado (302, hoje uma rejeição): nada emitido, o
+// manifesto segue editável e o contador no mesmo número; depois, autorizado com ele.
+TEST_F(Fluxos, ProtocoloRecusadoNaoEmite) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.recusaNoProtocolo = 302;
+    Simular(opcoes);
+    Completo();
+    try {
+        fluxos->Emitir(1);
+        FAIL() << "recusa tomada por autorização";
+    } catch (const ELumoDFeException& e) {
+        EXPECT_NE(std::string(e.what()).find("recusa simulada"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Tb().FieldByName("Status").AsString(), "");
+    EXPECT_EQ(Tb().FieldByName("NumMDFE").AsString(), "");
+    EXPECT_EQ(dm.UltimoNumero(), 0);
+
+    simulador->Opcoes().recusaNoProtocolo = 0;
+    fluxos->Emitir(1);
+    EXPECT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
+    EXPECT_EQ(Tb().FieldByName("NumMDFE").AsString(), "1");
 }
 
 // A impressora que falta depois da autorização: o registro fica, e o erro aparece depois.

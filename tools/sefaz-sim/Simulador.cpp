@@ -205,6 +205,17 @@ TRespostaHttp TSimuladorSefaz::ConsultaNaoEncerrados(const std::string& pedido, 
     return Responder("MDFeConsNaoEnc", "mdfeConsNaoEncResult", ret + "</retConsMDFeNaoEnc>");
 }
 
+namespace {
+
+std::string ProtocoloRecusado(const std::string& chave, const std::string& tpAmb, int cStat,
+                              const std::string& xMotivo) {
+    return "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmb + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic><chMDFe>" +
+           chave + "</chMDFe><dhRecbto>" + AgoraBrasilia() + "</dhRecbto><cStat>" + std::to_string(cStat) +
+           "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protMDFe>";
+}
+
+}  // namespace
+
 std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::string& tpAmb,
                                        const std::string& cnpjCliente, int& cStat, std::string& xMotivo) {
     TDFeSSL ssl;
@@ -239,9 +250,7 @@ std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::strin
         }
         return protocolo;
     }
-    return "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmb + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic><chMDFe>" +
-           chave + "</chMDFe><dhRecbto>" + AgoraBrasilia() + "</dhRecbto><cStat>" + std::to_string(cStat) +
-           "</cStat><xMotivo>" + xMotivo + "</xMotivo></infProt></protMDFe>";
+    return ProtocoloRecusado(chave, tpAmb, cStat, xMotivo);
 }
 
 TRespostaHttp TSimuladorSefaz::RecepcaoLote(const std::string& pedido, const std::string& cUF,
@@ -287,6 +296,11 @@ TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const
     if (!mdfe.empty() && !Validar(mdfe, "mdfe_v3.00.xsd").empty()) {
         cStat = 225;
         xMotivo = "Rejeicao: Falha no Schema XML do MDFe";
+    } else if (!mdfe.empty() && FOpcoes.recusaNoProtocolo != 0) {
+        cStat = 100;
+        xMotivo = "Lote processado";
+        protocolo = ProtocoloRecusado(LimparChave(TextoEntre(mdfe, "Id=\"", "\"")), tpAmb, FOpcoes.recusaNoProtocolo,
+                                      "Rejeicao: recusa simulada");
     } else if (!mdfe.empty()) {
         protocolo = Autorizar(mdfe, tpAmb, cnpjCliente, cStat, xMotivo);
         if (cStat != 100)

@@ -20,10 +20,13 @@ struct TOpcoesSimulador {
     std::string pastaSchemas;  // vazio: não valida
     int tMed = 1;
     TModoSimulador modo = TModoSimulador::normal;
-    int atrasoMs = 0;            // modo lento
-    std::string destino;         // modo redirecionar
-    int emProcessamento = 0;     // consultas de recibo respondidas com 105 antes do 104
-    int cStatSincrono = 100;     // situação geral da resposta síncrona que autoriza
+    int atrasoMs = 0;         // modo lento
+    std::string destino;      // modo redirecionar
+    int emProcessamento = 0;  // consultas de recibo respondidas com 105 antes do 104
+    int cStatSincrono = 100;  // situação geral da resposta síncrona que autoriza
+    // Diferente de 0: a resposta síncrona traz a situação geral 100 e o protocolo recusado com
+    // este código (como 302), sem registrar nada: a recusa que não pode passar por autorização.
+    int recusaNoProtocolo = 0;
     bool digestErrado = false;   // protocolos com outro resumo (falha do serviço)
     int derrubarRespostas = 0;   // as próximas N: processa o pedido e fecha a conexão sem responder
     int protocoloSemNumero = 0;  // as próximas N autorizações: registradas, mas com nProt vazio na resposta
@@ -37,6 +40,8 @@ class TSimuladorSefaz {
     explicit TSimuladorSefaz(TOpcoesSimulador opcoes) : FOpcoes(std::move(opcoes)) {}
     TRespostaHttp Atender(const TPedidoHttp& pedido);
     TEstadoSefaz& Estado() { return FEstado; }
+    // Para mudar o comportamento entre dois pedidos de um teste.
+    TOpcoesSimulador& Opcoes() { return FOpcoes; }
 
   private:
     TRespostaHttp Responder(const std::string& servico, const std::string& resultado, const std::string& corpo) const;
