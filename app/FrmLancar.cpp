@@ -20,7 +20,6 @@
 #include "app/Conectar.h"
 #include "app/Teclas.h"
 #include "app/logica/Numeros.h"
-#include "core/Texto.h"
 
 namespace lumo::app {
 
@@ -296,7 +295,7 @@ void TFrmLancar::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
 }
 
-// Entrar na chave ou no segundo código grava a entrada digitada; toda tecla a–z vira maiúscula.
+// Entrar na chave ou no segundo código grava a entrada digitada; toda letra vira maiúscula.
 bool TFrmLancar::eventFilter(QObject* alvo, QEvent* evento) {
     if (!isVisible()) return false;
     if (evento->type() == QEvent::FocusIn && (alvo == FChave || alvo == FSegundoCodigo)) {
@@ -309,7 +308,7 @@ bool TFrmLancar::eventFilter(QObject* alvo, QEvent* evento) {
     if (!widget || !isAncestorOf(widget)) return false;
     const auto* tecla = static_cast<QKeyEvent*>(evento);
     return !tecla->text().isEmpty() &&
-           ReenviarComTexto(alvo, *tecla, QString::fromStdString(MaiusculasAscii(tecla->text().toStdString())));
+           ReenviarComTexto(alvo, *tecla, tecla->text().toUpper());
 }
 
 }  // namespace lumo::app

@@ -1,5 +1,6 @@
 #include "report/Formatacao.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -121,11 +122,11 @@ std::string FormatarChave(std::string_view chave) {
     return saida;
 }
 
+// A placa antiga (três letras e quatro números) leva o hífen; a do Mercosul (ABC1D23), não.
 std::string FormatarPlaca(std::string_view placa, std::string_view uf) {
-    const std::string p(placa);
-    const auto inicio = p.substr(0, 3);
-    const auto fim = p.size() > 3 ? MaiusculasAscii(Aparar(p.substr(3, 4))) : std::string();
-    return MaiusculasAscii(inicio) + "-" + fim + " - " + std::string(uf);
+    const std::string p = MaiusculasAscii(Aparar(placa));
+    const bool antiga = p.size() == 7 && std::all_of(p.begin() + 3, p.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return (antiga ? p.substr(0, 3) + "-" + p.substr(3) : p) + " - " + std::string(uf);
 }
 
 std::vector<std::string> LinhasDocumentos(const TinfMunDescargaCollectionItem& municipio,

@@ -29,7 +29,7 @@ std::string FormatarMilhar(double valor, int casas);
 std::string FormatarDataHora(const TDataHora& data);
 // Grupos de quatro dígitos separados por um espaço.
 std::string FormatarChave(std::string_view chave);
-// ABC-1234 - UF (três caracteres, "-", os quatro seguintes aparados e em maiúsculas).
+// "ABC-1234 - UF" (placa antiga) ou "ABC1D23 - UF" (Mercosul), em maiúsculas.
 std::string FormatarPlaca(std::string_view placa, std::string_view uf);
 
 // Linhas da relação de documentos de um município: duas colunas e um " " no fim.

@@ -160,6 +160,43 @@ TSoma Somar(TConexao& conexao, const char* tabela, const char* coluna, long long
 
 }  // namespace
 
+void TDM1::SalvarManifesto() {
+    const std::string id = TbMDFE.FieldByName("ID").AsString();
+    if (TbMDFE.State() != TEstadoDataset::dsEdit || id.empty()) return TbMDFE.Post();
+    const struct {
+        const char* coluna;
+        const char* unidade;
+    } veiculos[] = {{"VeiculoTracaoPlaca", "Rodo. Tracao"}, {"VeiculoReboquePlaca", "Rodo. Reboque"}};
+    EmTransacao([&] {
+        std::vector<std::pair<QVariant, QVariant>> trocas;
+        for (const auto& v : veiculos) {
+            QSqlQuery lida(FConexao->Banco());
+            lida.prepare(QString("select %1 from tabmdfe where ID = ?").arg(v.coluna));
+            lida.addBindValue(std::stoll(id));
+            const QString antiga = lida.exec() && lida.next() ? lida.value(0).toString() : QString();
+            trocas.emplace_back(antiga, QString::fromStdString(TbMDFE.FieldByName(v.coluna).AsString()));
+        }
+        TbMDFE.Post();
+        for (std::size_t i = 0; i < trocas.size(); ++i) {
+            const auto& [antiga, nova] = trocas[i];
+            if (antiga.toString() == nova.toString()) continue;
+            for (const char* tabela : {"tabmdfecte", "tabmdfenfe"}) {
+                QSqlQuery troca(FConexao->Banco());
+                troca.prepare(QString("update %1 set PlacaUnTransporte = ? where IDMdfe = ? and TipoUnTransporte = ? "
+                                      "and (PlacaUnTransporte = ? or PlacaUnTransporte is null or PlacaUnTransporte = '')")
+                                  .arg(tabela));
+                for (const QVariant& valor : {nova, QVariant(std::stoll(id)), QVariant(veiculos[i].unidade), antiga})
+                    troca.addBindValue(valor);
+                if (!troca.exec())
+                    throw EBancoDados("Não foi possível levar a placa nova aos documentos: " +
+                                      troca.lastError().text().toStdString());
+                FConexao->AnotarEscrita();
+            }
+        }
+    });
+    TbMDFEAfterScroll();
+}
+
 void TDM1::AtualizarTotais() {
     const long long id = TbMDFE.FieldByName("ID").AsInteger();
     const TSoma ctes = Somar(*FConexao, "tabmdfecte", "ValorCTE", id);

@@ -66,6 +66,10 @@ class TDM1 {
     // Apaga o manifesto corrente com todos os seus CT-e e NF-e numa transação (seguros e
     // municípios ficam), estejam as listas filtradas ou não.
     void ExcluirManifesto();
+    // Grava o manifesto corrente em edição. Mudada a placa do veículo de tração (ou do
+    // reboque), os documentos cuja unidade de transporte seguia a placa antiga passam à nova,
+    // na mesma transação; os que o usuário pôs noutra placa ficam como estão.
+    void SalvarManifesto();
     // QtdCTE, QtdNFE e ValorTotal do manifesto corrente refeitos dos documentos que ele tem no
     // banco (gravados na linha dele). Chamado junto de cada mudança nos documentos.
     void AtualizarTotais();

@@ -1,7 +1,5 @@
 #include "app/logica/EditorMDFe.h"
 
-#include "core/Texto.h"
-
 namespace lumo::app {
 
 using banco::TEstadoDataset;
@@ -16,7 +14,8 @@ bool TEditorMDFe::Guarda() {
 
 std::optional<QString> TEditorMDFe::FiltrarTecla(const QString& texto) {
     if (!Guarda()) return std::nullopt;
-    return QString::fromStdString(MaiusculasAscii(texto.toStdString()));
+    // Toda letra, acentuada ou não: "joão" é "JOÃO" na tela, no banco, no XML e no DAMDFE.
+    return texto.toUpper();
 }
 
 bool TEditorMDFe::EmEdicao() const {
@@ -29,7 +28,7 @@ void TEditorMDFe::Salvar() {
         FDialogos.Aviso("Manifesto não está em modo de edição ou inserção!");
         return;
     }
-    FDM.TbMDFE.Post();
+    FDM.SalvarManifesto();
     FDialogos.Informacao("Registro salvo com sucesso!");
 }
 

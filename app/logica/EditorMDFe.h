@@ -24,7 +24,7 @@ class TEditorMDFe {
 
     // Verdadeiro quando o manifesto pode mudar; senão desfaz o pendente e mostra a guarda.
     bool Guarda();
-    // A tecla como deve chegar ao controle (a-z em maiúscula), ou nada quando bloqueada.
+    // A tecla como deve chegar ao controle (letras em maiúscula), ou nada quando bloqueada.
     std::optional<QString> FiltrarTecla(const QString& texto);
     bool EmEdicao() const;
 

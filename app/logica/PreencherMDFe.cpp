@@ -126,8 +126,8 @@ class TPreenchimento {
     const TContextoMDFe& C;
     TMDFe& M;
     TDataset& Tb;
-    // O valor dos documentos escritos: a carga do manifesto é a deles.
-    double FValorDosDocumentos = 0;
+    // O valor dos CT-e e das NF-e mapeados: a carga do manifesto é a deles.
+    double FValorCTe = 0, FValorNFe = 0;
 };
 
 void TPreenchimento::Identificacao(const std::string& numero) {
@@ -232,7 +232,7 @@ template <class Item>
 void TPreenchimento::Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave,
                                const char* colunaValor) {
     item.*chave = Coluna(linhas, colunaChave);
-    FValorDosDocumentos += linhas.FieldByName(colunaValor).AsFloat();
+    (std::string(colunaValor) == "ValorCTE" ? FValorCTe : FValorNFe) += linhas.FieldByName(colunaValor).AsFloat();
     if (!Coluna(linhas, "ChSegCodBarras").empty())
         item.SegCodBarra = S(Perguntar("Código de barras", "Digite o segundo código de barras"));
     const std::string lacre = Coluna(linhas, "NumLacre");
@@ -307,17 +307,19 @@ void TPreenchimento::Documentos() {
     }
 }
 
-// As quantidades e o valor dos documentos que o manifesto lista de fato (os de um município
-// fora da lista de descargas não vão, nem contam).
+// As quantidades e o valor dos documentos que o manifesto lista de fato: os de um município
+// fora da lista de descargas não vão, e o transportador lista só os CT-e, os demais só as
+// NF-e (a outra lista o escritor deixa de fora, com um alerta).
 void TPreenchimento::Totais() {
     int ctes = 0, nfes = 0;
     for (const auto& municipio : M.infDoc.infMunDescarga) {
         ctes += municipio.infCTe.Count();
         nfes += municipio.infNFe.Count();
     }
-    M.tot.qCTe = ctes;
-    M.tot.qNFe = nfes;
-    M.tot.vCarga = std::round(FValorDosDocumentos * 100) / 100;
+    const bool transportadora = M.Ide.tpEmit == TTpEmitenteMDFe::teTransportadora;
+    M.tot.qCTe = transportadora ? ctes : 0;
+    M.tot.qNFe = transportadora ? 0 : nfes;
+    M.tot.vCarga = std::round((transportadora ? FValorCTe : FValorNFe) * 100) / 100;
     SeHouver(M.tot.cUnid, Pelo(kUnidadesMedida, Coluna(Tb, "UnidadeMedidaCarga")));
     M.tot.qCarga = Tb.FieldByName("PesoTotalCarga").AsFloat();
     M.infAdic.infCpl = Coluna(Tb, "Observacoes");

@@ -59,12 +59,12 @@ class Editor : public ::testing::Test {
     std::vector<TDocumentoLigado> lancamentos;
 };
 
-TEST_F(Editor, MinusculasViramMaiusculasEAcentosPassam) {
+TEST_F(Editor, MinusculasViramMaiusculasTambemAcentuadas) {
     Gravado();
     teste::Digitar(Campo("CondutorNome"), "joão da silva");
-    EXPECT_EQ(Campo("CondutorNome")->text(), "JOãO DA SILVA");
+    EXPECT_EQ(Campo("CondutorNome")->text(), "JOÃO DA SILVA");
     EXPECT_EQ(Tb().State(), TEstadoDataset::dsEdit);
-    EXPECT_EQ(Tb().FieldByName("CondutorNome").AsString(), "JOãO DA SILVA");
+    EXPECT_EQ(Tb().FieldByName("CondutorNome").AsString(), "JOÃO DA SILVA");
     Clicar("SpeedButton5");
     EXPECT_EQ(Textos("informação"), std::vector<QString>{"Registro salvo com sucesso!"});
     EXPECT_EQ(Tb().State(), TEstadoDataset::dsBrowse);

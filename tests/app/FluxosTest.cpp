@@ -3,6 +3,9 @@
 // com os schemas oficiais e os certificados de teste.
 
 #include "FluxosDeTeste.h"
+#include <QSqlQuery>
+
+#include "app/logica/EditorMDFe.h"
 #include "document/EventoMDFe.h"
 #include "engine/RetRecepcao.h"
 #include "support/Pdf.h"
@@ -95,6 +98,104 @@ TEST_F(Fluxos, PerguntasDoCiotEDoSegundoCodigo) {
     dialogos.Caixas.clear();
     Mapear();
     EXPECT_EQ(Perguntas("Informação"), std::vector<QString>{"Informe o CPF/CNPJ do responsável pela geração do CIOT"});
+}
+
+// Valores com a máscara do escritório, digitados nas configurações e no editor, chegam limpos
+// ao XML e formatados ao DAMDFE; o nome acentuado vai em maiúsculas ao banco, ao XML e ao
+// DAMDFE; um CEP que não é CEP para a emissão em vez de sumir.
+TEST_F(Fluxos, MascarasDoEscritorioChegamAoXmlEAoDamdfe) {
+    config->Definir("edtEmitCNPJ", QString("12.345.678/0001-95"));
+    config->Definir("edtEmitCEP", QString("80010-000"));
+    config->Definir("edtEmitFone", QString("(41) 3333-4444"));
+    config->Definir("ckRetirarAcentos", false);
+    config->AplicarConfigMotor();
+    Manifesto();
+    TEditorMDFe editor(dm, dialogos);
+    Tb().Edit();
+    Tb().FieldByName("CondutorNome").SetAsString(editor.FiltrarTecla("joão da silva")->toStdString());
+    Tb().FieldByName("CondutorCPF").SetAsString("529.982.247-25");
+    Tb().FieldByName("VeiculoTracaoPlaca").SetAsString(editor.FiltrarTecla("abc-1d23")->toStdString());
+    Tb().FieldByName("ValePedCNPJForn").SetAsString("11.222.333/0001-81");
+    dm.SalvarManifesto();
+    EXPECT_EQ(Tb().FieldByName("CondutorNome").AsString(), "JOÃO DA SILVA");
+    Documento(true, 12, ts::kCuritiba, "CURITIBA");
+    dm.TbMDFECTE.Edit();
+    dm.TbMDFECTE.FieldByName("PlacaUnTransporte").Clear();  // como as notas importadas do ERP
+    dm.TbMDFECTE.Post();
+    dm.TbMDFEAfterScroll();
+    Mapear();
+    const std::string xml = ts::LerArquivo(arquivo);
+    auto& item = Motor().Manifestos().Items(0);
+    item.Assinar();
+    EXPECT_EQ(ts::ErrosXsd(item.XMLAssinado().substr(item.XMLAssinado().find("<MDFe")),
+                           ts::Schemas("v3.00") / "mdfe_v3.00.xsd"),
+              "");
+    item.ImprimirPDF();
+    const std::string damdfe = ts::TemFerramentasPdf() ? ts::TextoPdf(componentes.DAMDFE().ArquivoPDF()) : "";
+    const struct {
+        const char* campo;
+        const char* noXml;
+        const char* noDamdfe;
+    } casos[] = {
+        {"CNPJ do emitente", "<CNPJ>12345678000195</CNPJ>", "12.345.678/0001-95"},
+        {"CEP", "<CEP>80010000</CEP>", "80010-000"},
+        {"telefone", "<fone>4133334444</fone>", "3333-4444"},
+        {"CPF do condutor", "<CPF>52998224725</CPF>", "529.982.247-25"},
+        {"placa", "<placa>ABC1D23</placa>", "ABC1D23 - PR"},
+        {"placa do documento sem placa", "<idUnidTransp>ABC1D23</idUnidTransp>", nullptr},
+        {"CNPJ do fornecedor do vale-pedágio", "<CNPJForn>11222333000181</CNPJForn>", "11.222.333/0001-81"},
+        {"nome do condutor", "<xNome>JOÃO DA SILVA</xNome>", "JOÃO DA SILVA"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_NE(xml.find(c.noXml), std::string::npos) << c.campo;
+        if (c.noDamdfe && !damdfe.empty()) {
+            EXPECT_NE(damdfe.find(c.noDamdfe), std::string::npos) << c.campo;
+        }
+    }
+
+    config->Definir("edtEmitCEP", QString("8001-000"));
+    try {
+        Mapear();
+        FAIL() << "CEP inválido aceito";
+    } catch (const ELumoDFeException& e) {
+        EXPECT_NE(std::string(e.what()).find("CEP do emitente inválido"), std::string::npos) << e.what();
+    }
+}
+
+// Três municípios de descarga: o mapeamento não filtra as listas do editor, e uma recusa
+// deixa o manifesto com todos os documentos, que "Excluir" apaga inteiros.
+TEST_F(Fluxos, TresMunicipiosDeixamAsListasInteiras) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.recusaNoProtocolo = 302;
+    Simular(opcoes);
+    Manifesto();
+    Municipio(ts::kSaoPaulo, "SAO PAULO");
+    Municipio(ts::kCuritiba, "CURITIBA");
+    Municipio(4113700, "LONDRINA");
+    Documento(true, 11, ts::kSaoPaulo, "SAO PAULO");
+    Documento(true, 12, ts::kCuritiba, "CURITIBA");
+    Documento(true, 13, 4113700, "LONDRINA");
+    Documento(true, 14, ts::kCuritiba, "CURITIBA");
+    Documento(false, 15, ts::kCuritiba, "CURITIBA");  // transportadora: não vai nem conta
+    dm.TbMDFEAfterScroll();
+    EXPECT_THROW(fluxos->Emitir(1), ELumoDFeException);
+    EXPECT_EQ(dm.TbMDFECTE.RecordCount(), 4);
+    EXPECT_EQ(dm.TbMDFENFE.RecordCount(), 1);
+    const TMDFe& m = Mapear();
+    EXPECT_EQ(m.tot.qCTe, 4);
+    EXPECT_EQ(m.tot.qNFe, 0);
+    EXPECT_DOUBLE_EQ(m.tot.vCarga, 4 * 750.25);
+    EXPECT_EQ(dm.TbMDFECTE.RecordCount(), 4);
+
+    dialogos.Responder(QString());  // "Tem certeza que deseja excluir essa geração?"
+    ASSERT_TRUE(TEditorMDFe(dm, dialogos).Excluir());
+    banco::TConexao conexao(banco::LinkPadrao(pasta.Caminho()));
+    for (const char* tabela : {"tabmdfecte", "tabmdfenfe", "tabmdfe"}) {
+        QSqlQuery q(conexao.Banco());
+        ASSERT_TRUE(q.exec(QString("select count(*) from %1").arg(tabela)));
+        q.next();
+        EXPECT_EQ(q.value(0).toInt(), 0) << tabela;
+    }
 }
 
 // ---- Fluxos ---------------------------------------------------------------------------------

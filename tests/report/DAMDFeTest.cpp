@@ -43,7 +43,7 @@ TEST_F(DAMDFe, TextosNosFormatosDoLeiaute) {
     for (const std::string& esperado : std::vector<std::string>{
              "DAMDFE", "000.001.234", "1 / 1", "05/03/2024 08:09:10", FormatarChave(chave), "CNPJ: 12.345.678/0001-95",
              "CEP: 80010-000", "TEL.: (41)3333-4444", "PESO TOTAL (Kg)", "12.500,5000", "MODAL RODOVIÁRIO DE CARGA",
-             "ABC-1D23 - PR", "XYZ-9A87 - SC", "529.982.247-25", "141240000012345 05/03/2024 08:10:11",
+             "ABC1D23 - PR", "XYZ9A87 - SC", "529.982.247-25", "141240000012345 05/03/2024 08:10:11",
              "Consulte em: " + std::string(teste::kPortal)})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
 
@@ -64,7 +64,7 @@ TEST_F(DAMDFe, PlacasERntrcDeCadaVeiculo) {
         SCOPED_TRACE(versao);
         mdfe.infMDFe.versao = versao;
         const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
-        for (const char* placa : {"ABC-1D23 - PR", "XYZ-9A87 - SC", "QWE-4R56 - RS"})
+        for (const char* placa : {"ABC1D23 - PR", "XYZ9A87 - SC", "QWE4R56 - RS"})
             EXPECT_NE(texto.find(placa), std::string::npos) << placa;
         EXPECT_EQ(Ocorrencias(texto, " 87654321 "), 2);
         EXPECT_EQ(Ocorrencias(texto, " 12345678 "), 1);
@@ -244,7 +244,7 @@ TEST_F(DAMDFe, SemGeracaoTiraBordasEValores) {
     EXPECT_EQ(teste::TracosPdf(semGeracao), 0);
     const auto texto = Compactado(TextoPdf(semGeracao));
     EXPECT_EQ(texto.find("98.765,43"), std::string::npos);
-    for (const char* esperado : {"VALOR TOTAL (R$)", "PESO TOTAL (Kg)", "12.500,5000", "ABC-1D23 - PR"})
+    for (const char* esperado : {"VALOR TOTAL (R$)", "PESO TOTAL (Kg)", "12.500,5000", "ABC1D23 - PR"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
 }
 

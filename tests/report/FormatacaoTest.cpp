@@ -23,7 +23,8 @@ TEST(Formatacao, Mascaras) {
     EXPECT_EQ(FormatarMilhar(615.14, 4), "615,1400");
     EXPECT_EQ(FormatarMilhar(1234567.891, 2), "1.234.567,89");
     EXPECT_EQ(FormatarChave("12345678"), "1234 5678");
-    EXPECT_EQ(FormatarPlaca("abc1d23", "PR"), "ABC-1D23 - PR");
+    EXPECT_EQ(FormatarPlaca("abc1d23", "PR"), "ABC1D23 - PR");  // Mercosul: sem hífen
+    EXPECT_EQ(FormatarPlaca("ABC1234", "SP"), "ABC-1234 - SP");
 }
 
 TEST(Formatacao, FonePelaQuantidadeDeDigitos) {

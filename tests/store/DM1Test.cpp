@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -108,6 +109,34 @@ TEST_P(DM1, DataGravadaSemDeslocamento) {
     else
         ::unsetenv("TZ");
     ::tzset();
+}
+
+// A placa corrigida no manifesto: as NF-e que seguiam a placa antiga (ou vieram sem placa do
+// ERP) passam à nova; a que o usuário pôs noutra placa, e as de reboque, ficam.
+TEST_P(DM1, PlacaCorrigidaChegaAosDocumentosQueASeguiam) {
+    auto& dm = Modulo();
+    const long long id = ManifestoComFilhos("ABC1D23");
+    auto& nfes = dm.TbMDFENFE;
+    nfes.Edit();
+    nfes.FieldByName("TipoUnTransporte").SetAsString("Rodo. Tracao");
+    nfes.FieldByName("PlacaUnTransporte").SetAsString("ABC1D23");
+    nfes.Post();
+    for (const auto& [tipo, placa] : {std::pair{"Rodo. Tracao", "XYZ9A87"}, {"Rodo. Tracao", ""}, {"Rodo. Reboque", ""}}) {
+        nfes.Insert();
+        nfes.FieldByName("IDMdfe").SetAsInteger(id);
+        nfes.FieldByName("TipoUnTransporte").SetAsString(tipo);
+        nfes.FieldByName("PlacaUnTransporte").SetAsString(placa);
+        nfes.Post();
+    }
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("VeiculoTracaoPlaca").SetAsString("ABC1D24");
+    dm.SalvarManifesto();
+    EXPECT_EQ(dm.TbMDFE.State(), TEstadoDataset::dsBrowse);
+    ASSERT_EQ(nfes.RecordCount(), 4);
+    std::vector<std::string> placas;
+    for (int i = 0; i < nfes.RecordCount(); ++i) placas.push_back(nfes.CampoDaLinha(i, "PlacaUnTransporte").AsString());
+    std::sort(placas.begin(), placas.end());
+    EXPECT_EQ(placas, (std::vector<std::string>{"", "ABC1D24", "ABC1D24", "XYZ9A87"}));
 }
 
 TEST_P(DM1, ContadorComecaDoZeroEGuardaOEmitido) {
