@@ -110,6 +110,8 @@ long long TDM1::UltimoNumero() {
 void TDM1::EmTransacao(const std::function<void()>& mudancas) {
     // O manifesto corrente antes das mudanças: uma linha incluída e desfeita não existe mais.
     const std::string id = TbMDFE.Active() && !TbMDFE.IsEmpty() ? TbMDFE.FieldByName("ID").AsString() : std::string();
+    // O que o usuário digitou no manifesto e ainda não salvou sobrevive a uma transação desfeita.
+    const TDataset::TPendencias digitado = TbMDFE.Pendencias();
     const long long escritas = FConexao->Escritas();
     try {
         TTransacao transacao(*FConexao);
@@ -117,7 +119,10 @@ void TDM1::EmTransacao(const std::function<void()>& mudancas) {
         transacao.Confirmar();
     } catch (...) {
         // Nada chegou ao banco: a linha recusada segue em edição, como o usuário a deixou.
-        if (FConexao->Escritas() != escritas) Recarregar(id);
+        if (FConexao->Escritas() != escritas) {
+            Recarregar(id);
+            TbMDFE.Reaplicar(digitado);
+        }
         throw;
     }
 }
@@ -182,9 +187,10 @@ void TDM1::SalvarManifesto() {
             if (antiga.toString() == nova.toString()) continue;
             for (const char* tabela : {"tabmdfecte", "tabmdfenfe"}) {
                 QSqlQuery troca(FConexao->Banco());
-                troca.prepare(QString("update %1 set PlacaUnTransporte = ? where IDMdfe = ? and TipoUnTransporte = ? "
-                                      "and (PlacaUnTransporte = ? or PlacaUnTransporte is null or PlacaUnTransporte = '')")
-                                  .arg(tabela));
+                troca.prepare(
+                    QString("update %1 set PlacaUnTransporte = ? where IDMdfe = ? and TipoUnTransporte = ? "
+                            "and (PlacaUnTransporte = ? or PlacaUnTransporte is null or PlacaUnTransporte = '')")
+                        .arg(tabela));
                 for (const QVariant& valor : {nova, QVariant(std::stoll(id)), QVariant(veiculos[i].unidade), antiga})
                     troca.addBindValue(valor);
                 if (!troca.exec())

@@ -435,6 +435,27 @@ void TDataset::Delete() {
     if (AfterDelete) AfterDelete(*this);
 }
 
+TDataset::TPendencias TDataset::Pendencias() const {
+    TPendencias pendencias{FEstado, {}};
+    if (FEstado != TEstadoDataset::dsEdit && FEstado != TEstadoDataset::dsInsert) return pendencias;
+    for (int i = 0; i < FBuffer.count(); ++i)
+        if (FAlterados[static_cast<std::size_t>(i)]) pendencias.Campos.emplace_back(i, FBuffer.value(i));
+    return pendencias;
+}
+
+void TDataset::Reaplicar(const TPendencias& pendencias) {
+    if (pendencias.Estado == TEstadoDataset::dsInsert)
+        Insert();
+    else if (pendencias.Estado == TEstadoDataset::dsEdit && !IsEmpty())
+        Edit();
+    else
+        return;
+    for (const auto& [indice, valor] : pendencias.Campos) {
+        FBuffer.setValue(indice, valor);
+        FAlterados[static_cast<std::size_t>(indice)] = true;
+    }
+}
+
 bool TDataset::Locate(const std::string& campo, const std::string& valor) {
     ExigirAberto();
     const int i = Indice(campo);

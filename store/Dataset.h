@@ -109,6 +109,15 @@ class TDataset {
     // Primeira linha cujo campo começa pelo valor (sem caixa); move para ela.
     bool Locate(const std::string& campo, const std::string& valor);
 
+    // O que o usuário mudou na linha em edição ou inclusão e ainda não foi gravado: guardado
+    // antes de recarregar o conjunto, refeito depois (na linha corrente, ou numa inclusão nova).
+    struct TPendencias {
+        TEstadoDataset Estado = TEstadoDataset::dsBrowse;
+        std::vector<std::pair<int, QVariant>> Campos;
+    };
+    TPendencias Pendencias() const;
+    void Reaplicar(const TPendencias& pendencias);
+
     std::function<void(TDataset&)> AfterScroll;
     // Depois que a linha chegou ao banco (dentro da transação, quando há uma).
     std::function<void(TDataset&)> AfterPost, AfterDelete;

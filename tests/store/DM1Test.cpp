@@ -121,7 +121,8 @@ TEST_P(DM1, PlacaCorrigidaChegaAosDocumentosQueASeguiam) {
     nfes.FieldByName("TipoUnTransporte").SetAsString("Rodo. Tracao");
     nfes.FieldByName("PlacaUnTransporte").SetAsString("ABC1D23");
     nfes.Post();
-    for (const auto& [tipo, placa] : {std::pair{"Rodo. Tracao", "XYZ9A87"}, {"Rodo. Tracao", ""}, {"Rodo. Reboque", ""}}) {
+    for (const auto& [tipo, placa] :
+         {std::pair{"Rodo. Tracao", "XYZ9A87"}, {"Rodo. Tracao", ""}, {"Rodo. Reboque", ""}}) {
         nfes.Insert();
         nfes.FieldByName("IDMdfe").SetAsInteger(id);
         nfes.FieldByName("TipoUnTransporte").SetAsString(tipo);
@@ -185,6 +186,35 @@ TEST_P(DM1, ExcluirManifestoComCTeENFeDeixaSegurosEMunicipios) {
         resto.Open();
         EXPECT_EQ(resto.RecordCount(), 0) << tabela;
     }
+}
+
+// Uma transação desfeita no meio (o banco recusou uma linha) recarrega os conjuntos, mas o
+// que o usuário digitou no manifesto e não salvou segue lá, em edição ou inclusão.
+TEST_P(DM1, TransacaoDesfeitaNaoPerdeODigitadoNoManifesto) {
+    auto& dm = Modulo();
+    ManifestoComFilhos("EEE5555");
+    for (const bool novo : {false, true}) {
+        SCOPED_TRACE(novo ? "manifesto novo" : "manifesto gravado");
+        if (novo)
+            dm.TbMDFE.Insert();
+        else
+            dm.TbMDFE.Edit();
+        dm.TbMDFE.FieldByName("CondutorNome").SetAsString("DIGITADO");
+        dm.TbMDFE.FieldByName("PesoTotalCarga").SetAsFloat(1200);
+        EXPECT_THROW(dm.EmTransacao([&] {
+            dm.TbMDFE.Post();
+            throw banco::EBancoDados("recusa no meio");
+        }),
+                     banco::EBancoDados);
+        EXPECT_EQ(dm.TbMDFE.State(), novo ? TEstadoDataset::dsInsert : TEstadoDataset::dsEdit);
+        EXPECT_EQ(dm.TbMDFE.FieldByName("CondutorNome").AsString(), "DIGITADO");
+        EXPECT_DOUBLE_EQ(dm.TbMDFE.FieldByName("PesoTotalCarga").AsFloat(), 1200);
+        dm.TbMDFE.Cancel();
+    }
+    QSqlQuery q(dm.Conexao().Banco());
+    ASSERT_TRUE(q.exec("select count(*) from tabmdfe where CondutorNome = 'DIGITADO'"));
+    q.next();
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 // Outra instância (ou o ERP) muda a situação enquanto o editor tem o manifesto aberto.
