@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/Explicacao.h"
+#include "core/Excecoes.h"
 #include "core/Texto.h"
 
 namespace lumo::cli {
@@ -65,6 +66,9 @@ int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
     int codigo;
     try {
         codigo = verbo.Executar(args, std::cout, erros);
+    } catch (const lumo::EDocumentoRecusado& e) {
+        erros << e.what() << "\n";
+        codigo = kReprovado;
     } catch (const std::exception& e) {
         erros << e.what() << "\n";
         codigo = kErro;

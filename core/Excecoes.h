@@ -17,6 +17,13 @@ class ELumoMDFeException : public ELumoDFeException {
     using ELumoDFeException::ELumoDFeException;
 };
 
+// Documento de fora recusado pelo que ele é (forma, estrutura, assinatura, protocolo que não é
+// dele), não por uma falha do programa ou do ambiente.
+class EDocumentoRecusado : public ELumoMDFeException {
+  public:
+    using ELumoMDFeException::ELumoMDFeException;
+};
+
 // Texto que não representa o valor pedido (data impossível, número mal formado).
 class ELumoConversaoException : public std::runtime_error {
   public:

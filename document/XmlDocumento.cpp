@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Excecoes.h"
+#include "core/FormaXml.h"
 #include "core/Texto.h"
 #include "document/Leitor.h"
 #include "document/detalhe/LibXml.h"
@@ -153,6 +154,11 @@ void TLumoXmlDocument::Trocar(std::unique_ptr<_xmlDoc, LiberaXmlDoc> novo) {
 }
 
 void TLumoXmlDocument::LoadFromXml(std::string_view xml) {
+    try {
+        ExigirFormaRazoavel(xml);
+    } catch (const std::exception& e) {
+        throw ELumoXmlException(e.what());
+    }
     const libxml::Contexto contexto(xmlNewParserCtxt());
     if (!contexto) throw ELumoXmlException("Falha ao criar o contexto da libxml2");
     std::unique_ptr<_xmlDoc, LiberaXmlDoc> doc(

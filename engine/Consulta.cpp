@@ -100,6 +100,13 @@ bool TMDFeConsulta::TratarResposta() {
     const int cStat = FRetorno.cStat;
     const bool resultado = TLumoMDFe::cStatProcessado(cStat) || TLumoMDFe::cStatCancelado(cStat) || cStat == 132;
     if (!resultado) return false;
+    // Sem o manifesto em mãos, ao menos a chave e a forma do número: o resumo é conferido ao
+    // anexar o protocolo ao manifesto.
+    if (TLumoMDFe::cStatConfirmado(cStat) && !FRetorno.XMLprotMDFe.empty()) {
+        const std::string recusa = RecusaDoProtocolo(FMDFeChave, FRetorno.protMDFe.digVal, FRetorno.protMDFe.chMDFe,
+                                                     FRetorno.protMDFe.nProt, FRetorno.protMDFe.digVal);
+        if (!recusa.empty()) throw EDocumentoRecusado(recusa);
+    }
 
     const auto inicio = FRetWS.find("<procEventoMDFe");
     const std::string eventos =
@@ -122,9 +129,15 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto& item, const std::string& even
     const bool atualizar = !FRetorno.XMLprotMDFe.empty() && !TLumoMDFe::cStatCancelado(cStat);
     const std::string& digest = FRetorno.protMDFe.digVal;
     const std::string& digestDoManifesto = item.MDFe().signature.DigestValue;
-    if (Motor().Configuracoes().Geral().ValidarDigest && !digest.empty() && !digestDoManifesto.empty() &&
-        MaiusculasAscii(digest) != MaiusculasAscii(digestDoManifesto))
+    // Uma autorização só vale para o manifesto em mãos se for dele (chave, número, resumo).
+    if (atualizar && TLumoMDFe::cStatConfirmado(cStat)) {
+        const std::string recusa = RecusaDoProtocolo(item.NumID(), digestDoManifesto, FRetorno.protMDFe.chMDFe,
+                                                     FRetorno.protMDFe.nProt, digest);
+        if (!recusa.empty()) throw EDocumentoRecusado(recusa);
+    } else if (Motor().Configuracoes().Geral().ValidarDigest && !digest.empty() && !digestDoManifesto.empty() &&
+               digest != digestDoManifesto) {
         throw ELumoMDFeException("DigestValue do documento " + item.NumID() + " não confere.");
+    }
     TProcMDFe& proc = item.MDFe().procMDFe;
     proc.cStat = cStat;
     if (!atualizar) return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
@@ -14,6 +15,7 @@
 #include "engine/LumoMDFe.h"
 #include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
+#include "engine/detalhe/EstruturaDoManifesto.h"
 #include "engine/detalhe/ModalMDFe.h"
 #include "security/XmlSignClass.h"
 
@@ -73,6 +75,14 @@ std::size_t FimDoDocumento(std::string_view texto, std::size_t fimMDFe) {
         if (pos != std::string_view::npos) return pos + fecha.size();
     }
     return fimMDFe + 7;
+}
+
+// Um processado cortado depois do MDFe (sem o fechamento do envelope) é lido como o MDFe que
+// ele traz inteiro; o protocolo que faltar é acusado depois.
+std::string_view SemEnvelopeCortado(std::string_view parte, std::size_t fimMDFeNaParte) {
+    if (parte.size() != fimMDFeNaParte + 7) return parte;
+    const std::size_t inicio = BuscarMarca(parte, "<MDFe", 0);
+    return inicio == 0 || inicio == std::string_view::npos ? parte : parte.substr(inicio);
 }
 
 }  // namespace
@@ -226,7 +236,9 @@ bool TManifesto::ValidarRegrasdeNegocios() {
 
 bool TManifesto::LerXML(std::string xml, TLeituraDoModelo leitura) {
     NovoModelo();
+    std::string texto = TextoDoManifestoParaLeitura(xml);
     SetXMLOriginal(std::move(xml));
+    FTextoDeLeitura = std::move(texto);
     FModeloPendente = true;
     if (leitura == TLeituraDoModelo::imediata) LerModelo();
     return true;
@@ -240,7 +252,7 @@ TMDFe& TManifesto::MDFe() const {
 // Como numa leitura imediata, uma falha deixa no modelo o que já foi lido.
 void TManifesto::LerModelo() const {
     FModeloPendente = false;
-    FLeitor->Leitor.SetArquivo(DecodificarEntidades(FXMLOriginal));
+    FLeitor->Leitor.SetArquivo(DecodificarEntidades(std::exchange(FTextoDeLeitura, {})));
     FLeitor->LerXml();
     // O texto lido já está no modelo e no original: a cópia do leitor não fica.
     FLeitor->Leitor.SetArquivo({});
@@ -459,7 +471,8 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe, TLeituraDoMode
     for (std::size_t fimMDFe; (fimMDFe = BuscarMarca(xml, "</MDFe>", inicio)) != std::string::npos;) {
         const std::size_t fim = FimDoDocumento(xml, fimMDFe);
         TManifesto& item = Add();
-        const std::string_view parte = ApararVista(std::string_view(xml).substr(inicio, fim - inicio));
+        const std::string_view parte =
+            ApararVista(SemEnvelopeCortado(std::string_view(xml).substr(inicio, fim - inicio), fimMDFe - inicio));
         // Um texto que é um documento só passa adiante sem cópia.
         const bool textoInteiro = parte.size() == xml.size();
         item.LerXML(textoInteiro ? std::move(xml) : std::string(parte), leitura);

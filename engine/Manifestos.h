@@ -100,8 +100,11 @@ class TManifesto {
     std::unique_ptr<TMDFe> FMDFe;
     std::unique_ptr<TMDFeW> FEscritor;
     std::unique_ptr<TMDFeR> FLeitor;
-    // O modelo ainda não foi lido de FXMLOriginal.
+    // O modelo ainda não foi lido de FTextoDeLeitura.
     mutable bool FModeloPendente = false;
+    // O documento carregado como o parser o leu e a assinatura o cobre: o modelo vem daqui,
+    // nunca do texto cru (que fica em FXMLOriginal para gravar e enviar sem mudar um byte).
+    mutable std::string FTextoDeLeitura;
     std::string FNomeArq;
     std::string FXMLOriginal;
     // O original é o texto assinado (um documento de megabytes não é guardado duas vezes).

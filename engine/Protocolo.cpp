@@ -9,10 +9,29 @@
 
 namespace lumo {
 
+std::string RecusaDoProtocolo(const std::string& chaveDoManifesto, const std::string& digestDoManifesto,
+                              const std::string& chMDFe, const std::string& nProt, const std::string& digVal) {
+    if (Aparar(chMDFe) != chaveDoManifesto)
+        return "Autorização não aceita: o protocolo é da chave " + Aparar(chMDFe) + ", não da chave do manifesto (" +
+               chaveDoManifesto + ").";
+    const std::string numero = Aparar(nProt);
+    if (numero.size() != 15 || !SaoDigitos(numero))
+        return "Autorização não aceita: o número de protocolo \"" + numero +
+               "\" não tem a forma de um protocolo (15 dígitos).";
+    if (Aparar(digVal).empty() || Aparar(digVal) != Aparar(digestDoManifesto))
+        return "DigestValue do documento " + chaveDoManifesto + " não confere.";
+    return {};
+}
+
 void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo) {
-    if (motor.Configuracoes().Geral().ValidarDigest && !protocolo.digVal.empty() &&
-        protocolo.digVal != item.MDFe().signature.DigestValue)
+    const std::string& digest = item.MDFe().signature.DigestValue;
+    if (TLumoMDFe::cStatConfirmado(protocolo.cStat)) {
+        const std::string recusa =
+            RecusaDoProtocolo(item.NumID(), digest, protocolo.chMDFe, protocolo.nProt, protocolo.digVal);
+        if (!recusa.empty()) throw EDocumentoRecusado(recusa);
+    } else if (motor.Configuracoes().Geral().ValidarDigest && !protocolo.digVal.empty() && protocolo.digVal != digest) {
         throw ELumoMDFeException("DigestValue do documento " + item.NumID() + " não confere.");
+    }
     PreencherProtocolo(item.MDFe().procMDFe, protocolo);
     if (motor.OnProtocoloRecebido) motor.OnProtocoloRecebido(item);
 }

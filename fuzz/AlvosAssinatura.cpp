@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Excecoes.h"
+#include "core/FormaXml.h"
 #include "core/Posse.h"
 #include "fuzz/Alvos.h"
 #include "security/XmlSeguro.h"
@@ -40,6 +41,12 @@ void Canonico(std::string_view entrada) {
         raiz = xml::CanonizarEmFluxo(texto, nome, nome, [&](std::string_view parte) { emFluxo += parte; }).raiz;
     } catch (const ELumoDFeException&) {
         recusado = true;
+    }
+    try {
+        ExigirFormaRazoavel(texto);
+    } catch (const ELumoDFeException&) {
+        if (!recusado) throw std::logic_error("forma recusada antes do parser e canonizada pela leitura em fluxo");
+        return;
     }
     const xml::Doc doc = xml::Ler(texto);
     xmlNode* elemento = doc ? xml::BuscarElemento(xmlDocGetRootElement(doc.get()), nome) : nullptr;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/Excecoes.h"
+#include "core/FormaXml.h"
 #include "core/Posse.h"
 #include "security/XmlSeguro.h"
 
@@ -317,6 +318,7 @@ void TCanonizador::Descarregar(std::size_t minimo) {
 }
 
 TCanonicoEmFluxo TCanonizador::Ler(std::string_view texto) {
+    ExigirFormaRazoavel(texto);
     IniciarLibXml();
     LimparUltimoErro();
     xmlSAXHandler sax{};

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/FormaXml.h"
 #include "core/Texto.h"
 
 namespace lumo::xml {
@@ -62,6 +63,7 @@ std::string_view NomeLocal(std::string_view nome) {
 }
 
 Doc Ler(std::string_view texto) {
+    ExigirFormaRazoavel(texto);
     IniciarLibXml();
     LimparUltimoErro();
     std::string_view resto = texto;

@@ -25,10 +25,16 @@ struct TProtocoloRecebido {
 
 struct TProcMDFe;
 
+// Vazio quando o protocolo de autorização é do manifesto: a chave é a dele, o número tem a forma
+// do schema (15 dígitos) e o resumo é o da assinatura dele. Senão, a recusa (a do resumo com o
+// texto de sempre, "DigestValue do documento ... não confere.").
+std::string RecusaDoProtocolo(const std::string& chaveDoManifesto, const std::string& digestDoManifesto,
+                              const std::string& chMDFe, const std::string& nProt, const std::string& digVal);
+
 // Os campos do protocolo no procMDFe do modelo.
 void PreencherProtocolo(TProcMDFe& destino, const TProtocoloRecebido& protocolo);
-// Confere o resumo (com ValidarDigest), copia o protocolo para o modelo e avisa
-// OnProtocoloRecebido. Resumo diferente lança ELumoMDFeException.
+// Confere o protocolo (uma autorização que não é do manifesto lança EDocumentoRecusado; de outro
+// código, o resumo com ValidarDigest), copia-o para o modelo e avisa OnProtocoloRecebido.
 void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo);
 // Autorização (ou outro código de processado) sem número de protocolo: a resposta veio
 // incompleta e não vale como autorização.

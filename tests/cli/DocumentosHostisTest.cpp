@@ -96,5 +96,67 @@ TEST_F(Mdfe, DocumentosAdulteradosConcordamComAAssinatura) {
     }
 }
 
+// Conteúdo posto fora do que a assinatura cobre: cada verbo recusa o documento (saída 1, o
+// motivo na saída de erro). Formas do texto que o parser lê igual (Id com espaços, referência
+// de caractere, fechamento com espaço, comentário antes da raiz): lidas como a assinatura as
+// cobre, nada de forjado aparece.
+TEST_F(Mdfe, GruposForaDoAssinadoRecusadosEFormasDoTextoLidasPeloParser) {
+    const fs::path amostra = teste::Fixture(kAmostra);
+    const fs::path schemas = teste::Schemas("v3.00");
+    EXIGIR_FIXTURE(amostra);
+    const std::string original = teste::LerArquivo(amostra);
+    const std::string forjado =
+        "<emit><CNPJ>99999999000191</CNPJ><xNome>EMPRESA FORJADA</xNome></emit><infModal versaoModal=\"3.00\"><rodo>"
+        "<veicTracao><placa>ZZZ9Z99</placa></veicTracao></rodo></infModal><tot><vCarga>99999.99</vCarga></tot>";
+    const std::string infAdic = "<infAdic><infCpl>ZZZ9Z99 EMPRESA FORJADA</infCpl></infAdic>";
+    const fs::path config = Config([](TConfiguracoesMDFe&) {});
+    const std::string aoVerbo[] = {"verificar",
+                                   "validar --schemas " + Aspas(schemas),
+                                   "ler",
+                                   "regras --config " + Aspas(config),
+                                   "pdf -o " + Aspas(pasta),
+                                   "assinar --pfx " + Aspas(Certificado("empresa.pfx"))};
+
+    const std::pair<const char*, std::string> recusados[] = {
+        {"grupos antes de MDFe", Trocar(original, "<MDFe xmlns=", forjado + "<MDFe xmlns=")},
+        {"infAdic depois de MDFe", Trocar(original, "</MDFe>", "</MDFe>" + infAdic)},
+        {"infAdic em MDFe fora de infMDFe", Trocar(original, "</infMDFe>", "</infMDFe>" + infAdic)},
+        {"DOCTYPE com entidade",
+         "<!DOCTYPE mdfeProc [<!ENTITY p \"ZZZ9Z99\">]>" + original.substr(original.find("<mdfeProc"))},
+    };
+    for (const auto& [nome, texto] : recusados) {
+        const fs::path xml = Arquivo("recusado.xml", texto);
+        for (const std::string& verbo : aoVerbo) {
+            SCOPED_TRACE(std::string(nome) + ": " + verbo.substr(0, verbo.find(' ')));
+            const auto r = Rodar(verbo.substr(0, verbo.find(' ')) + " " + Aspas(xml) +
+                                     (verbo.find(' ') == std::string::npos ? "" : verbo.substr(verbo.find(' '))),
+                                 "MDFE_CERT_SENHA=senha123");
+            EXPECT_EQ(r.codigo, 1) << r.saida << r.erros;
+            EXPECT_NE(r.erros.find("Documento recusado"), std::string::npos) << r.erros;
+            EXPECT_EQ(r.saida.find("FORJADA"), std::string::npos);
+        }
+    }
+
+    const std::string chave = "31210323259427000104580260000000051876827167";
+    const std::pair<const char*, std::string> lidos[] = {
+        {"Id com espacos", Trocar(original, "<infMDFe Id=\"", "<infMDFe Id = \"")},
+        {"referencia de caractere", Trocar(original, "<placa>ABC1011</placa>", "<placa>ABC&#49;011</placa>")},
+        {"fechamento com espaco", Trocar(original, "<placa>ABC1011</placa>", "<placa>ABC1011</placa >")},
+        {"comentario antes da raiz", Trocar(original, "<mdfeProc", "<!--" + forjado + "--><mdfeProc")},
+    };
+    for (const auto& [nome, texto] : lidos) {
+        SCOPED_TRACE(nome);
+        const fs::path xml = Arquivo("lido.xml", texto);
+        EXPECT_EQ(Rodar("verificar " + Aspas(xml)).codigo, 0);
+        EXPECT_EQ(Rodar("validar " + Aspas(xml) + " --schemas " + Aspas(schemas)).codigo, 0);
+        const auto ler = Rodar("ler " + Aspas(xml));
+        ASSERT_EQ(ler.codigo, 0) << ler.erros;
+        const TIniTexto ini(ler.saida);
+        EXPECT_EQ(ini.LerTexto("veicTracao", "placa"), "ABC1011");
+        EXPECT_EQ(ini.LerTexto("infMDFe", "Id"), "MDFe" + chave) << ler.saida.substr(0, 400);
+        EXPECT_EQ(ler.saida.find("FORJADA"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace lumo

@@ -232,6 +232,13 @@ const std::map<std::string, std::string> kForaDoLeiaute = {
      "CNPJ no infResp de seguro do emitente; o gerador só o escreve para o tomador"},
 };
 
+// Amostras recusadas na leitura, com o motivo dito na saída de erro.
+const std::map<std::string, std::string> kRecusadas = {
+    {"spedda_mdfeProc_v300_signed_homolog_41200879549135000160", "<procCancMDFe> dentro de <mdfeProc>"},
+    {"spedda_mdfeProc_v300_signed_prod_43250509231544000139", "o protocolo é da chave 43250509231542000139"},
+    {"spedda_mdfeProc_v300_signed_tpEmis2_43250509231544000139", "o protocolo é da chave 43250509231542000139"},
+};
+
 // Cada amostra real: "ler" e depois "gerar" com a configuração do próprio documento dá o
 // mesmo infMDFe (forma canônica).
 TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
@@ -243,6 +250,15 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
         if (nome.find("MDFe_v") == std::string::npos && nome.find("mdfeProc") == std::string::npos) continue;
         SCOPED_TRACE(nome);
         const std::string original = teste::LerArquivo(entrada.path());
+        if (const auto recusada = std::find_if(kRecusadas.begin(), kRecusadas.end(),
+                                               [&](const auto& par) { return nome.starts_with(par.first); });
+            recusada != kRecusadas.end()) {
+            const auto r = Rodar("ler " + Aspas(entrada.path()));
+            EXPECT_EQ(r.codigo, 1);
+            EXPECT_NE(r.erros.find("Documento recusado: "), std::string::npos) << r.erros;
+            EXPECT_NE(r.erros.find(recusada->second), std::string::npos) << r.erros;
+            continue;
+        }
         TLumoMDFe leitor;
         ASSERT_TRUE(leitor.Manifestos().LoadFromString(original, false));
         const TMDFe& m = leitor.Manifestos().Items(0).MDFe();
@@ -275,7 +291,7 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
                   esperado);
         ++conferidas;
     }
-    EXPECT_GE(conferidas, 10);
+    EXPECT_GE(conferidas, 7);  // as amostras menos as recusadas e as fora do leiaute
 }
 
 // Os verbos que falam com a autoridade, contra o simulador no loopback.
