@@ -6,10 +6,9 @@
 #include <optional>
 #include <ostream>
 
-#include <unistd.h>
-
 #include "cli/Impressao.h"
 #include "cli/Motor.h"
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/Ini.h"
 #include "engine/Manifestos.h"
@@ -31,29 +30,11 @@ void ConfigurarConta(TLumoMail& mail, const TIniTexto& ini) {
     mail.From = ini.LerTexto(s, "De");
     mail.FromName = ini.LerTexto(s, "NomeDe");
     mail.ArquivoCA = ini.LerTexto(s, "ArquivoCA");
-    mail.SetAttempts(static_cast<int>(ini.LerInteiro(s, "Tentativas", 3)));
-    mail.TimeOut = static_cast<int>(ini.LerInteiro(s, "TimeOut", 30000));
+    // Como no INI do motor: um prazo de 0 (ou negativo) esperaria para sempre um servidor calado.
+    mail.SetAttempts(static_cast<int>(ini.LerFaixa(s, "Tentativas", 1, 100).value_or(3)));
+    mail.TimeOut = static_cast<int>(ini.LerFaixa(s, "TimeOut", 1, 3'600'000, "milissegundos").value_or(30000));
     if (const char* senha = std::getenv("MDFE_SMTP_SENHA")) mail.Password = senha;
 }
-
-// Pasta temporária do PDF anexado, apagada ao fim do envio.
-class TPastaTemporaria {
-  public:
-    TPastaTemporaria()
-        : FCaminho(std::filesystem::temp_directory_path() / ("mdfe-email-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(FCaminho);
-    }
-    ~TPastaTemporaria() {
-        std::error_code erro;
-        std::filesystem::remove_all(FCaminho, erro);
-    }
-    TPastaTemporaria(const TPastaTemporaria&) = delete;
-    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
-    std::string Caminho() const { return FCaminho.string(); }
-
-  private:
-    std::filesystem::path FCaminho;
-};
 
 }  // namespace
 
@@ -67,9 +48,9 @@ int Email(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     std::optional<TPastaTemporaria> pastaPdf;
     if (comPdf) {
         GarantirAplicacaoQtSemTela();
-        pastaPdf.emplace();
+        pastaPdf.emplace("mdfe-email-");
         relatorio.SetLumoMDFe(motor.get());
-        relatorio.SetPathPDF(pastaPdf->Caminho());
+        relatorio.SetPathPDF(pastaPdf->Caminho().string());
         relatorio.MostraPreview = false;
     }
     TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);

@@ -12,8 +12,33 @@
 namespace lumo {
 
 // Lança ELumoDFeException com o caminho e o erro do sistema. Um arquivo que já existia
-// mantém suas permissões; um novo nasce com 0644.
+// mantém suas permissões; um novo nasce com as que a umask do processo deixa (0666 menos ela).
+// Na primeira gravação numa pasta, os temporários que um processo morto no meio deixou lá
+// são arrumados (ArrumarTemporariosAbandonados).
 void GravarArquivoAtomico(const std::filesystem::path& destino, std::string_view conteudo);
+
+// Os temporários ".NOME.XXXXXX" de gravações interrompidas (nenhum processo vivo os segura):
+// o que está inteiro e não chegou a tomar o lugar de NOME passa a ser NOME; os demais saem.
+void ArrumarTemporariosAbandonados(const std::filesystem::path& pasta);
+
+// Um nome vindo de fora (número de recibo, identificador de uma resposta) reduzido a nome de
+// arquivo simples: o que não é letra, dígito, "-", "_" ou "." vira "_", e nenhum ponto no
+// começo. Nunca aponta para outra pasta.
+std::string NomeDeArquivoSimples(std::string_view nome);
+
+// Pasta temporária só deste processo (mkdtemp, modo 0700), apagada com o que tiver quando o
+// objeto some.
+class TPastaTemporaria {
+  public:
+    explicit TPastaTemporaria(std::string_view prefixo);
+    ~TPastaTemporaria();
+    TPastaTemporaria(const TPastaTemporaria&) = delete;
+    TPastaTemporaria& operator=(const TPastaTemporaria&) = delete;
+    const std::filesystem::path& Caminho() const { return FCaminho; }
+
+  private:
+    std::filesystem::path FCaminho;
+};
 
 // Maior documento que se lê de um arquivo: bem acima do maior manifesto possível (o serviço
 // recebe até 1 MB), e um limite para "/dev/zero" ou um arquivo errado.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "core/Excecoes.h"
 #include "core/Texto.h"
 
 namespace lumo {
@@ -204,6 +205,18 @@ std::string SecaoNumerada(std::string_view nome, std::initializer_list<int> indi
         secao.append(buf, fim);
     }
     return secao;
+}
+
+std::optional<long long> TIniTexto::LerFaixa(std::string_view secao, std::string_view chave, long long minimo,
+                                             long long maximo, const char* significado) const {
+    const std::string texto = Aparar(LerTexto(secao, chave));
+    if (texto.empty()) return std::nullopt;
+    long long valor = 0;
+    const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    if (r.ec == std::errc() && r.ptr == texto.data() + texto.size() && valor >= minimo && valor <= maximo) return valor;
+    throw ELumoDFeException("Valor inválido em [" + std::string(secao) + "] " + std::string(chave) + ": \"" + texto +
+                            "\" (de " + std::to_string(minimo) + " a " + std::to_string(maximo) +
+                            (significado ? std::string("; ") + significado : std::string()) + ")");
 }
 
 }  // namespace lumo

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,11 @@ class TIniTexto {
     long long LerInteiro(std::string_view secao, std::string_view chave, long long padrao = 0) const;
     // Decimal com "." ou ",".
     double LerDecimal(std::string_view secao, std::string_view chave, double padrao = 0) const;
+    // O inteiro da chave dentro da faixa, ou nada quando ela está ausente ou vazia. Fora da
+    // faixa ou que não é número lança ELumoDFeException: um -1 viraria uma espera de 49 dias, um
+    // 0 tiraria o prazo. `significado` vai na mensagem ("milissegundos").
+    std::optional<long long> LerFaixa(std::string_view secao, std::string_view chave, long long minimo,
+                                      long long maximo, const char* significado = nullptr) const;
     // "dd/mm/aaaa [hh:mm[:ss]]" ou "aaaa-mm-dd[Thh:mm[:ss]]"; vazio ou inválido dá o padrão.
     TDataHora LerDataHora(std::string_view secao, std::string_view chave, TDataHora padrao = TDataHora()) const;
 

@@ -1,6 +1,5 @@
 #include "engine/CamposConfiguracao.h"
 
-#include <charconv>
 #include <optional>
 
 #include "core/Excecoes.h"
@@ -28,21 +27,6 @@ template <class T>
 using Leitor = std::function<T(const TConfiguracoes&)>;
 template <class T>
 using Escritor = std::function<void(TConfiguracoes&, T)>;
-
-// O inteiro da chave dentro da faixa, ou nada quando ela está ausente ou vazia. Fora da
-// faixa ou que não é número é recusado: um -1 viraria uma espera de 49 dias, um 0 tiraria
-// o prazo.
-std::optional<long long> LerFaixa(const TIniTexto& ini, const std::string& secao, const char* chave, long long minimo,
-                                  long long maximo, const char* significado) {
-    const std::string texto = Aparar(ini.LerTexto(secao, chave));
-    if (texto.empty()) return std::nullopt;
-    long long valor = 0;
-    const auto r = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    if (r.ec == std::errc() && r.ptr == texto.data() + texto.size() && valor >= minimo && valor <= maximo) return valor;
-    throw ELumoDFeException("Valor inválido em [" + secao + "] " + chave + ": \"" + texto + "\" (de " +
-                            std::to_string(minimo) + " a " + std::to_string(maximo) +
-                            (significado ? std::string("; ") + significado : std::string()) + ")");
-}
 
 template <class T>
 TCampoConfiguracao Campo(const char* secao, const char* chave, Leitor<T> ler, Escritor<T> escrever,
@@ -86,7 +70,7 @@ TCampoConfiguracao Faixa(const char* secao, const char* chave, Leitor<long long>
             ini.EscreverInteiro(s, k, static_cast<int>(v));
         },
         [minimo, maximo, significado](const TIniTexto& ini, const std::string& s, const char* k) {
-            return LerFaixa(ini, s, k, minimo, maximo, significado);
+            return ini.LerFaixa(s, k, minimo, maximo, significado);
         });
 }
 

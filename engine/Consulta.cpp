@@ -1,5 +1,6 @@
 #include "engine/Consulta.h"
 
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
@@ -176,7 +177,8 @@ void TMDFeConsulta::GravarEventosExtraidos(std::string eventos) {
                                   "\">" + ConteudoDoElemento(elemento, "procEventoMDFe") + "</procEventoMDFe>";
         const auto id = texto.find("Id=");
         const std::string nome =
-            (id == std::string::npos ? TDataHora::Agora().Formatar("yyyymmddhhnnss") : texto.substr(id + 6, 52)) +
+            NomeDeArquivoSimples(id == std::string::npos ? TDataHora::Agora().Formatar("yyyymmddhhnnss")
+                                                         : texto.substr(id + 6, 52)) +
             "-procEventoMDFe.xml";
         bool ok;
         const TkmrTpEvento tipo = CodigoParaTpEventoMDFe(ok, Aparar(TextoEntre(texto, "<tpEvento>", "</tpEvento>")));

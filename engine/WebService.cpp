@@ -1,5 +1,6 @@
 #include "engine/WebService.h"
 
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
@@ -155,7 +156,8 @@ void TDFeWebService::MontarEnvelopeSoap() {
 void TDFeWebService::GravarPar(const std::string& sufixo, const std::string& dados, const std::string& soap) {
     if (sufixo.empty()) return;
     const auto& cfg = FDono.Configuracoes();
-    const std::string nome = PrefixoArquivo() + "-" + sufixo;
+    // O prefixo pode vir da resposta (o número do recibo): nunca um caminho.
+    const std::string nome = NomeDeArquivoSimples(PrefixoArquivo()) + "-" + sufixo;
     const std::string pasta = cfg.Arquivos().PathSalvar();
     if (cfg.Geral().Salvar) FDono.Gravar(nome + ".xml", dados, pasta);
     if (cfg.WebServices().Salvar) FDono.Gravar(nome + "-soap.xml", soap, pasta);

@@ -14,6 +14,8 @@ namespace lumo::mail {
 
 namespace {
 
+constexpr int kPrazoPadraoMs = 30000;
+
 std::string ErroOpenSsl(const std::string& prefixo) {
     const unsigned long codigo = ERR_get_error();
     ERR_clear_error();
@@ -41,13 +43,13 @@ TConexaoSmtp::TConexaoSmtp(const std::string& servidor, const std::string& porta
     F->versaoTls = versaoTls;
     F->bio.reset(BIO_new_connect((servidor + ":" + (porta.empty() ? std::string("25") : porta)).c_str()));
     if (!F->bio || BIO_do_connect(F->bio.get()) <= 0) throw ESmtp(ErroOpenSsl("Falha ao conectar em " + servidor));
-    if (timeoutMs > 0) {
-        int fd = -1;
-        BIO_get_fd(F->bio.get(), &fd);
-        const timeval limite{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
-        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limite, sizeof limite);
-    }
+    // Sem prazo configurado (0 ou negativo), o padrão: um servidor calado nunca prende o envio.
+    const int prazo = timeoutMs > 0 ? timeoutMs : kPrazoPadraoMs;
+    int fd = -1;
+    BIO_get_fd(F->bio.get(), &fd);
+    const timeval limite{prazo / 1000, (prazo % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limite, sizeof limite);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limite, sizeof limite);
     if (tlsImediato) IniciarTls();
 }
 
@@ -58,6 +60,9 @@ bool TConexaoSmtp::ComTls() const {
 }
 
 void TConexaoSmtp::IniciarTls() {
+    // O que o servidor mandou antes do aperto de mão não é resposta de nada que vem depois
+    // (texto injetado em claro seria lido como resposta protegida).
+    F->pendente.clear();
     F->contexto.reset(SSL_CTX_new(TLS_client_method()));
     SSL_CTX* ctx = F->contexto.get();
     if (!ctx) throw ESmtp(ErroOpenSsl("Falha ao preparar o TLS"));

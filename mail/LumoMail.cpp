@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <sstream>
 
 #include "core/DataHora.h"
@@ -41,6 +42,19 @@ std::string SoEndereco(const std::string& entrada) {
     const auto fecha = entrada.find('>', abre == std::string::npos ? 0 : abre);
     if (abre == std::string::npos || fecha == std::string::npos) return Aparar(entrada);
     return Aparar(entrada.substr(abre + 1, fecha - abre - 1));
+}
+
+// Um endereço que vai a um comando do protocolo ou a um cabeçalho: nenhuma quebra de linha
+// (acrescentaria um destinatário oculto ou um cabeçalho) e a forma local@domínio, sem brancos
+// nem sinais de marcação.
+void ExigirEndereco(const std::string& entrada, const std::string& papel) {
+    if (entrada.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw mail::ESmtp("Endereço de e-mail recusado (" + papel + "): tem quebra de linha.");
+    static const std::regex forma(R"([^\s<>()\[\],;:"@\\]+@[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?)");
+    const std::string endereco = SoEndereco(entrada);
+    if (!std::regex_match(endereco, forma))
+        throw mail::ESmtp("Endereço de e-mail recusado (" + papel + "): \"" + endereco +
+                          "\" não é um endereço válido.");
 }
 
 // Versão exata do TLS pelo tipo (0: negociada). SSL 2 e 3 não existem mais na OpenSSL 3.
@@ -291,10 +305,21 @@ void TLumoMail::EnviarNoFio() {
     }
 }
 
+void TLumoMail::ExigirEnderecos() const {
+    ExigirEndereco(From, "remetente");
+    if (FromName.find_first_of("\r\n") != std::string::npos)
+        throw mail::ESmtp("Nome do remetente recusado: tem quebra de linha.");
+    const std::pair<const std::vector<std::string>*, const char*> listas[] = {
+        {&FTo, "destinatário"}, {&FCC, "cópia"}, {&BCC, "cópia oculta"}, {&ReplyTo, "responder para"}};
+    for (const auto& [lista, papel] : listas)
+        for (const auto& entrada : *lista) ExigirEndereco(entrada, papel);
+}
+
 void TLumoMail::EnviarAgora() {
     BuildMimeMess();
     MailProcess(TMailStatus::pmsLoginSMTP);
     if (Aparar(Host).empty()) throw mail::ESmtp("SMTP Error: Server not informed");
+    ExigirEnderecos();
 
     std::unique_ptr<mail::TConexaoSmtp> conexao;
     std::vector<std::string> capacidades;

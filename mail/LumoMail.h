@@ -113,6 +113,8 @@ class TLumoMail : public TLumoMailBase {
 
   private:
     void Falhar(const std::string& mensagem);
+    // Lança ESmtp quando um endereço (ou o nome do remetente) não pode ir ao servidor.
+    void ExigirEnderecos() const;
     void EnviarAgora();
     void EnviarNoFio();
     void EmSegundoPlano();

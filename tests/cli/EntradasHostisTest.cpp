@@ -163,6 +163,30 @@ TEST_F(EntradasHostis, TextosEAtributosEnormes) {
     ExigirRecusa("atributo enorme",
                  Arquivo("enorme.xml", "<MDFe><infMDFe versao=\"3.00\" Id=\"" + atributo + "\"></infMDFe></MDFe>"),
                  {"validar", "verificar"});
+    // A forma que torna a libxml2 superlinear (dezenas de milhares de atributos num elemento) e
+    // o aninhamento sem fim: recusados antes do parser, na hora.
+    std::string atributos;
+    for (int i = 0; i < 200000; ++i) atributos += " a" + std::to_string(i) + "=\"\"";
+    ExigirRecusa("200 mil atributos", Arquivo("atributos.xml", mdfe.substr(0, mdfe.size() - 1) + atributos + ">"),
+                 {"ler", "validar", "verificar"});
+    ExigirRecusa("200 mil níveis", Arquivo("fundo.xml", mdfe + teste::Repetir("<ide>", 200000)),
+                 {"ler", "validar", "verificar"});
+}
+
+// O prazo e as tentativas do e-mail como no INI do motor: 0 ou negativo esperaria para sempre
+// um servidor calado, e cem milhões de tentativas não terminam.
+TEST_F(EntradasHostis, PrazoETentativasDoEmailForaDaFaixa) {
+    const fs::path xml = teste::Fixture(kAmostra);
+    EXIGIR_FIXTURE(xml);
+    for (const char* linha : {"TimeOut=0", "TimeOut=-5", "Tentativas=100000000", "Tentativas=0"}) {
+        SCOPED_TRACE(linha);
+        const fs::path config = Arquivo(
+            "motor.ini", std::string("[Email]\nServidor=127.0.0.1\nPorta=1\nDe=mdfe@lumo.com.br\n") + linha + "\n");
+        const auto r = Rodar("email " + Aspas(xml) + " --para cliente@lumo.com.br --config " + Aspas(config));
+        EXPECT_EQ(r.codigo, 2);
+        const std::string chave(linha, std::string(linha).find('='));
+        EXPECT_NE(r.erros.find("Valor inválido em [Email] " + chave), std::string::npos) << r.erros;
+    }
 }
 
 }  // namespace

@@ -228,6 +228,66 @@ TEST_F(Mail, LoginRecusadoDsnAusenteEServidorVazio) {
     EXPECT_EQ(vazio.GetLastSmtpError(), "SMTP Error: Server not informed");
 }
 
+// Um endereço com quebra de linha (um destinatário oculto a mais) ou fora da forma de endereço
+// não chega ao servidor, em nenhum papel.
+TEST_F(Mail, EnderecoComQuebraDeLinhaOuMalFormadoRecusado) {
+    teste::ServidorSmtp servidor(pasta / "recebidas", Certificado("servidor.crt"), Certificado("servidor.key"));
+    ASSERT_TRUE(servidor.Pronto());
+    const struct {
+        const char* nome;
+        std::function<void(TLumoMail&)> ajustar;
+        const char* erro;
+    } casos[] = {
+        {"destinatário injetado",
+         [](TLumoMail& m) { m.AddAddress("dest@example.com>\r\nRCPT TO:<injected@evil.example"); },
+         "Endereço de e-mail recusado (destinatário): tem quebra de linha."},
+        {"remetente injetado", [](TLumoMail& m) { m.From = "mdfe@lumo.com.br>\r\nRCPT TO:<x@evil.example"; },
+         "Endereço de e-mail recusado (remetente): tem quebra de linha."},
+        {"nome do remetente", [](TLumoMail& m) { m.FromName = "Lumo\r\nBcc: x@evil.example"; },
+         "Nome do remetente recusado: tem quebra de linha."},
+        {"responder para com espaço", [](TLumoMail& m) { m.AddReplyTo("a b@lumo.com.br"); },
+         "Endereço de e-mail recusado (responder para): \"a b@lumo.com.br\" não é um endereço válido."},
+        {"cópia sem arroba", [](TLumoMail& m) { m.AddCC("sem-arroba"); },
+         "Endereço de e-mail recusado (cópia): \"sem-arroba\" não é um endereço válido."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TLumoMail m;
+        ContaTls(m, servidor);
+        m.AddAddress("cliente@transportes.com.br");
+        c.ajustar(m);
+        EXPECT_THROW(m.Send(), std::exception);
+        EXPECT_EQ(m.GetLastSmtpError(), c.erro);
+    }
+    EXPECT_FALSE(fs::exists(pasta / "recebidas" / "1.eml"));
+}
+
+// O que o servidor manda em claro depois do "220" do STARTTLS não é lido como resposta dentro
+// do TLS: o EHLO protegido é recusado (554), e o envio para ali.
+TEST_F(Mail, StartTlsDescartaOQueVeioEmClaro) {
+    const fs::path saida = pasta / "hostil.txt";
+    const std::string comando = "python3 " + std::string(MDFE_TESTES_MAIL) + "/smtp-hostil.py injetar " +
+                                Certificado("servidor.crt").string() + " " + Certificado("servidor.key").string() +
+                                " > " + saida.string() + " 2>&1 &";
+    ASSERT_EQ(std::system(comando.c_str()), 0);
+    std::string rotulo, porta;
+    for (int i = 0; i < 100 && porta.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream(saida) >> rotulo >> porta;
+    }
+    ASSERT_FALSE(porta.empty()) << Ler(saida);
+    TLumoMail m;
+    m.Host = "localhost";
+    m.Port = porta;
+    m.SetTLS = true;
+    m.SetAttempts(1);
+    m.ArquivoCA = Certificado("ca.crt").string();
+    m.From = "mdfe@lumo.com.br";
+    m.AddAddress("cliente@transportes.com.br");
+    EXPECT_THROW(m.Send(), std::exception);
+    EXPECT_EQ(m.GetLastSmtpError(), "SMTP Error: Unable to Login.\r\n554 recusado pelo servidor");
+}
+
 // Fila do "fio principal" do teste: o despachante empilha, o teste executa.
 class FilaPrincipal {
   public:
@@ -257,7 +317,7 @@ TEST_F(Mail, SegundoPlanoNaoLancaEUmEnvioPorVez) {
     std::vector<std::string> ordem, erros;
     std::vector<std::pair<TMailStatus, std::string>> errosNoRetrato;
     bool noFioPrincipal = true;
-    for (const char* nome : {"um", "dois"}) {
+    for (const char* nome : {"um@lumo.com.br", "dois@lumo.com.br"}) {
         TLumoMail m;
         m.SetFilaDeEnvios(&fila);
         m.Host = "127.0.0.1";
@@ -382,6 +442,7 @@ TEST_F(Mail, RemetenteDaAplicacao) {
 
     TMail errada(TContaEmail{servidor.PortaTls(), "localhost", "lumo", "errada", conta.ArquivoCA}, {true, true, false},
                  mostrar);
+    errada.FromAddress = "mdfe@lumo.com.br";
     errada.RecipientsAddress = "cliente@transportes.com.br";
     errada.Send();  // autenticação recusada: termina em silêncio
     EXPECT_TRUE(mensagens.empty());
