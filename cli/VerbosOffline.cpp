@@ -86,11 +86,16 @@ int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
 
 int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
+    if (args.Tem("--raizes")) motor->Configuracoes().Certificados().PastaRaizes = args.Opcao("--raizes");
     std::string falhas;
-    // Conferir a assinatura não precisa do modelo; só uma falha lê o número do manifesto.
-    const bool ok =
-        CarregarManifestos(*motor, args.Posicionais[0], TLeituraDoModelo::sobDemanda).VerificarAssinatura(falhas);
-    return Concluir(ok, falhas, "Assinatura válida", saida, erros);
+    TManifestos& manifestos = CarregarManifestos(*motor, args.Posicionais[0], TLeituraDoModelo::sobDemanda);
+    const bool ok = manifestos.VerificarAssinatura(falhas);
+    if (!ok) return Concluir(ok, falhas, "", saida, erros);
+    // Sem a cadeia conferida, a assinatura vale para o conteúdo, não para quem assinou.
+    const bool cadeia = !motor->Configuracoes().Certificados().PastaRaizes.empty();
+    saida << (cadeia ? "Assinatura válida" : "Assinatura válida, certificado não verificado") << "\n";
+    for (int i = 0; i < manifestos.Count(); ++i) saida << manifestos.Items(i).RelatorioDoAssinante() << "\n";
+    return kOk;
 }
 
 int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
@@ -162,9 +167,12 @@ std::vector<TVerbo> VerbosOffline() {
          1,
          Validar},
         {"verificar",
-         "verificar ARQUIVO.xml [--config MOTOR.ini]",
-         "Confere a assinatura digital de cada manifesto do arquivo. Sai com 0 ou 1 com a mensagem.",
-         {"--config"},
+         "verificar ARQUIVO.xml [--raizes PASTA] [--config MOTOR.ini]",
+         "Confere a assinatura digital de cada manifesto do arquivo e o certificado de quem assinou: do\n"
+         "emitente (raiz do CNPJ ou o CPF), válido na emissão, não autoassinado e, com --raizes (ou o\n"
+         "PastaRaizes da configuração: as raízes da ICP-Brasil), com a cadeia até elas; sem as raízes,\n"
+         "diz \"certificado não verificado\". Sai com 0 ou 1 com a mensagem.",
+         {"--config", "--raizes"},
          {},
          {},
          1,

@@ -122,4 +122,21 @@ std::string FusoDoTexto(std::string_view dataHora) {
     return ok ? std::string(fim) : std::string();
 }
 
+std::time_t InstanteUtc(const TDataHora& local, std::string_view fuso) {
+    const auto p = local.Decodificar();
+    std::tm tm{};
+    tm.tm_year = p.ano - 1900;
+    tm.tm_mon = p.mes - 1;
+    tm.tm_mday = p.dia;
+    tm.tm_hour = p.hora;
+    tm.tm_min = p.minuto;
+    tm.tm_sec = p.segundo;
+    std::time_t instante = timegm(&tm);
+    if (fuso.size() == 6 && (fuso[0] == '-' || fuso[0] == '+')) {
+        const int minutos = ((fuso[1] - '0') * 10 + (fuso[2] - '0')) * 60 + (fuso[4] - '0') * 10 + (fuso[5] - '0');
+        instante -= (fuso[0] == '-' ? -1 : 1) * minutos * 60;
+    }
+    return instante;
+}
+
 }  // namespace lumo

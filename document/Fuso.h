@@ -2,7 +2,9 @@
 
 // Data-hora com o deslocamento UTC da UF do emitente.
 
+#include <ctime>
 #include <string>
+#include <string_view>
 
 #include "core/DataHora.h"
 
@@ -27,6 +29,10 @@ std::string FusoDoTexto(std::string_view dataHora);
 // AAAA-MM-DDThh:mm:ss seguido do deslocamento (25 caracteres). Códigos 90, 91 e
 // códigos desconhecidos contam como DF.
 std::string DataHoraComFuso(int cUF, const TDataHora& data, const TTimeZoneConf& fuso);
+// O instante (UTC) de uma data e hora local com o deslocamento dado ("-03:00"; vazio conta
+// como UTC).
+std::time_t InstanteUtc(const TDataHora& local, std::string_view fuso);
+
 // A hora de agora no fuso que DataHoraComFuso escreveria para a UF: num servidor em UTC com
 // o fuso da UF, a hora de Brasília (e não a do relógio da máquina com "-03:00" no fim).
 TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso);

@@ -139,6 +139,9 @@ std::vector<TCampoConfiguracao> Comuns() {
             "DFe", "ArquivoCA", [](const C& c) { return c.Certificados().ArquivoCA(); },
             [](C& c, std::string v) { c.Certificados().SetArquivoCA(v); }),
         Texto(
+            "DFe", "PastaRaizes", [](const C& c) { return c.Certificados().PastaRaizes; },
+            [](C& c, std::string v) { c.Certificados().PastaRaizes = v; }),
+        Texto(
             "DFe", "DadosPFX", [](const C& c) { return CodificarBase64(c.Certificados().DadosPFX()); },
             [](C& c, std::string v) { c.Certificados().SetDadosPFX(DecodificarBase64(v)); }),
         Senha(

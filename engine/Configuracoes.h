@@ -146,6 +146,9 @@ class TCertificadosConf {
     // Módulo PKCS#11 do fabricante do token (vazio: os que o sistema conhece).
     const std::string& ModuloPKCS11() const { return FModuloPKCS11; }
     void SetModuloPKCS11(const std::string& valor);
+    // Pasta com os certificados das raízes da ICP-Brasil: com ela, a conferência de um documento
+    // assinado verifica a cadeia do certificado de quem assinou (vazia: não verifica).
+    std::string PastaRaizes;
 
   private:
     TLumoDFe& FDono;

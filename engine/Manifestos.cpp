@@ -10,11 +10,13 @@
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
+#include "document/Fuso.h"
 #include "document/MDFeIni.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/LumoMDFe.h"
 #include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
+#include "engine/detalhe/ConferenciaDoAssinante.h"
 #include "engine/detalhe/EstruturaDoManifesto.h"
 #include "engine/detalhe/ModalMDFe.h"
 #include "security/XmlSignClass.h"
@@ -225,7 +227,17 @@ bool TManifesto::VerificarAssinatura() {
     std::string copia;
     const std::string& parte = FAssinado ? ParteMDFe(FXMLOriginal, copia) : copia;
     std::string msg = kMsgSemMDFe;
-    if (!parte.empty() && FMotor.SSL().VerificarAssinatura(parte, msg, "infMDFe")) return true;
+    FRelatorioDoAssinante.clear();
+    if (!parte.empty() && FMotor.SSL().VerificarAssinatura(parte, msg, "infMDFe")) {
+        const TMDFe& m = MDFe();
+        const TAssinante assinante =
+            LerAssinante(parte, InstanteUtc(m.Ide.dhEmi, FusoDaUF(m.emit.enderEmit.UF, m.Ide.dhEmi)),
+                         FMotor.Configuracoes().Certificados().PastaRaizes);
+        const TConferenciaDoAssinante conferencia = ConferirAssinante(assinante, m.emit.CNPJCPF, m.Ide.dhEmi);
+        FRelatorioDoAssinante = conferencia.Relatorio;
+        if (conferencia.Problemas.empty()) return true;
+        msg = conferencia.Problemas;
+    }
     FErroValidacao = "Falha na validação da assinatura do Manifesto: " + std::to_string(MDFe().Ide.nMDF) + "\r\n" + msg;
     return false;
 }

@@ -62,7 +62,11 @@ class TManifesto {
     void Assinar();
     // Schema do modal, depois o do documento; falha lança ELumoMDFeException.
     void Validar();
+    // A assinatura confere com o conteúdo e o certificado que ela traz é do emitente, valia no
+    // momento da emissão, não é autoassinado e, com PastaRaizes, tem a cadeia até as raízes.
     bool VerificarAssinatura();
+    // Quem assinou, como VerificarAssinatura o achou (vazio antes dela).
+    const std::string& RelatorioDoAssinante() const { return FRelatorioDoAssinante; }
     bool ValidarRegrasdeNegocios();
     bool LerXML(std::string xml, TLeituraDoModelo leitura = TLeituraDoModelo::imediata);
     bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
@@ -109,7 +113,7 @@ class TManifesto {
     std::string FXMLOriginal;
     // O original é o texto assinado (um documento de megabytes não é guardado duas vezes).
     bool FAssinado = false;
-    std::string FAlertas, FErroValidacao, FErroValidacaoCompleto, FErroRegrasdeNegocios;
+    std::string FAlertas, FErroValidacao, FErroValidacaoCompleto, FErroRegrasdeNegocios, FRelatorioDoAssinante;
     std::vector<std::string> FAlertasIni;  // valores do INI que não se converteram
 };
 

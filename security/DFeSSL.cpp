@@ -237,6 +237,23 @@ void TDFeSSL::SetSenha(const std::string& valor) {
     if (FSenha.Definir(valor)) DescarregarCertificado();
 }
 
+// Um documento assinado com um certificado fora da validade é recusado pela autoridade e não
+// prova nada: nem chega a ser assinado.
+void TDFeSSL::ExigirCertificadoValidoAgora() {
+    // Sem um assinador de verdade, ele mesmo diz que não assina.
+    if (FSSLXmlSignLib != TSSLXmlSignLib::xsLibXml2 && FSSLXmlSignLib != TSSLXmlSignLib::xsXmlSec) return;
+    const TDadosCertificado& dados = DadosCarregados();
+    const TDataHora agora = TDataHora::Agora();
+    if (!dados.DataVenc.Vazia() && agora > dados.DataVenc)
+        throw ELumoDFeException("O certificado " + dados.RazaoSocial + " venceu em " +
+                                dados.DataVenc.Formatar("dd/mm/yyyy hh:nn") +
+                                ": nada foi assinado. Renove o certificado e configure o novo.");
+    if (!dados.DataInicioValidade.Vazia() && agora < dados.DataInicioValidade)
+        throw ELumoDFeException("O certificado " + dados.RazaoSocial + " só vale a partir de " +
+                                dados.DataInicioValidade.Formatar("dd/mm/yyyy hh:nn") +
+                                ": nada foi assinado. Confira a data e a hora deste computador.");
+}
+
 std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
                              const std::string& signatureNode, const std::string& selectionNamespaces,
                              const std::string& idSignature, const std::string& idAttr,
@@ -247,6 +264,7 @@ std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docEleme
         AntesDeAssinar(copia, docElement, infElement);
         if (copia != xml) return copia;
     }
+    ExigirCertificadoValidoAgora();
     std::string resultado = FXmlSign->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces,
                                               idSignature, idAttr, idSignatureValue);
     if (declaracao.empty()) return resultado;
@@ -258,6 +276,7 @@ std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docEleme
 std::string TDFeSSL::AssinarElemento(const std::string& xml, const std::string& docElement,
                                      const std::string& infElement) {
     if (AntesDeAssinar) return std::string(ElementoBruto(Assinar(xml, docElement, infElement), "Signature"));
+    ExigirCertificadoValidoAgora();
     return FXmlSign->AssinarElemento(xml, docElement, infElement);
 }
 

@@ -130,6 +130,9 @@ class TDFeSSL {
     TDFeSSLXmlSignClass& SSLXmlSignClass() const { return *FXmlSign; }
 
   private:
+    // Lança ELumoDFeException com a data quando o certificado carregado (carregado aqui, se
+    // preciso) está vencido ou ainda não vale.
+    void ExigirCertificadoValidoAgora();
     const TDadosCertificado& DadosCarregados();
     std::string EnviarPorThread(TEnvioHttp envio);
     std::unique_ptr<TDFeSSLHttpClass> NovoPedidoHttp(TSSLHttpLib lib);

@@ -19,11 +19,17 @@ using curl::Curl;
 
 constexpr const char* kCharsets = "utf-8";
 
-// Nenhuma exceção atravessa a libcurl: sem memória para guardar, a transferência para
-// (CURLE_WRITE_ERROR) em vez de o processo terminar.
+// A maior resposta que se guarda: as dos serviços têm quilobytes; uma resposta sem fim (ou
+// enchida de propósito) não toma a memória do programa.
+constexpr std::size_t kMaiorResposta = 32u * 1024 * 1024;
+
+// Nenhuma exceção atravessa a libcurl: sem memória para guardar, ou passando do limite, a
+// transferência para (CURLE_WRITE_ERROR) em vez de o processo terminar.
 std::size_t Acumular(char* dados, std::size_t tamanho, std::size_t n, void* destino) noexcept {
     try {
-        static_cast<std::string*>(destino)->append(dados, tamanho * n);
+        auto& resposta = *static_cast<std::string*>(destino);
+        if (resposta.size() + tamanho * n > kMaiorResposta) return 0;
+        resposta.append(dados, tamanho * n);
         return tamanho * n;
     } catch (...) {
         return 0;
@@ -247,6 +253,7 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     Curl().easy_setopt(curl, CURLOPT_USERAGENT, "Lumo MDF-e/1.0");
     Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, Acumular);
     Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &DataResp);
+    Curl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaiorResposta));
     Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, GuardarCabecalho);
     Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &HeaderResp);
     Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -305,6 +312,9 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
     HTTPResultCode = static_cast<int>(codigo);
     if (resultado == CURLE_OK) return;
+    if (resultado == CURLE_FILESIZE_EXCEEDED || (resultado == CURLE_WRITE_ERROR && DataResp.size() > 0))
+        Falhar(static_cast<int>(resultado),
+               "Resposta do servidor maior que " + std::to_string(kMaiorResposta / (1024 * 1024)) + " MB: recusada");
     long verificacao = 0;
     Curl().easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verificacao);
     if (const int interno = CodigoInterno(resultado, verificacao); interno != 0) Falhar(interno, "");

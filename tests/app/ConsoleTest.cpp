@@ -179,14 +179,14 @@ TEST_F(Console, ImprimirPdfEEventos) {
 
 // O MDF-e e o evento por e-mail, ao servidor SMTP de teste; os anexos lidos de volta.
 TEST_F(Console, EmailsComAnexos) {
-    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"),
-                          teste::Certificado("servidor.key"));
+    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"), teste::Certificado("servidor.key"),
+                          false, "mdfe@lumo.com.br");
     if (!smtp.Pronto()) GTEST_SKIP() << "servidor SMTP de teste indisponível (python3-aiosmtpd)";
     Simular();
     const std::string arquivo = Emitido();  // antes: o usuário SMTP também é o e-mail do emitente
     config->Definir("edtSmtpHost", QString("localhost"));
     config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
-    config->Definir("edtSmtpUser", QString("lumo"));
+    config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
     config->Definir("edtSmtpPass", QString("segredo"));
     config->Definir("cbEmailSSL", true);
     config->Definir("edtEmailAssunto", QString("MDF-e da Lumo"));

@@ -61,8 +61,8 @@ TEST_F(Reimpressao, ConsultarGravaOProtocoloNoArquivo) {
 }
 
 TEST_F(Reimpressao, EmailComOPdf) {
-    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"),
-                          teste::Certificado("servidor.key"));
+    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"), teste::Certificado("servidor.key"),
+                          false, "mdfe@lumo.com.br");
     if (!smtp.Pronto()) GTEST_SKIP() << "servidor SMTP de teste indisponível (python3-aiosmtpd)";
     Simular();
     Emitido();
@@ -74,7 +74,7 @@ TEST_F(Reimpressao, EmailComOPdf) {
     TPesquisa(dm, dialogos).Executar(true, {});
     config->Definir("edtSmtpHost", QString("localhost"));
     config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
-    config->Definir("edtSmtpUser", QString("lumo"));
+    config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
     config->Definir("edtSmtpPass", QString("segredo"));
     config->Definir("edtEmailAssunto", QString("DAMDFE"));
     componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();

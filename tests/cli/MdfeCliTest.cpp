@@ -60,6 +60,18 @@ TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
     EXPECT_EQ(r.codigo, 0) << r.erros;
     r = Rodar("verificar " + Aspas(assinado));
     EXPECT_EQ(r.codigo, 0) << r.erros;
+    // Sem as raízes, quem assinou é dito, mas o certificado não é dado por verificado.
+    EXPECT_EQ(r.saida.rfind("Assinatura válida, certificado não verificado\nAssinado por EMPRESA TESTE LTDA (CNPJ/CPF "
+                            "12345678000195)",
+                            0),
+              0u)
+        << r.saida;
+    fs::create_directories(pasta / "raizes");
+    fs::copy_file(fs::path(MDFE_CERTS_DIR) / "ca.crt", pasta / "raizes" / "ca.crt");
+    r = Rodar("verificar " + Aspas(assinado) + " --raizes " + Aspas(pasta / "raizes"));
+    EXPECT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_EQ(r.saida.rfind("Assinatura válida\n", 0), 0u) << r.saida;
+    EXPECT_NE(r.saida.find("Cadeia do certificado verificada"), std::string::npos) << r.saida;
     r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(config));
     EXPECT_EQ(r.codigo, 0) << r.erros;
 

@@ -293,6 +293,7 @@ TEST(Configuracoes, TodaChaveVaiEVoltaPeloIniEPelaCopia) {
         {{"DFe", "URLPFX"}, "https://cert.example/a.pfx"},
         {{"DFe", "ArquivoPFX"}, "/c/a.pfx"},
         {{"DFe", "ArquivoCA"}, "/c/ac.crt"},
+        {{"DFe", "PastaRaizes"}, "/c/raizes-icp"},
         {{"DFe", "DadosPFX"}, "AQID"},
         {{"DFe", "Senha"}, "MgUGNw=="},
         {{"DFe", "NumeroSerie"}, "0A1B"},

@@ -51,6 +51,44 @@ TEST_F(Manifestos, DoIniAoDocumentoAssinadoValidoEConferido) {
     EXPECT_TRUE(outro.Manifestos().VerificarAssinatura(erros)) << erros;
 }
 
+// A assinatura confere com o conteúdo; o certificado que ela traz também precisa valer para o
+// documento: do emitente, válido na emissão e, com as raízes configuradas, com a cadeia.
+TEST_F(Manifestos, CertificadoDeQuemAssinouConferido) {
+    const auto raizes = [&](const char* ca) {
+        const fs::path destino = pasta / ca;
+        fs::create_directories(destino);
+        fs::copy_file(teste::Certificado(ca), destino / ca);
+        return destino.string();
+    };
+    const struct {
+        const char* pfx;
+        std::string pastaRaizes;
+        bool valido;
+        const char* texto;
+    } casos[] = {
+        {"empresa.pfx", "", true, "Certificado não verificado: sem a pasta das raízes da ICP-Brasil"},
+        {"empresa.pfx", raizes("ca.crt"), true, "Cadeia do certificado verificada até as raízes configuradas"},
+        {"empresa.pfx", raizes("outra-ca.crt"), false, "A cadeia do certificado não chega às raízes configuradas"},
+        {"outra.pfx", "", false, "O certificado é do CNPJ/CPF 11222333000181, não do emitente 12345678000195."},
+        {"intruso.pfx", "", false, "O certificado não valia na emissão (15/01/2025 10:20:30): só vale a partir de"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.pfx) + " " + c.pastaRaizes);
+        auto& cfg = motor.Configuracoes();
+        cfg.Certificados().SetArquivoPFX(teste::Certificado(c.pfx).string());
+        cfg.Certificados().PastaRaizes = c.pastaRaizes;
+        // Assinar de outro CNPJ só contornando a conferência de quem assina (como faria um forjador).
+        motor.SSL().AntesDeAssinar = [](std::string&, const std::string&, const std::string&) {};
+        motor.Manifestos().Clear();
+        CarregarRodoviario();
+        motor.Manifestos().Assinar();
+        std::string erros;
+        EXPECT_EQ(motor.Manifestos().VerificarAssinatura(erros), c.valido) << erros;
+        const std::string relatorio = erros + motor.Manifestos().Items(0).RelatorioDoAssinante();
+        EXPECT_NE(relatorio.find(c.texto), std::string::npos) << relatorio;
+    }
+}
+
 // Assinar refaz só o que vem depois de infMDFe: o texto tem de ser o de uma geração
 // completa do modelo assinado, em cada modal, com e sem identação e com protocolo.
 TEST_F(Manifestos, AssinadoEhOQueUmaGeracaoCompletaDaria) {

@@ -12,6 +12,7 @@
 #include "document/EventoMDFe.h"
 #include "document/MDFeW.h"
 #include "security/Apoio.h"
+#include "security/Assinante.h"
 #include "security/XmlSeguro.h"
 #include "security/XmlSignClass.h"
 #include "support/Ferramentas.h"
@@ -283,6 +284,70 @@ TEST(Assinatura, DocumentosHostis) {
             }
         }
     }
+}
+
+// Um certificado vencido não assina nada: o documento seria recusado e não provaria nada.
+TEST(Assinatura, CertificadoVencidoNaoAssina) {
+    for (const auto assinador : {TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec}) {
+        auto ssl = Fachada(assinador, "vencido.pfx");
+        try {
+            ssl->Assinar(ManifestoParaAssinar(), "MDFe", "infMDFe");
+            ADD_FAILURE() << "assinou com o vencido";
+        } catch (const ELumoDFeException& e) {
+            EXPECT_NE(std::string(e.what()).find("venceu em 15/03/2021"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("nada foi assinado"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// O assinante lido da assinatura: a validade no instante dado e, com uma pasta de raízes, a
+// cadeia até elas (a AC de teste confere; outra AC, não).
+TEST(Assinatura, AssinanteValidadeECadeia) {
+    const std::string assinado = Fachada(TSSLXmlSignLib::xsLibXml2)->Assinar(ManifestoParaAssinar(), "MDFe", "infMDFe");
+    const auto pasta = std::filesystem::temp_directory_path() / ("mdfe-raizes-" + std::to_string(::getpid()));
+    const auto raizes = [&](const char* ca) {
+        std::filesystem::create_directories(pasta / ca);
+        std::filesystem::copy_file(teste::Certificado(ca), pasta / ca / ca,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return (pasta / ca).string();
+    };
+    const std::time_t em2023 = 1672531200, em2026 = 1767225600, em2030 = 1893456000;
+    const struct {
+        const char* nome;
+        std::time_t momento;
+        std::string pasta;
+        TValidadeNoMomento validade;
+        TCadeiaDoAssinante cadeia;
+    } casos[] = {
+        {"sem raízes", em2026, "", TValidadeNoMomento::valido, TCadeiaDoAssinante::naoVerificada},
+        {"antes da validade", em2023, "", TValidadeNoMomento::aindaNaoValido, TCadeiaDoAssinante::naoVerificada},
+        {"depois do vencimento", em2030, "", TValidadeNoMomento::vencido, TCadeiaDoAssinante::naoVerificada},
+        {"a AC de teste", em2026, raizes("ca.crt"), TValidadeNoMomento::valido, TCadeiaDoAssinante::verificada},
+        {"outra AC", em2026, raizes("outra-ca.crt"), TValidadeNoMomento::valido, TCadeiaDoAssinante::recusada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const TAssinante a = LerAssinante(assinado, c.momento, c.pasta);
+        EXPECT_EQ(a.Certificado.CNPJ, "12345678000195");
+        EXPECT_FALSE(a.Autoassinado);
+        EXPECT_EQ(a.Validade, c.validade);
+        EXPECT_EQ(a.Cadeia, c.cadeia);
+        EXPECT_EQ(a.MotivoDaCadeia.empty(), c.cadeia != TCadeiaDoAssinante::recusada) << a.MotivoDaCadeia;
+    }
+    std::filesystem::remove_all(pasta);
+
+    // Autoassinado: o certificado da AC de teste assina a si mesmo.
+    const auto autoassinado =
+        std::filesystem::temp_directory_path() / ("mdfe-auto-" + std::to_string(::getpid()) + ".pfx");
+    const std::string comando = "openssl pkcs12 -export -in " + teste::Certificado("ca.crt").string() + " -inkey " +
+                                teste::Certificado("ca.key").string() + " -passout pass:senha123 -out " +
+                                autoassinado.string();
+    ASSERT_EQ(std::system(comando.c_str()), 0);
+    auto ssl = Fachada(TSSLXmlSignLib::xsLibXml2);
+    ssl->SetArquivoPFX(autoassinado.string());
+    EXPECT_TRUE(LerAssinante(ssl->Assinar(ManifestoParaAssinar(), "MDFe", "infMDFe"), em2026, "").Autoassinado);
+    std::filesystem::remove(autoassinado);
+    EXPECT_THROW(LerAssinante("<MDFe><infMDFe/></MDFe>", em2026, ""), ELumoDFeException);
 }
 
 }  // namespace

@@ -221,6 +221,15 @@ TEST(Transporte, ConexaoDerrubadaSemResposta) {
     EXPECT_NE(Erro(*ssl, servidor->Url()).find("Erro: 12030 - "), std::string::npos);
 }
 
+// Uma resposta enchida para tomar a memória do programa é recusada, não lida inteira.
+TEST(Transporte, RespostaGrandeDemaisRecusada) {
+    auto servidor = Servidor([](const TPedidoHttp&) {
+        return TRespostaHttp{200, "text/plain", {}, std::string(40u << 20, ' ')};
+    });
+    auto ssl = Cliente();
+    EXPECT_NE(Erro(*ssl, servidor->Url()).find("Resposta do servidor maior que 32 MB: recusada"), std::string::npos);
+}
+
 TEST(Transporte, RespostaLentaPorThreadDesisteNoPrazo) {
     auto servidor = Servidor([](const TPedidoHttp&) {
         TRespostaHttp r{200, "text/plain", {}, "tarde"};

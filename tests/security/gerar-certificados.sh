@@ -16,15 +16,26 @@ mkdir -p "$pasta"
 cd "$pasta"
 senha=pass:senha123
 
-openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 3650 \
-  -subj "/C=BR/O=ICP-Brasil/CN=AC TESTE RFB v5" 2>/dev/null
+# A AC vale desde 2023 e os titulares desde 2024: documentos de teste de data fixa (2025)
+# foram assinados com o certificado já válido, como na vida real, e a cadeia confere nessa
+# data. Datas escolhidas só pelo "openssl ca", que pede um cadastro mínimo.
+: > index.txt
+printf '[ca]\ndefault_ca=ac\n[ac]\ndatabase=index.txt\nnew_certs_dir=.\nserial=serial\ndefault_md=sha256\npolicy=livre\npreserve=yes\nunique_subject=no\n[livre]\ncommonName=supplied\norganizationName=optional\norganizationalUnitName=optional\ncountryName=optional\n[v3_ac]\nbasicConstraints=critical,CA:true\nkeyUsage=critical,keyCertSign,cRLSign\nsubjectKeyIdentifier=hash\n' > ac.cnf
+desde=20240101000000Z
+ate() { date -u -d "+$1 days" +%Y%m%d%H%M%SZ; }
+echo 7E > serial
+openssl req -new -newkey rsa:2048 -nodes -keyout ca.key -out ca.csr -subj "/C=BR/O=ICP-Brasil/CN=AC TESTE RFB v5" \
+  2>/dev/null
+openssl ca -batch -selfsign -config ac.cnf -keyfile ca.key -in ca.csr -out ca.crt -notext -startdate 20230101000000Z \
+  -enddate "$(ate 3650)" -extensions v3_ac -preserveDN 2>/dev/null
 
 emitir() {  # nome subject serial valor-do-SAN [dias]
   local nome=$1 subject=$2 serial=$3 san=$4 dias=${5:-825}
   openssl req -newkey rsa:2048 -nodes -keyout "$nome.key" -out "$nome.csr" -subj "$subject" 2>/dev/null
   printf 'subjectAltName=%s\n' "$san" > "$nome.ext"
-  openssl x509 -req -in "$nome.csr" -CA ca.crt -CAkey ca.key -set_serial "$serial" -days "$dias" \
-    -extfile "$nome.ext" -out "$nome.crt" 2>/dev/null
+  echo "${serial#0x}" > serial
+  openssl ca -batch -config ac.cnf -cert ca.crt -keyfile ca.key -in "$nome.csr" -out "$nome.crt" -notext \
+    -startdate "$desde" -enddate "$(ate "$dias")" -extfile "$nome.ext" -preserveDN 2>/dev/null
   openssl pkcs12 -export -in "$nome.crt" -inkey "$nome.key" -certfile ca.crt -out "$nome.pfx" -passout "$senha"
 }
 
@@ -50,9 +61,6 @@ openssl req -newkey rsa:2048 -nodes -keyout intruso.key -out intruso.csr -subj "
 openssl x509 -req -in intruso.csr -CA outra-ca.crt -CAkey outra-ca.key -set_serial 0x20 -days 825 \
   -out intruso.crt 2>/dev/null
 openssl pkcs12 -export -in intruso.crt -inkey intruso.key -out intruso.pfx -passout "$senha"
-# Datas no passado só pelo "openssl ca", que pede um cadastro mínimo.
-: > index.txt
-printf '[ca]\ndefault_ca=ac\n[ac]\ndatabase=index.txt\nnew_certs_dir=.\nserial=serial\ndefault_md=sha256\npolicy=livre\n[livre]\ncommonName=supplied\norganizationName=optional\ncountryName=optional\n' > ac.cnf
 echo 40 > serial
 openssl req -newkey rsa:2048 -nodes -keyout vencido.key -out vencido.csr \
   -subj "/C=BR/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:12345678000195" 2>/dev/null

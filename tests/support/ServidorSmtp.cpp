@@ -13,12 +13,13 @@
 namespace lumo::teste {
 
 ServidorSmtp::ServidorSmtp(const std::filesystem::path& pasta, const std::filesystem::path& certificado,
-                           const std::filesystem::path& chave, bool recusarLogin) {
+                           const std::filesystem::path& chave, bool recusarLogin, const std::string& usuario) {
     std::filesystem::create_directories(pasta);
     const std::filesystem::path saida = pasta / "servidor.txt";
     std::vector<std::string> args = {"python3",       MDFE_SCRIPT_SMTP,     "--pasta", pasta.string(),
                                      "--certificado", certificado.string(), "--chave", chave.string()};
     if (recusarLogin) args.emplace_back("--recusar-login");
+    args.insert(args.end(), {"--usuario", usuario});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

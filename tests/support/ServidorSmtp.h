@@ -14,7 +14,7 @@ namespace lumo::teste {
 class ServidorSmtp {
   public:
     ServidorSmtp(const std::filesystem::path& pasta, const std::filesystem::path& certificado,
-                 const std::filesystem::path& chave, bool recusarLogin = false);
+                 const std::filesystem::path& chave, bool recusarLogin = false, const std::string& usuario = "lumo");
     ~ServidorSmtp();
     ServidorSmtp(const ServidorSmtp&) = delete;
     ServidorSmtp& operator=(const ServidorSmtp&) = delete;
