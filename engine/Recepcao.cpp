@@ -1,5 +1,6 @@
 #include "engine/Recepcao.h"
 
+#include "core/Excecoes.h"
 #include "core/Gzip.h"
 #include "core/Hash.h"
 #include "core/MarcacaoXml.h"
@@ -151,11 +152,13 @@ bool TMDFeRecepcao::TratarSincrono() {
         FProtocolo = item->MDFe().procMDFe.nProt;
         return true;
     }
+    // Uma autorização de outra chave não é deste envio, nem vale como resposta a ele.
+    if (!item)
+        throw EDocumentoRecusado("Autorização não aceita: o protocolo é da chave " + LimparChave(prot.chMDFe) +
+                                 ", que não é a de nenhum manifesto enviado.");
+    CopiarProtocolo(Motor(), *item, recebido);
     FProtocolo = prot.nProt;
-    if (item) {
-        CopiarProtocolo(Motor(), *item, recebido);
-        GerarProcessado(Motor(), *item, recebido, FVersaoServico);
-    }
+    GerarProcessado(Motor(), *item, recebido, FVersaoServico);
     return true;
 }
 
