@@ -37,7 +37,7 @@ std::string CompactarGzip(std::string_view dados) {
     return saida;
 }
 
-std::string DescompactarGzip(std::string_view gzip) {
+std::string DescompactarGzip(std::string_view gzip, std::size_t limite) {
     z_stream z{};
     if (inflateInit2(&z, kJanelaGzip) != Z_OK) throw ELumoDFeException("Falha ao iniciar a descompressão gzip");
     TPosse<z_stream, inflateEnd> fim(&z);
@@ -51,6 +51,9 @@ std::string DescompactarGzip(std::string_view gzip) {
         r = inflate(&z, Z_NO_FLUSH);
         if (r != Z_OK && r != Z_STREAM_END) throw ELumoDFeException("Conteúdo gzip inválido");
         saida.append(bloco, sizeof bloco - z.avail_out);
+        if (saida.size() > limite)
+            throw ELumoDFeException("Conteúdo gzip descompactado passa de " + std::to_string(limite / (1024 * 1024)) +
+                                    " MB: recusado");
         if (r == Z_OK && z.avail_in == 0 && z.avail_out != 0) throw ELumoDFeException("Conteúdo gzip incompleto");
     }
     return saida;

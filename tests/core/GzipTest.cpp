@@ -42,6 +42,10 @@ TEST(Gzip, ConteudoInvalidoOuCortado) {
     const std::string gz = CompactarGzip("conteudo qualquer para comprimir");
     EXPECT_THROW(DescompactarGzip("isto nao e gzip"), ELumoDFeException);
     EXPECT_THROW(DescompactarGzip(gz.substr(0, gz.size() - 6)), ELumoDFeException);
+    // Uma bomba: 64 MB de zeros cabem em 64 KB; o limite para a leitura no meio.
+    const std::string bomba = CompactarGzip(std::string(64u << 20, '\0'));
+    EXPECT_LT(bomba.size(), 128u << 10);
+    EXPECT_THROW(DescompactarGzip(bomba, 1u << 20), ELumoDFeException);
 }
 
 }  // namespace

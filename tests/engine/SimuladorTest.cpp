@@ -11,11 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "core/Gzip.h"
+#include "core/Hash.h"
 #include "engine/EnvioWebService.h"
 #include "engine/Manifestos.h"
 #include "engine/RetRecepcao.h"
@@ -98,6 +104,63 @@ TEST_F(Simulador, TamanhoDoCorpoInvalidoRecebe400EOServicoContinua) {
     }
     EXPECT_EQ(PedidoCru(servidor->Porta(), "lixo\r\n\r\n").substr(0, 13), "HTTP/1.1 400 ");
     EXPECT_TRUE(motor.WebServices().StatusServico->Executar());
+}
+
+// Trezentas conexões paradas, setenta que mandam um byte de vez em quando, um cliente que manda
+// um gzip de zeros que viraria gigabytes e um pedido com dois tamanhos: um cliente normal segue
+// atendido em menos de um segundo, e a memória do processo fica limitada.
+TEST_F(Simulador, ClientesParadosLentosEInfladoresNaoTiramOLugarDeUmNormal) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.pastaSchemas = schemas.string();
+    simulador = std::make_unique<sim::TSimuladorSefaz>(opcoes);
+    servidor = std::make_unique<sim::TServidorTls>(
+        teste::Certificado("servidor.crt").string(), teste::Certificado("servidor.key").string(),
+        teste::Certificado("ca.crt").string(), [this](const sim::TPedidoHttp& p) { return simulador->Atender(p); }, 0,
+        sim::TConcorrencia::paralela);
+    const std::filesystem::path ini = pasta / "servicos.ini";
+    teste::GravarServicosDoSimulador(ini, [this](const std::string& c) { return servidor->Url(c); });
+    motor.Configuracoes().Arquivos().SetIniServicos(ini.string());
+
+    std::vector<std::unique_ptr<ConexaoParada>> paradas, lentas;
+    for (int i = 0; i < 300; ++i) paradas.push_back(std::make_unique<ConexaoParada>(servidor->Porta()));
+    for (int i = 0; i < 70; ++i) lentas.push_back(std::make_unique<ConexaoParada>(servidor->Porta()));
+    std::atomic<bool> parar{false};
+    std::thread gotejando([&] {
+        while (!parar) {
+            for (auto& l : lentas) ::send(l->Socket(), "\x16", 1, MSG_NOSIGNAL);
+            for (int i = 0; i < 10 && !parar; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const std::string bomba = CodificarBase64(CompactarGzip(std::string(64u << 20, '0')));
+    std::string respostaDaBomba;
+    std::thread inflando([&] {
+        const std::string corpo =
+            "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+            "<mdfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepcaoSinc\">" +
+            bomba + "</mdfeDadosMsg></soap12:Body></soap12:Envelope>";
+        respostaDaBomba = PedidoCru(servidor->Porta(),
+                                    "POST /ws/MDFeRecepcaoSinc HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                    "Content-Length: " +
+                                        std::to_string(corpo.size()) + "\r\n\r\n" + corpo);
+    });
+    const std::string duplo = PedidoCru(
+        servidor->Porta(), "POST /ws HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 0\r\n\r\nab");
+    for (int vez = 0; vez < 3; ++vez) {
+        const auto inicio = Relogio::now();
+        EXPECT_TRUE(motor.WebServices().StatusServico->Executar());
+        EXPECT_LT(Relogio::now() - inicio, std::chrono::seconds(1)) << "vez " << vez;
+    }
+    inflando.join();
+    parar = true;
+    gotejando.join();
+    EXPECT_EQ(duplo.substr(0, 13), "HTTP/1.1 400 ") << duplo;
+    // Como a autoridade: a área de dados que não se descompacta (nos limites) é a rejeição 244.
+    EXPECT_NE(respostaDaBomba.find("<cStat>244</cStat>"), std::string::npos) << respostaDaBomba.substr(0, 600);
+    std::ifstream status("/proc/self/status");
+    long picoKiB = 0;
+    for (std::string linha; std::getline(status, linha);)
+        if (linha.rfind("VmHWM:", 0) == 0) picoKiB = std::stol(linha.substr(6));
+    EXPECT_LT(picoKiB, 600L * 1024) << "pico de memória";
 }
 
 TEST_F(Simulador, LoteComMarcaNumComentarioEhLidoPelaArvore) {

@@ -55,7 +55,13 @@ TLeitura LerPedido(SSL* ssl, TPedidoHttp& pedido) {
         if (const auto dp = l.find(':'); dp != std::string::npos) {
             std::string valor = l.substr(dp + 1);
             valor.erase(0, valor.find_first_not_of(' '));
-            pedido.cabecalhos[Minusculas(l.substr(0, dp))] = valor;
+            // Dois tamanhos (ou um corpo em pedaços) são ambíguos: quem está no meio pode ler outro
+            // pedido que o servidor.
+            const std::string nome = Minusculas(l.substr(0, dp));
+            if (nome == "transfer-encoding" || !pedido.cabecalhos.emplace(nome, valor).second) {
+                if (nome == "content-length" || nome == "transfer-encoding") return TLeitura::invalido;
+                pedido.cabecalhos[nome] = valor;
+            }
         }
         linha = proxima;
     }
@@ -100,19 +106,25 @@ std::string TextoStatus(int codigo) {
     }
 }
 
+// A escrita tem prazo do socket; a leitura, o prazo do pedido inteiro, vigiado pelo servidor.
 void DefinirPrazos(int socket) {
     timeval prazo{TServidorTls::kPrazoMs / 1000, (TServidorTls::kPrazoMs % 1000) * 1000};
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &prazo, sizeof prazo);
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &prazo, sizeof prazo);
 }
 
+std::chrono::steady_clock::time_point PrazoDoPedido() {
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(TServidorTls::kPrazoMs);
+}
+
 }  // namespace
 
 TServidorTls::TServidorTls(const std::string& certificado, const std::string& chave, const std::string& caCliente,
-                           TTratador tratador, int porta)
+                           TTratador tratador, int porta, TConcorrencia concorrencia)
     : FContexto(SSL_CTX_new(TLS_server_method())),
       FSocket(::socket(AF_INET, SOCK_STREAM, 0)),
-      FTratador(std::move(tratador)) {
+      FTratador(std::move(tratador)),
+      FConcorrencia(concorrencia) {
     // Cliente que desiste no meio não pode derrubar o processo.
     ::signal(SIGPIPE, SIG_IGN);
     SSL_CTX* ctx = FContexto.get();
@@ -136,7 +148,7 @@ TServidorTls::TServidorTls(const std::string& certificado, const std::string& ch
     endereco.sin_port = htons(static_cast<uint16_t>(porta));
     socklen_t tamanho = sizeof endereco;
     if (FSocket.fd < 0 || ::bind(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
-        ::listen(FSocket.fd, 64) != 0 ||
+        ::listen(FSocket.fd, 256) != 0 ||
         ::getsockname(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
         throw std::runtime_error("sefaz-sim: não abriu a porta");
     FPorta = ntohs(endereco.sin_port);
@@ -161,7 +173,7 @@ void TServidorTls::Parar() {
     {
         // Quem espera uma leitura acorda com a conexão desligada.
         std::lock_guard trava(FTravaConexoes);
-        for (const int socket : FAbertas) ::shutdown(socket, SHUT_RDWR);
+        for (const auto& [socket, aberta] : FAbertas) ::shutdown(socket, SHUT_RDWR);
     }
     Recolher(true);
 }
@@ -185,16 +197,17 @@ void TServidorTls::Recolher(bool todos) {
 void TServidorTls::Atender() {
     while (!FParar) {
         Recolher(false);
+        DesligarVencidas();
         pollfd p{FSocket.fd, POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
         const int cliente = ::accept(FSocket.fd, nullptr, nullptr);
         if (cliente < 0) continue;
         std::lock_guard trava(FTravaConexoes);
-        if (FAbertas.size() >= kMaximoConexoes) {
+        if (FAbertas.size() >= kMaximoConexoes && !DesocuparUma()) {
             ::close(cliente);
             continue;
         }
-        FAbertas.insert(cliente);
+        FAbertas[cliente] = {PrazoDoPedido(), false, false};
         auto terminou = std::make_shared<std::atomic<bool>>(false);
         FFios.push_back({std::thread([this, cliente, terminou] {
                              AtenderConexao(cliente);
@@ -207,6 +220,35 @@ void TServidorTls::Atender() {
                          }),
                          terminou});
     }
+}
+
+void TServidorTls::MarcarPrazo(int socket, bool tratando) {
+    std::lock_guard trava(FTravaConexoes);
+    auto& aberta = FAbertas[socket];
+    aberta.tratando = tratando;
+    aberta.prazo = PrazoDoPedido();
+}
+
+void TServidorTls::DesligarVencidas() {
+    const auto agora = std::chrono::steady_clock::now();
+    std::lock_guard trava(FTravaConexoes);
+    for (auto& [socket, aberta] : FAbertas) {
+        if (aberta.tratando || aberta.desligada || aberta.prazo > agora) continue;
+        aberta.desligada = true;
+        ::shutdown(socket, SHUT_RDWR);
+    }
+}
+
+bool TServidorTls::DesocuparUma() {
+    auto maisAntiga = FAbertas.end();
+    for (auto it = FAbertas.begin(); it != FAbertas.end(); ++it)
+        if (!it->second.tratando && !it->second.desligada &&
+            (maisAntiga == FAbertas.end() || it->second.prazo < maisAntiga->second.prazo))
+            maisAntiga = it;
+    if (maisAntiga == FAbertas.end()) return false;
+    maisAntiga->second.desligada = true;
+    ::shutdown(maisAntiga->first, SHUT_RDWR);
+    return true;
 }
 
 // Vários pedidos por conexão enquanto o cliente não pede para fechar: o cliente reaproveita
@@ -247,8 +289,11 @@ void TServidorTls::AtenderConexao(int socket) {
                 break;
         }
         ++FPedidos;
+        MarcarPrazo(socket, true);
         TRespostaHttp resposta;
-        {
+        if (FConcorrencia == TConcorrencia::paralela) {
+            resposta = FTratador(pedido);
+        } else {
             std::lock_guard trava(FTravaTratador);
             resposta = FTratador(pedido);
         }
@@ -258,6 +303,7 @@ void TServidorTls::AtenderConexao(int socket) {
         const auto conexao = pedido.cabecalhos.find("connection");
         manter = !FParar && (conexao == pedido.cabecalhos.end() || Minusculas(conexao->second) != "close");
         Responder(ssl, resposta, manter);
+        MarcarPrazo(socket, false);
     }
 }
 

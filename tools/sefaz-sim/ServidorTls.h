@@ -4,17 +4,20 @@
 // emitido pela AC configurada e entrega cada pedido a um tratador. Base do simulador
 // da autoridade e dos testes de transporte.
 //
-// Cada conexão tem seu fio, com prazo em toda leitura e escrita e tamanhos limitados:
-// um cliente parado ou malicioso não segura os outros nem impede o servidor de parar.
-// O tratador roda um pedido por vez.
+// Cada conexão tem seu fio e tamanhos limitados. O pedido inteiro (aperto de mãos, cabeçalhos
+// e corpo) tem um prazo, e a espera pelo próximo pedido da mesma conexão outro: um cliente que
+// manda um byte de vez em quando não passa dele. Cheio o servidor, quem chega toma o lugar da
+// conexão que espera há mais tempo por um pedido: conexões paradas ou lentas não tiram o lugar
+// de um cliente normal. Um cliente parado ou malicioso não segura os outros nem impede o
+// servidor de parar.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -44,11 +47,16 @@ struct TRespostaHttp {
 
 using TTratador = std::function<TRespostaHttp(const TPedidoHttp&)>;
 
+enum class TConcorrencia {
+    umPorVez,  // o tratador roda um pedido por vez (pode guardar estado sem travas)
+    paralela,  // pedidos de conexões diferentes ao mesmo tempo (o tratador se cuida)
+};
+
 class TServidorTls {
   public:
     // porta 0: uma porta livre. caCliente vazio: não pede certificado do cliente.
     TServidorTls(const std::string& certificado, const std::string& chave, const std::string& caCliente,
-                 TTratador tratador, int porta = 0);
+                 TTratador tratador, int porta = 0, TConcorrencia concorrencia = TConcorrencia::umPorVez);
     ~TServidorTls();
     TServidorTls(const TServidorTls&) = delete;
     TServidorTls& operator=(const TServidorTls&) = delete;
@@ -62,7 +70,7 @@ class TServidorTls {
     int Conexoes() const { return FConexoes.load(); }
     void Parar();
 
-    // Prazo de cada leitura ou escrita de uma conexão.
+    // Prazo de cada escrita, de um pedido inteiro desde a conexão ou desde a resposta anterior.
     static constexpr int kPrazoMs = 10000;
     static constexpr std::size_t kMaximoCabecalho = 64 * 1024;
     static constexpr std::size_t kMaximoCorpo = 32 * 1024 * 1024;
@@ -74,8 +82,23 @@ class TServidorTls {
         std::shared_ptr<std::atomic<bool>> terminou;
     };
 
+    // Uma conexão aberta: quando o pedido que ela espera tem de ter chegado; sem prazo enquanto
+    // o tratador trabalha nela.
+    struct TAberta {
+        std::chrono::steady_clock::time_point prazo;
+        bool tratando = false;
+        bool desligada = false;
+    };
+
     void Atender();
     void AtenderConexao(int socket);
+    // O próximo pedido da conexão tem até agora + kPrazoMs; `tratando` tira o prazo.
+    void MarcarPrazo(int socket, bool tratando);
+    // Desliga as conexões cujo pedido passou do prazo.
+    void DesligarVencidas();
+    // Desliga a conexão que espera há mais tempo por um pedido; falso quando todas estão em
+    // atendimento. Com FTravaConexoes.
+    bool DesocuparUma();
     void Responder(ssl_st* ssl, const TRespostaHttp& resposta, bool manter);
     // Junta os fios de conexões que já terminaram.
     void Recolher(bool todos);
@@ -100,9 +123,10 @@ class TServidorTls {
     std::atomic<int> FRecusas{0};
     std::atomic<int> FConexoes{0};
     std::atomic<bool> FParar{false};
+    TConcorrencia FConcorrencia;
     std::mutex FTravaTratador;
     std::mutex FTravaConexoes;
-    std::set<int> FAbertas;  // sockets das conexões em atendimento
+    std::map<int, TAberta> FAbertas;  // pelo socket
     std::list<TFio> FFios;
     std::thread FThread;
 };

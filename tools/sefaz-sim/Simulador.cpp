@@ -21,6 +21,9 @@ namespace lumo::sim {
 namespace {
 
 constexpr const char* kSoap = "http://www.w3.org/2003/05/soap-envelope";
+// O maior manifesto descompactado que a recepção síncrona aceita: os dados vêm com até 1 MB
+// compactados, e um gzip de zeros viraria gigabytes.
+constexpr std::size_t kMaiorManifesto = 16u * 1024 * 1024;
 
 std::string Envelope(const std::string& corpo) {
     return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") + kSoap +
@@ -74,7 +77,24 @@ std::string FalhaSoap(const std::string& texto) {
         texto + "</soap:Text></soap:Reason></soap:Fault>");
 }
 
+// Um pedido que o simulador não consegue nem ler (forma recusada, gzip que não se
+// descompacta nos limites) recebe 400 com o motivo: nenhum erro derruba o servidor.
 TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
+    try {
+        return Tratar(pedido);
+    } catch (const std::exception& e) {
+        return {400, "text/plain; charset=utf-8", {}, std::string("pedido recusado: ") + e.what()};
+    }
+}
+
+bool TSimuladorSefaz::Consumir(int TOpcoesSimulador::*contador) {
+    std::lock_guard trava(FTravaOpcoes);
+    if (FOpcoes.*contador <= 0) return false;
+    --(FOpcoes.*contador);
+    return true;
+}
+
+TRespostaHttp TSimuladorSefaz::Tratar(const TPedidoHttp& pedido) {
     TRespostaHttp resposta;
     switch (FOpcoes.modo) {
         case TModoSimulador::derrubar:
@@ -108,10 +128,7 @@ TRespostaHttp TSimuladorSefaz::Atender(const TPedidoHttp& pedido) {
     else
         resposta = {500, "application/soap+xml; charset=utf-8", {}, FalhaSoap("Serviço não reconhecido")};
     if (FOpcoes.modo == TModoSimulador::lento) resposta.atrasoMs = FOpcoes.atrasoMs;
-    if (FOpcoes.derrubarRespostas > 0) {
-        --FOpcoes.derrubarRespostas;
-        resposta.derrubar = true;
-    }
+    if (Consumir(&TOpcoesSimulador::derrubarRespostas)) resposta.derrubar = true;
     return resposta;
 }
 
@@ -239,8 +256,7 @@ std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::strin
         cStat = 100;
         xMotivo = "Autorizado o uso do MDF-e";
         std::string protocolo = FEstado.Autorizar(mdfe).protMDFe;
-        if (FOpcoes.protocoloSemNumero > 0) {
-            --FOpcoes.protocoloSemNumero;
+        if (Consumir(&TOpcoesSimulador::protocoloSemNumero)) {
             const auto inicio = protocolo.find("<nProt>") + 7;
             protocolo.erase(inicio, protocolo.find("</nProt>") - inicio);
         }
@@ -286,7 +302,7 @@ TRespostaHttp TSimuladorSefaz::RecepcaoSincrona(const std::string& pedido, const
                                                 const std::string& cnpjCliente) {
     std::string mdfe;
     try {
-        mdfe = TextoDeLeitura(DescompactarGzip(DecodificarBase64(Aparar(pedido))));
+        mdfe = TextoDeLeitura(DescompactarGzip(DecodificarBase64(Aparar(pedido)), kMaiorManifesto));
     } catch (const std::exception&) {
         mdfe.clear();
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // O serviço de autorização simulado: recebe o envelope SOAP 1.2, valida o pedido contra
-// os schemas oficiais (quando tem a pasta) e responde como o serviço real. Para os
+// os schemas oficiais (quando tem a pasta) e responde como o serviço real. Atende pedidos
+// em paralelo (TConcorrencia::paralela). Para os
 // testes do transporte pode também responder devagar, com falha SOAP 500, com
 // redirecionamento ou derrubando a conexão.
 
@@ -44,6 +45,9 @@ class TSimuladorSefaz {
     TOpcoesSimulador& Opcoes() { return FOpcoes; }
 
   private:
+    TRespostaHttp Tratar(const TPedidoHttp& pedido);
+    // Tira um de um contador das opções (respostas derrubadas...); falso quando já é zero.
+    bool Consumir(int TOpcoesSimulador::*contador);
     TRespostaHttp Responder(const std::string& servico, const std::string& resultado, const std::string& corpo) const;
     // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
     std::string Validar(const std::string& xml, const std::string& schema) const;
@@ -62,6 +66,7 @@ class TSimuladorSefaz {
     TRespostaHttp ConsultaNaoEncerrados(const std::string& pedido, const std::string& cUF) const;
 
     TOpcoesSimulador FOpcoes;
+    std::mutex FTravaOpcoes;  // os contadores das opções, com pedidos em paralelo
     TEstadoSefaz FEstado;
     struct TLote {
         std::string protocolos;

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         lumo::sim::TSimuladorSefaz simulador(opcoes);
         lumo::sim::TServidorTls servidor(
             valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
-            [&](const lumo::sim::TPedidoHttp& p) { return simulador.Atender(p); }, std::stoi(valor("--porta", "0")));
+            [&](const lumo::sim::TPedidoHttp& p) { return simulador.Atender(p); }, std::stoi(valor("--porta", "0")),
+            lumo::sim::TConcorrencia::paralela);
         std::signal(SIGINT, Parar);
         std::signal(SIGTERM, Parar);
         std::cout << "porta " << servidor.Porta() << std::endl;
