@@ -307,8 +307,7 @@ bool TFrmLancar::eventFilter(QObject* alvo, QEvent* evento) {
     auto* widget = qobject_cast<QWidget*>(alvo);
     if (!widget || !isAncestorOf(widget)) return false;
     const auto* tecla = static_cast<QKeyEvent*>(evento);
-    return !tecla->text().isEmpty() &&
-           ReenviarComTexto(alvo, *tecla, tecla->text().toUpper());
+    return !tecla->text().isEmpty() && ReenviarComTexto(alvo, *tecla, tecla->text().toUpper());
 }
 
 }  // namespace lumo::app

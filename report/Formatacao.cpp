@@ -125,7 +125,8 @@ std::string FormatarChave(std::string_view chave) {
 // A placa antiga (três letras e quatro números) leva o hífen; a do Mercosul (ABC1D23), não.
 std::string FormatarPlaca(std::string_view placa, std::string_view uf) {
     const std::string p = MaiusculasAscii(Aparar(placa));
-    const bool antiga = p.size() == 7 && std::all_of(p.begin() + 3, p.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool antiga =
+        p.size() == 7 && std::all_of(p.begin() + 3, p.end(), [](char c) { return c >= '0' && c <= '9'; });
     return (antiga ? p.substr(0, 3) + "-" + p.substr(3) : p) + " - " + std::string(uf);
 }
 

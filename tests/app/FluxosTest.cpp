@@ -2,8 +2,8 @@
 // SQLite numa pasta temporária, com caixas roteirizadas, contra o simulador da autoridade
 // com os schemas oficiais e os certificados de teste.
 
-#include "FluxosDeTeste.h"
 #include <QSqlQuery>
+#include "FluxosDeTeste.h"
 
 #include "app/logica/EditorMDFe.h"
 #include "document/EventoMDFe.h"
