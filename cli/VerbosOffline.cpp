@@ -104,10 +104,19 @@ int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     return kOk;
 }
 
+// O dia da recepção: o de --data, ou hoje no fuso do emitente.
+TDataHora DiaDaConferencia(const TArgumentos& args, const TLumoMDFe& motor) {
+    if (!args.Tem("--data")) return motor.Agora();
+    const auto data = TDataHora::LerDataIso(args.Opcao("--data"));
+    if (!data) throw EUsoInvalido("--data espera AAAA-MM-DD: " + args.Opcao("--data"));
+    return *data;
+}
+
 int Regras(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     std::string relatorio;
-    const bool ok = CarregarManifestos(*motor, args.Posicionais[0]).ValidarRegrasdeNegocios(relatorio);
+    const TDataHora dia = DiaDaConferencia(args, *motor);
+    const bool ok = CarregarManifestos(*motor, args.Posicionais[0]).ValidarRegrasdeNegocios(relatorio, dia);
     return Concluir(ok, relatorio, "Nenhuma regra de negócio violada", saida, erros);
 }
 
@@ -186,10 +195,12 @@ std::vector<TVerbo> VerbosOffline() {
          1,
          Ler},
         {"regras",
-         "regras ARQUIVO.xml [--config MOTOR.ini]",
-         "Confere as regras de negócio locais (ambiente, UF, código numérico, chave, ano da chave e\n"
-         "tipo de transportador) contra a configuração. Sai com 0 ou 1 com o relatório.",
-         {"--config"},
+         "regras ARQUIVO.xml [--data AAAA-MM-DD] [--config MOTOR.ini]",
+         "Confere as regras da autoridade em vigor no dia (--data, senão hoje) no ambiente do\n"
+         "manifesto, as que comparam o manifesto com a configuração (ambiente e UF) e as\n"
+         "conferências locais dos totais. As regras, com o texto, o campo a preencher e as datas,\n"
+         "estão em docs/regras-de-negocio.md. Sai com 0 ou 1 com o relatório.",
+         {"--config", "--data"},
          {},
          {},
          1,

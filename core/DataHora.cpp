@@ -84,6 +84,21 @@ TDataHora TDataHora::Agora() {
                  local.tm_sec == 60 ? 59 : local.tm_sec, ms);
 }
 
+std::optional<TDataHora> TDataHora::LerDataIso(std::string_view texto) {
+    if (texto.size() != 10 || texto[4] != '-' || texto[7] != '-') return std::nullopt;
+    const auto numero = [&](std::size_t inicio, std::size_t tamanho) {
+        int valor = 0;
+        for (std::size_t i = inicio; i < inicio + tamanho; ++i) {
+            if (texto[i] < '0' || texto[i] > '9') return -1;
+            valor = valor * 10 + (texto[i] - '0');
+        }
+        return valor;
+    };
+    const int ano = numero(0, 4), mes = numero(5, 2), dia = numero(8, 2);
+    if (ano < 0 || mes < 0 || dia < 0) return std::nullopt;
+    return TentarCriar(ano, mes, dia);
+}
+
 std::int64_t TDataHora::Dias() const {
     return DivisaoPiso(FMilissegundos, kMsPorDia);
 }

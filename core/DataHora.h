@@ -25,6 +25,8 @@ class TDataHora {
     static std::optional<TDataHora> TentarCriar(int ano, int mes, int dia, int hora = 0, int minuto = 0,
                                                 int segundo = 0, int milissegundo = 0);
     static TDataHora Agora();
+    // "AAAA-MM-DD" (só isso); nada quando o texto não é uma data.
+    static std::optional<TDataHora> LerDataIso(std::string_view texto);
 
     // Verdadeiro quando a parte de data é a data zero.
     bool DataVazia() const;

@@ -242,8 +242,8 @@ bool TManifesto::VerificarAssinatura() {
     return false;
 }
 
-bool TManifesto::ValidarRegrasdeNegocios() {
-    return lumo::ValidarRegrasdeNegocios(MDFe(), FMotor.Configuracoes(), FErroRegrasdeNegocios);
+bool TManifesto::ValidarRegrasdeNegocios(const TDataHora& referencia) {
+    return lumo::ValidarRegrasdeNegocios(MDFe(), FMotor.Configuracoes(), referencia, FErroRegrasdeNegocios);
 }
 
 bool TManifesto::LerXML(std::string xml, TLeituraDoModelo leitura) {
@@ -417,10 +417,10 @@ bool TManifestos::VerificarAssinatura(std::string& erros) {
     return erros.empty();
 }
 
-bool TManifestos::ValidarRegrasdeNegocios(std::string& erros) {
+bool TManifestos::ValidarRegrasdeNegocios(std::string& erros, const TDataHora& referencia) {
     erros.clear();
     for (auto& item : FItens)
-        if (!item->ValidarRegrasdeNegocios()) erros += item->ErroRegrasdeNegocios() + "\r\n";
+        if (!item->ValidarRegrasdeNegocios(referencia)) erros += item->ErroRegrasdeNegocios() + "\r\n";
     return erros.empty();
 }
 

@@ -67,7 +67,8 @@ class TManifesto {
     bool VerificarAssinatura();
     // Quem assinou, como VerificarAssinatura o achou (vazio antes dela).
     const std::string& RelatorioDoAssinante() const { return FRelatorioDoAssinante; }
-    bool ValidarRegrasdeNegocios();
+    // As regras em vigor no dia `referencia` (a recepção: hoje, no fuso do emitente).
+    bool ValidarRegrasdeNegocios(const TDataHora& referencia);
     bool LerXML(std::string xml, TLeituraDoModelo leitura = TLeituraDoModelo::imediata);
     bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
     bool GravarStream(std::ostream& saida);
@@ -136,7 +137,7 @@ class TManifestos {
     void Assinar();
     void Validar();
     bool VerificarAssinatura(std::string& erros);
-    bool ValidarRegrasdeNegocios(std::string& erros);
+    bool ValidarRegrasdeNegocios(std::string& erros, const TDataHora& referencia);
     void Imprimir();
     void ImprimirPDF();
     void ImprimirPDF(std::ostream& saida);

@@ -1,30 +1,26 @@
 #pragma once
 
-// Regras de rejeição da autoridade que dá para conferir antes do envio: ambiente, UF,
-// código numérico, chave, tipo de transportador e os documentos vinculados; e conferências
-// locais que evitam uma rejeição de schema ou um manifesto incoerente. Nunca lança.
-// A lista, com as fontes, está em docs/regras-de-negocio.md.
+// A conferência antes do envio: as regras da autoridade em vigor (RegrasDaAutoridade.h) e
+// conferências locais que evitam uma rejeição de schema ou um manifesto incoerente. Nunca
+// lança. A lista, com as fontes, está em docs/regras-de-negocio.md.
 
 #include <string>
 #include <vector>
 
 #include "document/MDFe.h"
 #include "engine/Configuracoes.h"
+#include "engine/RegrasDaAutoridade.h"
 
 namespace lumo {
 
+// As violações das regras em vigor no dia `referencia` e, com cStat 0, as das conferências
+// locais, nessa ordem.
+std::vector<TViolacao> ConferirAntesDoEnvio(const TMDFe& mdfe, const TConfiguracoesMDFe& conf,
+                                            const TDataHora& referencia);
+
 // Verdadeiro sem violação. Senão `relatorio` traz o cabeçalho com o número e uma linha
-// (terminada por CR LF) por regra violada, na ordem das regras.
-bool ValidarRegrasdeNegocios(const TMDFe& mdfe, const TConfiguracoesMDFe& conf, std::string& relatorio);
-
-struct TViolacao {
-    int cStat;
-    std::string xMotivo;
-};
-
-// As regras dos CT-e, NF-e e MDF-e vinculados, como a autoridade as aplica na recepção:
-// chave válida e do modelo certo (601, 604, 649) e não mais de seis meses anterior à
-// emissão (518, 519, 520). Uma violação por documento, na ordem do manifesto.
-std::vector<TViolacao> RegrasDosDocumentosVinculados(const TMDFe& mdfe);
+// (terminada por CR LF) por violação: "cStat-xMotivo" ou "Conferência local: ...".
+bool ValidarRegrasdeNegocios(const TMDFe& mdfe, const TConfiguracoesMDFe& conf, const TDataHora& referencia,
+                             std::string& relatorio);
 
 }  // namespace lumo

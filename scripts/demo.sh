@@ -44,8 +44,10 @@ mkdir -p certificados
 echo "AC, certificado do simulador e empresa.pfx (CNPJ 12345678000195)"
 
 passo "Simulador local da autoridade ($sim)"
+# O simulador julga o exemplo no dia em que ele foi feito: as regras com data e a idade das
+# chaves dos CT-e não mudam com o relógio desta máquina.
 "$sim" --certificado certificados/servidor.crt --chave certificados/servidor.key \
-  --ac-clientes certificados/ac.crt --schemas "$schemas" --duracao 300 > simulador.log 2>&1 &
+  --ac-clientes certificados/ac.crt --schemas "$schemas" --duracao 300 --hoje 2026-12-18 > simulador.log 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 porta=

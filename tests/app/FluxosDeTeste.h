@@ -63,6 +63,7 @@ class Fluxos : public ::testing::Test {
     TDataset& Tb() { return dm.TbMDFE; }
 
     void Simular(sim::TOpcoesSimulador opcoes = {}) {
+        if (!opcoes.hoje) opcoes.hoje = ts::DiaDosExemplos();
         opcoes.pastaSchemas = ts::Schemas("v3.00").string();
         simulador = std::make_unique<sim::TSimuladorSefaz>(std::move(opcoes));
         servidor = std::make_unique<sim::TServidorTls>(

@@ -72,12 +72,16 @@ TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
     EXPECT_EQ(r.codigo, 0) << r.erros;
     EXPECT_EQ(r.saida.rfind("Assinatura válida\n", 0), 0u) << r.saida;
     EXPECT_NE(r.saida.find("Cadeia do certificado verificada"), std::string::npos) << r.saida;
-    r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(config));
+    r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(config) + " --data 2025-01-15");
     EXPECT_EQ(r.codigo, 0) << r.erros;
+    // Sem data, o dia de hoje: os CT-e de janeiro de 2025 já passaram dos seis meses.
+    r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(config));
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.erros.find("518-Rejeição: Chave de acesso do CTe muito antiga"), std::string::npos) << r.erros;
 
     const fs::path producao =
         Config([](TConfiguracoesMDFe& c) { c.WebServices().Ambiente = TkmrTipoAmbiente::taProducao; });
-    r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(producao));
+    r = Rodar("regras " + Aspas(assinado) + " --config " + Aspas(producao) + " --data 2025-01-15");
     EXPECT_EQ(r.codigo, 1);
     EXPECT_NE(r.erros.find("252-Rejeição"), std::string::npos) << r.erros;
 
@@ -294,7 +298,7 @@ TEST_F(Mdfe, LerEGerarReproduzemAsAmostras) {
         if (fora != kForaDoLeiaute.end()) continue;
 
         std::string regras;
-        ValidarRegrasdeNegocios(m, leitor.Configuracoes(), regras);
+        ValidarRegrasdeNegocios(m, leitor.Configuracoes(), m.Ide.dhEmi, regras);
         const bool chaveDeOutrosCampos =
             regras.find("227-") != std::string::npos || regras.find("897-") != std::string::npos;
         const std::string esperado = Normalizar(teste::ElementoCanonico(original, "infMDFe"), chaveDeOutrosCampos);
@@ -311,6 +315,7 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
     const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     sim::TOpcoesSimulador opcoes;
+    opcoes.hoje = teste::DiaDosExemplos();
     opcoes.lotesAtivos = true;  // o serviço de lote antigo
     opcoes.pastaSchemas = schemas.string();
     sim::TSimuladorSefaz simulador(opcoes);
@@ -390,6 +395,7 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
 TEST_F(Mdfe, RecusaSaiComUmELoteEmProcessamentoDaORecibo) {
     const fs::path schemas = teste::Schemas("v3.00");
     sim::TOpcoesSimulador opcoes;
+    opcoes.hoje = teste::DiaDosExemplos();
     opcoes.lotesAtivos = true;  // o serviço de lote antigo
     opcoes.pastaSchemas = schemas.string();
     opcoes.emProcessamento = 100;
@@ -447,6 +453,7 @@ TEST_F(Mdfe, PastaQueNaoPodeSerCriadaNaoEscondeAAutorizacao) {
     const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     sim::TOpcoesSimulador opcoes;
+    opcoes.hoje = teste::DiaDosExemplos();
     opcoes.pastaSchemas = schemas.string();
     sim::TSimuladorSefaz simulador(opcoes);
     sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),

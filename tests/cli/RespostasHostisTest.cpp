@@ -59,6 +59,7 @@ TEST_F(Mdfe, RespostasDeUmaFalsaAutoridade) {
     for (const TCaso& caso : kCasos) {
         SCOPED_TRACE(caso.nome);
         sim::TOpcoesSimulador opcoes;
+        opcoes.hoje = teste::DiaDosExemplos();
         opcoes.pastaSchemas = schemas.string();
         sim::TSimuladorSefaz simulador(opcoes);
         sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
@@ -103,6 +104,7 @@ TEST_F(Mdfe, ReciboComFormaDeCaminhoNaoGravaForaDaPasta) {
     const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);
     sim::TOpcoesSimulador opcoes;
+    opcoes.hoje = teste::DiaDosExemplos();
     opcoes.lotesAtivos = true;
     opcoes.pastaSchemas = schemas.string();
     sim::TSimuladorSefaz simulador(opcoes);

@@ -31,6 +31,8 @@ TEST_F(Mdfe, CertificadoA3DoToken) {
     EXPECT_EQ(r.saida.find("OUTRA"), std::string::npos) << r.saida;  // sem chave, não é oferecido
 
     sim::TOpcoesSimulador opcoes;
+
+    opcoes.hoje = teste::DiaDosExemplos();
     opcoes.pastaSchemas = schemas.string();
     sim::TSimuladorSefaz simulador(opcoes);
     sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),

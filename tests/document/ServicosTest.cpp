@@ -196,6 +196,17 @@ TEST(Retornos, StatusPeloDocumentoXml) {
     EXPECT_FALSE(quebrado.LerXml());
 }
 
+// Desde a NT 2025.001 o código de status tem 3 ou 4 dígitos.
+TEST(Retornos, CodigoDeStatusComQuatroDigitos) {
+    std::string xml = kStatus107;
+    xml.replace(xml.find("<cStat>107</cStat>"), 18, "<cStat>1234</cStat>");
+    VALIDAR(xml, "retConsStatServMDFe_v3.00.xsd");
+    TRetConsStatServ ret;
+    ret.XmlRetorno = xml;
+    ASSERT_TRUE(ret.LerXml());
+    EXPECT_EQ(ret.cStat, 1234);
+}
+
 TEST(Retornos, Lote) {
     VALIDAR(kLote103, "retEnviMDFe_v3.00.xsd");
     TretEnvMDFe ret;

@@ -300,6 +300,77 @@ TEST_F(Envio, RegrasDaAutoridadeComOCodigoOficial) {
     EXPECT_NE(motor.WebServices().Enviar->RetWS().find("<cStat>996</cStat>"), std::string::npos);
 }
 
+// As regras das notas técnicas, no simulador, valem do seu dia em diante: na véspera o mesmo
+// manifesto é autorizado. O manifesto é emitido no dia, com CT-e do mesmo mês.
+TEST_F(Envio, RegrasComDataRecusamDesdeODiaEmQueValem) {
+    const auto semTAC = [](TMDFe& m) {
+        m.rodo.veicTracao.prop.tpProp = TzrtProp::tpOutros;
+        for (auto& reboque : m.rodo.veicReboque) reboque.prop.tpProp = TzrtProp::tpOutros;
+    };
+    const struct {
+        const char* nome;
+        std::function<void(TMDFe&)> alterar;
+        TDataHora inicio;
+        std::string cStat, xMotivo;
+    } casos[] = {
+        {"lotacao sem NCM", [](TMDFe& m) { m.prodPred.NCM.clear(); }, TDataHora::Criar(2025, 7, 1), "301",
+         "Rejeição: O NCM do produto predominante da carga lotação deve ser informado."},
+        {"lotacao sem pagamento",
+         [&](TMDFe& m) {
+             semTAC(m);
+             m.rodo.infANTT.infPag.Clear();
+         },
+         TDataHora::Criar(2025, 7, 1), "302",
+         "Rejeição: As informações de pagamento devem ser informadas para carga lotação."},
+        // O schema exige banco, IPEF ou PIX em cada pagamento: a 303 que passa por ele é a do
+        // TAC sem pagamento, fora da carga lotação (que daria antes a 302).
+        {"TAC sem pagamento com dois CT-e",
+         [](TMDFe& m) {
+             m.rodo.infANTT.infPag.Clear();
+             m.infDoc.infMunDescarga.Items(0).infCTe.New().chCTe =
+                 MontarChaveAcesso(41, m.Ide.dhEmi, teste::kCNPJEmitente, 57, 1, 9999, 1, 10203040);
+             m.tot.qCTe = 2;
+         },
+         TDataHora::Criar(2025, 7, 1), "303",
+         "Rejeição: Dados Bancários e de pagamento devem ser informados para TAC e equiparado a TAC."},
+        {"TAC sem CIOT", [](TMDFe& m) { m.rodo.infANTT.infCIOT.Clear(); }, TDataHora::Criar(2025, 7, 1), "304",
+         "Rejeição: CIOT deve ser informado para TAC e equiparado a TAC."},
+        {"sem CIOT",
+         [&](TMDFe& m) {
+             semTAC(m);
+             m.rodo.infANTT.infCIOT.Clear();
+         },
+         TDataHora::Criar(2026, 11, 23), "684", "Rejeição: CIOT deverá ser informado"},
+    };
+    Simular();
+    int numero = 700;
+    for (const auto& c : casos) {
+        for (const TDataHora dia : {c.inicio.SomarDias(-1), c.inicio}) {
+            const bool vale = dia == c.inicio;
+            SCOPED_TRACE(std::string(c.nome) + (vale ? " no dia" : " na vespera"));
+            simulador->Opcoes().hoje = dia;
+            TMDFe modelo;
+            teste::PreencherCompleto(modelo, TModalMDFe::moRodoviario);
+            modelo.Ide.nMDF = ++numero;
+            modelo.Ide.dhEmi = dia;
+            modelo.infDoc.infMunDescarga.Items(0).infCTe.Items(0).chCTe =
+                MontarChaveAcesso(41, dia, teste::kCNPJEmitente, 57, 1, numero, 1, 10203040);
+            c.alterar(modelo);
+            motor.Manifestos().Clear();
+            motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
+            const std::string erro = ErroDe([&] { motor.Enviar(numero, false, true); });
+            const std::string& ret = motor.WebServices().Enviar->RetWS();
+            if (vale) {
+                EXPECT_NE(erro.find(c.xMotivo), std::string::npos) << erro;
+                EXPECT_NE(ret.find("<cStat>" + c.cStat + "</cStat>"), std::string::npos) << ret;
+            } else {
+                EXPECT_EQ(erro, "sem erro");
+                EXPECT_TRUE(motor.Manifestos().Items(0).Confirmado()) << ret;
+            }
+        }
+    }
+}
+
 // Manifesto de outro CNPJ, assinado pelo certificado dele, mas enviado pela conexão do
 // certificado da empresa: a autoridade confere o emitente com o certificado do cliente.
 TEST_F(Envio, EmitenteDeOutroCNPJQueOCertificadoDaConexao) {

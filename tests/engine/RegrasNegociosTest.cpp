@@ -161,7 +161,7 @@ TEST(RegrasNegocios, CadaRegraSozinhaEEmConjuntoNaOrdemDaTabela) {
         Cenario c;
         caso.alterar(c);
         std::string relatorio = "lixo";
-        const bool ok = ValidarRegrasdeNegocios(c.mdfe, c.motor.Configuracoes(), relatorio);
+        const bool ok = ValidarRegrasdeNegocios(c.mdfe, c.motor.Configuracoes(), c.mdfe.Ide.dhEmi, relatorio);
         EXPECT_EQ(ok, caso.violacoes.empty()) << caso.nome;
         const std::string esperado =
             caso.violacoes.empty() ? ""

@@ -29,6 +29,7 @@ class SimuladorDeTeste : public MotorDeTeste {
     }
 
     void Simular(sim::TOpcoesSimulador opcoes = {}) {
+        if (!opcoes.hoje) opcoes.hoje = DiaDosExemplos();
         if (opcoes.pastaSchemas.empty()) opcoes.pastaSchemas = schemas.string();
         simulador = std::make_unique<sim::TSimuladorSefaz>(std::move(opcoes));
         servidor = std::make_unique<sim::TServidorTls>(

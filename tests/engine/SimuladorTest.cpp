@@ -111,6 +111,7 @@ TEST_F(Simulador, TamanhoDoCorpoInvalidoRecebe400EOServicoContinua) {
 // atendido em menos de um segundo, e a memória do processo fica limitada.
 TEST_F(Simulador, ClientesParadosLentosEInfladoresNaoTiramOLugarDeUmNormal) {
     sim::TOpcoesSimulador opcoes;
+    opcoes.hoje = teste::DiaDosExemplos();
     opcoes.pastaSchemas = schemas.string();
     simulador = std::make_unique<sim::TSimuladorSefaz>(opcoes);
     servidor = std::make_unique<sim::TServidorTls>(

@@ -223,6 +223,11 @@ void DocumentosVinculados(TMDFe& mdfe, bool completo) {
 
 }  // namespace
 
+TDataHora DiaDosExemplos() {
+    const auto d = kEmissao.Decodificar();
+    return TDataHora::Criar(d.ano, d.mes, d.dia);
+}
+
 std::string ChaveDeTeste(int modelo, int numero) {
     return MontarChaveAcesso(41, kEmissao, kCNPJEmitente, modelo, 1, numero, 1, 10203040);
 }

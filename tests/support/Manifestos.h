@@ -12,6 +12,10 @@ inline constexpr const char* kCPFValido = "52998224725";
 inline constexpr int kCuritiba = 4106902;
 inline constexpr int kSaoPaulo = 3550308;
 
+// O dia dos manifestos de teste. O simulador os recebe nesse dia: as regras com data e a idade
+// das chaves vinculadas não mudam com o relógio.
+TDataHora DiaDosExemplos();
+
 // Chave válida de outro documento (CT-e 57, NF-e 55, MDF-e 58) emitido pelo mesmo CNPJ.
 std::string ChaveDeTeste(int modelo, int numero);
 

@@ -1,6 +1,7 @@
 #include "Simulador.h"
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "core/Gzip.h"
@@ -11,7 +12,7 @@
 #include "document/MDFeR.h"
 #include "document/TiposMDFe.h"
 #include "engine/EnvEvento.h"
-#include "engine/RegrasNegocios.h"
+#include "engine/RegrasDaAutoridade.h"
 #include "engine/RespostaSoap.h"
 #include "security/DFeSSL.h"
 #include "security/XmlSeguro.h"
@@ -43,17 +44,27 @@ std::vector<std::string> ManifestosDoLote(const std::string& lote) {
     return manifestos;
 }
 
-// O manifesto no modelo, para as regras que o motor também confere.
-TMDFe Modelo(const std::string& mdfe) {
+// O manifesto no modelo, para as regras que o motor também confere. Já passou pelo schema;
+// o que não se lê não viola regra nenhuma.
+std::optional<TMDFe> Modelo(const std::string& mdfe) {
     TMDFe modelo;
     TMDFeR leitor(modelo);
     leitor.Leitor.SetArquivo(mdfe);
     try {
         leitor.LerXml();
     } catch (const std::exception&) {
-        // Já passou pelo schema; o que não se lê fica vazio e não viola regra.
+        return std::nullopt;
     }
     return modelo;
+}
+
+// A primeira regra da autoridade, em vigor no dia, que o manifesto viola.
+std::optional<TViolacao> PrimeiraViolacao(const std::string& mdfe, const TDataHora& hoje) {
+    const auto modelo = Modelo(mdfe);
+    if (!modelo) return std::nullopt;
+    const auto violacoes = ConferirRegrasDaAutoridade(*modelo, {nullptr, hoje});
+    if (violacoes.empty()) return std::nullopt;
+    return violacoes.front();
 }
 
 std::string Emitente(const std::string& mdfe) {
@@ -92,6 +103,11 @@ bool TSimuladorSefaz::Consumir(int TOpcoesSimulador::*contador) {
     if (FOpcoes.*contador <= 0) return false;
     --(FOpcoes.*contador);
     return true;
+}
+
+TDataHora TSimuladorSefaz::Hoje() const {
+    if (FOpcoes.hoje) return *FOpcoes.hoje;
+    return TDataHora::LerDataIso(AgoraBrasilia().substr(0, 10)).value_or(TDataHora::Agora());
 }
 
 TRespostaHttp TSimuladorSefaz::Tratar(const TPedidoHttp& pedido) {
@@ -246,9 +262,9 @@ std::string TSimuladorSefaz::Autorizar(const std::string& mdfe, const std::strin
     } else if (!cnpjCliente.empty() && !MesmoTitular(Emitente(mdfe), cnpjCliente)) {
         cStat = 213;
         xMotivo = "Rejeição: CNPJ-Base do Emitente difere do CNPJ-Base do Certificado Digital";
-    } else if (const auto violacoes = RegrasDosDocumentosVinculados(Modelo(mdfe)); !violacoes.empty()) {
-        cStat = violacoes.front().cStat;
-        xMotivo = violacoes.front().xMotivo;
+    } else if (const auto violacao = PrimeiraViolacao(mdfe, Hoje())) {
+        cStat = violacao->cStat;
+        xMotivo = violacao->xMotivo;
     } else if (const auto existente = FEstado.Buscar(chave)) {
         cStat = 204;
         xMotivo = "Rejeicao: Duplicidade de MDF-e [nProt:" + existente->nProt + "]";

@@ -8,10 +8,12 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Estado.h"
 #include "ServidorTls.h"
+#include "core/DataHora.h"
 
 namespace lumo::sim {
 
@@ -34,6 +36,8 @@ struct TOpcoesSimulador {
     // A recepção por lote foi desativada (NT 2024.001): responde 996. Verdadeiro: o serviço
     // antigo (recibo e consulta do recibo), para quem ainda precisa dele.
     bool lotesAtivos = false;
+    // O dia das regras da autoridade (vigência e idade das chaves); sem ele, hoje em Brasília.
+    std::optional<TDataHora> hoje;
 };
 
 class TSimuladorSefaz {
@@ -48,6 +52,7 @@ class TSimuladorSefaz {
     TRespostaHttp Tratar(const TPedidoHttp& pedido);
     // Tira um de um contador das opções (respostas derrubadas...); falso quando já é zero.
     bool Consumir(int TOpcoesSimulador::*contador);
+    TDataHora Hoje() const;
     TRespostaHttp Responder(const std::string& servico, const std::string& resultado, const std::string& corpo) const;
     // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
     std::string Validar(const std::string& xml, const std::string& schema) const;

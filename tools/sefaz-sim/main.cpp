@@ -26,7 +26,7 @@ constexpr const char* kUso =
     "uso: sefaz-sim --certificado servidor.crt --chave servidor.key --ac-clientes ac.crt\n"
     "                [--porta N] [--schemas PASTA] [--tmed S] [--duracao S]\n"
     "                [--modo normal|lento|500|redirecionar|derrubar] [--atraso MS] [--destino URL]\n"
-    "                [--processamento N] [--lotes desativados|ativos]\n";
+    "                [--processamento N] [--lotes desativados|ativos] [--hoje AAAA-MM-DD]\n";
 
 lumo::sim::TModoSimulador Modo(const std::string& nome) {
     using enum lumo::sim::TModoSimulador;
@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
         opcoes.destino = valor("--destino");
         opcoes.emProcessamento = std::stoi(valor("--processamento", "0"));
         opcoes.lotesAtivos = valor("--lotes", "desativados") == "ativos";
+        if (const std::string hoje = valor("--hoje"); !hoje.empty()) {
+            opcoes.hoje = lumo::TDataHora::LerDataIso(hoje);
+            if (!opcoes.hoje) throw std::invalid_argument("--hoje espera AAAA-MM-DD: " + hoje);
+        }
         lumo::sim::TSimuladorSefaz simulador(opcoes);
         lumo::sim::TServidorTls servidor(
             valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
