@@ -43,19 +43,42 @@ TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std
       TabSeguro(*FConexao, "select * from tabmdfeseguro"),
       TabMunicDesc(*FConexao, "select * from tabmdfemunic"),
       TabCidades(*FConexao, "select * from CIDADES"),
-      NumMDFE(*FConexao, "select * from MDFEletr order by numero") {
+      NumMDFE(*FConexao, "select * from MDFEletr order by numero"),
+      TbProdPred(*FConexao, "select * from tabmdfeprodpred"),
+      TbPagamentos(*FConexao, "select * from tabmdfepag"),
+      TbComponentes(*FConexao, "select * from tabmdfepagcomp"),
+      TbParcelas(*FConexao, "select * from tabmdfepagprazo"),
+      TbCIOT(*FConexao, "select * from tabmdfeciot"),
+      TbContratantes(*FConexao, "select * from tabmdfecontratante"),
+      TbValePed(*FConexao, "select * from tabmdfevaleped") {
     FAusentesDoErp = CriarEsquema(*FConexao, link.Embutido, municipios).ausentesDoErp;
     TbMDFE.AfterScroll = [this](TDataset&) { TbMDFEAfterScroll(); };
+    TbPagamentos.AfterScroll = [this](TDataset&) { RecarregarDoPagamento(); };
     TbMDFE.ColunaDeConcorrencia = "Status";
     for (TDataset* conjunto : {&TbMDFE, &TabSeguro, &TabMunicDesc, &TabCidades, &NumMDFE}) conjunto->Open();
 }
 
+namespace {
+
+// Tabelas deste sistema com linhas de um manifesto (coluna IDMdfe), na ordem de copiar: os
+// pagamentos antes dos seus componentes e parcelas.
+constexpr const char* kGruposDoRodoviario[] = {"tabmdfeprodpred", "tabmdfepag",  "tabmdfepagcomp",
+                                               "tabmdfepagprazo", "tabmdfeciot", "tabmdfecontratante",
+                                               "tabmdfevaleped"};
+
+QVariant IdDe(TDataset& pai) {
+    if (!pai.Active() || (pai.IsEmpty() && pai.State() != TEstadoDataset::dsInsert)) return {};
+    const std::string id = pai.FieldByName("ID").AsString();
+    return id.empty() ? QVariant() : QVariant(std::stoll(id));
+}
+
+}  // namespace
+
 // O ID vai como valor: linha nova (sem ID) não acha filho nenhum.
-void TDM1::Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem) {
+void TDM1::Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem, TDataset* pai) {
     filhos.Close();
     filhos.SetSQL(std::string("select * from ") + tabela + " where " + coluna + " = :PAR1" + ordem);
-    const std::string id = TbMDFE.FieldByName("ID").AsString();
-    filhos.SetParametro(1, id.empty() ? QVariant() : QVariant(std::stoll(id)));
+    filhos.SetParametro(1, IdDe(pai ? *pai : TbMDFE));
     filhos.Open();
 }
 
@@ -64,6 +87,17 @@ void TDM1::TbMDFEAfterScroll() {
     Filtrar(TbMDFENFE, "tabmdfenfe", "idmdfe");
     Filtrar(TabSeguro, "tabmdfeseguro", "idmdfe");
     RecarregarMunicipios();
+    Filtrar(TbProdPred, "tabmdfeprodpred", "idmdfe", " order by id");
+    Filtrar(TbCIOT, "tabmdfeciot", "idmdfe", " order by id");
+    Filtrar(TbContratantes, "tabmdfecontratante", "idmdfe", " order by id");
+    Filtrar(TbValePed, "tabmdfevaleped", "idmdfe", " order by id");
+    Filtrar(TbPagamentos, "tabmdfepag", "idmdfe", " order by id");
+    RecarregarDoPagamento();
+}
+
+void TDM1::RecarregarDoPagamento() {
+    Filtrar(TbComponentes, "tabmdfepagcomp", "idpag", " order by id", &TbPagamentos);
+    Filtrar(TbParcelas, "tabmdfepagprazo", "idpag", " order by id", &TbPagamentos);
 }
 
 void TDM1::RecarregarMunicipios(bool porCodigo) {
@@ -142,8 +176,81 @@ void TDM1::ExcluirManifesto() {
             filhos->First();
             while (!filhos->IsEmpty()) filhos->Delete();
         }
+        const QVariant id = IdDe(TbMDFE);
+        for (const char* tabela : kGruposDoRodoviario) {
+            QSqlQuery apagar(FConexao->Banco());
+            apagar.prepare(QString("delete from %1 where IDMdfe = ?").arg(tabela));
+            apagar.addBindValue(id);
+            if (!apagar.exec())
+                throw EBancoDados(std::string("Não foi possível apagar as linhas de ") + tabela + ": " +
+                                  apagar.lastError().text().toStdString());
+            FConexao->AnotarEscrita();
+        }
         TbMDFE.Delete();
     });
+}
+
+std::vector<std::pair<QVariant, QVariant>> TDM1::CopiarLinhas(
+    const char* tabela, const QVariant& de, const QVariant& para,
+    const std::vector<std::pair<QVariant, QVariant>>& pagamentos) {
+    const std::string sql = std::string("select * from ") + tabela + " where IDMdfe = :PAR1 order by ID";
+    TDataset origem(*FConexao, sql), destino(*FConexao, sql);
+    origem.SetParametro(1, de);
+    origem.Open();
+    destino.SetParametro(1, para);
+    destino.Open();
+    std::vector<std::pair<QVariant, QVariant>> ids;
+    for (int linha = 0; linha < origem.RecordCount(); ++linha) {
+        destino.Insert();
+        for (int coluna = 0; coluna < origem.ColumnCount(); ++coluna) {
+            const TCampo campo = origem.CampoDaLinha(linha, coluna);
+            const QString nome = QString::fromStdString(campo.Nome()).toLower();
+            TCampo novo = destino.FieldByName(campo.Nome());
+            if (nome == "id" || nome == "idcte" || nome == "idnfe") continue;  // os documentos não vão
+            if (nome == "idmdfe") {
+                novo.SetAsInteger(para.toLongLong());
+            } else if (nome == "idpag") {
+                const std::string antigo = campo.AsString();
+                for (const auto& [velho, atual] : pagamentos)
+                    if (velho.toString().toStdString() == antigo) novo.SetAsInteger(atual.toLongLong());
+            } else {
+                novo.Copiar(campo);
+            }
+        }
+        destino.Post();
+        ids.emplace_back(QString::fromStdString(origem.CampoDaLinha(linha, "ID").AsString()),
+                         QString::fromStdString(destino.FieldByName("ID").AsString()));
+    }
+    return ids;
+}
+
+void TDM1::DuplicarManifesto() {
+    // O que é da emissão, dos documentos ou da identidade não vai para a cópia.
+    static const QStringList kSoDoOriginal{"id",   "nummdfe",      "status", "localxml", "notacompleta",
+                                           "data", "nummanifesto", "qtdcte", "qtdnfe",   "valortotal"};
+    if (TbMDFE.State() != TEstadoDataset::dsBrowse) TbMDFE.Post();
+    const QVariant original = IdDe(TbMDFE);
+    if (original.isNull()) throw EBancoDados("Escolha um manifesto gravado para duplicar.");
+    const int linha = TbMDFE.RecNo() - 1;
+    EmTransacao([&] {
+        TbMDFE.Insert();
+        for (int coluna = 0; coluna < TbMDFE.ColumnCount(); ++coluna) {
+            const TCampo campo = TbMDFE.CampoDaLinha(linha, coluna);
+            if (!kSoDoOriginal.contains(QString::fromStdString(campo.Nome()).toLower()))
+                TbMDFE.FieldByName(campo.Nome()).Copiar(campo);
+        }
+        TbMDFE.FieldByName("Data").SetAsDateTime(TDataHora::Agora().SomenteData());
+        TbMDFE.Post();
+        const QVariant copia = IdDe(TbMDFE);
+        CopiarLinhas("tabmdfeseguro", original, copia);
+        CopiarLinhas("tabmdfemunic", original, copia);
+        std::vector<std::pair<QVariant, QVariant>> pagamentos;
+        for (const char* tabela : kGruposDoRodoviario) {
+            auto ids = CopiarLinhas(tabela, original, copia, pagamentos);
+            if (std::string_view(tabela) == "tabmdfepag") pagamentos = std::move(ids);
+        }
+    });
+    TbMDFEAfterScroll();
 }
 
 namespace {

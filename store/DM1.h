@@ -43,12 +43,17 @@ class TDM1 {
     const std::vector<std::string>& TabelasAusentesDoErp() const { return FAusentesDoErp; }
 
     TDataset TbMDFE, TbMDFECTE, TbMDFENFE, TabSeguro, TabMunicDesc, TabCidades, NumMDFE;
+    // Os grupos do rodoviário do manifesto corrente, nas tabelas deste sistema. Componentes e
+    // parcelas são os do pagamento corrente (TbPagamentos).
+    TDataset TbProdPred, TbPagamentos, TbComponentes, TbParcelas, TbCIOT, TbContratantes, TbValePed;
     TDataSource DataSource1{"DataSource1", TbMDFE}, DataSource2{"DataSource2", TbMDFECTE},
         DataSource3{"DataSource3", TbMDFENFE}, DataSource6{"DataSource6", TabSeguro},
         DataDesc{"DataDesc", TabMunicDesc}, DataSource5{"DataSource5", TabCidades}, DataNUM{"DataNUM", NumMDFE};
 
-    // Recarrega CT-e, NF-e, seguros e municípios do manifesto corrente.
+    // Recarrega CT-e, NF-e, seguros, municípios e os grupos do rodoviário do manifesto corrente.
     void TbMDFEAfterScroll();
+    // Componentes e parcelas do pagamento corrente.
+    void RecarregarDoPagamento();
     // Só os municípios de descarga do manifesto corrente (pelo código, para o trajeto).
     void RecarregarMunicipios(bool porCodigo = false);
     // TabCidades de novo, por nome: todas, as da UF, as que contêm o texto no nome, as cujo
@@ -63,9 +68,13 @@ class TDM1 {
     // Mudanças em várias linhas que valem juntas: falha (ou queda do programa) no meio
     // desfaz todas, e os conjuntos voltam a ser os do banco, no mesmo manifesto.
     void EmTransacao(const std::function<void()>& mudancas);
-    // Apaga o manifesto corrente com todos os seus CT-e e NF-e numa transação (seguros e
-    // municípios ficam), estejam as listas filtradas ou não.
+    // Apaga o manifesto corrente com todos os seus CT-e, NF-e e grupos do rodoviário numa
+    // transação (seguros e municípios ficam), estejam as listas filtradas ou não.
     void ExcluirManifesto();
+    // Um manifesto novo, corrente, com o que o corrente tem de viagem (veículos, condutor,
+    // percurso, municípios, seguros, observações) e os grupos do rodoviário; sem número,
+    // situação, documentos nem protocolo. Numa transação.
+    void DuplicarManifesto();
     // Grava o manifesto corrente em edição. Mudada a placa do veículo de tração (ou do
     // reboque), os documentos cuja unidade de transporte seguia a placa antiga passam à nova,
     // na mesma transação; os que o usuário pôs noutra placa ficam como estão.
@@ -87,7 +96,13 @@ class TDM1 {
   private:
     TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios, bool exclusivo);
     void Recarregar(const std::string& id);
-    void Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem = "");
+    void Filtrar(TDataset& filhos, const char* tabela, const char* coluna, const char* ordem = "",
+                 TDataset* pai = nullptr);
+    // As linhas de `tabela` do manifesto `de` copiadas para o manifesto `para`; devolve os IDs
+    // (antigo, novo). `pagamentos` traduz a coluna IDPag.
+    std::vector<std::pair<QVariant, QVariant>> CopiarLinhas(
+        const char* tabela, const QVariant& de, const QVariant& para,
+        const std::vector<std::pair<QVariant, QVariant>>& pagamentos = {});
     void ConsultarCidades(const std::string& condicao, const std::vector<QVariant>& valores);
 };
 

@@ -50,6 +50,8 @@ class TCampo {
     void SetAsFloat(double valor);
     void SetAsDateTime(const TDataHora& valor);
     void Clear();
+    // O valor de outro campo, como está (de uma linha do retrato, também).
+    void Copiar(const TCampo& de) { Gravar(de.Valor()); }
 
   private:
     QVariant Valor() const;
@@ -78,6 +80,7 @@ class TDataset {
     TEstadoDataset State() const { return FEstado; }
 
     int RecordCount() const { return static_cast<int>(FLinhas.size()); }
+    int ColumnCount() const { return FEstrutura.count(); }
     int RecNo() const { return FAtual + 1; }
     bool Eof() const { return FLinhas.empty() || FFim; }
     bool IsEmpty() const { return FLinhas.empty(); }

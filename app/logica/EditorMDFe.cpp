@@ -48,6 +48,10 @@ bool TEditorMDFe::Excluir() {
 }
 
 bool TEditorMDFe::Incluir(TDocumentoLigado) {
+    return GravarAntesDeLigar();
+}
+
+bool TEditorMDFe::GravarAntesDeLigar() {
     if (!Guarda()) return false;
     if (FDM.TbMDFE.State() == TEstadoDataset::dsInsert) {
         if (!FDialogos.Confirmar("Essa MDF-e não está gravada no banco de dados. Para essa ação o sistema irá "

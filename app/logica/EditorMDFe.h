@@ -35,6 +35,9 @@ class TEditorMDFe {
     bool Excluir();
     // Verdadeiro quando o formulário de lançamento deve abrir.
     bool Incluir(TDocumentoLigado documento);
+    // Antes de ligar uma linha ao manifesto: a guarda e, num manifesto novo, a gravação dele
+    // (com a confirmação do usuário). Falso quando não pode.
+    bool GravarAntesDeLigar();
     bool Alterar(TDocumentoLigado documento);
 
     // TabCidades com as cidades da UF, ou com as que contêm o texto, por nome.

@@ -1,5 +1,7 @@
 #include "app/logica/Fluxos.h"
 
+#include "engine/RegrasDaAutoridade.h"
+
 #include <filesystem>
 
 #include "app/logica/EditorMDFe.h"
@@ -13,6 +15,7 @@
 #include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
 #include "engine/Recepcao.h"
+#include "engine/RegrasDaAutoridade.h"
 #include "engine/RetRecepcao.h"
 
 namespace lumo::app {
@@ -124,6 +127,7 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
     const std::string arquivo = PreencherMDFe(S(numero), {FDM, motor, FConfig, FDialogos, FPasta, percurso});
+    ConferirAntesDeEmitir(motor);
     const long long numeroDoLote = InteiroOuErro(lote);
     const TResultado r = EnviarComRecuperacao(std::to_string(numeroDoLote), FConfig.ModoEnvioMarcado());
     Respostas.MemoResp = Respostas.memoRespWS = Q(r.RetWS);
@@ -131,6 +135,19 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
     Registrar(S(numero), arquivo, r);
     Imprimir();
     motor.Manifestos().Clear();
+}
+
+// O que a autoridade recusaria hoje para a emissão aqui, com o código, o texto dela e o que
+// preencher, antes de assinar e gastar o número.
+void TFluxos::ConferirAntesDeEmitir(TLumoMDFe& motor) {
+    const auto violacoes =
+        ConferirRegrasDaAutoridade(motor.Manifestos().Items(0).MDFe(), {&motor.Configuracoes(), motor.Agora()});
+    if (violacoes.empty()) return;
+    std::string texto = "A autoridade recusaria este manifesto. Corrija e emita de novo:";
+    for (const auto& v : violacoes)
+        texto += "\n\n" + std::to_string(v.cStat) + " - " + v.xMotivo + "\nPreencha: " + v.campo;
+    motor.Manifestos().Clear();
+    throw ELumoDFeException(texto);
 }
 
 // O envio pedido; o lote recusado com 996 (serviço desativado) vai pelo síncrono; e uma

@@ -57,6 +57,7 @@ class TFluxos {
   private:
     class TOcupacao;
     struct TResultado;
+    void ConferirAntesDeEmitir(TLumoMDFe& motor);
     TResultado EnviarComRecuperacao(const std::string& lote, bool sincrono);
     void Registrar(const std::string& numero, const std::string& arquivo, const TResultado& r);
     void Imprimir();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/logica/GruposNoMDFe.h"
 #include "app/logica/Numeros.h"
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
@@ -193,19 +194,14 @@ void TPreenchimento::Emitente() {
 
 void TPreenchimento::Rodoviario() {
     auto& rodo = M.rodo;
-    const std::string ciot = Coluna(Tb, "CIOT");
     rodo.RNTRC = Coluna(Tb, "RNTRC");
-    rodo.CIOT = ciot;
-    // No leiaute 3.00 RNTRC, CIOT e vale-pedágio ficam em infANTT: fora dele, o escritor
-    // não os grava e o manifesto sairia sem eles.
+    // No leiaute 3.00 RNTRC, CIOT, pagamentos e vale-pedágio ficam em infANTT.
     const bool leiaute300 = C.Motor.Configuracoes().Geral().VersaoDF == TVersaoMDFe::ve300;
-    if (leiaute300) rodo.infANTT.RNTRC = rodo.RNTRC;
-    if (!ciot.empty()) {
-        auto& item = rodo.infANTT.infCIOT.New();
-        item.CIOT = ciot;
-        item.CNPJCPF =
-            LimparMascara(S(Perguntar("Informação", "Informe o CPF/CNPJ do responsável pela geração do CIOT")));
-    }
+    if (leiaute300)
+        rodo.infANTT.RNTRC = rodo.RNTRC;
+    else
+        rodo.CIOT = Coluna(Tb, "CIOT");
+    PreencherGruposDoRodoviario(C.DM, M, leiaute300);
     auto& t = rodo.veicTracao;
     CamposDoVeiculo(Tb, "VeiculoTracao", t);
     SeHouver(t.tpRod, Pelo(kRodados, S(C.Config.LBTipo)));
@@ -219,12 +215,6 @@ void TPreenchimento::Rodoviario() {
         CamposDoVeiculo(Tb, "VeiculoReboque", r);
         r.tpCar =
             Pelo(kCarrocerias, Coluna(Tb, "VeiculoReboqueTipoCarga")).value_or(TzrtTipoCarroceria::tcNaoAplicavel);
-    }
-    if (!Coluna(Tb, "ValePedCNPJForn").empty()) {
-        auto& disp = (leiaute300 ? rodo.infANTT.valePed : rodo.valePed).disp.New();
-        disp.CNPJForn = SemMascaraDe(Tb, "ValePedCNPJForn");
-        disp.CNPJPg = SemMascaraDe(Tb, "ValePedCNPJPg");
-        disp.nCompra = Coluna(Tb, "ValePedNumCompra");
     }
 }
 

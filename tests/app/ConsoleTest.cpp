@@ -106,7 +106,6 @@ TEST_F(Console, GerarEValidar) {
 
 TEST_F(Console, Consultas) {
     sim::TOpcoesSimulador opcoes;
-    opcoes.hoje = ts::DiaDosExemplos();
     opcoes.lotesAtivos = true;
     Simular(opcoes);
     const std::string arquivo = Emitido();

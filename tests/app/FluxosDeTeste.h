@@ -63,7 +63,6 @@ class Fluxos : public ::testing::Test {
     TDataset& Tb() { return dm.TbMDFE; }
 
     void Simular(sim::TOpcoesSimulador opcoes = {}) {
-        if (!opcoes.hoje) opcoes.hoje = ts::DiaDosExemplos();
         opcoes.pastaSchemas = ts::Schemas("v3.00").string();
         simulador = std::make_unique<sim::TSimuladorSefaz>(std::move(opcoes));
         servidor = std::make_unique<sim::TServidorTls>(
@@ -79,8 +78,8 @@ class Fluxos : public ::testing::Test {
         Motor().Configuracoes().Certificados().SetArquivoCA(Certificado("ca.crt").string());
     }
 
-    // Um manifesto rodoviário gravado, com os filhos pedidos.
-    void Manifesto(const std::string& ciot = "") {
+    // Um manifesto rodoviário gravado, com os grupos que a autoridade exige hoje.
+    void Manifesto() {
         auto& tb = Tb();
         tb.Insert();
         const std::pair<const char*, const char*> campos[] = {{"TipoEmissao", "Transportadora"},
@@ -90,7 +89,6 @@ class Fluxos : public ::testing::Test {
                                                               {"CodMunCarreg", "4106902"},
                                                               {"MunCarreg", "CURITIBA"},
                                                               {"RNTRC", "12345678"},
-                                                              {"CIOT", ciot.c_str()},
                                                               {"VeiculoTracaoCodInt", "001"},
                                                               {"VeiculoTracaoPlaca", "ABC1D23"},
                                                               {"VeiculoTracaoRenavan", "123456789"},
@@ -115,6 +113,29 @@ class Fluxos : public ::testing::Test {
                                                               {"MunDescarga", "SAO PAULO"}};
         for (const auto& [coluna, valor] : campos) tb.FieldByName(coluna).SetAsString(valor);
         tb.Post();
+        dm.TbMDFEAfterScroll();
+        GruposDoRodoviario();
+    }
+    // Uma linha de uma lista do manifesto corrente.
+    void Linha(TDataset& d, std::initializer_list<std::pair<const char*, std::string>> campos) {
+        d.Insert();
+        d.FieldByName("IDMdfe").SetAsInteger(Id());
+        for (const auto& [coluna, valor] : campos) d.FieldByName(coluna).SetAsString(valor);
+        d.Post();
+    }
+    // Produto predominante com NCM, o frete pago à vista por PIX e o CIOT: o que a autoridade
+    // exige hoje da carga lotação e de todo transportador.
+    void GruposDoRodoviario() {
+        Linha(dm.TbProdPred, {{"tpCarga", "05"}, {"xProd", "PECAS AUTOMOTIVAS"}, {"NCM", "87089990"}});
+        Linha(dm.TbCIOT, {{"CIOT", "123456789012"}, {"CNPJCPF", ts::kCPFValido}});
+        Linha(dm.TbPagamentos, {{"xNome", "INDUSTRIA CLIENTE SA"},
+                                {"CNPJCPF", "11222333000181"},
+                                {"vContrato", "1500.5"},
+                                {"indPag", "0"},
+                                {"PIX", "fiscal@cliente.com.br"}});
+        dm.RecarregarDoPagamento();
+        Linha(dm.TbComponentes,
+              {{"IDPag", dm.TbPagamentos.FieldByName("ID").AsString()}, {"tpComp", "04"}, {"vComp", "1500.5"}});
     }
     long long Id() { return Tb().FieldByName("ID").AsInteger(); }
     void Municipio(int codigo, const char* nome) {
@@ -154,8 +175,8 @@ class Fluxos : public ::testing::Test {
         s.Post();
     }
     // O manifesto completo: duas descargas com CT-e e NF-e, seguro, vale-pedágio.
-    void Completo(const std::string& ciot = "") {
-        Manifesto(ciot);
+    void Completo() {
+        Manifesto();
         Municipio(ts::kSaoPaulo, "SAO PAULO");
         Municipio(ts::kCuritiba, "CURITIBA");
         Documento(true, 11, ts::kSaoPaulo, "SAO PAULO");

@@ -6,6 +6,7 @@
 #include "FluxosDeTeste.h"
 
 #include "app/logica/EditorMDFe.h"
+#include "app/logica/GruposDoRodoviario.h"
 #include "document/EventoMDFe.h"
 #include "engine/RetRecepcao.h"
 #include "support/Pdf.h"
@@ -22,8 +23,7 @@ namespace ts = lumo::teste;
 // ---- Mapeamento -------------------------------------------------------------------------
 
 TEST_F(Fluxos, MapeamentoCompletoValidaNoSchemaOficial) {
-    dialogos.Responder(QString(ts::kCPFValido));  // responsável pelo CIOT
-    Completo("123456789012");
+    Completo();
     const TMDFe& m = Mapear("7");
     EXPECT_EQ(arquivo, (Pasta() / "XML" / "7-mdfe.xml").string());
     EXPECT_TRUE(fs::exists(arquivo));
@@ -49,8 +49,14 @@ TEST_F(Fluxos, MapeamentoCompletoValidaNoSchemaOficial) {
     const std::string assinado = item.XMLAssinado();
     EXPECT_EQ(ts::ErrosXsd(assinado.substr(assinado.find("<MDFe")), ts::Schemas("v3.00") / "mdfe_v3.00.xsd"), "");
     const std::string texto = ts::LerArquivo(arquivo);
-    for (const char* esperado : {"<RNTRC>12345678</RNTRC>", "<CIOT>123456789012</CIOT>", "<nCompra>998877</nCompra>"})
+    for (const char* esperado :
+         {"<RNTRC>12345678</RNTRC>", "<infCIOT><CIOT>123456789012</CIOT><CPF>52998224725</CPF></infCIOT>",
+          "<nCompra>998877</nCompra>",
+          "<prodPred><tpCarga>05</tpCarga><xProd>PECAS AUTOMOTIVAS</xProd><NCM>87089990</NCM>",
+          "<Comp><tpComp>04</tpComp><vComp>1500.50</vComp></Comp><vContrato>1500.50</vContrato><indPag>0</indPag>",
+          "<infBanc><PIX>fiscal@cliente.com.br</PIX></infBanc>"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+    EXPECT_EQ(texto.find("<indAltoDesemp>"), std::string::npos);  // só quando escolhido
 }
 
 TEST_F(Fluxos, UmMunicipioDeDescargaNaoContaETerceiroMunicipioFicaDeFora) {
@@ -77,7 +83,9 @@ TEST_F(Fluxos, UmMunicipioDeDescargaNaoContaETerceiroMunicipioFicaDeFora) {
     EXPECT_EQ(dois.infDoc.infMunDescarga.Items(1).infNFe.Count(), 1);
 }
 
-TEST_F(Fluxos, PerguntasDoCiotEDoSegundoCodigo) {
+// O segundo código de barras é perguntado; o CIOT do campo antigo do manifesto, sem a lista,
+// para a emissão pedindo a lista (o leiaute exige o responsável, que o campo não tem).
+TEST_F(Fluxos, SegundoCodigoPerguntadoECiotAntigoPedeALista) {
     Manifesto();
     Documento(true, 11, ts::kCuritiba, "CURITIBA", "1");
     Documento(true, 13, ts::kCuritiba, "CURITIBA", "1");
@@ -85,7 +93,6 @@ TEST_F(Fluxos, PerguntasDoCiotEDoSegundoCodigo) {
     dialogos.Responder(QString("111"));
     dialogos.Responder(QString("222"));
     const TMDFe& m = Mapear("abc");
-    EXPECT_TRUE(Perguntas("Informação").empty());  // sem CIOT, sem pergunta
     EXPECT_EQ(Perguntas("Código de barras").size(), 2u);
     EXPECT_EQ(m.infDoc.infMunDescarga.Items(0).infCTe.Items(0).SegCodBarra, "111");
     EXPECT_EQ(m.infDoc.infMunDescarga.Items(0).infCTe.Items(1).SegCodBarra, "222");
@@ -93,11 +100,20 @@ TEST_F(Fluxos, PerguntasDoCiotEDoSegundoCodigo) {
     EXPECT_EQ(fs::path(arquivo).filename(), "abc-mdfe.xml");
 
     Tb().Edit();
-    Tb().FieldByName("CIOT").SetAsString("123456789012");
+    Tb().FieldByName("CIOT").SetAsString("999999999999");
     Tb().Post();
+    EXPECT_EQ(Mapear().rodo.infANTT.infCIOT.Items(0).CIOT, "123456789012");  // a lista vale
+    dm.TbCIOT.Delete();
     dialogos.Caixas.clear();
-    Mapear();
-    EXPECT_EQ(Perguntas("Informação"), std::vector<QString>{"Informe o CPF/CNPJ do responsável pela geração do CIOT"});
+    try {
+        Mapear();
+        ADD_FAILURE() << "CIOT antigo sem a lista";
+    } catch (const ELumoDFeException& e) {
+        EXPECT_STREQ(e.what(),
+                     "O CIOT 999999999999 está gravado no campo antigo do manifesto. Inclua-o na lista \"CIOT\", com "
+                     "o CNPJ/CPF do responsável pela geração, e emita de novo.");
+    }
+    EXPECT_TRUE(Perguntas("Informação").empty());
 }
 
 // Valores com a máscara do escritório, digitados nas configurações e no editor, chegam limpos
@@ -346,6 +362,96 @@ TEST_F(Fluxos, ProtocoloRecusadoNaoEmite) {
     fluxos->Emitir(1);
     EXPECT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
     EXPECT_EQ(Tb().FieldByName("NumMDFE").AsString(), "1");
+}
+
+// Carga lotação (um CT-e) sem o NCM e sem pagamento: parada antes de enviar com os códigos da
+// autoridade e o que preencher, sem gastar número. Preenchida nas listas do editor, como o
+// escritório faz, cada forma de pagamento é autorizada e o XML leva os grupos.
+TEST_F(Fluxos, CargaLotacaoParadaAntesEAutorizadaComOsGruposPreenchidos) {
+    Simular();
+    const struct {
+        const char* nome;
+        std::vector<std::pair<const char*, const char*>> pagamento;
+        std::vector<std::pair<const char*, const char*>> parcelas;  // vencimento, valor
+        std::vector<const char*> noXml;
+    } casos[] = {
+        {"banco a vista",
+         {{"codBanco", "001"}, {"codAgencia", "1234-5"}, {"indPag", "À vista"}},
+         {},
+         {"<indPag>0</indPag>", "<infBanc><codBanco>001</codBanco><codAgencia>1234-5</codAgencia></infBanc>"}},
+        {"IPEF a prazo",
+         {{"CNPJIPEF", "11.222.333/0001-81"}, {"indPag", "1"}, {"tpAntecip", "Permite antecipar"}},
+         {{"15/01/2027", "750,25"}, {"15/02/2027", "750,25"}},
+         {"<indPag>1</indPag>",
+          "<infPrazo><nParcela>001</nParcela><dVenc>2027-01-15</dVenc><vParcela>750.25</vParcela></infPrazo>",
+          "<tpAntecip>1</tpAntecip><infBanc><CNPJIPEF>11222333000181</CNPJIPEF></infBanc>"}},
+        {"PIX",
+         {{"PIX", "FISCAL@CLIENTE.COM.BR"}, {"indPag", "0 - À vista"}},
+         {},
+         {"<PIX>FISCAL@CLIENTE.COM.BR</PIX>"}},
+    };
+    int numero = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Manifesto();
+        Documento(true, 30 + numero, ts::kSaoPaulo, "SAO PAULO");
+        dm.TbMDFEAfterScroll();
+        TEditorMDFe editor(dm, dialogos);
+        TGruposDoRodoviario grupos(dm, editor, dialogos);
+        const auto coluna = [](const TListaDoManifesto& lista, const char* nome) {
+            const auto& colunas = lista.Definicao().Colunas;
+            return static_cast<std::size_t>(std::find_if(colunas.begin(), colunas.end(),
+                                                         [&](const auto& c) { return c.Coluna == std::string(nome); }) -
+                                            colunas.begin());
+        };
+        grupos.ProdutoPredominante.EditarCelula(0, coluna(grupos.ProdutoPredominante, "NCM"), "");
+        dialogos.Responder(QString());  // excluir o pagamento: sim
+        grupos.Pagamentos.Excluir(0);
+        EXPECT_EQ(dm.TbComponentes.RecordCount(), 0);  // os componentes saem com ele
+        try {
+            fluxos->Emitir(1);
+            ADD_FAILURE() << "carga lotação sem NCM e sem pagamento emitida";
+        } catch (const ELumoDFeException& e) {
+            const std::string texto = e.what();
+            for (const char* esperado :
+                 {"301 - Rejeição: O NCM do produto predominante da carga lotação deve ser informado.\nPreencha: "
+                  "Produto predominante: NCM (prodPred/NCM)",
+                  "302 - Rejeição: As informações de pagamento devem ser informadas para carga lotação.\nPreencha: "
+                  "Pagamentos (infPag)"})
+                EXPECT_NE(texto.find(esperado), std::string::npos) << texto;
+        }
+        EXPECT_EQ(Tb().FieldByName("Status").AsString(), "");
+        EXPECT_EQ(dm.UltimoNumero(), numero);
+
+        grupos.ProdutoPredominante.EditarCelula(0, coluna(grupos.ProdutoPredominante, "NCM"), "87089990");
+        ASSERT_TRUE(grupos.Pagamentos.Incluir());
+        for (const auto& [nome, valor] : std::vector<std::pair<const char*, const char*>>{
+                 {"xNome", "INDUSTRIA CLIENTE SA"}, {"CNPJCPF", "11.222.333/0001-81"}, {"vContrato", "1.500,50"}})
+            grupos.Pagamentos.EditarCelula(0, coluna(grupos.Pagamentos, nome), valor);
+        for (const auto& [nome, valor] : caso.pagamento)
+            grupos.Pagamentos.EditarCelula(0, coluna(grupos.Pagamentos, nome), valor);
+        ASSERT_TRUE(grupos.Componentes.Incluir());
+        grupos.Componentes.EditarCelula(0, 0, "Frete");
+        grupos.Componentes.EditarCelula(0, 1, "1.500,50");
+        for (std::size_t i = 0; i < caso.parcelas.size(); ++i) {
+            ASSERT_TRUE(grupos.Parcelas.Incluir());
+            const int linha = static_cast<int>(i);
+            grupos.Parcelas.EditarCelula(linha, 0, QString::number(i + 1));
+            grupos.Parcelas.EditarCelula(linha, 1, caso.parcelas[i].first);
+            grupos.Parcelas.EditarCelula(linha, 2, caso.parcelas[i].second);
+        }
+        EXPECT_EQ(grupos.Pagamentos.Texto(0, coluna(grupos.Pagamentos, "vContrato")), "1.500,5");
+
+        fluxos->Emitir(1);
+        ++numero;
+        ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
+        const std::string nota = Tb().FieldByName("NotaCompleta").AsString();
+        EXPECT_EQ(ts::ErrosXsd(nota, ts::Schemas("v3.00") / "procMDFe_v3.00.xsd"), "");
+        for (const char* esperado : caso.noXml) EXPECT_NE(nota.find(esperado), std::string::npos) << esperado;
+        for (const char* esperado : {"<NCM>87089990</NCM>", "<infCIOT><CIOT>123456789012</CIOT>",
+                                     "<Comp><tpComp>04</tpComp><vComp>1500.50</vComp></Comp>"})
+            EXPECT_NE(nota.find(esperado), std::string::npos) << esperado;
+    }
 }
 
 // A impressora que falta depois da autorização: o registro fica, e o erro aparece depois.

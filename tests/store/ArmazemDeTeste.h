@@ -21,8 +21,10 @@
 
 namespace lumo::teste {
 
-inline constexpr const char* kTabelas[] = {"tabmdfe", "tabmdfecte", "tabmdfenfe", "tabmdfemunic", "tabmdfeseguro",
-                                           "CIDADES", "MDFEletr",   "venda",      "cli_fornec"};
+inline constexpr const char* kTabelas[] = {
+    "tabmdfe",         "tabmdfecte",  "tabmdfenfe",         "tabmdfemunic",    "tabmdfeseguro", "CIDADES",
+    "MDFEletr",        "venda",       "cli_fornec",         "tabmdfeprodpred", "tabmdfepag",    "tabmdfepagcomp",
+    "tabmdfepagprazo", "tabmdfeciot", "tabmdfecontratante", "tabmdfevaleped"};
 
 class Armazem : public ::testing::TestWithParam<std::string> {
   protected:

@@ -188,6 +188,79 @@ TEST_P(DM1, ExcluirManifestoComCTeENFeDeixaSegurosEMunicipios) {
     }
 }
 
+// Os grupos do rodoviário vivem nas tabelas deste sistema: gravados, lidos de novo por outro
+// módulo, levados pela duplicação (com os componentes ligados aos pagamentos novos) e apagados
+// com o manifesto; a cópia não leva número, situação, documentos nem o XML.
+TEST_P(DM1, GruposDoRodoviarioGravadosDuplicadosEExcluidosJuntos) {
+    const long long id = ManifestoComFilhos("ABC1D23");
+    {
+        auto& dm = Modulo();
+        dm.TbMDFE.Edit();
+        for (const auto& [coluna, valor] : {std::pair{"CondutorNome", "JOAO"},
+                                            {"NumMDFE", "9"},
+                                            {"Status", "Em Trânsito"},
+                                            {"NotaCompleta", "<mdfeProc/>"},
+                                            {"UFPer", "SC\r\n"}})
+            dm.TbMDFE.FieldByName(coluna).SetAsString(valor);
+        dm.TbMDFE.Post();
+        dm.TbMDFEAfterScroll();
+        const auto linha = [&](TDataset& d, std::initializer_list<std::pair<const char*, std::string>> campos) {
+            d.Insert();
+            d.FieldByName("IDMdfe").SetAsInteger(id);
+            for (const auto& [coluna, valor] : campos) d.FieldByName(coluna).SetAsString(valor);
+            d.Post();
+            return d.FieldByName("ID").AsString();
+        };
+        linha(dm.TbProdPred, {{"tpCarga", "05"}, {"xProd", "PECAS"}, {"NCM", "87089990"}});
+        linha(dm.TbCIOT, {{"CIOT", "123456789012"}, {"CNPJCPF", "52998224725"}});
+        linha(dm.TbContratantes, {{"xNome", "CLIENTE"}, {"CNPJCPF", "11222333000181"}, {"vContratoGlobal", "5000"}});
+        linha(dm.TbValePed, {{"CNPJForn", "11222333000181"}, {"vValePed", "12.5"}, {"tpValePed", "01"}});
+        for (const char* banco : {"001", "237"}) {
+            const std::string pag = linha(dm.TbPagamentos, {{"codBanco", banco}, {"vContrato", "900"}});
+            linha(dm.TbComponentes, {{"IDPag", pag}, {"tpComp", "04"}, {"vComp", "900"}});
+            linha(dm.TbParcelas, {{"IDPag", pag}, {"nParcela", "1"}, {"vParcela", "900"}});
+        }
+    }
+    dm.reset();
+    auto& dm = Modulo();  // outro módulo, como o programa aberto de novo
+    ASSERT_TRUE(dm.TbMDFE.Locate("ID", std::to_string(id)));
+    dm.TbMDFEAfterScroll();
+    EXPECT_EQ(dm.TbProdPred.FieldByName("NCM").AsString(), "87089990");
+    EXPECT_EQ(dm.TbPagamentos.RecordCount(), 2);
+    EXPECT_EQ(dm.TbComponentes.RecordCount(), 1);  // os do pagamento corrente
+    EXPECT_DOUBLE_EQ(dm.TbValePed.FieldByName("vValePed").AsFloat(), 12.5);
+
+    dm.DuplicarManifesto();
+    const long long copia = dm.TbMDFE.FieldByName("ID").AsInteger();
+    EXPECT_NE(copia, id);
+    EXPECT_EQ(dm.TbMDFE.FieldByName("CondutorNome").AsString(), "JOAO");
+    EXPECT_EQ(dm.TbMDFE.FieldByName("UFPer").AsString(), "SC\r\n");
+    for (const char* vazia : {"NumMDFE", "Status", "NotaCompleta", "LocalXML"})
+        EXPECT_EQ(dm.TbMDFE.FieldByName(vazia).AsString(), "") << vazia;
+    EXPECT_EQ(dm.TbMDFECTE.RecordCount(), 0);
+    EXPECT_EQ(dm.TabSeguro.RecordCount(), 1);
+    EXPECT_EQ(dm.TbCIOT.FieldByName("CIOT").AsString(), "123456789012");
+    ASSERT_EQ(dm.TbPagamentos.RecordCount(), 2);
+    dm.TbPagamentos.Last();
+    EXPECT_EQ(dm.TbPagamentos.FieldByName("codBanco").AsString(), "237");
+    ASSERT_EQ(dm.TbComponentes.RecordCount(), 1);
+    EXPECT_EQ(dm.TbComponentes.FieldByName("IDPag").AsString(), dm.TbPagamentos.FieldByName("ID").AsString());
+    EXPECT_EQ(dm.TbParcelas.RecordCount(), 1);
+
+    dm.ExcluirManifesto();  // a cópia, com todos os seus grupos; o original fica inteiro
+    for (const char* tabela : {"tabmdfeprodpred", "tabmdfepag", "tabmdfepagcomp", "tabmdfepagprazo", "tabmdfeciot",
+                               "tabmdfecontratante", "tabmdfevaleped"}) {
+        TDataset resto(dm.Conexao(), std::string("select * from ") + tabela + " where IDMdfe = :PAR1");
+        resto.SetParametro(1, copia);
+        resto.Open();
+        EXPECT_EQ(resto.RecordCount(), 0) << tabela;
+        resto.Close();
+        resto.SetParametro(1, id);
+        resto.Open();
+        EXPECT_GT(resto.RecordCount(), 0) << tabela;
+    }
+}
+
 // Uma transação desfeita no meio (o banco recusou uma linha) recarrega os conjuntos, mas o
 // que o usuário digitou no manifesto e não salvou segue lá, em edição ou inclusão.
 TEST_P(DM1, TransacaoDesfeitaNaoPerdeODigitadoNoManifesto) {
@@ -310,7 +383,18 @@ TEST_P(DM1, BancoDoClienteComAsColunasDoERP) {
         for (int i = 0; i < r.count(); ++i) colunas << r.fieldName(i).toLower();
         depois[tabela.toLower()] = colunas;
     }
-    EXPECT_EQ(depois, antes);
+    // As tabelas que o banco tinha ficam como estavam; as deste sistema que faltavam são criadas.
+    QStringList novas;
+    for (const auto& [tabela, colunas] : depois) {
+        if (!antes.contains(tabela))
+            novas << tabela;
+        else
+            EXPECT_EQ(colunas, antes[tabela]) << tabela.toStdString();
+    }
+    for (const char* nossa : {"tabmdfeprodpred", "tabmdfepag", "tabmdfepagcomp", "tabmdfepagprazo", "tabmdfeciot",
+                              "tabmdfecontratante", "tabmdfevaleped"})
+        EXPECT_TRUE(depois.contains(nossa)) << nossa;
+    for (const QString& tabela : novas) EXPECT_TRUE(tabela.startsWith("tabmdfe")) << tabela.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, DM1, ::testing::Values("sqlite", "postgresql"), teste::NomeDoBanco);

@@ -1,0 +1,161 @@
+#include "app/logica/GruposNoMDFe.h"
+
+#include <QLocale>
+#include <functional>
+#include <map>
+
+#include "core/Documentos.h"
+#include "core/Excecoes.h"
+#include "core/Texto.h"
+#include "document/Codigos.h"
+#include "document/TiposMDFe.h"
+
+namespace lumo::app {
+
+namespace {
+
+using banco::TDataset;
+
+// As linhas de um conjunto, lidas sem mover a corrente.
+class TLinhas {
+  public:
+    explicit TLinhas(TDataset& d) : FD(d) {}
+    int Quantas() const { return FD.Active() ? FD.RecordCount() : 0; }
+    std::string Texto(int linha, const char* coluna) const { return FD.CampoDaLinha(linha, coluna).AsString(); }
+    double Numero(int linha, const char* coluna) const { return FD.CampoDaLinha(linha, coluna).AsFloat(); }
+    TDataHora Data(int linha, const char* coluna) const { return FD.CampoDaLinha(linha, coluna).AsDateTime(); }
+    template <Codificado E>
+    E Codigo(int linha, const char* coluna, E padrao) const {
+        const std::string codigo = Texto(linha, coluna);
+        return codigo.empty() ? padrao : DeCodigo<E>(codigo);
+    }
+    bool Sim(int linha, const char* coluna) const { return Texto(linha, coluna) == "1"; }
+
+  private:
+    TDataset& FD;
+};
+
+TinfLocal Local(const TLinhas& l, const char* cep, const char* latitude, const char* longitude) {
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const auto grau = [&](const char* coluna) {
+        const QString texto = QString::fromStdString(l.Texto(0, coluna)).trimmed();
+        bool ok = texto.isEmpty();
+        const double valor = ok ? 0 : brasil.toDouble(texto, &ok);
+        if (!ok)
+            throw ELumoDFeException("Produto predominante: " + texto.toStdString() +
+                                    " não é uma coordenada (use -25,4284).");
+        return valor;
+    };
+    const std::string digitos = LimparMascara(l.Texto(0, cep));
+    if (!digitos.empty() && (digitos.size() != 8 || !SaoDigitos(digitos)))
+        throw ELumoDFeException("Produto predominante: CEP " + l.Texto(0, cep) + " inválido (8 números).");
+    return {digitos.empty() ? 0 : std::stoi(digitos), grau(latitude), grau(longitude)};
+}
+
+void ProdutoPredominante(TDataset& d, TprodPred& prod) {
+    const TLinhas l(d);
+    if (l.Quantas() == 0) return;
+    prod.tpCarga = l.Codigo(0, "tpCarga", TCarga::tcCargaGeral);
+    prod.xProd = l.Texto(0, "xProd");
+    prod.cEAN = l.Texto(0, "cEAN");
+    prod.NCM = l.Texto(0, "NCM");
+    prod.infLocalCarrega = Local(l, "CEPCarrega", "LatCarrega", "LonCarrega");
+    prod.infLocalDescarrega = Local(l, "CEPDescarrega", "LatDescarrega", "LonDescarrega");
+}
+
+// Componentes e parcelas de todos os pagamentos do manifesto, pelo ID do pagamento.
+std::multimap<std::string, int> PorPagamento(const TLinhas& l) {
+    std::multimap<std::string, int> linhas;
+    for (int i = 0; i < l.Quantas(); ++i) linhas.emplace(l.Texto(i, "IDPag"), i);
+    return linhas;
+}
+
+void Pagamentos(banco::TDM1& dm, TinfPagCollection& pagamentos) {
+    const TLinhas pag(dm.TbPagamentos);
+    if (pag.Quantas() == 0) return;
+    const std::string id = dm.TbMDFE.FieldByName("ID").AsString();
+    TDataset comps(dm.Conexao(), "select * from tabmdfepagcomp where IDMdfe = :PAR1 order by ID");
+    TDataset prazos(dm.Conexao(), "select * from tabmdfepagprazo where IDMdfe = :PAR1 order by nParcela, ID");
+    for (TDataset* d : {&comps, &prazos}) {
+        d->SetParametro(1, QVariant(std::stoll(id)));
+        d->Open();
+    }
+    const TLinhas c(comps), p(prazos);
+    const auto compsDe = PorPagamento(c), prazosDe = PorPagamento(p);
+    for (int i = 0; i < pag.Quantas(); ++i) {
+        auto& item = pagamentos.New();
+        item.xNome = pag.Texto(i, "xNome");
+        item.CNPJCPF = pag.Texto(i, "CNPJCPF");
+        item.idEstrangeiro = pag.Texto(i, "idEstrangeiro");
+        item.vContrato = pag.Numero(i, "vContrato");
+        // O modelo nasce com alto desempenho: aqui vale só o que foi escolhido.
+        item.indAltoDesemp = pag.Sim(i, "indAltoDesemp") ? TIndicador::tiSim : TIndicador::tiNao;
+        item.indPag = pag.Codigo(i, "indPag", TIndPag::ipVista);
+        item.vAdiant = pag.Numero(i, "vAdiant");
+        item.indAntecipaAdiant = pag.Sim(i, "indAntecipaAdiant") ? TIndicador::tiSim : TIndicador::tiNao;
+        item.tpAntecip = pag.Codigo(i, "tpAntecip", TtpAntecip::taNenhum);
+        item.infBanc = {pag.Texto(i, "codBanco"), pag.Texto(i, "codAgencia"), pag.Texto(i, "CNPJIPEF"),
+                        pag.Texto(i, "PIX")};
+        const std::string idPag = pag.Texto(i, "ID");
+        for (auto [it, fim] = compsDe.equal_range(idPag); it != fim; ++it) {
+            auto& comp = item.Comp.New();
+            comp.tpComp = c.Codigo(it->second, "tpComp", TComp::tcOutros);
+            comp.vComp = c.Numero(it->second, "vComp");
+            comp.xComp = c.Texto(it->second, "xComp");
+        }
+        for (auto [it, fim] = prazosDe.equal_range(idPag); it != fim; ++it) {
+            auto& prazo = item.infPrazo.New();
+            prazo.nParcela = static_cast<int>(p.Numero(it->second, "nParcela"));
+            prazo.dVenc = p.Data(it->second, "dVenc");
+            prazo.vParcela = p.Numero(it->second, "vParcela");
+        }
+    }
+}
+
+void CIOT(banco::TDM1& dm, TinfCIOTCollection& ciots) {
+    const TLinhas l(dm.TbCIOT);
+    const std::string antigo = dm.TbMDFE.FieldByName("CIOT").AsString();
+    if (l.Quantas() == 0 && !antigo.empty())
+        throw ELumoDFeException("O CIOT " + antigo +
+                                " está gravado no campo antigo do manifesto. Inclua-o na lista \"CIOT\", com o "
+                                "CNPJ/CPF do responsável pela geração, e emita de novo.");
+    for (int i = 0; i < l.Quantas(); ++i) ciots.New() = {l.Texto(i, "CIOT"), l.Texto(i, "CNPJCPF")};
+}
+
+void Contratantes(TDataset& d, TinfContratanteCollection& contratantes) {
+    const TLinhas l(d);
+    for (int i = 0; i < l.Quantas(); ++i)
+        contratantes.New() = {l.Texto(i, "xNome"),
+                              l.Texto(i, "CNPJCPF"),
+                              l.Texto(i, "idEstrangeiro"),
+                              {l.Texto(i, "NroContrato"), l.Numero(i, "vContratoGlobal")}};
+}
+
+// A lista; sem ela, o vale-pedágio dos campos antigos do manifesto.
+void ValePedagio(banco::TDM1& dm, TdispCollection& disp) {
+    const TLinhas l(dm.TbValePed);
+    for (int i = 0; i < l.Quantas(); ++i)
+        disp.New() = {l.Texto(i, "CNPJForn"), l.Texto(i, "CNPJPg"), l.Texto(i, "nCompra"), l.Numero(i, "vValePed"),
+                      l.Codigo(i, "tpValePed", TtpValePed::tvpNenhum)};
+    auto& tb = dm.TbMDFE;
+    if (l.Quantas() > 0 || tb.FieldByName("ValePedCNPJForn").AsString().empty()) return;
+    auto& antigo = disp.New();
+    antigo.CNPJForn = LimparMascara(tb.FieldByName("ValePedCNPJForn").AsString());
+    antigo.CNPJPg = LimparMascara(tb.FieldByName("ValePedCNPJPg").AsString());
+    antigo.nCompra = tb.FieldByName("ValePedNumCompra").AsString();
+}
+
+}  // namespace
+
+void PreencherGruposDoRodoviario(banco::TDM1& dm, TMDFe& mdfe, bool leiaute300) {
+    auto& rodo = mdfe.rodo;
+    if (!leiaute300) return ValePedagio(dm, rodo.valePed.disp);
+    ProdutoPredominante(dm.TbProdPred, mdfe.prodPred);
+    auto& antt = rodo.infANTT;
+    CIOT(dm, antt.infCIOT);
+    Contratantes(dm.TbContratantes, antt.infContratante);
+    Pagamentos(dm, antt.infPag);
+    ValePedagio(dm, antt.valePed.disp);
+}
+
+}  // namespace lumo::app
