@@ -63,8 +63,7 @@ const std::vector<TGrupo>& Grupos() {
           {"UF Fim:", "UFFim", &kUFs, Amarelo},
           {"Cód. Mun.", "CodMunDescarga", nullptr, Amarelo},
           {"Mun. Final Descarga", "MunDescarga", nullptr, Amarelo},
-          {"RNTRC", "RNTRC"},
-          {"CIOT", "CIOT"}}},
+          {"RNTRC", "RNTRC"}}},
         {"Veículo Tração",
          {{"Cód. Veic. Tração", "VeiculoTracaoCodInt"},
           {"Placa veículo", "VeiculoTracaoPlaca", nullptr, Amarelo},
@@ -87,10 +86,6 @@ const std::vector<TGrupo>& Grupos() {
           {"Veiculo Reboque Tipo Rod.", "VeiculoReboqueTipoRod", &kRodados},
           {"VeiculoReboqueTipoCarga", "VeiculoReboqueTipoCarga", &kCarrocerias},
           {"Veiculo Reboque UF", "VeiculoReboqueUF", &kUFs}}},
-        {"Vale Pedágio",
-         {{"Vale Pedágio CNPJ Forn.", "ValePedCNPJForn"},
-          {"Vale Pedágio CNPJ Pg", "ValePedCNPJPg"},
-          {"ValePedNumCompra", "ValePedNumCompra"}}},
         {"",
          {{"Qtd. CTE´s:", "QtdCTE", nullptr, Amarelo},
           {"Qtd. NFE´s:", "QtdNFE", nullptr, Amarelo},
@@ -171,10 +166,11 @@ void TFrmCadMDFE::Montar() {
     layout->addWidget(rolagem, 1);
     layout->addWidget(MontarDocumentos());
     auto* botoes = new QHBoxLayout;
-    for (const auto& [nome, texto] : {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"},
-                                      std::pair{"SpeedButton7", "Emitir"}, std::pair{"SpeedButton8", "Encerrar"},
-                                      std::pair{"SpeedButton11", "Cancelar MDF-e"},
-                                      std::pair{"SpeedButton12", "Trajeto"}, std::pair{"Button1", "SEGURO"}}) {
+    for (const auto& [nome, texto] :
+         {std::pair{"SpeedButton5", "Salvar"}, std::pair{"SpeedButton6", "Excluir"},
+          std::pair{"BotaoDuplicar", "Duplicar"}, std::pair{"SpeedButton7", "Emitir"},
+          std::pair{"SpeedButton8", "Encerrar"}, std::pair{"SpeedButton11", "Cancelar MDF-e"},
+          std::pair{"SpeedButton12", "Trajeto"}, std::pair{"Button1", "SEGURO"}}) {
         auto* botao = new QPushButton(texto, this);
         botao->setObjectName(nome);
         botao->setAutoDefault(false);
@@ -191,6 +187,10 @@ void TFrmCadMDFE::Montar() {
     });
     AoClicar("SpeedButton6", [this] {
         if (FEditor->Excluir()) close();
+        Atualizar();
+    });
+    AoClicar("BotaoDuplicar", [this] {
+        FEditor->Duplicar();
         Atualizar();
     });
     AoClicar("SpeedButton7", [this] {
@@ -268,6 +268,14 @@ QWidget* TFrmCadMDFE::MontarCampos() {
         }
         layout->addWidget(caixa);
     }
+    // As listas do rodoviário nascem com o módulo de dados (LigarDados).
+    auto* grupos = new QGroupBox("Produto, pagamentos e contratação (rodoviário)", campos);
+    auto* doGrupo = new QVBoxLayout(grupos);
+    FAbasDosGrupos = new QTabWidget(grupos);
+    FAbasDosGrupos->setObjectName("AbasDosGrupos");
+    FAbasDosGrupos->setMinimumHeight(380);
+    doGrupo->addWidget(FAbasDosGrupos);
+    layout->addWidget(grupos);
     layout->addWidget(MontarPercurso(campos));
     return campos;
 }
@@ -420,10 +428,48 @@ void TFrmCadMDFE::LigarDados(banco::TDM1& dm) {
     FGradeNFe = std::make_unique<TGradeDados>(
         findChild<QTableWidget*>("GradeNFe"), dm.TbMDFENFE,
         std::vector<std::pair<std::string, QString>>{{"ChaveNFE", "ChaveNFE"}, {"ValorNFE", "ValorNFE"}});
+    MontarGrupos();
     for (auto* seletor : {&FCarregamento, &FDescarga})
         seletor->Grade = std::make_unique<TGradeDados>(
             seletor->Painel->findChild<QTableWidget*>(), dm.TabCidades,
             std::vector<std::pair<std::string, QString>>{{"UF", "UF"}, {"Cidade", "Cidade"}});
+}
+
+void TFrmCadMDFE::MontarGrupos() {
+    FGrupos = std::make_unique<TGruposDoRodoviario>(*FDM, *FEditor, FDialogos);
+    const auto grade = [this](TListaDoManifesto& lista, const char* nome, QWidget* pai) {
+        auto* g = new TGradeDaLista(lista, FDialogos, nome, pai);
+        g->AoMudar = [this] { FLigacao->Atualizar(); };
+        FGradesDosGrupos.push_back(g);
+        return g;
+    };
+    FAbasDosGrupos->addTab(grade(FGrupos->ProdutoPredominante, "ProdutoPredominante", FAbasDosGrupos),
+                           "Produto predominante");
+    auto* pagamentos = new QWidget(FAbasDosGrupos);
+    auto* layout = new QVBoxLayout(pagamentos);
+    auto* lista = grade(FGrupos->Pagamentos, "Pagamentos", pagamentos);
+    layout->addWidget(lista, 1);
+    auto* detalhes = new QHBoxLayout;
+    auto* componentes = grade(FGrupos->Componentes, "Componentes", pagamentos);
+    auto* parcelas = grade(FGrupos->Parcelas, "Parcelas", pagamentos);
+    for (const auto& [titulo, g] :
+         {std::pair<const char*, TGradeDaLista*>{"Componentes do pagamento escolhido:", componentes},
+          {"Parcelas (a prazo):", parcelas}}) {
+        auto* caixa = new QVBoxLayout;
+        caixa->addWidget(new QLabel(titulo, pagamentos));
+        caixa->addWidget(g, 1);
+        detalhes->addLayout(caixa, 1);
+    }
+    layout->addLayout(detalhes, 1);
+    lista->AoMudar = [this, componentes, parcelas] {
+        FLigacao->Atualizar();
+        componentes->Atualizar();
+        parcelas->Atualizar();
+    };
+    FAbasDosGrupos->addTab(pagamentos, "Pagamentos");
+    FAbasDosGrupos->addTab(grade(FGrupos->CIOT, "CIOT", FAbasDosGrupos), "CIOT");
+    FAbasDosGrupos->addTab(grade(FGrupos->Contratantes, "Contratantes", FAbasDosGrupos), "Contratantes");
+    FAbasDosGrupos->addTab(grade(FGrupos->ValePedagio, "ValePedagio", FAbasDosGrupos), "Vale-pedágio");
 }
 
 void TFrmCadMDFE::Ocupado(bool ocupado) {
@@ -441,6 +487,7 @@ void TFrmCadMDFE::Atualizar() {
     FLigacao->Atualizar();
     FGradeCTe->Atualizar();
     FGradeNFe->Atualizar();
+    for (auto* grade : FGradesDosGrupos) grade->Atualizar();
 }
 
 void TFrmCadMDFE::showEvent(QShowEvent* evento) {

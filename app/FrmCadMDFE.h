@@ -7,13 +7,17 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Grade.h"
+#include "app/GradeDaLista.h"
 #include "app/Ligacao.h"
 #include "app/logica/EditorMDFe.h"
+#include "app/logica/GruposDoRodoviario.h"
 #include "app/logica/PreencherMDFe.h"
 
 namespace lumo::app {
@@ -56,6 +60,7 @@ class TFrmCadMDFE : public QDialog {
     QWidget* MontarCampos();
     QWidget* MontarDocumentos();
     QWidget* MontarPercurso(QWidget* pai);
+    void MontarGrupos();
     void MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoCidade alvo);
     void AlternarSeletor(TSeletor& seletor, const char* colunaUF);
     void AoClicar(const char* nome, const std::function<void()>& acao);
@@ -65,6 +70,9 @@ class TFrmCadMDFE : public QDialog {
     std::unique_ptr<TEditorMDFe> FEditor;
     std::unique_ptr<TLigacaoDados> FLigacao;
     std::unique_ptr<TGradeDados> FGradeCTe, FGradeNFe;
+    std::unique_ptr<TGruposDoRodoviario> FGrupos;
+    QTabWidget* FAbasDosGrupos = nullptr;
+    std::vector<TGradeDaLista*> FGradesDosGrupos;
     TSeletor FCarregamento{}, FDescarga{};
     std::unique_ptr<TFiltroTeclas> FFiltro;
     QPlainTextEdit* FPercurso = nullptr;

@@ -193,7 +193,10 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     bool temAverbacao = false;
     for (const auto& s : FMDFe.seg) temAverbacao = temAverbacao || s.aver.Count() > 0;
     const bool terceiraLinha = FMDFe.rodo.infANTT.infCIOT.Count() > 0 || temAverbacao;
-    if (terceiraLinha) banda.Altura = 312;
+    // Os contratantes, quando há, numa linha inteira abaixo.
+    const auto& contratantes = FMDFe.rodo.infANTT.infContratante;
+    const double yContratantes = terceiraLinha ? 314 : 210;
+    banda.Altura = contratantes.Count() > 0 ? yContratantes + 104 : terceiraLinha ? 312 : banda.Altura;
     const auto& rodo = FMDFe.rodo;
     const double w = FRelatorio.LarguraUtil(), meio = w / 2;
 
@@ -260,6 +263,22 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     c = Partes(meio + 6, 122, meio - 10, 82, {3, 2});
     Coluna(banda, c[0], "Nome da Seguradora", seguradoras);
     Coluna(banda, c[1], "Número da Apólice", apolices);
+    if (contratantes.Count() > 0) {
+        QStringList inscricoes, nomesDosContratantes, contratos, valoresGlobais;
+        for (const auto& ct : contratantes) {
+            inscricoes << Q(ct.idEstrangeiro.empty() ? FormatarCNPJCPF(ct.CNPJCPF) : ct.idEstrangeiro);
+            nomesDosContratantes << Q(ct.xNome);
+            contratos << Q(ct.infContrato.NroContrato);
+            valoresGlobais << (ct.infContrato.vContratoGlobal > 0 ? Q(FormatarMilhar(ct.infContrato.vContratoGlobal, 2))
+                                                                  : QString());
+        }
+        grupo(QRectF(0, yContratantes, w, 100), "Contratantes");
+        c = Partes(4, yContratantes + 16, w - 8, 82, {1, 2, 1, 0.8});
+        Coluna(banda, c[0], "CNPJ/CPF/Id. Estrangeiro", inscricoes);
+        Coluna(banda, c[1], "Nome", nomesDosContratantes);
+        Coluna(banda, c[2], "Número do Contrato", contratos);
+        Coluna(banda, c[3], "Valor Global (R$)", valoresGlobais);
+    }
     if (!terceiraLinha) return;
 
     QStringList ciots, responsaveis;

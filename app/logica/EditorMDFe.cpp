@@ -47,6 +47,13 @@ bool TEditorMDFe::Excluir() {
     return true;
 }
 
+void TEditorMDFe::Duplicar() {
+    // O que foi digitado e não salvo não vai para a cópia sem o usuário saber.
+    if (EmEdicao() && !FDialogos.Confirmar("O manifesto tem alterações não salvas. Salvar e duplicar?")) return;
+    FDM.DuplicarManifesto();
+    FDialogos.Informacao("Manifesto duplicado. Inclua os CT-e ou NF-e desta viagem, confira e emita.");
+}
+
 bool TEditorMDFe::Incluir(TDocumentoLigado) {
     return GravarAntesDeLigar();
 }

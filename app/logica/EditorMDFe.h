@@ -33,6 +33,9 @@ class TEditorMDFe {
     void AoFechar();
     // Verdadeiro quando o manifesto foi apagado (o editor fecha).
     bool Excluir();
+    // Um manifesto novo com a viagem e os grupos do corrente (de qualquer situação), que passa a
+    // ser o corrente; sem número, documentos nem protocolo.
+    void Duplicar();
     // Verdadeiro quando o formulário de lançamento deve abrir.
     bool Incluir(TDocumentoLigado documento);
     // Antes de ligar uma linha ao manifesto: a guarda e, num manifesto novo, a gravação dele

@@ -49,6 +49,8 @@ class TListaDoManifesto {
 
     const TDefinicaoDaLista& Definicao() const { return FDefinicao; }
     int Linhas() const;
+    // A linha corrente (de 0), ou -1 sem linhas.
+    int Corrente() const { return Linhas() > 0 ? FLinhas.RecNo() - 1 : -1; }
     // Como a grade mostra a célula.
     QString Texto(int linha, std::size_t coluna) const;
 

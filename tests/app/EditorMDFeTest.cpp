@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -93,6 +94,64 @@ TEST_F(Editor, NumeroABrasileiraEValorInvalido) {
     ASSERT_EQ(Textos("erro").size(), 1u);
     EXPECT_TRUE(Textos("erro")[0].contains("VeiculoTracaoTara")) << Textos("erro")[0].toStdString();
     EXPECT_EQ(tara->text(), "2.345,67");
+}
+
+// As listas do rodoviário na tela: "Incluir" acrescenta uma linha, a célula editada grava à
+// brasileira, um código que não existe mostra o erro e fica de fora, e os componentes que
+// aparecem são os do pagamento escolhido.
+TEST_F(Editor, GradesDosGruposDoRodoviario) {
+    Gravado();
+    const auto grade = [&](const char* nome) { return Form().findChild<QTableWidget*>(QString("Grade") + nome); };
+    const auto editar = [&](const char* nome, int linha, int coluna, const QString& texto) {
+        grade(nome)->item(linha, coluna)->setText(texto);
+    };
+    auto& dm = aplicacao.DM1();
+    for (int i = 0; i < 2; ++i) Clicar("IncluirPagamentos");
+    ASSERT_EQ(grade("Pagamentos")->rowCount(), 2);
+    editar("Pagamentos", 0, 3, "1.500,5");  // valor do contrato
+    EXPECT_EQ(grade("Pagamentos")->item(0, 3)->text(), "1.500,5");
+    editar("Pagamentos", 0, 5, "9");  // forma de pagamento
+    ASSERT_EQ(Textos("erro").size(), 1u);
+    EXPECT_TRUE(Textos("erro")[0].startsWith("'9' não vale em Forma: escolha 0 - À vista, 1 - A prazo"))
+        << Textos("erro")[0].toStdString();
+    EXPECT_EQ(grade("Pagamentos")->item(0, 5)->text(), "");
+    editar("Pagamentos", 0, 5, "a prazo");
+    EXPECT_EQ(grade("Pagamentos")->item(0, 5)->text(), "1 - A prazo");
+
+    grade("Pagamentos")->setCurrentCell(0, 0);
+    Clicar("IncluirComponentes");
+    editar("Componentes", 0, 0, "4");
+    EXPECT_EQ(grade("Componentes")->item(0, 0)->text(), "04 - Frete");
+    grade("Pagamentos")->setCurrentCell(1, 0);
+    EXPECT_EQ(grade("Componentes")->rowCount(), 0);
+    grade("Pagamentos")->setCurrentCell(0, 0);
+    EXPECT_EQ(grade("Componentes")->rowCount(), 1);
+
+    Clicar("IncluirProdutoPredominante");
+    Clicar("IncluirProdutoPredominante");
+    EXPECT_EQ(grade("ProdutoPredominante")->rowCount(), 1);
+    EXPECT_EQ(Textos("aviso").back(), "Produto predominante: o manifesto aceita só 1.");
+    EXPECT_EQ(Contar("tabmdfepag"), 2);
+    EXPECT_EQ(Contar("tabmdfepagcomp"), 1);
+    EXPECT_EQ(dm.TbPagamentos.FieldByName("indPag").AsString(), "1");
+}
+
+// "Duplicar" num manifesto emitido: o editor passa à cópia, que se pode editar e não tem
+// número nem situação.
+TEST_F(Editor, DuplicarUmEmitidoAbreACopiaEditavel) {
+    Gravado("Em Trânsito");
+    Tb().Edit();
+    Tb().FieldByName("CondutorNome").SetAsString("JOAO");
+    Tb().Post();
+    Clicar("BotaoDuplicar");
+    EXPECT_EQ(Textos("informação").back(),
+              "Manifesto duplicado. Inclua os CT-e ou NF-e desta viagem, confira e emita.");
+    EXPECT_EQ(Contar("tabmdfe"), 2);
+    EXPECT_EQ(Campo("CondutorNome")->text(), "JOAO");
+    EXPECT_EQ(Tb().FieldByName("Status").AsString(), "");
+    EXPECT_EQ(Tb().FieldByName("NumMDFE").AsString(), "");
+    teste::Digitar(Campo("CondutorNome"), "X");
+    EXPECT_TRUE(Textos("erro").empty());  // a cópia não tem a guarda do emitido
 }
 
 // "Emitir" passa pelo fluxo (aqui, a guarda da situação); enquanto o motor trabalha, os

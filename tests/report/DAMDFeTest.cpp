@@ -201,10 +201,13 @@ TEST_F(DAMDFe, ObservacaoLongaSaiInteira) {
 TEST_F(DAMDFe, ValoresCiotAverbacoesEModaisAereoEFerroviario) {
     auto mdfe = teste::Autorizado();
     mdfe.tot.vCarga = 98765.43;
-    auto texto = Compactado(TextoPdf(Pdf(mdfe)));
+    const auto arquivo = Pdf(mdfe);
+    auto texto = Compactado(TextoPdf(arquivo));
     for (const char* esperado : {"VALOR TOTAL (R$)", "98.765,43", "CIOT", "123456789012", "Valor (R$)", "123,45",
-                                 "Averbações do Seguro", "AV-1", "Responsável pelo Seguro - "})
+                                 "Averbações do Seguro", "AV-1", "Responsável pelo Seguro - ", "Contratantes",
+                                 "11.222.333/0001-81", "Contratante SA", "CT-1", "5.000,00", "AR123456", "Foreign Ltd"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+    EXPECT_TRUE(teste::PalavrasSobrepostas(arquivo).empty());
 
     mdfe.seg.Clear();  // sem seguro, o título não termina em traço
     texto = Compactado(TextoPdf(Pdf(mdfe)));
