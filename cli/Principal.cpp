@@ -82,6 +82,7 @@ int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
 std::vector<TVerbo> TodosOsVerbos() {
     std::vector<TVerbo> todos = VerbosOffline();
     for (auto& v : VerbosOnline()) todos.push_back(std::move(v));
+    for (auto& v : VerbosEventos()) todos.push_back(std::move(v));
     for (auto& v : VerbosImpressao()) todos.push_back(std::move(v));
     return todos;
 }

@@ -30,6 +30,8 @@ struct TVerbo {
 std::vector<TVerbo> VerbosOffline();
 // Verbos que falam com a autoridade.
 std::vector<TVerbo> VerbosOnline();
+// Os eventos do manifesto (também falam com a autoridade).
+std::vector<TVerbo> VerbosEventos();
 // O DAMDFE, os eventos em PDF e o e-mail: aqui só a descrição (sem Executar). Quem os
 // executa é o programa auxiliar mdfe-impressao, o único que carrega Qt, GMime e os códigos
 // de barras; os demais verbos começam sem essas bibliotecas.

@@ -1,12 +1,14 @@
-// Verbos que falam com a autoridade: status, enviar, consultar, recibo, encerrar,
-// cancelar e nao-encerrados. Cada um escreve a situação e o motivo do serviço e os
+// Verbos que falam com a autoridade: status, enviar, consultar, recibo e nao-encerrados
+// (os eventos estão em VerbosEventos.cpp). Cada um escreve a situação e o motivo do serviço e os
 // arquivos gravados.
 
 #include <filesystem>
 #include <ostream>
 
 #include "cli/Motor.h"
+#include "cli/Respostas.h"
 #include "cli/Verbos.h"
+#include "core/Documentos.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
@@ -24,31 +26,9 @@ namespace lumo::cli {
 
 namespace {
 
-void Situacao(std::ostream& saida, int cStat, const std::string& xMotivo) {
-    saida << cStat << " - " << xMotivo << "\n";
-}
-
-void Arquivo(std::ostream& saida, const std::string& caminho) {
-    if (!caminho.empty() && std::filesystem::exists(caminho)) saida << "Arquivo: " << caminho << "\n";
-}
-
 // Autorizado, cancelado ou encerrado é uma situação do MDF-e; o resto (217...) é recusa.
 bool SituacaoDoMDFe(int cStat) {
     return TLumoMDFe::cStatProcessado(cStat) || TLumoMDFe::cStatCancelado(cStat) || cStat == 132;
-}
-
-// Chama o motor; se ele falhar porque a autoridade recusou (`Recusa` dá o código da
-// recusa, 0 quando não houve), a mensagem vai para os erros e a saída é 1. Sem resposta,
-// ou falha depois de aceito (gravar o arquivo, por exemplo), é erro (2).
-template <class Chamada, class Recusa>
-int Recusavel(Chamada chamada, Recusa codigoDaRecusa, std::ostream& erros) {
-    try {
-        return chamada();
-    } catch (const ELumoDFeException& e) {
-        if (codigoDaRecusa() == 0) throw;
-        erros << e.what() << "\n";
-        return kReprovado;
-    }
 }
 
 int Status(const TArgumentos& args, std::ostream& saida, std::ostream&) {
@@ -125,57 +105,15 @@ int Recibo(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     return processado ? kOk : kReprovado;
 }
 
-// Encerramento ou cancelamento do manifesto do arquivo, que precisa ter o protocolo.
-int EnviarEvento(TLumoMDFe& motor, std::ostream& saida, std::ostream& erros) {
-    return Recusavel(
-        [&] {
-            motor.EnviarEvento(1);
-            const auto& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
-            Situacao(saida, registro.cStat, registro.xMotivo);
-            saida << "Protocolo: " << registro.nProt << "\n";
-            Arquivo(saida, registro.NomeArquivo);
-            return kOk;
-        },
-        [&] {
-            const int cStat = motor.WebServices().EnvEvento->cStat();
-            return cStat == 135 || cStat == 136 ? 0 : cStat;
-        },
-        erros);
-}
-
-TInfEvento& NovoEvento(TLumoMDFe& motor, const TManifesto& item, TkmrTpEvento tipo) {
-    if (item.MDFe().procMDFe.nProt.empty())
-        throw ELumoMDFeException("O arquivo não traz o protocolo de autorização; use \"mdfe consultar\" antes.");
-    return motor.NovoEvento(tipo, item.NumID(), item.MDFe().procMDFe.nProt);
-}
-
-int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
-    auto motor = CriarMotor(args, true);
-    const TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
-    const int cUF = UFParaCUF(args.Opcao("--uf"));
-    if (cUF <= 0) throw ELumoMDFeException("UF inválida: " + args.Opcao("--uf"));
-    TInfEvento& e = NovoEvento(*motor, item, TkmrTpEvento::teEncerramento);
-    e.detEvento.dtEnc = e.dhEvento.SomenteData();
-    e.detEvento.cUF = cUF;
-    const std::string municipio = args.Opcao("--municipio");
-    if (municipio.size() != 7 || !SaoDigitos(municipio)) throw ELumoMDFeException("Município inválido: " + municipio);
-    e.detEvento.cMun = std::stoi(municipio);
-    return EnviarEvento(*motor, saida, erros);
-}
-
-int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
-    auto motor = CriarMotor(args, true);
-    const TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
-    NovoEvento(*motor, item, TkmrTpEvento::teCancelamento).detEvento.xJust = args.Opcao("--justificativa");
-    return EnviarEvento(*motor, saida, erros);
-}
-
 int NaoEncerrados(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    const std::string emitente = LimparMascara(args.Posicionais[0]);
+    if (!ValidarCNPJ(emitente) && !ValidarCPF(emitente))
+        throw ELumoMDFeException("CNPJ ou CPF do emitente inválido: " + args.Posicionais[0]);
     auto motor = CriarMotor(args, true);
     const TMDFeConsultaMDFeNaoEnc& consulta = *motor->WebServices().ConsMDFeNaoEnc;
     return Recusavel(
         [&] {
-            motor->ConsultarMDFeNaoEnc(args.Posicionais[0]);
+            motor->ConsultarMDFeNaoEnc(emitente);
             Situacao(saida, consulta.cStat(), consulta.xMotivo());
             for (int i = 0; i < consulta.InfMDFe().Count(); ++i)
                 saida << consulta.InfMDFe().Items(i).chMDFe << " " << consulta.InfMDFe().Items(i).nProt << "\n";
@@ -230,29 +168,11 @@ std::vector<TVerbo> VerbosOnline() {
          {},
          1,
          Recibo},
-        {"encerrar",
-         "encerrar ARQUIVO.xml --uf UF --municipio CODIGO [--config MOTOR.ini]",
-         "Encerra o manifesto autorizado do arquivo (processado) na UF e no município (código\n"
-         "IBGE) do fim da viagem e grava o procEventoMDFe." +
-             config,
-         {"--uf", "--municipio", "--config", "--numero-serie", "--modulo-pkcs11"},
-         {},
-         {"--uf", "--municipio"},
-         1,
-         Encerrar},
-        {"cancelar",
-         "cancelar ARQUIVO.xml --justificativa TEXTO [--config MOTOR.ini]",
-         "Cancela o manifesto autorizado do arquivo (processado); a justificativa tem de 15 a 255\n"
-         "caracteres." +
-             config,
-         {"--justificativa", "--config", "--numero-serie", "--modulo-pkcs11"},
-         {},
-         {"--justificativa"},
-         1,
-         Cancelar},
         {"nao-encerrados",
-         "nao-encerrados CNPJ [--config MOTOR.ini]",
-         "Lista os manifestos do emitente que ainda não foram encerrados." + config,
+         "nao-encerrados CNPJ|CPF [--config MOTOR.ini]",
+         "Lista os manifestos do emitente (CNPJ ou, de quem emite com CPF, o CPF) que ainda\n"
+         "não foram encerrados." +
+             config,
          {"--config", "--numero-serie", "--modulo-pkcs11"},
          {},
          {},

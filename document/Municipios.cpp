@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/Excecoes.h"
+#include "core/Pastas.h"
 #include "core/Texto.h"
 #include "document/UF.h"
 
@@ -25,19 +26,29 @@ constexpr std::array<int, 9> kCodigosEspeciais = {2201919, 2202251, 2201988, 261
 }  // namespace
 
 TTabelaMunicipios TTabelaMunicipios::Carregar(const std::string& pasta) {
-    const std::string caminho =
-        (pasta.empty() ? std::string() : (pasta.back() == '/' ? pasta : pasta + "/")) + kArquivoMunicipios;
+    return Ler((pasta.empty() ? std::string() : (pasta.back() == '/' ? pasta : pasta + "/")) + kArquivoMunicipios);
+}
+
+TTabelaMunicipios TTabelaMunicipios::DoCatalogo() {
+    return Ler(PastaDeDados(kCatalogoMunicipios));
+}
+
+// "código;nome" ou o catálogo "código<TAB>nome<TAB>UF"; o que não começa por um código é
+// cabeçalho ou comentário.
+TTabelaMunicipios TTabelaMunicipios::Ler(const std::string& caminho) {
     std::ifstream arquivo(caminho);
     if (!arquivo) throw ELumoDFeException("Arquivo de municípios não encontrado: " + caminho);
     TTabelaMunicipios tabela;
     std::string linha;
     while (std::getline(arquivo, linha)) {
         linha = Aparar(linha);
-        const auto separador = linha.find(';');
+        const auto separador = linha.find_first_of(";\t");
         if (linha.empty() || linha[0] == '#' || separador == std::string::npos) continue;
         const std::string codigo = Aparar(linha.substr(0, separador));
         if (codigo.size() != 7 || !SaoDigitos(codigo)) continue;
-        TMunicipio m{std::stoi(codigo), Aparar(linha.substr(separador + 1)), CUFParaUF(std::stoi(codigo.substr(0, 2)))};
+        const std::string resto = linha.substr(separador + 1);
+        TMunicipio m{std::stoi(codigo), Aparar(resto.substr(0, resto.find('\t'))),
+                     CUFParaUF(std::stoi(codigo.substr(0, 2)))};
         tabela.FPorNome.emplace(ChaveNome(m.nome, m.UF), m.codigo);
         tabela.FPorCodigo.emplace(m.codigo, std::move(m));
     }

@@ -16,6 +16,8 @@
 namespace lumo {
 
 inline constexpr const char* kArquivoMunicipios = "LumoIBGE.txt";
+// O catálogo do IBGE que acompanha o programa: "código<TAB>nome<TAB>UF", com cabeçalho.
+inline constexpr const char* kCatalogoMunicipios = "municipios-ibge.tsv";
 
 struct TMunicipio {
     int codigo = 0;
@@ -28,6 +30,8 @@ class TTabelaMunicipios {
     // Lê o arquivo da pasta (a pasta atual quando vazia). Lança ELumoDFeException
     // quando o arquivo não pode ser lido.
     static TTabelaMunicipios Carregar(const std::string& pasta);
+    // O catálogo que acompanha o programa.
+    static TTabelaMunicipios DoCatalogo();
 
     // Código do município pelo nome dentro da UF, sem distinguir caixa nem acentos; 0 se não há.
     int CodigoPorNome(std::string_view nome, std::string_view UF) const;
@@ -35,6 +39,8 @@ class TTabelaMunicipios {
     TMunicipio PorCodigo(int codigo) const;
 
   private:
+    static TTabelaMunicipios Ler(const std::string& caminho);
+
     std::map<int, TMunicipio> FPorCodigo;
     std::map<std::string, int> FPorNome;  // chave: UF + "|" + nome normalizado
 };

@@ -1,0 +1,236 @@
+// Os eventos do manifesto pela linha de comando: encerrar, cancelar, incluir condutor,
+// incluir NF-e, confirmar o serviço e qualquer evento do formulário INI. O manifesto é o
+// arquivo processado ou, para um ERP que só guarda isso, a chave com --protocolo. A
+// sequência de um evento que se repete vem do que a autoridade já registrou.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/Motor.h"
+#include "cli/Respostas.h"
+#include "cli/Verbos.h"
+#include "core/Documentos.h"
+#include "core/Texto.h"
+#include "document/ChaveAcesso.h"
+#include "document/EventoMDFe.h"
+#include "document/Municipios.h"
+#include "document/UF.h"
+#include "engine/Consulta.h"
+#include "engine/Manifestos.h"
+
+namespace lumo::cli {
+
+namespace {
+
+struct TAlvo {
+    std::string chave, protocolo, emitente;
+};
+
+TAlvo AlvoDoArquivo(TLumoMDFe& motor, const std::string& arquivo) {
+    const TManifesto& item = CarregarManifestos(motor, arquivo).Items(0);
+    if (item.MDFe().procMDFe.nProt.empty())
+        throw ELumoMDFeException("O arquivo não traz o protocolo de autorização; use \"mdfe consultar\" antes.");
+    return {item.NumID(), item.MDFe().procMDFe.nProt, item.MDFe().emit.CNPJCPF};
+}
+
+TAlvo AlvoDaChave(const std::string& texto, const std::string& protocolo) {
+    const std::string chave = LimparChave(texto);
+    if (const std::string motivo = MotivoChaveInvalida(chave, 58); !motivo.empty())
+        throw ELumoMDFeException("\"" + texto + "\" não é um arquivo nem uma chave de MDF-e válida (" + motivo + ").");
+    if (protocolo.size() != 15 || !SaoDigitos(protocolo))
+        throw ELumoMDFeException("Com a chave, informe --protocolo com os 15 dígitos do protocolo de autorização.");
+    return {chave, protocolo, ExtrairCNPJCPFChaveAcesso(chave)};
+}
+
+TAlvo Alvo(TLumoMDFe& motor, const TArgumentos& args) {
+    const std::string& texto = args.Posicionais[0];
+    if (std::filesystem::exists(texto)) return AlvoDoArquivo(motor, texto);
+    return AlvoDaChave(texto, args.Opcao("--protocolo"));
+}
+
+// A próxima sequência do tipo: uma depois da maior que a autoridade registrou para a chave.
+int ProximaSequencia(TLumoMDFe& motor, const std::string& chave, TkmrTpEvento tipo) {
+    TMDFeConsulta& consulta = *motor.WebServices().Consulta;
+    consulta.SetMDFeChave(chave);
+    consulta.Executar();
+    int maior = 0;
+    for (const auto& evento : consulta.procEventoMDFe()) {
+        const auto& inf = evento.RetEventoMDFe.InfEvento;
+        if (inf.tpEvento == tipo) maior = std::max(maior, inf.nSeqEvento);
+    }
+    return maior + 1;
+}
+
+TInfEvento& Preparar(TLumoMDFe& motor, const TAlvo& alvo, TkmrTpEvento tipo, bool repetivel) {
+    const int sequencia = repetivel ? ProximaSequencia(motor, alvo.chave, tipo) : 1;
+    TInfEvento& e = motor.NovoEvento(tipo, alvo.chave, alvo.protocolo);
+    e.CNPJCPF = alvo.emitente;
+    e.nSeqEvento = sequencia;
+    return e;
+}
+
+std::string Municipio(const TTabelaMunicipios& catalogo, const std::string& texto, const char* opcao) {
+    const std::string nome =
+        texto.size() == 7 && SaoDigitos(texto) ? catalogo.PorCodigo(std::stoi(texto)).nome : std::string();
+    if (nome.empty())
+        throw ELumoMDFeException(std::string(opcao) + ": \"" + texto + "\" não é um código de município do IBGE.");
+    return nome;
+}
+
+int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    const TAlvo alvo = Alvo(*motor, args);
+    const int cUF = UFParaCUF(args.Opcao("--uf"));
+    if (cUF <= 0) throw ELumoMDFeException("UF inválida: " + args.Opcao("--uf"));
+    const std::string municipio = args.Opcao("--municipio");
+    if (municipio.size() != 7 || !SaoDigitos(municipio)) throw ELumoMDFeException("Município inválido: " + municipio);
+    TInfEvento& e = Preparar(*motor, alvo, TkmrTpEvento::teEncerramento, false);
+    e.detEvento.dtEnc = e.dhEvento.SomenteData();
+    e.detEvento.cUF = cUF;
+    e.detEvento.cMun = std::stoi(municipio);
+    return EnviarEvento(*motor, saida, erros);
+}
+
+int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teCancelamento, false).detEvento.xJust =
+        args.Opcao("--justificativa");
+    return EnviarEvento(*motor, saida, erros);
+}
+
+int IncluirCondutor(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    const std::string cpf = LimparMascara(args.Opcao("--cpf"));
+    if (!ValidarCPF(cpf)) throw ELumoMDFeException("CPF do condutor inválido: " + args.Opcao("--cpf"));
+    const std::string nome = Aparar(args.Opcao("--nome"));
+    if (nome.size() < 2) throw ELumoMDFeException("Informe o nome do condutor (--nome).");
+    const TAlvo alvo = Alvo(*motor, args);
+    TInfEvento& e = Preparar(*motor, alvo, TkmrTpEvento::teInclusaoCondutor, true);
+    e.detEvento.xNome = nome;
+    e.detEvento.CPF = cpf;
+    return EnviarEvento(*motor, saida, erros);
+}
+
+std::vector<std::string> Chaves(const std::string& lista) {
+    std::vector<std::string> chaves;
+    std::istringstream partes(lista);
+    for (std::string parte; std::getline(partes, parte, ',');) {
+        const std::string chave = LimparChave(parte);
+        if (const std::string motivo = MotivoChaveInvalida(chave, 55); !motivo.empty())
+            throw ELumoMDFeException("Chave de NF-e inválida (" + motivo + "): " + Aparar(parte));
+        chaves.push_back(chave);
+    }
+    if (chaves.empty()) throw ELumoMDFeException("Informe as chaves das NF-e (--nfe CHAVE[,CHAVE...]).");
+    return chaves;
+}
+
+int IncluirDFe(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    const std::string carregamento = args.Opcao("--carregamento"), descarregamento = args.Opcao("--descarregamento");
+    const auto catalogo = TTabelaMunicipios::DoCatalogo();
+    const std::string nomeCarregamento = Municipio(catalogo, carregamento, "--carregamento");
+    const std::string nomeDescarregamento = Municipio(catalogo, descarregamento, "--descarregamento");
+    const auto chaves = Chaves(args.Opcao("--nfe"));
+    const TAlvo alvo = Alvo(*motor, args);
+    TInfEvento& e = Preparar(*motor, alvo, TkmrTpEvento::teInclusaoDFe, true);
+    e.detEvento.cMunCarrega = std::stoi(carregamento);
+    e.detEvento.xMunCarrega = nomeCarregamento;
+    for (const auto& chave : chaves) {
+        auto& doc = e.detEvento.infDoc.New();
+        doc.cMunDescarga = std::stoi(descarregamento);
+        doc.xMunDescarga = nomeDescarregamento;
+        doc.chNFe = chave;
+    }
+    return EnviarEvento(*motor, saida, erros);
+}
+
+int ConfirmarServico(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teConfirmaServMDFe, true);
+    return EnviarEvento(*motor, saida, erros);
+}
+
+// Um evento do formulário INI ([EVENTO001] com chMDFe, nProt, tpEvento e o detalhe). O
+// emitente sai da chave; a data, o ambiente e a sequência, do motor e da autoridade.
+int Evento(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    std::ifstream arquivo(args.Posicionais[0], std::ios::binary);
+    if (!arquivo) throw ELumoMDFeException("Não foi possível ler " + args.Posicionais[0]);
+    std::ostringstream texto;
+    texto << arquivo.rdbuf();
+    TEventoMDFe lido;
+    if (!lido.LerFromIni(texto.str()) || lido.Evento.Count() != 1)
+        throw ELumoMDFeException("O arquivo deve trazer um evento, na seção [EVENTO001].");
+    const TInfEvento& pedido = lido.Evento.Items(0).InfEvento;
+    const TAlvo alvo = AlvoDaChave(pedido.chMDFe, pedido.detEvento.nProt);
+    const bool repetivel =
+        pedido.tpEvento != TkmrTpEvento::teCancelamento && pedido.tpEvento != TkmrTpEvento::teEncerramento;
+    TInfEvento& e = Preparar(*motor, alvo, pedido.tpEvento, repetivel);
+    e.detEvento = pedido.detEvento;
+    if (pedido.tpEvento == TkmrTpEvento::teEncerramento && e.detEvento.dtEnc == TDataHora())
+        e.detEvento.dtEnc = e.dhEvento.SomenteData();
+    return EnviarEvento(*motor, saida, erros);
+}
+
+const std::string kConfig =
+    "\nA configuração (--config) diz o certificado, a UF, o ambiente e onde gravar; a\n"
+    "senha do certificado (ou o PIN do token) vem de MDFE_CERT_SENHA.";
+const std::string kAlvo =
+    "\nO manifesto é o arquivo processado (mdfeProc) ou a chave com --protocolo (os 15\n"
+    "dígitos do protocolo de autorização).";
+
+TVerbo VerboDeEvento(std::string nome, std::string uso, std::string descricao, std::set<std::string> opcoes,
+                     std::set<std::string> obrigatorias,
+                     std::function<int(const TArgumentos&, std::ostream&, std::ostream&)> executar) {
+    for (const char* comum : {"--protocolo", "--config", "--numero-serie", "--modulo-pkcs11"}) opcoes.insert(comum);
+    return {std::move(nome),
+            std::move(uso),
+            std::move(descricao) + kAlvo + kConfig,
+            std::move(opcoes),
+            {},
+            std::move(obrigatorias),
+            1,
+            std::move(executar)};
+}
+
+}  // namespace
+
+std::vector<TVerbo> VerbosEventos() {
+    return {
+        VerboDeEvento("encerrar", "encerrar ARQUIVO.xml|CHAVE --uf UF --municipio CODIGO [--protocolo N]",
+                      "Encerra o manifesto autorizado na UF e no município (código IBGE) do fim da viagem\n"
+                      "e grava o procEventoMDFe.",
+                      {"--uf", "--municipio"}, {"--uf", "--municipio"}, Encerrar),
+        VerboDeEvento("cancelar", "cancelar ARQUIVO.xml|CHAVE --justificativa TEXTO [--protocolo N]",
+                      "Cancela o manifesto autorizado; a justificativa tem de 15 a 255 caracteres.",
+                      {"--justificativa"}, {"--justificativa"}, Cancelar),
+        VerboDeEvento("incluir-condutor", "incluir-condutor ARQUIVO.xml|CHAVE --nome NOME --cpf CPF [--protocolo N]",
+                      "Inclui um condutor no manifesto em viagem (evento 110114).", {"--nome", "--cpf"},
+                      {"--nome", "--cpf"}, IncluirCondutor),
+        VerboDeEvento("incluir-dfe",
+                      "incluir-dfe ARQUIVO.xml|CHAVE --carregamento CODIGO --descarregamento CODIGO\n"
+                      "              --nfe CHAVE[,CHAVE...] [--protocolo N]",
+                      "Inclui NF-e no manifesto em viagem (evento 110115), todas no mesmo município de\n"
+                      "descarregamento; os municípios são códigos do IBGE.",
+                      {"--carregamento", "--descarregamento", "--nfe"},
+                      {"--carregamento", "--descarregamento", "--nfe"}, IncluirDFe),
+        VerboDeEvento("confirmar-servico", "confirmar-servico ARQUIVO.xml|CHAVE [--protocolo N]",
+                      "Confirma o serviço de transporte (evento 110117).", {}, {}, ConfirmarServico),
+        {"evento",
+         "evento EVENTO.ini [--config MOTOR.ini]",
+         "Envia o evento da seção [EVENTO001] do formulário INI (chMDFe, nProt, tpEvento e o\n"
+         "detalhe: pagamento da operação, alteração de pagamento e os demais). O emitente sai da\n"
+         "chave; a data, o ambiente e a sequência vêm do motor e da autoridade (nSeqEvento do\n"
+         "arquivo não vale)." +
+             kConfig,
+         {"--config", "--numero-serie", "--modulo-pkcs11"},
+         {},
+         {},
+         1,
+         Evento},
+    };
+}
+
+}  // namespace lumo::cli
