@@ -12,9 +12,12 @@
 #include "cli/Respostas.h"
 #include "cli/Verbos.h"
 #include "core/Documentos.h"
+#include "core/Ini.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/EventoMDFe.h"
+#include "document/Eventos.h"
+#include "document/MDFeIni.h"
 #include "document/Municipios.h"
 #include "document/UF.h"
 #include "engine/Consulta.h"
@@ -146,6 +149,51 @@ int IncluirDFe(const TArgumentos& args, std::ostream& saida, std::ostream& erros
     return EnviarEvento(*motor, saida, erros);
 }
 
+// Os pagamentos do arquivo, nas seções do manifesto ([infPag001], [Comp001001],
+// [infPrazo001001]); um valor que não se converte para o envio.
+TinfPagCollection PagamentosDoArquivo(const std::string& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    if (!entrada) throw ELumoMDFeException("Não foi possível ler " + arquivo);
+    std::ostringstream texto;
+    texto << entrada.rdbuf();
+    TMDFe lido;
+    if (const auto alertas = LerIniMDFe(texto.str(), lido); !alertas.empty()) {
+        std::string lista;
+        for (const auto& alerta : alertas) lista += "\n" + alerta;
+        throw ELumoMDFeException("Valores que não valem em " + arquivo + ":" + lista);
+    }
+    if (lido.rodo.infANTT.infPag.Count() == 0)
+        throw ELumoMDFeException(arquivo + " não traz pagamento (seção [infPag001]).");
+    return lido.rodo.infANTT.infPag;
+}
+
+int InteiroPositivo(const TArgumentos& args, const char* opcao) {
+    const std::string texto = args.Opcao(opcao, "1");
+    if (texto.empty() || texto.size() > 5 || !SaoDigitos(texto) || std::stoi(texto) == 0)
+        throw ELumoMDFeException(std::string(opcao) + " espera um número de 1 a 99999: " + texto);
+    return std::stoi(texto);
+}
+
+int Pagamento(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    auto pagamentos = PagamentosDoArquivo(args.Opcao("--pagamentos"));
+    const int viagens = InteiroPositivo(args, "--viagens"), viagem = InteiroPositivo(args, "--viagem");
+    TInfEvento& e = Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::tePagamentoOperacao, true);
+    e.detEvento.infViagens = {viagens, viagem};
+    e.detEvento.infPag = std::move(pagamentos);
+    return EnviarEvento(*motor, saida, erros);
+}
+
+int AlterarPagamento(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    auto motor = CriarMotor(args, true);
+    auto pagamentos = PagamentosDoArquivo(args.Opcao("--pagamentos"));
+    if (pagamentos.Count() != 1)
+        throw ELumoMDFeException("A alteração de pagamento leva um pagamento só (a seção [infPag001]).");
+    TInfEvento& e = Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teAlteracaoPagtoServMDFe, true);
+    e.detEvento.infPag = std::move(pagamentos);
+    return EnviarEvento(*motor, saida, erros);
+}
+
 int ConfirmarServico(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
     Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teConfirmaServMDFe, true);
@@ -163,6 +211,12 @@ int Evento(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     TEventoMDFe lido;
     if (!lido.LerFromIni(texto.str()) || lido.Evento.Count() != 1)
         throw ELumoMDFeException("O arquivo deve trazer um evento, na seção [EVENTO001].");
+    const std::string tipo = TIniTexto(texto.str()).LerTexto("EVENTO001", "tpEvento");
+    bool conhecido = false;
+    CodigoParaTpEventoMDFe(conhecido, tipo);
+    if (!conhecido)
+        throw ELumoMDFeException("tpEvento \"" + tipo +
+                                 "\" não é um evento do MDF-e (110111, 110112, 110114 a 110118).");
     const TInfEvento& pedido = lido.Evento.Items(0).InfEvento;
     const TAlvo alvo = AlvoDaChave(pedido.chMDFe, pedido.detEvento.nProt);
     const bool repetivel =
@@ -216,6 +270,18 @@ std::vector<TVerbo> VerbosEventos() {
                       "descarregamento; os municípios são códigos do IBGE.",
                       {"--carregamento", "--descarregamento", "--nfe"},
                       {"--carregamento", "--descarregamento", "--nfe"}, IncluirDFe),
+        VerboDeEvento("pagamento",
+                      "pagamento ARQUIVO.xml|CHAVE --pagamentos PAGAMENTOS.ini [--viagens N] [--viagem N]\n"
+                      "              [--protocolo N]",
+                      "Declara o pagamento da operação de transporte (evento 110116). Os pagamentos vêm\n"
+                      "das seções do manifesto em INI ([infPag001], [Comp001001], [infPrazo001001]);\n"
+                      "--viagens e --viagem dizem quantas viagens o pagamento cobre e qual é esta (1).",
+                      {"--pagamentos", "--viagens", "--viagem"}, {"--pagamentos"}, Pagamento),
+        VerboDeEvento("alterar-pagamento",
+                      "alterar-pagamento ARQUIVO.xml|CHAVE --pagamentos PAGAMENTO.ini [--protocolo N]",
+                      "Altera o pagamento do serviço de transporte (evento 110118): um pagamento, na\n"
+                      "seção [infPag001] e as suas [Comp001001] e [infPrazo001001].",
+                      {"--pagamentos"}, {"--pagamentos"}, AlterarPagamento),
         VerboDeEvento("confirmar-servico", "confirmar-servico ARQUIVO.xml|CHAVE [--protocolo N]",
                       "Confirma o serviço de transporte (evento 110117).", {}, {}, ConfirmarServico),
         {"evento",

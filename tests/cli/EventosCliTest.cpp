@@ -67,6 +67,12 @@ class EventosCli : public Mdfe {
     std::string comConfig;
 };
 
+// Um pagamento a prazo, em banco, nas seções do manifesto em INI.
+const std::string kPagamentos =
+    "[infPag001]\nxNome=INDUSTRIA CLIENTE SA\nCNPJCPF=11222333000181\nvContrato=900\nindPag=1\n"
+    "codBanco=001\ncodAgencia=1234\n[Comp001001]\ntpComp=04\nvComp=900\n"
+    "[infPrazo001001]\nnParcela=1\ndVenc=15/02/2025\nvParcela=900\n";
+
 TEST_F(EventosCli, CicloDaViagemComChaveEProtocolo) {
     const auto [chave, protocolo] = Autorizado(501);
     const std::string alvo = chave + " --protocolo " + protocolo;
@@ -86,6 +92,13 @@ TEST_F(EventosCli, CicloDaViagemComChaveEProtocolo) {
              teste::ChaveDeTeste(55, 81) + "," + teste::ChaveDeTeste(55, 82),
          {"<cMunCarrega>4106902</cMunCarrega><xMunCarrega>Curitiba</xMunCarrega>",
           "<xMunDescarga>Sao Paulo</xMunDescarga><chNFe>" + teste::ChaveDeTeste(55, 82) + "</chNFe>"}},
+        {"pagamento declarado",
+         "pagamento " + alvo + " --viagens 2 --viagem 1 --pagamentos " + Aspas(Arquivo("pag.ini", kPagamentos)),
+         {"<tpEvento>110116</tpEvento>", "<qtdViagens>00002</qtdViagens><nroViagem>00001</nroViagem>",
+          "<infPrazo><nParcela>001</nParcela><dVenc>2025-02-15</dVenc><vParcela>900.00</vParcela></infPrazo>"}},
+        {"pagamento alterado",
+         "alterar-pagamento " + alvo + " --pagamentos " + Aspas(Arquivo("pag.ini", kPagamentos)),
+         {"<tpEvento>110118</tpEvento>", "<infBanc><codBanco>001</codBanco><codAgencia>1234</codAgencia></infBanc>"}},
         {"servico confirmado", "confirmar-servico " + alvo, {"<tpEvento>110117</tpEvento>"}},
         {"encerramento", "encerrar " + alvo + " --uf SP --municipio 3550308", {"<tpEvento>110112</tpEvento>"}},
     };
@@ -142,7 +155,22 @@ TEST_F(EventosCli, EntradasRecusadasAntesDeEnviar) {
              teste::ChaveDeTeste(57, 1),
          "Chave de NF-e inválida (Modelo diferente de 55)"},
         {"nao-encerrados 123", "CNPJ ou CPF do emitente inválido"},
+        {"pagamento " + chave + protocolo + " --pagamentos " +
+             Aspas(Arquivo("ruim.ini", "[infPag001]\nvContrato=muito\n[Comp001001]\nvComp=1\n")),
+         "Valores que não valem em"},
+        {"pagamento " + chave + protocolo + " --viagens 0 --pagamentos " + Aspas(Arquivo("p.ini", kPagamentos)),
+         "--viagens espera um número de 1 a 99999"},
+        {"alterar-pagamento " + chave + protocolo + " --pagamentos " + Aspas(Arquivo("sem.ini", "[ide]\nnMDF=1\n")),
+         "não traz pagamento"},
         {"evento " + Aspas(Arquivo("vazio.ini", "[OUTRA]\nx=1\n")), "O arquivo deve trazer um evento"},
+        {"evento " + Aspas(Arquivo("tipo.ini", "[EVENTO001]\nchMDFe=" + chave +
+                                                   "\nnProt=941250000000001\n"
+                                                   "tpEvento=999999\n")),
+         "tpEvento"},
+        {"evento " + Aspas(Arquivo("cpf.ini", "[EVENTO001]\nchMDFe=" + chave +
+                                                  "\nnProt=941250000000001\n"
+                                                  "tpEvento=110114\nxNome=ANA\nCPFCondutor=123\n")),
+         "CPF"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.argumentos);
