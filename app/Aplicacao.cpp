@@ -45,6 +45,7 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmStatus(std::make_unique<TfrmStatus>(FFrmMenu.get())),
       FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, FPastaGravavel)),
       FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
+      FEventos(std::make_unique<TEventosDoManifesto>(*FDM1, *FComponentes, dialogos, *FFluxos)),
       FFrmLancarCTE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::CTe, FFrmMenu.get())),
       FFrmLancarNFE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::NFe, FFrmMenu.get())),
       FForm2(
@@ -65,6 +66,7 @@ std::unique_ptr<TAplicacao> TAplicacao::Iniciar(IDialogos& dialogos, const std::
 
 void TAplicacao::Ligar() {
     FFrmCadMDFE->LigarDados(*FDM1);
+    FFrmCadMDFE->LigarEventos(*FEventos);
     FFrmCadMDFE->AbrirLancamento = [this](TDocumentoLigado tipo) {
         (tipo == TDocumentoLigado::CTe ? FFrmLancarCTE : FFrmLancarNFE)->exec();
     };

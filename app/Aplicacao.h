@@ -18,6 +18,7 @@
 #include "app/FrmStatus.h"
 #include "app/logica/Componentes.h"
 #include "app/logica/Dialogos.h"
+#include "app/logica/EventosDoManifesto.h"
 #include "app/logica/Fluxos.h"
 #include "app/logica/MenuPrincipal.h"
 #include "store/DM1.h"
@@ -66,6 +67,7 @@ class TAplicacao {
     std::unique_ptr<TfrmStatus> FFrmStatus;
     std::unique_ptr<banco::TDM1> FDM1;
     std::unique_ptr<TFluxos> FFluxos;  // os fluxos sobre o banco, que a pesquisa também usa
+    std::unique_ptr<TEventosDoManifesto> FEventos;
     std::unique_ptr<TFrmLancar> FFrmLancarCTE, FFrmLancarNFE;
     std::unique_ptr<TForm2> FForm2;
     std::unique_ptr<TFrmSeguro> FFrmSeguro;

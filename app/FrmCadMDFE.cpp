@@ -269,7 +269,7 @@ QWidget* TFrmCadMDFE::MontarCampos() {
         layout->addWidget(caixa);
     }
     // As listas do rodoviário nascem com o módulo de dados (LigarDados).
-    auto* grupos = new QGroupBox("Produto, pagamentos e contratação (rodoviário)", campos);
+    auto* grupos = new QGroupBox("Produto, pagamentos, contratação e eventos", campos);
     auto* doGrupo = new QVBoxLayout(grupos);
     FAbasDosGrupos = new QTabWidget(grupos);
     FAbasDosGrupos->setObjectName("AbasDosGrupos");
@@ -470,6 +470,44 @@ void TFrmCadMDFE::MontarGrupos() {
     FAbasDosGrupos->addTab(grade(FGrupos->CIOT, "CIOT", FAbasDosGrupos), "CIOT");
     FAbasDosGrupos->addTab(grade(FGrupos->Contratantes, "Contratantes", FAbasDosGrupos), "Contratantes");
     FAbasDosGrupos->addTab(grade(FGrupos->ValePedagio, "ValePedagio", FAbasDosGrupos), "Vale-pedágio");
+    FAbasDosGrupos->addTab(MontarEventos(FAbasDosGrupos), "Eventos");
+}
+
+// Os eventos registrados do manifesto e os que se enviam dele em viagem.
+QWidget* TFrmCadMDFE::MontarEventos(QWidget* pai) {
+    auto* painel = new QWidget(pai);
+    auto* layout = new QVBoxLayout(painel);
+    auto* tabela = new QTableWidget(painel);
+    tabela->setObjectName("GradeEventos");
+    layout->addWidget(tabela, 1);
+    FGradeEventos =
+        std::make_unique<TGradeDados>(tabela, FDM->TbEventos,
+                                      std::vector<std::pair<std::string, QString>>{{"tpEvento", "Tipo"},
+                                                                                   {"Descricao", "Evento"},
+                                                                                   {"nSeqEvento", "Sequência"},
+                                                                                   {"nProt", "Protocolo"},
+                                                                                   {"dhRegEvento", "Registrado em"},
+                                                                                   {"Arquivo", "Arquivo"}});
+    auto* botoes = new QHBoxLayout;
+    const std::pair<const char*, void (TEventosDoManifesto::*)()> acoes[] = {
+        {"Incluir Condutor", &TEventosDoManifesto::IncluirCondutor},
+        {"Incluir DF-e", &TEventosDoManifesto::IncluirDFe},
+        {"Pagamento da Operação", &TEventosDoManifesto::PagamentoDaOperacao},
+        {"Confirmar Serviço", &TEventosDoManifesto::ConfirmarServico},
+        {"Alterar Pagamento", &TEventosDoManifesto::AlterarPagamento}};
+    for (const auto& [texto, acao] : acoes) {
+        auto* botao = new QPushButton(texto, painel);
+        botao->setObjectName(QString("Evento ") + texto);
+        botao->setAutoDefault(false);
+        Conectar(botao, &QPushButton::clicked, this, FDialogos, [this, acao] {
+            if (FEventos) (FEventos->*acao)();
+            Atualizar();
+        });
+        botoes->addWidget(botao);
+    }
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    return painel;
 }
 
 void TFrmCadMDFE::Ocupado(bool ocupado) {
@@ -488,6 +526,7 @@ void TFrmCadMDFE::Atualizar() {
     FGradeCTe->Atualizar();
     FGradeNFe->Atualizar();
     for (auto* grade : FGradesDosGrupos) grade->Atualizar();
+    FGradeEventos->Atualizar();
 }
 
 void TFrmCadMDFE::showEvent(QShowEvent* evento) {

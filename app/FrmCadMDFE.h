@@ -17,6 +17,7 @@
 #include "app/GradeDaLista.h"
 #include "app/Ligacao.h"
 #include "app/logica/EditorMDFe.h"
+#include "app/logica/EventosDoManifesto.h"
 #include "app/logica/GruposDoRodoviario.h"
 #include "app/logica/PreencherMDFe.h"
 
@@ -29,6 +30,8 @@ class TFrmCadMDFE : public QDialog {
 
     // Liga os controles ao módulo de dados quando ele passa a existir.
     void LigarDados(banco::TDM1& dm);
+    // Os botões da aba "Eventos" (o dono os cria com o motor).
+    void LigarEventos(TEventosDoManifesto& eventos) { FEventos = &eventos; }
     // Do banco para a tela.
     void Atualizar();
     // Abre o formulário de lançamento de CT-e ou NF-e (o dono do formulário decide qual).
@@ -61,6 +64,7 @@ class TFrmCadMDFE : public QDialog {
     QWidget* MontarDocumentos();
     QWidget* MontarPercurso(QWidget* pai);
     void MontarGrupos();
+    QWidget* MontarEventos(QWidget* pai);
     void MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoCidade alvo);
     void AlternarSeletor(TSeletor& seletor, const char* colunaUF);
     void AoClicar(const char* nome, const std::function<void()>& acao);
@@ -71,6 +75,8 @@ class TFrmCadMDFE : public QDialog {
     std::unique_ptr<TLigacaoDados> FLigacao;
     std::unique_ptr<TGradeDados> FGradeCTe, FGradeNFe;
     std::unique_ptr<TGruposDoRodoviario> FGrupos;
+    TEventosDoManifesto* FEventos = nullptr;
+    std::unique_ptr<TGradeDados> FGradeEventos;
     QTabWidget* FAbasDosGrupos = nullptr;
     std::vector<TGradeDaLista*> FGradesDosGrupos;
     TSeletor FCarregamento{}, FDescarga{};

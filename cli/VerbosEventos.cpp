@@ -3,7 +3,6 @@
 // arquivo processado ou, para um ERP que só guarda isso, a chave com --protocolo. A
 // sequência de um evento que se repete vem do que a autoridade já registrou.
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,7 +19,6 @@
 #include "document/MDFeIni.h"
 #include "document/Municipios.h"
 #include "document/UF.h"
-#include "engine/Consulta.h"
 #include "engine/Manifestos.h"
 
 namespace lumo::cli {
@@ -53,21 +51,9 @@ TAlvo Alvo(TLumoMDFe& motor, const TArgumentos& args) {
     return AlvoDaChave(texto, args.Opcao("--protocolo"));
 }
 
-// A próxima sequência do tipo: uma depois da maior que a autoridade registrou para a chave.
-int ProximaSequencia(TLumoMDFe& motor, const std::string& chave, TkmrTpEvento tipo) {
-    TMDFeConsulta& consulta = *motor.WebServices().Consulta;
-    consulta.SetMDFeChave(chave);
-    consulta.Executar();
-    int maior = 0;
-    for (const auto& evento : consulta.procEventoMDFe()) {
-        const auto& inf = evento.RetEventoMDFe.InfEvento;
-        if (inf.tpEvento == tipo) maior = std::max(maior, inf.nSeqEvento);
-    }
-    return maior + 1;
-}
-
 TInfEvento& Preparar(TLumoMDFe& motor, const TAlvo& alvo, TkmrTpEvento tipo, bool repetivel) {
-    const int sequencia = repetivel ? ProximaSequencia(motor, alvo.chave, tipo) : 1;
+    // A sequência de um evento que se repete: a seguinte à maior que a autoridade registrou.
+    const int sequencia = repetivel ? motor.UltimaSequenciaRegistrada(alvo.chave, tipo) + 1 : 1;
     TInfEvento& e = motor.NovoEvento(tipo, alvo.chave, alvo.protocolo);
     e.CNPJCPF = alvo.emitente;
     e.nSeqEvento = sequencia;

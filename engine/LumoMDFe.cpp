@@ -1,5 +1,6 @@
 #include "engine/LumoMDFe.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -187,6 +188,18 @@ bool TLumoMDFe::Consultar(const std::string& chave, bool extrairEventos) {
         consulta.Executar();
     }
     return true;
+}
+
+int TLumoMDFe::UltimaSequenciaRegistrada(const std::string& chave, TkmrTpEvento tipo) {
+    TMDFeConsulta& consulta = *FWebServices->Consulta;
+    consulta.SetMDFeChave(chave);
+    consulta.Executar();
+    int maior = 0;
+    for (const auto& evento : consulta.procEventoMDFe()) {
+        const auto& inf = evento.RetEventoMDFe.InfEvento;
+        if (inf.tpEvento == tipo) maior = std::max(maior, inf.nSeqEvento);
+    }
+    return maior;
 }
 
 bool TLumoMDFe::ConsultarMDFeNaoEnc(const std::string& CNPJCPF) {

@@ -99,6 +99,9 @@ class TLumoMDFe : public TLumoDFe {
     bool Consultar(const std::string& chave = "", bool extrairEventos = false);
     // Falha da consulta passa por GerarException com a mensagem do serviço.
     bool ConsultarMDFeNaoEnc(const std::string& CNPJCPF);
+    // A maior sequência do tipo que a autoridade registrou para a chave (0 quando nenhuma),
+    // pela consulta da situação; a lista de manifestos não muda.
+    int UltimaSequenciaRegistrada(const std::string& chave, TkmrTpEvento tipo);
 
     static bool cStatConfirmado(int cStat);
     static bool cStatProcessado(int cStat);

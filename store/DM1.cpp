@@ -50,7 +50,8 @@ TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std
       TbParcelas(*FConexao, "select * from tabmdfepagprazo"),
       TbCIOT(*FConexao, "select * from tabmdfeciot"),
       TbContratantes(*FConexao, "select * from tabmdfecontratante"),
-      TbValePed(*FConexao, "select * from tabmdfevaleped") {
+      TbValePed(*FConexao, "select * from tabmdfevaleped"),
+      TbEventos(*FConexao, "select * from tabmdfeevento") {
     FAusentesDoErp = CriarEsquema(*FConexao, link.Embutido, municipios).ausentesDoErp;
     TbMDFE.AfterScroll = [this](TDataset&) { TbMDFEAfterScroll(); };
     TbPagamentos.AfterScroll = [this](TDataset&) { RecarregarDoPagamento(); };
@@ -93,6 +94,7 @@ void TDM1::TbMDFEAfterScroll() {
     Filtrar(TbValePed, "tabmdfevaleped", "idmdfe", " order by id");
     Filtrar(TbPagamentos, "tabmdfepag", "idmdfe", " order by id");
     RecarregarDoPagamento();
+    Filtrar(TbEventos, "tabmdfeevento", "idmdfe", " order by id");
 }
 
 void TDM1::RecarregarDoPagamento() {
@@ -133,6 +135,31 @@ void TDM1::CidadesPorNomeOuCodigo(const QString& texto) {
 }
 void TDM1::CidadesPorNomeOuCodigoIgual(const QString& texto) {
     ConsultarCidades(std::string("cidade like :PAR1 or ") + kCodigoEmTexto + " = :PAR2", {"%" + texto + "%", texto});
+}
+
+void TDM1::RegistrarEvento(const std::string& tpEvento, int nSeqEvento, const std::string& nProt,
+                           const TDataHora& dhRegEvento, const std::string& descricao, const std::string& arquivo) {
+    const QVariant id = IdDe(TbMDFE);
+    if (id.isNull()) throw EBancoDados("Não há manifesto gravado para registrar o evento.");
+    TbEventos.Insert();
+    TbEventos.FieldByName("IDMdfe").SetAsInteger(id.toLongLong());
+    TbEventos.FieldByName("tpEvento").SetAsString(tpEvento);
+    TbEventos.FieldByName("nSeqEvento").SetAsInteger(nSeqEvento);
+    TbEventos.FieldByName("nProt").SetAsString(nProt);
+    TbEventos.FieldByName("dhRegEvento").SetAsDateTime(dhRegEvento);
+    TbEventos.FieldByName("Descricao").SetAsString(descricao);
+    TbEventos.FieldByName("Arquivo").SetAsString(arquivo);
+    TbEventos.Post();
+}
+
+int TDM1::UltimaSequencia(const std::string& tpEvento) {
+    QSqlQuery consulta(FConexao->Banco());
+    consulta.prepare("select max(nSeqEvento) from tabmdfeevento where IDMdfe = ? and tpEvento = ?");
+    consulta.addBindValue(IdDe(TbMDFE));
+    consulta.addBindValue(QString::fromStdString(tpEvento));
+    if (!consulta.exec() || !consulta.next())
+        throw EBancoDados("Não foi possível ler os eventos do manifesto: " + consulta.lastError().text().toStdString());
+    return consulta.value(0).toInt();
 }
 
 long long TDM1::UltimoNumero() {

@@ -46,6 +46,8 @@ class TDM1 {
     // Os grupos do rodoviário do manifesto corrente, nas tabelas deste sistema. Componentes e
     // parcelas são os do pagamento corrente (TbPagamentos).
     TDataset TbProdPred, TbPagamentos, TbComponentes, TbParcelas, TbCIOT, TbContratantes, TbValePed;
+    // Os eventos registrados do manifesto corrente, na ordem em que foram registrados.
+    TDataset TbEventos;
     TDataSource DataSource1{"DataSource1", TbMDFE}, DataSource2{"DataSource2", TbMDFECTE},
         DataSource3{"DataSource3", TbMDFENFE}, DataSource6{"DataSource6", TabSeguro},
         DataDesc{"DataDesc", TabMunicDesc}, DataSource5{"DataSource5", TabCidades}, DataNUM{"DataNUM", NumMDFE};
@@ -86,6 +88,11 @@ class TDM1 {
     // o contador, numa transação.
     void RegistrarEmissao(const std::string& numero, const std::string& status, const std::string& arquivo,
                           const std::string& processado);
+    // Um evento registrado pela autoridade para o manifesto corrente.
+    void RegistrarEvento(const std::string& tpEvento, int nSeqEvento, const std::string& nProt,
+                         const TDataHora& dhRegEvento, const std::string& descricao, const std::string& arquivo);
+    // A maior sequência registrada do tipo para o manifesto corrente (0 quando não há).
+    int UltimaSequencia(const std::string& tpEvento);
     // Último número emitido (0 quando não há); grava o número na primeira linha (ou cria).
     long long UltimoNumero();
     void GravarNumero(long long numero);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/logica/EditorMDFe.h"
+#include "app/logica/EventosDoManifesto.h"
 #include "app/logica/Numeros.h"
 #include "core/Arquivo.h"
 #include "core/Documentos.h"
@@ -321,6 +322,7 @@ void TFluxos::Encerramento() {
     e.detEvento.cMun = municipio;
     motor.EnviarEvento(1);
     RespostaDoEvento();
+    RegistrarEventoEnviado(FDM, motor);
     tb.Edit();
     tb.FieldByName("Status").SetAsString(kEncerrada);
     tb.Post();
@@ -343,6 +345,7 @@ void TFluxos::Cancelamento() {
     NovoEvento(TkmrTpEvento::teCancelamento).detEvento.xJust = S(justificativa->trimmed());
     motor.EnviarEvento(1);
     RespostaDoEvento();
+    RegistrarEventoEnviado(FDM, motor);
     // Registrado o cancelamento, o manifesto não está mais em trânsito.
     auto& tb = FDM.TbMDFE;
     tb.Edit();

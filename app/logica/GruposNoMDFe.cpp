@@ -70,7 +70,9 @@ std::multimap<std::string, int> PorPagamento(const TLinhas& l) {
     return linhas;
 }
 
-void Pagamentos(banco::TDM1& dm, TinfPagCollection& pagamentos) {
+}  // namespace
+
+void PreencherPagamentos(banco::TDM1& dm, TinfPagCollection& pagamentos) {
     const TLinhas pag(dm.TbPagamentos);
     if (pag.Quantas() == 0) return;
     const std::string id = dm.TbMDFE.FieldByName("ID").AsString();
@@ -111,6 +113,8 @@ void Pagamentos(banco::TDM1& dm, TinfPagCollection& pagamentos) {
         }
     }
 }
+
+namespace {
 
 void CIOT(banco::TDM1& dm, TinfCIOTCollection& ciots) {
     const TLinhas l(dm.TbCIOT);
@@ -154,7 +158,7 @@ void PreencherGruposDoRodoviario(banco::TDM1& dm, TMDFe& mdfe, bool leiaute300) 
     auto& antt = rodo.infANTT;
     CIOT(dm, antt.infCIOT);
     Contratantes(dm.TbContratantes, antt.infContratante);
-    Pagamentos(dm, antt.infPag);
+    PreencherPagamentos(dm, antt.infPag);
     ValePedagio(dm, antt.valePed.disp);
 }
 

@@ -13,5 +13,7 @@ namespace lumo::app {
 // o vale-pedágio do leiaute 1.00 existe. Um CIOT gravado no campo antigo do manifesto, sem a
 // lista de CIOT, para a emissão pedindo a lista (o leiaute exige o responsável).
 void PreencherGruposDoRodoviario(banco::TDM1& dm, TMDFe& mdfe, bool leiaute300);
+// Os pagamentos das listas do manifesto corrente (também os dos eventos de pagamento).
+void PreencherPagamentos(banco::TDM1& dm, TinfPagCollection& pagamentos);
 
 }  // namespace lumo::app

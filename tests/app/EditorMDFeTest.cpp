@@ -154,6 +154,21 @@ TEST_F(Editor, DuplicarUmEmitidoAbreACopiaEditavel) {
     EXPECT_TRUE(Textos("erro").empty());  // a cópia não tem a guarda do emitido
 }
 
+// A aba "Eventos": os eventos registrados na grade e, num manifesto que não está em viagem,
+// o aviso em vez do envio.
+TEST_F(Editor, AbaDeEventos) {
+    Gravado();
+    aplicacao.DM1().RegistrarEvento("110114", 1, "941250000000009", TDataHora::Criar(2025, 1, 16, 9),
+                                    "Inclusao Condutor", "/tmp/evento.xml");
+    Form().Atualizar();
+    auto* grade = Form().findChild<QTableWidget*>("GradeEventos");
+    ASSERT_EQ(grade->rowCount(), 1);
+    EXPECT_EQ(grade->item(0, 3)->text(), "941250000000009");
+    Clicar("Evento Incluir Condutor");
+    EXPECT_EQ(Textos("aviso").back(),
+              "Só um MDF-e autorizado e em trânsito recebe este evento. Emita o manifesto antes.");
+}
+
 // "Emitir" passa pelo fluxo (aqui, a guarda da situação); enquanto o motor trabalha, os
 // botões que o chamam ficam desabilitados.
 TEST_F(Editor, BotoesDoFluxo) {

@@ -24,7 +24,7 @@ namespace lumo::teste {
 inline constexpr const char* kTabelas[] = {
     "tabmdfe",         "tabmdfecte",  "tabmdfenfe",         "tabmdfemunic",    "tabmdfeseguro", "CIDADES",
     "MDFEletr",        "venda",       "cli_fornec",         "tabmdfeprodpred", "tabmdfepag",    "tabmdfepagcomp",
-    "tabmdfepagprazo", "tabmdfeciot", "tabmdfecontratante", "tabmdfevaleped"};
+    "tabmdfepagprazo", "tabmdfeciot", "tabmdfecontratante", "tabmdfevaleped",  "tabmdfeevento"};
 
 class Armazem : public ::testing::TestWithParam<std::string> {
   protected:

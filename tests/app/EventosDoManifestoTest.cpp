@@ -1,0 +1,113 @@
+// Os eventos de um manifesto em viagem a partir do editor, contra o simulador: cada um
+// registrado na lista do manifesto com a sua sequência, o processado válido no schema oficial,
+// as NF-e incluídas nos documentos, e nada aceito fora da viagem.
+
+#include "FluxosDeTeste.h"
+
+#include "app/logica/EventosDoManifesto.h"
+#include "support/ValidacaoXsd.h"
+
+namespace lumo::app {
+namespace {
+
+using teste::ChaveAtual;
+namespace ts = lumo::teste;
+
+class EventosDoEditor : public teste::Fluxos {
+  protected:
+    // Os eventos registrados: "tipo/sequência", na ordem.
+    std::vector<std::string> Registrados() {
+        std::vector<std::string> eventos;
+        for (int i = 0; i < dm.TbEventos.RecordCount(); ++i)
+            eventos.push_back(dm.TbEventos.CampoDaLinha(i, "tpEvento").AsString() + "/" +
+                              dm.TbEventos.CampoDaLinha(i, "nSeqEvento").AsString());
+        return eventos;
+    }
+    QString UltimaCaixa(const std::string& tipo) const {
+        for (auto it = dialogos.Caixas.rbegin(); it != dialogos.Caixas.rend(); ++it)
+            if (it->Tipo == tipo) return it->Texto;
+        return {};
+    }
+};
+
+TEST_F(EventosDoEditor, CicloDaViagemRegistradoNaListaDoManifesto) {
+    Simular();
+    Completo();
+    fluxos->Emitir(1);
+    ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
+    TEventosDoManifesto eventos(dm, componentes, dialogos, *fluxos);
+    const int nfesAntes = dm.TbMDFENFE.RecordCount();
+
+    for (const char* nome : {"maria souza", "pedro lima"}) {
+        dialogos.Responder(QString(nome));
+        dialogos.Responder(QString("529.982.247-25"));
+        eventos.IncluirCondutor();
+        EXPECT_TRUE(UltimaCaixa("informação").startsWith("135 - ")) << UltimaCaixa("erro").toStdString();
+    }
+    dialogos.Responder(QString("4106902"));
+    dialogos.Responder(QString("3550308"));
+    dialogos.Responder(QString::fromStdString(ChaveAtual(55, 91) + ", " + ChaveAtual(55, 92)));
+    eventos.IncluirDFe();
+    dialogos.Responder(QString("2"));
+    dialogos.Responder(QString("1"));
+    eventos.PagamentoDaOperacao();
+    eventos.AlterarPagamento();
+    dialogos.Responder(QString());  // confirmar o serviço: sim
+    eventos.ConfirmarServico();
+    fluxos->Encerrar();
+
+    EXPECT_EQ(Registrados(), (std::vector<std::string>{"110114/1", "110114/2", "110115/1", "110116/1", "110118/1",
+                                                       "110117/1", "110112/1"}));
+    for (int i = 0; i < dm.TbEventos.RecordCount(); ++i) {
+        const std::string arquivo = dm.TbEventos.CampoDaLinha(i, "Arquivo").AsString();
+        EXPECT_EQ(dm.TbEventos.CampoDaLinha(i, "nProt").AsString().size(), 15u);
+        EXPECT_EQ(ts::ErrosXsd(ts::LerArquivo(arquivo), ts::Schemas("v3.00") / "procEventoMDFe_v3.00.xsd"), "")
+            << arquivo;
+    }
+    // As NF-e incluídas são documentos do manifesto, com os totais refeitos.
+    dm.TbMDFEAfterScroll();
+    EXPECT_EQ(dm.TbMDFENFE.RecordCount(), nfesAntes + 2);
+    EXPECT_EQ(Tb().FieldByName("QtdNFE").AsInteger(), nfesAntes + 2);
+
+    // Encerrado, nenhum evento sai: o aviso diz por quê, e nada vai à autoridade.
+    eventos.IncluirCondutor();
+    EXPECT_EQ(UltimaCaixa("aviso"),
+              "Só um MDF-e autorizado e em trânsito recebe este evento. Emita o manifesto antes.");
+    EXPECT_EQ(dm.TbEventos.RecordCount(), 7);
+}
+
+// Entradas que não podem estar certas param antes de enviar.
+TEST_F(EventosDoEditor, EntradasRecusadasAntesDeEnviar) {
+    Simular();
+    Completo();
+    fluxos->Emitir(1);
+    TEventosDoManifesto eventos(dm, componentes, dialogos, *fluxos);
+    const struct {
+        std::vector<QString> respostas;
+        std::function<void()> acao;
+        const char* mensagem;
+    } casos[] = {
+        {{"ANA", "123"}, [&] { eventos.IncluirCondutor(); }, "CPF do condutor inválido: 123"},
+        {{"4106902", "999", QString::fromStdString(ChaveAtual(55, 1))},
+         [&] { eventos.IncluirDFe(); },
+         "\"999\" não é um código de município do IBGE (7 números)."},
+        {{"4106902", "3550308", QString::fromStdString(ChaveAtual(57, 1))},
+         [&] { eventos.IncluirDFe(); },
+         "Chave de NF-e inválida (Modelo diferente de 55)"},
+        {{"0", "1"}, [&] { eventos.PagamentoDaOperacao(); }, "Viagens e número da viagem são números de 1 a 99999."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        for (const auto& r : caso.respostas) dialogos.Responder(r);
+        try {
+            caso.acao();
+            ADD_FAILURE() << "aceito";
+        } catch (const ELumoDFeException& e) {
+            EXPECT_NE(std::string(e.what()).find(caso.mensagem), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(dm.TbEventos.RecordCount(), 0);
+}
+
+}  // namespace
+}  // namespace lumo::app
