@@ -45,7 +45,8 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmStatus(std::make_unique<TfrmStatus>(FFrmMenu.get())),
       FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, FPastaGravavel)),
       FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
-      FEventos(std::make_unique<TEventosDoManifesto>(*FDM1, *FComponentes, dialogos, *FFluxos)),
+      FEventos(
+          std::make_unique<TEventosDoManifesto>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, *FFluxos)),
       FFrmLancarCTE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::CTe, FFrmMenu.get())),
       FFrmLancarNFE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::NFe, FFrmMenu.get())),
       FForm2(

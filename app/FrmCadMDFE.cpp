@@ -494,7 +494,9 @@ QWidget* TFrmCadMDFE::MontarEventos(QWidget* pai) {
         {"Incluir DF-e", &TEventosDoManifesto::IncluirDFe},
         {"Pagamento da Operação", &TEventosDoManifesto::PagamentoDaOperacao},
         {"Confirmar Serviço", &TEventosDoManifesto::ConfirmarServico},
-        {"Alterar Pagamento", &TEventosDoManifesto::AlterarPagamento}};
+        {"Alterar Pagamento", &TEventosDoManifesto::AlterarPagamento},
+        {"Imprimir", &TEventosDoManifesto::Imprimir},
+        {"Enviar por E-mail", &TEventosDoManifesto::EnviarPorEmail}};
     for (const auto& [texto, acao] : acoes) {
         auto* botao = new QPushButton(texto, painel);
         botao->setObjectName(QString("Evento ") + texto);

@@ -1,7 +1,9 @@
 #include "report/detalhe/EventoRetrato.h"
 
+#include <algorithm>
 #include <array>
 
+#include "document/Codigos.h"
 #include "document/EventoMDFe.h"
 #include "engine/DAMDFEClass.h"
 #include "report/Formatacao.h"
@@ -18,7 +20,7 @@ struct TTextosEvento {
 };
 
 // Os tipos com impressão própria; os demais ficam com as linhas do desenho (carta de correção).
-const std::array<TTextosEvento, 5> kTextos{{
+const std::array<TTextosEvento, 7> kTextos{{
     {TkmrTpEvento::teCancelamento,
      "CANCELAMENTO",
      {"CANCELAMENTO", "Não possui valor fiscal, simples representação do Cancelamento indicado abaixo.",
@@ -41,6 +43,16 @@ const std::array<TTextosEvento, 5> kTextos{{
      {"PAGAMENTO DA OPERAÇÃO DE TRANSPORTE",
       "Não possui valor fiscal, simples representação do Pagamento da Operação de Transporte indicada abaixo.",
       "CONSULTE A AUTENTICIDADE DO PAGAMENTO DA OPERAÇÃO NO SITE DA SEFAZ AUTORIZADORA."}},
+    {TkmrTpEvento::teConfirmaServMDFe,
+     "CONFIRMAÇÃO DO SERVIÇO DE TRANSPORTE",
+     {"CONFIRMAÇÃO DO SERVIÇO DE TRANSPORTE",
+      "Não possui valor fiscal, simples representação da Confirmação do Serviço indicada abaixo.",
+      "CONSULTE A AUTENTICIDADE DA CONFIRMAÇÃO DO SERVIÇO NO SITE DA SEFAZ AUTORIZADORA."}},
+    {TkmrTpEvento::teAlteracaoPagtoServMDFe,
+     "ALTERAÇÃO DO PAGAMENTO DO SERVIÇO",
+     {"ALTERAÇÃO DO PAGAMENTO DO SERVIÇO DE TRANSPORTE",
+      "Não possui valor fiscal, simples representação da Alteração do Pagamento indicada abaixo.",
+      "CONSULTE A AUTENTICIDADE DA ALTERAÇÃO DO PAGAMENTO NO SITE DA SEFAZ AUTORIZADORA."}},
 }};
 
 const TTextosEvento kDesenho{
@@ -58,6 +70,27 @@ const TTextosEvento* TextosDo(TkmrTpEvento tipo) {
 
 void CampoEvento(TBanda& banda, QRectF area, const QString& legenda, const QString& valor) {
     lumo::Campo(banda, area, legenda, valor, Fonte(8, true), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// Cada pagamento: quem recebe, o valor e a forma, os componentes, as parcelas e onde paga.
+QStringList LinhasDePagamento(const TinfPagCollection& pagamentos) {
+    QStringList linhas;
+    for (const auto& p : pagamentos) {
+        const std::string quem = p.idEstrangeiro.empty() ? FormatarCNPJCPF(p.CNPJCPF) : p.idEstrangeiro;
+        linhas << Q("Pagamento a " + p.xNome + " (" + quem + "): R$ " + FormatarMilhar(p.vContrato, 2) +
+                    (p.indPag == TIndPag::ipPrazo ? " a prazo" : " à vista"));
+        for (const auto& c : p.Comp)
+            linhas << Q("  Componente " + ParaCodigo(c.tpComp) + ": R$ " + FormatarMilhar(c.vComp, 2) +
+                        (c.xComp.empty() ? "" : " - " + c.xComp));
+        for (const auto& parcela : p.infPrazo)
+            linhas << Q("  Parcela " + std::to_string(parcela.nParcela) + ": " + parcela.dVenc.Formatar("dd/mm/yyyy") +
+                        " R$ " + FormatarMilhar(parcela.vParcela, 2));
+        const auto& b = p.infBanc;
+        linhas << Q(!b.PIX.empty()        ? "  PIX: " + b.PIX
+                    : !b.CNPJIPEF.empty() ? "  IPEF: " + FormatarCNPJCPF(b.CNPJIPEF)
+                                          : "  Banco: " + b.codBanco + " Agência: " + b.codAgencia);
+    }
+    return linhas;
 }
 
 QStringList LinhasDescricao(const TInfEvento& e) {
@@ -78,7 +111,14 @@ QStringList LinhasDescricao(const TInfEvento& e) {
             return linhas;
         }
         case TkmrTpEvento::tePagamentoOperacao:
-            return {Q("Protocolo do MDFe Pago: " + d.nProt)};
+            return QStringList{Q("Protocolo do MDFe Pago: " + d.nProt),
+                               Q("Viagens: " + std::to_string(d.infViagens.qtdViagens) + " (esta é a " +
+                                 std::to_string(d.infViagens.nroViagem) + "ª)")} +
+                   LinhasDePagamento(d.infPag);
+        case TkmrTpEvento::teConfirmaServMDFe:
+            return {Q("Protocolo do MDFe: " + d.nProt)};
+        case TkmrTpEvento::teAlteracaoPagtoServMDFe:
+            return QStringList{Q("Protocolo do MDFe: " + d.nProt)} + LinhasDePagamento(d.infPag);
         default:
             return {};
     }
@@ -176,13 +216,13 @@ void TfrmMDFeDAEventoRLRetrato::MontarDescricao() {
     const bool proprio = TextosDo(e.tpEvento) != nullptr;
     const bool homologacao = e.tpAmb == TkmrTipoAmbiente::taHomologacao;
     if (!proprio && !homologacao) return;
-    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Detalhe, 112);
+    // O quadro cresce com as linhas (um pagamento com componentes e parcelas tem muitas).
+    const QStringList linhas = proprio ? LinhasDescricao(e) : QStringList();
+    const double altura = std::max(108.0, 24.0 + 13.0 * static_cast<double>(linhas.size()));
+    auto& banda = FRelatorio.NovaBanda(TTipoBanda::Detalhe, altura + 4);
     const double w = FRelatorio.LarguraUtil();
-    const QRectF area = Quadro(banda, QRectF(0, 2, w, 108), "DESCRIÇÃO");
-    if (proprio) {
-        auto& memo = banda.Adicionar<TMemo>(area, FonteFixa(8));
-        memo.Linhas = LinhasDescricao(e);
-    }
+    const QRectF area = Quadro(banda, QRectF(0, 2, w, altura), "DESCRIÇÃO");
+    if (proprio) banda.Adicionar<TMemo>(area, FonteFixa(8)).Linhas = linhas;
     if (!homologacao) return;
     // A marca logo abaixo da descrição, sem cobrir o texto dela.
     auto& faixa = FRelatorio.NovaBanda(TTipoBanda::Detalhe, 30);

@@ -178,4 +178,38 @@ void TEventosDoManifesto::AlterarPagamento() {
     Enviar(TkmrTpEvento::teAlteracaoPagtoServMDFe, [&](TInfEvento& e) { e.detEvento.infPag = pagamentos; });
 }
 
+std::string TEventosDoManifesto::CarregarEventoCorrente() {
+    auto& eventos = FDM.TbEventos;
+    if (!eventos.Active() || eventos.IsEmpty())
+        throw ELumoDFeException("Escolha na lista \"Eventos\" o evento a imprimir ou enviar.");
+    const std::string arquivo = eventos.FieldByName("Arquivo").AsString();
+    if (!std::filesystem::exists(arquivo))
+        throw ELumoDFeException("O arquivo do evento não está mais em " + arquivo +
+                                ". Consulte o manifesto para obter os eventos de novo.");
+    auto& motor = FComponentes.LumoMDFe();
+    motor.Manifestos().Clear();
+    const std::string local = FDM.TbMDFE.FieldByName("LocalXML").AsString();
+    if (!local.empty() && std::filesystem::exists(local)) motor.Manifestos().LoadFromFile(local);
+    motor.EventoMDFe().Evento.Clear();
+    motor.EventoMDFe().LerXML(arquivo);
+    return arquivo;
+}
+
+void TEventosDoManifesto::Imprimir() {
+    CarregarEventoCorrente();
+    FComponentes.LumoMDFe().ImprimirEvento();
+}
+
+void TEventosDoManifesto::EnviarPorEmail() {
+    const auto destino = FDialogos.PerguntarTexto("Enviar Email", "Email de destino");
+    if (!destino) return;
+    FFluxos.Ocupar([&] {
+        const std::string arquivo = CarregarEventoCorrente();
+        FComponentes.LumoMail().From = S(FConfig.Texto("edtSmtpUser"));
+        FComponentes.LumoMDFe().EnviarEmailEvento(S(*destino), S(FConfig.Texto("edtEmailAssunto")),
+                                                  S(FConfig.Texto("mmEmailMsg")), {}, {arquivo}, {});
+        FDialogos.Informacao("Evento enviado para " + destino->trimmed() + ".");
+    });
+}
+
 }  // namespace lumo::app

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/logica/Componentes.h"
+#include "app/logica/ConfiguracoesApp.h"
 #include "app/logica/Dialogos.h"
 #include "app/logica/Fluxos.h"
 #include "store/DM1.h"
@@ -22,14 +23,18 @@ void RegistrarEventoEnviado(banco::TDM1& dm, TLumoMDFe& motor);
 
 class TEventosDoManifesto {
   public:
-    TEventosDoManifesto(banco::TDM1& dm, TComponentes& componentes, IDialogos& dialogos, TFluxos& fluxos)
-        : FDM(dm), FComponentes(componentes), FDialogos(dialogos), FFluxos(fluxos) {}
+    TEventosDoManifesto(banco::TDM1& dm, TComponentes& componentes, const TConfiguracoesApp& config,
+                        IDialogos& dialogos, TFluxos& fluxos)
+        : FDM(dm), FComponentes(componentes), FConfig(config), FDialogos(dialogos), FFluxos(fluxos) {}
 
     void IncluirCondutor();
     void IncluirDFe();
     void PagamentoDaOperacao();
     void ConfirmarServico();
     void AlterarPagamento();
+    // O evento corrente da lista (TbEventos), impresso ou enviado, anexado, ao e-mail digitado.
+    void Imprimir();
+    void EnviarPorEmail();
 
   private:
     // O manifesto corrente pronto para um evento (autorizado e em trânsito) e carregado no
@@ -38,9 +43,12 @@ class TEventosDoManifesto {
     // Envia o evento do tipo com o detalhe de `preencher`, registra-o e mostra a resposta.
     void Enviar(TkmrTpEvento tipo, const std::function<void(TInfEvento&)>& preencher);
     std::optional<QString> Perguntar(const QString& pergunta, const QString& inicial = {});
+    // O evento corrente e o seu manifesto carregados no motor; o caminho do evento.
+    std::string CarregarEventoCorrente();
 
     banco::TDM1& FDM;
     TComponentes& FComponentes;
+    const TConfiguracoesApp& FConfig;
     IDialogos& FDialogos;
     TFluxos& FFluxos;
 };

@@ -5,6 +5,8 @@
 #include "FluxosDeTeste.h"
 
 #include "app/logica/EventosDoManifesto.h"
+#include "support/Pdf.h"
+#include "support/ServidorSmtp.h"
 #include "support/ValidacaoXsd.h"
 
 namespace lumo::app {
@@ -35,7 +37,7 @@ TEST_F(EventosDoEditor, CicloDaViagemRegistradoNaListaDoManifesto) {
     Completo();
     fluxos->Emitir(1);
     ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
-    TEventosDoManifesto eventos(dm, componentes, dialogos, *fluxos);
+    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
     const int nfesAntes = dm.TbMDFENFE.RecordCount();
 
     for (const char* nome : {"maria souza", "pedro lima"}) {
@@ -76,12 +78,51 @@ TEST_F(EventosDoEditor, CicloDaViagemRegistradoNaListaDoManifesto) {
     EXPECT_EQ(dm.TbEventos.RecordCount(), 7);
 }
 
+// O evento escolhido na lista é impresso e vai por e-mail, anexado.
+TEST_F(EventosDoEditor, EventoDaListaImpressoEEnviadoPorEmail) {
+    ts::ServidorSmtp smtp(Pasta() / "recebidas", teste::Certificado("servidor.crt"), teste::Certificado("servidor.key"),
+                          false, "mdfe@lumo.com.br");
+    if (!smtp.Pronto()) GTEST_SKIP() << "servidor SMTP de teste indisponível (python3-aiosmtpd)";
+    Simular();
+    Completo();
+    fluxos->Emitir(1);
+    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
+    EXPECT_THROW(eventos.Imprimir(), ELumoDFeException);  // nenhum evento ainda
+    dialogos.Responder(QString("MARIA SOUZA"));
+    dialogos.Responder(QString("52998224725"));
+    eventos.IncluirCondutor();
+    ASSERT_EQ(dm.TbEventos.RecordCount(), 1);
+
+    eventos.Imprimir();
+    if (ts::TemFerramentasPdf()) {
+        const std::string texto = ts::TextoPdf((Pasta() / "impresso.pdf").string());
+        for (const char* esperado : {"INCLUSÃO DE CONDUTOR", "MARIA SOUZA", "110114"})
+            EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
+    }
+
+    config->Definir("edtSmtpHost", QString("localhost"));
+    config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
+    config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
+    config->Definir("edtSmtpPass", QString("segredo"));
+    config->Definir("cbEmailSSL", true);
+    config->Definir("edtEmailAssunto", QString("Evento do MDF-e"));
+    config->AplicarConfigEmail();
+    componentes.LumoMail().SetTLS = false;
+    componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
+    dialogos.Responder(QString("cliente@exemplo.com.br"));
+    eventos.EnviarPorEmail();
+    EXPECT_EQ(UltimaCaixa("informação"), "Evento enviado para cliente@exemplo.com.br.");
+    const std::string mensagem = ts::LerArquivo(Pasta() / "recebidas" / "1.eml");
+    EXPECT_NE(mensagem.find("Subject: Evento do MDF-e"), std::string::npos);
+    EXPECT_NE(mensagem.find("-procEventoMDFe.xml"), std::string::npos);
+}
+
 // Entradas que não podem estar certas param antes de enviar.
 TEST_F(EventosDoEditor, EntradasRecusadasAntesDeEnviar) {
     Simular();
     Completo();
     fluxos->Emitir(1);
-    TEventosDoManifesto eventos(dm, componentes, dialogos, *fluxos);
+    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
     const struct {
         std::vector<QString> respostas;
         std::function<void()> acao;

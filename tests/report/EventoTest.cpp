@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "RelatorioDeTeste.h"
+
+#include <functional>
 #include "core/Texto.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
@@ -73,6 +75,63 @@ TEST_F(Evento, CancelamentoEmHomologacaoComOManifestoCarregado) {
     ASSERT_NE(achada, palavras.end());
     const double margem = 6 / 25.4 * 72, largura = 595.0 - margem - 5.1 / 25.4 * 72;
     EXPECT_LE(achada->xMax, margem + largura / 2 - 2);
+}
+
+// Cada evento da viagem impresso com o seu título e o que ele traz.
+TEST_F(Evento, EventosDaViagemComOsSeusDetalhes) {
+    TMDFe completo;
+    teste::PreencherCompleto(completo, TModalMDFe::moRodoviario);
+    const auto& pagamentos = completo.rodo.infANTT.infPag;
+    const struct {
+        TkmrTpEvento tipo;
+        std::function<void(TDetEvento&)> detalhe;
+        std::vector<std::string> esperados;
+    } casos[] = {
+        {TkmrTpEvento::teInclusaoCondutor,
+         [](TDetEvento& d) {
+             d.xNome = "MARIA SOUZA";
+             d.CPF = "52998224725";
+         },
+         {"INCLUSÃO DE CONDUTOR", "Nome: MARIA SOUZA", "CPF : 52998224725"}},
+        {TkmrTpEvento::teInclusaoDFe,
+         [](TDetEvento& d) {
+             d.xMunCarrega = "Curitiba";
+             auto& doc = d.infDoc.New();
+             doc.xMunDescarga = "Sao Paulo";
+             doc.chNFe = teste::ChaveDeTeste(55, 5);
+         },
+         {"INCLUSÃO DE DOCUMENTOS FISCAIS ELETRÔNICOS", "Local de Carregamento: Curitiba",
+          teste::ChaveDeTeste(55, 5) + " - Sao Paulo"}},
+        {TkmrTpEvento::tePagamentoOperacao,
+         [&](TDetEvento& d) {
+             d.infViagens = {2, 1};
+             d.infPag = pagamentos;
+         },
+         {"PAGAMENTO DA OPERAÇÃO DE TRANSPORTE", "Viagens: 2 (esta é a 1ª)",
+          "Pagamento a Transportador (12.345.678/0001-95): R$ 900,00 a prazo", "Componente 99: R$ 900,00 - Frete",
+          "Parcela 1: 15/02/2025 R$ 800,00", "Banco: 001 Agência: 1234", "PIX: chave@pix.com"}},
+        {TkmrTpEvento::teConfirmaServMDFe,
+         [](TDetEvento&) {},
+         {"CONFIRMAÇÃO DO SERVIÇO DE TRANSPORTE", "Protocolo do MDFe: 141240000012345"}},
+        {TkmrTpEvento::teAlteracaoPagtoServMDFe,
+         [&](TDetEvento& d) {
+             d.infPag.Clear();
+             d.infPag.New() = pagamentos.Items(1);
+         },
+         {"ALTERAÇÃO DO PAGAMENTO DO SERVIÇO DE TRANSPORTE", "Pagamento a (AR99999): R$ 50,00 à vista",
+          "PIX: chave@pix.com"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(static_cast<int>(caso.tipo));
+        motor.EventoMDFe().Evento.Clear();
+        auto& evento = teste::NovoEvento(motor.EventoMDFe(), caso.tipo, Chave());
+        caso.detalhe(evento.InfEvento.detEvento);
+        relatorio.ImprimirEVENTOPDF(&mdfe);
+        const auto texto = Compactado(TextoPdf(relatorio.ArquivoPDF()));
+        for (const auto& esperado : caso.esperados)
+            EXPECT_NE(texto.find(Compactado(esperado)), std::string::npos) << esperado << "\n" << texto;
+        EXPECT_TRUE(teste::PalavrasSobrepostas(relatorio.ArquivoPDF()).empty());
+    }
 }
 
 TEST_F(Evento, DoisEventosDoisArquivos) {
