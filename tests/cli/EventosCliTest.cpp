@@ -117,6 +117,15 @@ TEST_F(EventosCli, CicloDaViagemComChaveEProtocolo) {
     EXPECT_NE(recusa.erros.find("MDF-e ja esta encerrado"), std::string::npos) << recusa.erros;
     const auto cancelado = Rodar("cancelar " + alvo + " --justificativa 'Carga nao embarcada no veiculo'" + comConfig);
     EXPECT_EQ(cancelado.codigo, 1);
+
+    // Cancelado pela chave, outro manifesto também não recebe mais eventos.
+    const auto [outra, protocoloDaOutra] = Autorizado(503);
+    const std::string outroAlvo = outra + " --protocolo " + protocoloDaOutra;
+    EXPECT_EQ(Rodar("cancelar " + outroAlvo + " --justificativa 'Carga nao embarcada no veiculo'" + comConfig).codigo,
+              0);
+    const auto depois = Rodar("confirmar-servico " + outroAlvo + comConfig);
+    EXPECT_EQ(depois.codigo, 1);
+    EXPECT_NE(depois.erros.find("MDF-e ja esta cancelado"), std::string::npos) << depois.erros;
 }
 
 // O pagamento da operação pelo formulário INI, como um ERP o escreve.
