@@ -124,6 +124,18 @@ std::vector<TCampoConfig> Montar() {
     });
     // Sem a chave (primeira partida), a versão que a autoridade aceita hoje: 3.00.
     ajustar("cbVersaoDF", [](TCampoConfig& campo) { campo.Padrao = Fixo(1); });
+    // Na primeira partida, as bibliotecas que existem nesta plataforma (OpenSSL e xmlsec) e o
+    // ambiente de testes: um manifesto emitido por engano em produção é documento fiscal.
+    ajustar("cbSSLLib",
+            [](TCampoConfig& campo) { campo.Padrao = Fixo(static_cast<int>(kListaSSLLib.indexOf("libOpenSSL"))); });
+    ajustar("cbCryptLib",
+            [](TCampoConfig& campo) { campo.Padrao = Fixo(static_cast<int>(kListaCryptLib.indexOf("cryOpenSSL"))); });
+    ajustar("cbHttpLib",
+            [](TCampoConfig& campo) { campo.Padrao = Fixo(static_cast<int>(kListaHttpLib.indexOf("httpOpenSSL"))); });
+    ajustar("cbXmlSignLib",
+            [](TCampoConfig& campo) { campo.Padrao = Fixo(static_cast<int>(kListaXmlSignLib.indexOf("xsXmlSec"))); });
+    ajustar("rgTipoAmb",
+            [](TCampoConfig& campo) { campo.Padrao = Fixo(static_cast<int>(kListaAmbiente.indexOf("Homologação"))); });
     ajustar("edtPathLogs", [](TCampoConfig& campo) {
         campo.Padrao = [](const TConfiguracoesApp& a) { return QVariant(a.PastaDoPrograma() + "Logs"); };
     });

@@ -246,8 +246,21 @@ void TConfiguracoesApp::SalvarIni() {
 }
 
 void TConfiguracoesApp::SalvarConfiguracoes() {
+    // Passar a produção pede confirmação: dali em diante, cada manifesto é documento fiscal.
+    const bool paraProducao =
+        Indice("rgTipoAmb") == kListaAmbiente.indexOf("Produção") &&
+        FComponentes.LumoMDFe().Configuracoes().WebServices().Ambiente != TkmrTipoAmbiente::taProducao;
+    if (paraProducao &&
+        !FDialogos.Confirmar("Ambiente de Produção: os manifestos emitidos a partir de agora são documentos fiscais "
+                             "de verdade, enviados à autoridade. Passar para Produção?",
+                             true)) {
+        Definir("rgTipoAmb", static_cast<int>(kListaAmbiente.indexOf("Homologação")));
+        return;
+    }
     SalvarIni();
     CarregarIni();
+    FDialogos.Informacao(QString("Configurações salvas em %1 (ambiente de %2).")
+                             .arg(QString::fromStdString(ArquivoIni()), TextoDaLista("rgTipoAmb")));
 }
 
 void TConfiguracoesApp::AplicarConfigMotor() {

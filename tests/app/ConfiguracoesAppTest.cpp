@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,6 +143,44 @@ TEST_F(Configuracoes, PrimeiraPartidaEArquivosEstranhos) {
     EXPECT_TRUE(lido.Marcado("ckSalvar"));  // não é número: o padrão
     EXPECT_FALSE(lido.Marcado("ckExibirErroSchema"));
     EXPECT_EQ(lido.Valor("seTimeOut").toInt(), 1000);  // a caixa de número tem faixa
+}
+
+// A primeira partida usa as bibliotecas desta plataforma e o ambiente de testes; passar a
+// Produção pede confirmação, e recusar não grava nada.
+TEST_F(Configuracoes, PrimeiraPartidaEmHomologacaoEProducaoConfirmada) {
+    const auto PerguntasDeProducao = [&] {
+        return std::count_if(dialogos.Caixas.begin(), dialogos.Caixas.end(),
+                             [](const auto& caixa) { return caixa.Texto.startsWith("Ambiente de Produção"); });
+    };
+    auto& c = Abrir();
+    const auto& g = Motor().Configuracoes().Geral();
+    EXPECT_EQ(g.SSLLib(), TSSLLib::libOpenSSL);
+    EXPECT_EQ(g.SSLCryptLib(), TSSLCryptLib::cryOpenSSL);
+    EXPECT_EQ(g.SSLHttpLib(), TSSLHttpLib::httpOpenSSL);
+    EXPECT_EQ(g.SSLXmlSignLib(), TSSLXmlSignLib::xsXmlSec);
+    EXPECT_EQ(c.TextoDaLista("rgTipoAmb"), "Homologação");
+    EXPECT_EQ(Motor().Configuracoes().WebServices().Ambiente, TkmrTipoAmbiente::taHomologacao);
+
+    c.SalvarConfiguracoes();
+    EXPECT_EQ(dialogos.Caixas.back().Texto, "Configurações salvas em " + QString::fromStdString(ArquivoIni().string()) +
+                                                " (ambiente de Homologação).");
+    c.Definir("rgTipoAmb", 0);
+    dialogos.Responder(std::nullopt);  // não
+    c.SalvarConfiguracoes();
+    EXPECT_EQ(c.TextoDaLista("rgTipoAmb"), "Homologação");
+    EXPECT_EQ(LerIni().LerInteiro("WebService", "Ambiente"), 1);
+    c.Definir("rgTipoAmb", 0);
+    dialogos.Responder(QString());  // sim
+    c.SalvarConfiguracoes();
+    EXPECT_EQ(LerIni().LerInteiro("WebService", "Ambiente"), 0);
+    EXPECT_EQ(Motor().Configuracoes().WebServices().Ambiente, TkmrTipoAmbiente::taProducao);
+    EXPECT_EQ(PerguntasDeProducao(), 2);
+    c.SalvarConfiguracoes();  // já em produção: não pergunta de novo
+    EXPECT_EQ(PerguntasDeProducao(), 2);
+
+    EscreverIni("[WebService]\r\nAmbiente=0\r\n");  // um arquivo antigo guarda o que tem
+    Abrir();
+    EXPECT_EQ(Motor().Configuracoes().WebServices().Ambiente, TkmrTipoAmbiente::taProducao);
 }
 
 // Escolher uma biblioteca mostra nas outras listas o que o motor derivou dela.
