@@ -1,7 +1,9 @@
 #include "app/logica/Numeros.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 #include <cmath>
 
 #include "core/Excecoes.h"
@@ -44,10 +46,39 @@ QString FormatarNumero(double valor) {
     return texto == "-0" ? QString("0") : texto;
 }
 
+QString FormatarMoeda(double valor) {
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    return brasil.toString(valor, 'f', 2);
+}
+
+bool ColunaDeMoeda(const std::string& coluna) {
+    static const QStringList kMoeda{"valortotal", "valorcte", "valornfe",        "vcontrato", "vadiant",
+                                    "vcomp",      "vparcela", "vcontratoglobal", "vvaleped",  "totalgeral"};
+    return kMoeda.contains(QString::fromStdString(coluna).toLower());
+}
+
+namespace {
+
+// Datas guardadas como texto ISO (o SQLite não tem tipo de data): "2026-12-17T03:00:00.000".
+std::optional<QDateTime> DataIso(const QString& texto) {
+    static const QRegularExpression forma(R"(^\d{4}-\d{2}-\d{2}([T ]\d{2}:\d{2}(:\d{2}(\.\d+)?)?)?$)");
+    if (!forma.match(texto).hasMatch()) return std::nullopt;
+    QDateTime data = QDateTime::fromString(texto, Qt::ISODateWithMs);
+    if (!data.isValid()) data = QDateTime(QDate::fromString(texto.left(10), Qt::ISODate), QTime(0, 0));
+    if (!data.isValid()) return std::nullopt;
+    return data;
+}
+
+}  // namespace
+
 QString TextoDoCampo(const banco::TCampo& campo) {
     if (campo.IsNull()) return {};
-    if (campo.Numerico() && !campo.Inteiro()) return FormatarNumero(campo.AsFloat());
-    return QString::fromStdString(campo.AsString());
+    if (campo.Numerico() && !campo.Inteiro())
+        return ColunaDeMoeda(campo.Nome()) ? FormatarMoeda(campo.AsFloat()) : FormatarNumero(campo.AsFloat());
+    const QString texto = QString::fromStdString(campo.AsString());
+    if (const auto data = DataIso(texto))
+        return data->time() == QTime(0, 0) ? data->toString("dd/MM/yyyy") : data->toString("dd/MM/yyyy HH:mm");
+    return texto;
 }
 
 void GravarTexto(banco::TCampo campo, const QString& texto) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <string>
 
 #include "store/Dataset.h"
 
@@ -21,8 +22,14 @@ long long InteiroOu(const QString& texto, long long padrao);
 // Até quatro casas decimais, sem zeros sobrando: 1234.5 → "1.234,5".
 QString FormatarNumero(double valor);
 
-// O texto de um campo como a tela mostra: colunas decimais à brasileira; inteiras (códigos
-// de município, quantidades) e textos como estão.
+// Dinheiro sempre com duas casas: 1500.5 → "1.500,50".
+QString FormatarMoeda(double valor);
+// As colunas de valores em reais (do manifesto, dos documentos e dos grupos do rodoviário).
+bool ColunaDeMoeda(const std::string& coluna);
+
+// O texto de um campo como a tela mostra: colunas decimais à brasileira (dinheiro com duas
+// casas), datas como "dd/mm/aaaa" (com a hora quando há); inteiras (códigos de município,
+// quantidades) e textos como estão.
 QString TextoDoCampo(const banco::TCampo& campo);
 // Grava o texto digitado; numa coluna decimal, lido à brasileira. Texto que a coluna não
 // aceita lança EBancoDados com o nome do campo.

@@ -109,7 +109,7 @@ TEST_F(Editor, GradesDosGruposDoRodoviario) {
     for (int i = 0; i < 2; ++i) Clicar("IncluirPagamentos");
     ASSERT_EQ(grade("Pagamentos")->rowCount(), 2);
     editar("Pagamentos", 0, 3, "1.500,5");  // valor do contrato
-    EXPECT_EQ(grade("Pagamentos")->item(0, 3)->text(), "1.500,5");
+    EXPECT_EQ(grade("Pagamentos")->item(0, 3)->text(), "1.500,50");
     editar("Pagamentos", 0, 5, "9");  // forma de pagamento
     ASSERT_EQ(Textos("erro").size(), 1u);
     EXPECT_TRUE(Textos("erro")[0].startsWith("'9' não vale em Forma: escolha 0 - À vista, 1 - A prazo"))

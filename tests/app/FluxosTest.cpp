@@ -440,7 +440,7 @@ TEST_F(Fluxos, CargaLotacaoParadaAntesEAutorizadaComOsGruposPreenchidos) {
             grupos.Parcelas.EditarCelula(linha, 1, caso.parcelas[i].first);
             grupos.Parcelas.EditarCelula(linha, 2, caso.parcelas[i].second);
         }
-        EXPECT_EQ(grupos.Pagamentos.Texto(0, coluna(grupos.Pagamentos, "vContrato")), "1.500,5");
+        EXPECT_EQ(grupos.Pagamentos.Texto(0, coluna(grupos.Pagamentos, "vContrato")), "1.500,50");
 
         fluxos->Emitir(1);
         ++numero;

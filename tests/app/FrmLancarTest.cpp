@@ -51,7 +51,7 @@ TEST(FrmLancar, PainelGradeESeletorDeCidade) {
     QTest::mouseClick(form.findChild<QPushButton*>("SpeedButton1"), Qt::LeftButton);  // grava; a próxima, não
     auto* grade = form.findChild<QTableWidget*>("DBGrid1");
     ASSERT_EQ(grade->rowCount(), 1);
-    EXPECT_EQ(grade->item(0, 1)->text(), "1.250,5");
+    EXPECT_EQ(grade->item(0, 1)->text(), "1.250,50");  // dinheiro com duas casas
     EXPECT_EQ(dm.TbMDFE.FieldByName("QtdCTE").AsInteger(), 1);
     grade->item(0, 3)->setText("ABC1D23");  // a célula editada grava na linha
     EXPECT_EQ(dm.TbMDFECTE.FieldByName("PlacaUnTransporte").AsString(), "ABC1D23");

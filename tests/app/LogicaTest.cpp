@@ -108,6 +108,21 @@ TEST_F(Logica, CamposNumericosDoManifesto) {
         EXPECT_NE(std::string(e.what()).find("PesoTotalCarga"), std::string::npos) << e.what();
     }
     EXPECT_THROW(GravarTexto(tb.FieldByName("CodMunCarreg"), "41.069,02"), banco::EBancoDados);
+    tb.Cancel();
+
+    // Dinheiro com duas casas; datas à brasileira, com a hora só quando há.
+    tb.Edit();
+    GravarTexto(tb.FieldByName("ValorTotal"), "1.500,5");
+    tb.FieldByName("Data").SetAsDateTime(TDataHora::Criar(2026, 12, 17));
+    tb.Post();
+    EXPECT_EQ(TextoDoCampo(tb.FieldByName("ValorTotal")), "1.500,50");
+    EXPECT_EQ(TextoDoCampo(tb.FieldByName("Data")), "17/12/2026");
+    tb.Edit();
+    tb.FieldByName("Data").SetAsDateTime(TDataHora::Criar(2026, 12, 17, 8, 5));
+    tb.FieldByName("Observacoes").SetAsString("2026-12-17 é o dia da entrega");
+    tb.Post();
+    EXPECT_EQ(TextoDoCampo(tb.FieldByName("Data")), "17/12/2026 08:05");
+    EXPECT_EQ(TextoDoCampo(tb.FieldByName("Observacoes")), "2026-12-17 é o dia da entrega");
 }
 
 // O motor chega ao e-mail e ao DAMDFE; no fim, um envio em segundo plano termina antes de
