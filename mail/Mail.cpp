@@ -37,7 +37,7 @@ TMail::TMail(const TContaEmail& conta, const TSegurancaEmail& seguranca,
     }
 }
 
-void TMail::Send() {
+bool TMail::Send() {
     try {
         FSmtp.Clear();
         FSmtp.From = FromAddress;
@@ -45,18 +45,30 @@ void TMail::Send() {
         if (!Aparar(ReplyToAddress).empty()) FSmtp.AddReplyTo(ReplyToAddress);
         FSmtp.AddAddress(RecipientsAddress);
         FSmtp.Subject = Subject;
-        FSmtp.IsHTML = true;
-        FSmtp.SetBody(Body);
-        if (!Attachment.empty() && std::filesystem::is_regular_file(Attachment))
-            FSmtp.AddAttachment(Attachment, "", TMailAttachmentDisposition::adAttachment);
+        // Um texto simples vai como texto: em HTML as quebras de linha sumiriam.
+        FSmtp.IsHTML = Body.find("</") != std::string::npos;
+        if (FSmtp.IsHTML)
+            FSmtp.SetBody(Body);
+        else
+            FSmtp.SetAltBody(Body);
+        for (const auto& anexo : Attachments)
+            if (!anexo.empty() && std::filesystem::is_regular_file(anexo))
+                FSmtp.AddAttachment(anexo, "", TMailAttachmentDisposition::adAttachment);
     } catch (const std::exception& e) {
         if (FMostrar) FMostrar(e.what());
+        return false;
     }
     try {
         FSmtp.Send(false);
+        return true;
     } catch (const std::exception& e) {
         const std::string texto = e.what();
-        if (texto.rfind("SMTP Error: Unable to Login.", 0) != 0 && FMostrar) FMostrar(texto);
+        if (FMostrar)
+            FMostrar(texto.rfind("SMTP Error: Unable to Login.", 0) == 0
+                         ? "O servidor de e-mail recusou o usuário ou a senha. Confira-os nas configurações (aba "
+                           "Email) e envie de novo."
+                         : texto);
+        return false;
     }
 }
 

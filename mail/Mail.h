@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mail/LumoMail.h"
 
@@ -28,10 +29,12 @@ class TMail {
     TMail(const TContaEmail& conta, const TSegurancaEmail& seguranca,
           std::function<void(const std::string&)> mostrarMensagem);
 
-    std::string FromAddress, FromName, ReplyToAddress, RecipientsAddress, Subject, Body, Attachment;
+    std::string FromAddress, FromName, ReplyToAddress, RecipientsAddress, Subject, Body;
+    std::vector<std::string> Attachments;  // os que não existem ficam de fora
 
-    // Falha de conexão ou de autenticação encerra em silêncio; as demais viram mensagem.
-    void Send();
+    // Verdadeiro quando a mensagem foi aceita pelo servidor; toda falha (a recusa do usuário
+    // e da senha também) vira mensagem e dá falso.
+    bool Send();
 
     int Port() const { return FPorta; }
     const TLumoMail& Componente() const { return FSmtp; }

@@ -29,38 +29,57 @@ void TReimpressao::Carregar() {
     motor.Consultar();
 }
 
+// O DAMDFE de um manifesto cancelado ou encerrado sai com a marca da situação.
+void TReimpressao::Marcar(const std::function<void()>& imprimir) {
+    auto& damdfe = FComponentes.DAMDFE();
+    const std::string situacao = FDM.TbMDFE.FieldByName("Status").AsString();
+    damdfe.Cancelada = situacao == kCancelada;
+    damdfe.Encerrado = situacao == kEncerrada;
+    try {
+        imprimir();
+    } catch (...) {
+        damdfe.Cancelada = damdfe.Encerrado = false;
+        throw;
+    }
+    damdfe.Cancelada = damdfe.Encerrado = false;
+}
+
 void TReimpressao::ImprimirDaMDFE() {
     FFluxos.Ocupar([this] {
         Carregar();
         try {
-            FComponentes.LumoMDFe().Manifestos().Imprimir();
+            Marcar([this] { FComponentes.LumoMDFe().Manifestos().Imprimir(); });
         } catch (const std::exception&) {
             FDialogos.Erro("Não foi possível imprimir a DAMDFE");
         }
     });
 }
 
+// O XML e o DAMDFE do manifesto escolhido, em nome da empresa; enviado ou não, o usuário sabe.
 void TReimpressao::EnviarPorEmail(const TSegurancaEmail& seguranca) {
     if (!FDM.TbMDFE.Active() || FDM.TbMDFE.IsEmpty()) return;
     FFluxos.Ocupar([&] {
+        Carregar();
         auto& motor = FComponentes.LumoMDFe();
-        motor.Manifestos().Clear();
-        motor.Manifestos().LoadFromFile(FDM.TbMDFE.FieldByName("LocalXML").AsString());
         const fs::path pasta = fs::path(FFluxos.Pasta()) / "XML";
         FComponentes.DAMDFE().SetPathPDF(pasta.string());
-        FComponentes.DAMDFE().ImprimirDAMDFePDF();
+        Marcar([&] { FComponentes.DAMDFE().ImprimirDAMDFePDF(); });
         const std::string usuario = S(FConfig.Texto("edtSmtpUser"));
         TMail mail({S(FConfig.Texto("edtSmtpPort")), S(FConfig.Texto("edtSmtpHost")), usuario,
                     S(FConfig.Texto("edtSmtpPass")), FComponentes.LumoMail().ArquivoCA},
                    seguranca,
-                   [this](const std::string& mensagem) { FDialogos.Mensagem(QString::fromStdString(mensagem)); });
-        mail.FromAddress = mail.FromName = mail.ReplyToAddress = usuario;
-        mail.RecipientsAddress =
-            S(FDialogos.PerguntarTexto("E-mail", "Digite o e-mail do cliente").value_or(QString()));
+                   [this](const std::string& mensagem) { FDialogos.Erro(QString::fromStdString(mensagem)); });
+        mail.FromAddress = mail.ReplyToAddress = usuario;
+        mail.FromName = S(FConfig.Texto("edtEmitRazao"));
+        const auto destino = FDialogos.PerguntarTexto("E-mail", "Digite o e-mail do cliente");
+        if (!destino) return;
+        mail.RecipientsAddress = S(destino->trimmed());
         mail.Subject = S(FConfig.Texto("edtEmailAssunto"));
         mail.Body = S(FConfig.Texto("mmEmailMsg"));
-        mail.Attachment = (pasta / (motor.Manifestos().Items(0).NumID() + "-mdfe.pdf")).string();
-        mail.Send();
+        const auto& item = motor.Manifestos().Items(0);
+        mail.Attachments = {item.NomeArq().empty() ? FDM.TbMDFE.FieldByName("LocalXML").AsString() : item.NomeArq(),
+                            (pasta / (item.NumID() + "-mdfe.pdf")).string()};
+        if (mail.Send()) FDialogos.Informacao("E-mail enviado para " + destino->trimmed() + " com o XML e o DAMDFE.");
     });
 }
 
@@ -71,7 +90,10 @@ void TReimpressao::ConsultarMDFE() {
         try {
             motor.Consultar();
             const auto& consulta = *motor.WebServices().Consulta;
-            FDialogos.Mensagem(QString::fromStdString(consulta.Protocolo()));
+            FDialogos.Mensagem(
+                QString("%1 - %2\nProtocolo: %3")
+                    .arg(consulta.cStat())
+                    .arg(QString::fromStdString(consulta.XMotivo()), QString::fromStdString(consulta.Protocolo())));
             FFluxos.Respostas.MemoResp = FFluxos.Respostas.memoRespWS = QString::fromStdString(consulta.RetWS());
             motor.Manifestos().GravarXML(FDM.TbMDFE.FieldByName("LocalXML").AsString());
         } catch (const std::exception& e) {

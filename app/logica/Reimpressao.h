@@ -1,9 +1,10 @@
 #pragma once
 
-// As ações da pesquisa sobre o manifesto corrente: imprimir o DAMDFE de novo, mandar o PDF
-// por e-mail e consultar a situação na autoridade. O XML que sumiu do disco é refeito do
-// banco e recebe o protocolo pela consulta.
+// As ações da pesquisa sobre o manifesto corrente: imprimir o DAMDFE de novo (com a marca de
+// cancelado ou encerrado), mandar o XML e o PDF por e-mail e consultar a situação na autoridade. O XML que sumiu do
+// disco é refeito do banco e recebe o protocolo pela consulta.
 
+#include <functional>
 #include <string>
 
 #include "app/logica/Fluxos.h"
@@ -25,6 +26,8 @@ class TReimpressao {
   private:
     // O manifesto corrente carregado do arquivo; sem o arquivo, refeito do banco e consultado.
     void Carregar();
+    // Imprime com a marca da situação do manifesto corrente (cancelado, encerrado).
+    void Marcar(const std::function<void()>& imprimir);
 
     banco::TDM1& FDM;
     TComponentes& FComponentes;

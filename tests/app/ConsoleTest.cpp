@@ -15,17 +15,6 @@ using teste::Fluxos;
 namespace fs = std::filesystem;
 namespace ts = lumo::teste;
 
-// Os anexos da mensagem lidos pelo parser de e-mail do Python: "nome tamanho" por linha.
-std::string Anexos(const fs::path& eml) {
-    return ts::SaidaDoComando(
-        "python3 -c 'import email,sys\n"
-        "m=email.message_from_binary_file(open(sys.argv[1],\"rb\"))\n"
-        "for p in m.walk():\n"
-        " n=p.get_filename()\n"
-        " if n: print(n, len(p.get_payload(decode=True)))' '" +
-        eml.string() + "'");
-}
-
 class Console : public Fluxos {
   protected:
     void SetUp() override {
@@ -200,7 +189,7 @@ TEST_F(Console, EmailsComAnexos) {
     console->EnviarMDFeEmail();
     const std::string primeira = ts::LerArquivo(Pasta() / "recebidas" / "1.eml");
     EXPECT_NE(primeira.find("Subject: MDF-e da Lumo"), std::string::npos);
-    const std::string anexos = Anexos(Pasta() / "recebidas" / "1.eml");
+    const std::string anexos = teste::Anexos(Pasta() / "recebidas" / "1.eml");
     EXPECT_NE(anexos.find(Chave() + "-mdfe.xml " + std::to_string(fs::file_size(arquivo))), std::string::npos)
         << anexos;
     EXPECT_NE(anexos.find(Chave() + "-mdfe.pdf "), std::string::npos) << anexos;
@@ -211,7 +200,7 @@ TEST_F(Console, EmailsComAnexos) {
     dialogos.Responder(std::nullopt);
     dialogos.Responder(QString::fromStdString(evento.string()));
     console->EnviarEventoEmail();
-    const std::string anexosDoEvento = Anexos(Pasta() / "recebidas" / "2.eml");
+    const std::string anexosDoEvento = teste::Anexos(Pasta() / "recebidas" / "2.eml");
     EXPECT_NE(anexosDoEvento.find("-procEventoMDFe.xml "), std::string::npos) << anexosDoEvento;
 }
 

@@ -18,6 +18,7 @@
 #include "document/ChaveAcesso.h"
 #include "engine/Manifestos.h"
 #include "report/DAMDFeRL.h"
+#include "support/Ferramentas.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 #include "support/ServicosDoSimulador.h"
@@ -30,6 +31,17 @@ using banco::TDataset;
 
 inline fs::path Certificado(const std::string& nome) {
     return fs::path(MDFE_CERTS_DIR) / nome;
+}
+
+// Os anexos da mensagem lidos pelo parser de e-mail do Python: "nome tamanho" por linha.
+inline std::string Anexos(const fs::path& eml) {
+    return ts::SaidaDoComando(
+        "python3 -c 'import email,sys\n"
+        "m=email.message_from_binary_file(open(sys.argv[1],\"rb\"))\n"
+        "for p in m.walk():\n"
+        " n=p.get_filename()\n"
+        " if n: print(n, len(p.get_payload(decode=True)))' '" +
+        eml.string() + "'");
 }
 
 // Chave de um documento emitido agora (a autoridade recusa as de mais de seis meses).

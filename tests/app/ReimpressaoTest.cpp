@@ -53,6 +53,8 @@ TEST_F(Reimpressao, ConsultarGravaOProtocoloNoArquivo) {
     EXPECT_NE(ts::LerArquivo(arquivo).find("<protMDFe"), std::string::npos);
     EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>100</cStat>"));
     EXPECT_EQ(dialogos.Caixas.back().Tipo, "mensagem");
+    EXPECT_TRUE(dialogos.Caixas.back().Texto.startsWith("100 - Autorizado o uso do MDF-e\nProtocolo: "))
+        << dialogos.Caixas.back().Texto.toStdString();
 
     servidor.reset();  // a autoridade fora do ar
     Acoes().ConsultarMDFE();
@@ -78,13 +80,45 @@ TEST_F(Reimpressao, EmailComOPdf) {
     config->Definir("edtSmtpPass", QString("segredo"));
     config->Definir("edtEmailAssunto", QString("DAMDFE"));
     componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
+    config->Definir("edtEmitRazao", QString("TRANSPORTES LUMO LTDA"));
+    componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
     dialogos.Responder(QString("cliente@exemplo.com.br"));
     Acoes().EnviarPorEmail({true, false, false});
     const fs::path eml = Pasta() / "recebidas" / "1.eml";
     ASSERT_TRUE(fs::exists(eml)) << (dialogos.Caixas.empty() ? "" : dialogos.Caixas.back().Texto.toStdString());
-    const std::string pdf = (Pasta() / "XML" / (Motor().Manifestos().Items(0).NumID() + "-mdfe.pdf")).string();
-    EXPECT_TRUE(fs::exists(pdf));
-    EXPECT_NE(ts::LerArquivo(eml).find("Subject: DAMDFE"), std::string::npos);
+    const std::string chave = Motor().Manifestos().Items(0).NumID();
+    EXPECT_TRUE(fs::exists(Pasta() / "XML" / (chave + "-mdfe.pdf")));
+    const std::string mensagem = ts::LerArquivo(eml);
+    EXPECT_NE(mensagem.find("Subject: DAMDFE"), std::string::npos);
+    EXPECT_NE(mensagem.find("TRANSPORTES LUMO LTDA"), std::string::npos);  // em nome da empresa
+    const std::string anexos = teste::Anexos(eml);
+    for (const std::string& anexo : {chave + "-mdfe.pdf ", std::string(".xml ")})
+        EXPECT_NE(anexos.find(anexo), std::string::npos) << anexo << "\n" << anexos;
+    EXPECT_EQ(dialogos.Caixas.back().Texto, "E-mail enviado para cliente@exemplo.com.br com o XML e o DAMDFE.");
+
+    // A senha recusada é dita, e não vira sucesso.
+    config->Definir("edtSmtpPass", QString("errada"));
+    dialogos.Responder(QString("cliente@exemplo.com.br"));
+    Acoes().EnviarPorEmail({true, false, false});
+    EXPECT_EQ(dialogos.Caixas.back().Tipo, "erro");
+    EXPECT_TRUE(dialogos.Caixas.back().Texto.startsWith("O servidor de e-mail recusou o usuário ou a senha."));
+    EXPECT_FALSE(fs::exists(Pasta() / "recebidas" / "2.eml"));
+}
+
+// Reimpresso depois de cancelado, o DAMDFE traz a marca de cancelado.
+TEST_F(Reimpressao, CanceladoReimpressoComAMarca) {
+    Simular();
+    Emitido();
+    dialogos.Responder(QString("Carga nao embarcada no veiculo"));
+    fluxos->CancelarMDFe();
+    ASSERT_EQ(Tb().FieldByName("Status").AsString(), kCancelada);
+    fs::remove(Pasta() / "impresso.pdf");
+    Acoes().ImprimirDaMDFE();
+    ASSERT_TRUE(fs::exists(Pasta() / "impresso.pdf"));
+    if (ts::TemFerramentasPdf()) {
+        EXPECT_NE(ts::TextoPdf((Pasta() / "impresso.pdf").string()).find("MDF-e CANCELADO"), std::string::npos);
+    }
+    EXPECT_FALSE(componentes.DAMDFE().Cancelada);  // a marca não fica para o próximo
 }
 
 }  // namespace

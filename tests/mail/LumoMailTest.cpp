@@ -429,23 +429,26 @@ TEST_F(Mail, RemetenteDaAplicacao) {
     mail.RecipientsAddress = "cliente@transportes.com.br";
     mail.Subject = "DAMDFE";
     mail.Body = "<p>Segue o DAMDFE</p>";
-    mail.Attachment = xml.string();
-    mail.Send();
-    mail.Attachment = (pasta / "nao-existe.pdf").string();  // sem arquivo, vai sem anexo
-    mail.Send();
+    mail.Attachments = {xml.string()};
+    EXPECT_TRUE(mail.Send());
+    mail.Attachments = {(pasta / "nao-existe.pdf").string()};  // sem arquivo, vai sem anexo
+    mail.Body = "Segue o DAMDFE.\nAtenciosamente,";            // texto simples vai como texto
+    EXPECT_TRUE(mail.Send());
     EXPECT_TRUE(mensagens.empty()) << (mensagens.empty() ? "" : mensagens.front());
     std::string lido = LerComPython(pasta / "recebidas" / "1.eml", pasta / "anexos1");
     EXPECT_NE(lido.find("parte: text/html charset=utf-8"), std::string::npos) << lido;
     EXPECT_EQ(Ler(pasta / "anexos1" / xml.filename()), Ler(xml));
     lido = LerComPython(pasta / "recebidas" / "2.eml", pasta / "anexos2");
     EXPECT_EQ(lido.find("arquivo="), std::string::npos) << lido;
+    EXPECT_NE(lido.find("parte: text/plain"), std::string::npos) << lido;
 
     TMail errada(TContaEmail{servidor.PortaTls(), "localhost", "lumo", "errada", conta.ArquivoCA}, {true, true, false},
                  mostrar);
     errada.FromAddress = "mdfe@lumo.com.br";
     errada.RecipientsAddress = "cliente@transportes.com.br";
-    errada.Send();  // autenticação recusada: termina em silêncio
-    EXPECT_TRUE(mensagens.empty());
+    EXPECT_FALSE(errada.Send());  // autenticação recusada: dito, não engolido
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].rfind("O servidor de e-mail recusou o usuário ou a senha.", 0), 0u) << mensagens[0];
     TMail semAuth(TContaEmail{servidor.PortaTls(), "localhost", "lumo", "errada", conta.ArquivoCA}, {true, true, true},
                   mostrar);
     EXPECT_TRUE(semAuth.Componente().Username.empty());  // "Não usar autenticação" vence o SASL
