@@ -134,6 +134,9 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
     Respostas.MemoResp = Respostas.memoRespWS = Q(r.RetWS);
     MostrarXmlResposta();
     Registrar(S(numero), arquivo, r);
+    const auto& item = motor.Manifestos().Items(0);
+    FDialogos.Informacao("MDF-e " + numero + " autorizado: " + QString::number(r.cStat) + " - " + Q(r.xMotivo) +
+                         "\nChave: " + Q(item.NumID()) + "\nProtocolo: " + Q(item.MDFe().procMDFe.nProt));
     Imprimir();
     motor.Manifestos().Clear();
 }
@@ -287,9 +290,14 @@ TInfEvento& TFluxos::NovoEvento(TkmrTpEvento tipo) {
     return e;
 }
 
+// A resposta na área de respostas e, onde o usuário está, o que a autoridade registrou.
 void TFluxos::RespostaDoEvento() {
-    Respostas.MemoResp = Respostas.memoRespWS = Q(FComponentes.LumoMDFe().WebServices().EnvEvento->RetWS());
+    auto& motor = FComponentes.LumoMDFe();
+    Respostas.MemoResp = Respostas.memoRespWS = Q(motor.WebServices().EnvEvento->RetWS());
     MostrarXmlResposta();
+    const auto& evento = motor.EventoMDFe().Evento.Items(0);
+    FDialogos.Informacao(Q(evento.InfEvento.DescEvento()) + ": " + QString::number(evento.RetInfEvento.cStat) + " - " +
+                         Q(evento.RetInfEvento.xMotivo) + "\nProtocolo: " + Q(evento.RetInfEvento.nProt));
 }
 
 void TFluxos::Encerramento() {

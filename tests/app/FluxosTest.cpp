@@ -274,9 +274,13 @@ TEST_F(Fluxos, EncerrarComOArquivoApagadoECancelar) {
     Completo();
     fluxos->Emitir(1);
     ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito) << dialogos.Caixas.back().Texto.toStdString();
+    // O resultado aparece onde o usuário está, não só na área de respostas.
+    EXPECT_TRUE(dialogos.Caixas.back().Texto.startsWith("MDF-e 1 autorizado: 100 - Autorizado o uso do MDF-e\nChave: "))
+        << dialogos.Caixas.back().Texto.toStdString();
     fs::remove(Tb().FieldByName("LocalXML").AsString());
     fluxos->Encerrar();
     EXPECT_EQ(Tb().FieldByName("Status").AsString(), kEncerrada) << dialogos.Caixas.back().Texto.toStdString();
+    EXPECT_TRUE(dialogos.Caixas.back().Texto.contains(": 135 - ")) << dialogos.Caixas.back().Texto.toStdString();
     EXPECT_EQ(Tb().FieldByName("LocalXML").AsString(), (Pasta() / "1-MDFE.xml").string());
     EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>135</cStat>"));
     EXPECT_TRUE(fluxos->Respostas.memoLog.back().startsWith("Arquivo gravado em: "));
