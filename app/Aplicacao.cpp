@@ -1,6 +1,8 @@
 #include "app/Aplicacao.h"
 
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QStyleFactory>
@@ -111,6 +113,14 @@ TAplicacaoQt::TAplicacaoQt(int& argc, char** argv, IDialogos& dialogos)
     setStyle(QStyleFactory::create("Fusion"));
     setPalette(style()->standardPalette());
     setApplicationName("New Tarmo - MDFE");
+    TraduzirQtParaPortugues(FTraducao);
+}
+
+bool TraduzirQtParaPortugues(QTranslator& traducao) {
+    if (!traducao.load(QLocale(QLocale::Portuguese, QLocale::Brazil), "qtbase", "_",
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&traducao);
 }
 
 bool TAplicacaoQt::notify(QObject* receptor, QEvent* evento) {

@@ -5,6 +5,7 @@
 // do programa. Destruída antes da QApplication, na ordem inversa.
 
 #include <QApplication>
+#include <QTranslator>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,10 @@ class TAplicacao {
 
 // O último recurso: um erro que escape de um tratador sem fronteira vira uma caixa de erro,
 // e o programa continua.
+// Os diálogos do próprio Qt (arquivo, impressão, botões padrão) em português do Brasil, com
+// as traduções do pacote qt6-translations-l10n; falso quando elas não estão instaladas.
+bool TraduzirQtParaPortugues(QTranslator& traducao);
+
 class TAplicacaoQt : public QApplication {
   public:
     TAplicacaoQt(int& argc, char** argv, IDialogos& dialogos);
@@ -86,6 +91,7 @@ class TAplicacaoQt : public QApplication {
 
   private:
     IDialogos& FDialogos;
+    QTranslator FTraducao;
 };
 
 }  // namespace lumo::app

@@ -169,6 +169,14 @@ TEST_F(Editor, AbaDeEventos) {
               "Só um MDF-e autorizado e em trânsito recebe este evento. Emita o manifesto antes.");
 }
 
+// Os diálogos do Qt falam português.
+TEST(Traducao, DialogosDoQtEmPortugues) {
+    QTranslator traducao;
+    if (!TraduzirQtParaPortugues(traducao)) GTEST_SKIP() << "traduções do Qt (qt6-translations-l10n) ausentes";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    QCoreApplication::removeTranslator(&traducao);
+}
+
 // "Emitir" passa pelo fluxo (aqui, a guarda da situação); enquanto o motor trabalha, os
 // botões que o chamam ficam desabilitados.
 TEST_F(Editor, BotoesDoFluxo) {
