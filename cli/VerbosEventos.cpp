@@ -83,9 +83,10 @@ int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) 
 }
 
 int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
+    ConferirJustificativa(Aparar(args.Opcao("--justificativa")));
     auto motor = CriarMotor(args, true);
     Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teCancelamento, false).detEvento.xJust =
-        args.Opcao("--justificativa");
+        Aparar(args.Opcao("--justificativa"));
     return EnviarEvento(*motor, saida, erros);
 }
 

@@ -1,5 +1,6 @@
 #include "document/EventoMDFe.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Documentos.h"
@@ -155,6 +156,15 @@ void TEventoMDFe::GerarDetalhe(const TInfEvento& e) {
         default:
             break;
     }
+}
+
+void ConferirJustificativa(std::string_view justificativa) {
+    // Caracteres, não bytes: "não" tem três.
+    const auto caracteres = static_cast<std::size_t>(
+        std::count_if(justificativa.begin(), justificativa.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    if (caracteres < 15 || caracteres > 255)
+        throw EventoException("A justificativa do cancelamento deve ter de 15 a 255 caracteres; a digitada tem " +
+                              std::to_string(caracteres) + ". Escreva o motivo por extenso.");
 }
 
 std::string TEventoMDFe::ObterNomeArquivo(TkmrTpEvento tipo) const {

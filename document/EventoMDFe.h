@@ -19,6 +19,10 @@ class EventoException : public ELumoDFeException {
     using ELumoDFeException::ELumoDFeException;
 };
 
+// A justificativa de um cancelamento: de 15 a 255 caracteres, como o leiaute pede; senão
+// EventoException com o que fazer, antes de enviar.
+void ConferirJustificativa(std::string_view justificativa);
+
 struct TInfEventoCollectionItem {
     TInfEvento InfEvento;
     TSignature signature;

@@ -349,6 +349,7 @@ void TFluxos::Cancelamento() {
     motor.Manifestos().LoadFromFile(arquivo);
     const auto justificativa = FDialogos.PerguntarTexto("WebServices Cancelamento", "Justificativa");
     if (!justificativa) return;
+    ConferirJustificativa(S(justificativa->trimmed()));  // antes de ocupar o motor e a autoridade
     TOcupacao ocupado(*this);
     NovoEvento(TkmrTpEvento::teCancelamento).detEvento.xJust = S(justificativa->trimmed());
     motor.EnviarEvento(1);

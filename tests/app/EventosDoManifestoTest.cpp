@@ -148,6 +148,18 @@ TEST_F(EventosDoEditor, EntradasRecusadasAntesDeEnviar) {
         }
     }
     EXPECT_EQ(dm.TbEventos.RecordCount(), 0);
+
+    // Uma justificativa curta demais para o cancelamento antes de ir à autoridade.
+    dialogos.Responder(QString("  errei  "));
+    try {
+        fluxos->CancelarMDFe();
+        ADD_FAILURE() << "justificativa curta aceita";
+    } catch (const ELumoDFeException& e) {
+        EXPECT_STREQ(e.what(),
+                     "A justificativa do cancelamento deve ter de 15 a 255 caracteres; a digitada tem 5. "
+                     "Escreva o motivo por extenso.");
+    }
+    EXPECT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
 }
 
 }  // namespace

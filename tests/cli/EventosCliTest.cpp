@@ -164,6 +164,8 @@ TEST_F(EventosCli, EntradasRecusadasAntesDeEnviar) {
              teste::ChaveDeTeste(57, 1),
          "Chave de NF-e inválida (Modelo diferente de 55)"},
         {"nao-encerrados 123", "CNPJ ou CPF do emitente inválido"},
+        {"cancelar " + chave + protocolo + " --justificativa 'não quero'",
+         "A justificativa do cancelamento deve ter de 15 a 255 caracteres; a digitada tem 9."},
         {"pagamento " + chave + protocolo + " --pagamentos " +
              Aspas(Arquivo("ruim.ini", "[infPag001]\nvContrato=muito\n[Comp001001]\nvComp=1\n")),
          "Valores que não valem em"},
