@@ -173,16 +173,7 @@ TEST_F(Console, EmailsComAnexos) {
     if (!smtp.Pronto()) GTEST_SKIP() << "servidor SMTP de teste indisponível (python3-aiosmtpd)";
     Simular();
     const std::string arquivo = Emitido();  // antes: o usuário SMTP também é o e-mail do emitente
-    config->Definir("edtSmtpHost", QString("localhost"));
-    config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
-    config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
-    config->Definir("edtSmtpPass", QString("segredo"));
-    config->Definir("cbEmailSSL", true);
-    config->Definir("edtEmailAssunto", QString("MDF-e da Lumo"));
-    config->Definir("mmEmailMsg", QString("Segue o manifesto."));
-    config->AplicarConfigEmail();
-    componentes.LumoMail().SetTLS = false;
-    componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
+    ConfigurarEmail(smtp, "MDF-e da Lumo", "Segue o manifesto.");
 
     dialogos.Responder(QString("cliente@exemplo.com.br"));
     dialogos.Responder(QString::fromStdString(arquivo));

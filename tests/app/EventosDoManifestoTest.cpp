@@ -100,15 +100,7 @@ TEST_F(EventosDoEditor, EventoDaListaImpressoEEnviadoPorEmail) {
             EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
     }
 
-    config->Definir("edtSmtpHost", QString("localhost"));
-    config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
-    config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
-    config->Definir("edtSmtpPass", QString("segredo"));
-    config->Definir("cbEmailSSL", true);
-    config->Definir("edtEmailAssunto", QString("Evento do MDF-e"));
-    config->AplicarConfigEmail();
-    componentes.LumoMail().SetTLS = false;
-    componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
+    ConfigurarEmail(smtp, "Evento do MDF-e");
     dialogos.Responder(QString("cliente@exemplo.com.br"));
     eventos.EnviarPorEmail();
     EXPECT_EQ(UltimaCaixa("informação"), "Evento enviado para cliente@exemplo.com.br.");

@@ -22,6 +22,7 @@
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 #include "support/ServicosDoSimulador.h"
+#include "support/ServidorSmtp.h"
 
 namespace lumo::app::teste {
 
@@ -200,6 +201,19 @@ class Fluxos : public ::testing::Test {
         Motor().Manifestos().Clear();
         arquivo = PreencherMDFe(numero, {dm, Motor(), *config, dialogos, pasta.Caminho(), {}});
         return Motor().Manifestos().Items(0).MDFe();
+    }
+    // O e-mail das configurações apontado para o servidor SMTP de teste (TLS implícito).
+    void ConfigurarEmail(const ts::ServidorSmtp& smtp, const char* assunto, const char* mensagem = "") {
+        config->Definir("edtSmtpHost", QString("localhost"));
+        config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
+        config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
+        config->Definir("edtSmtpPass", QString("segredo"));
+        config->Definir("cbEmailSSL", true);
+        config->Definir("edtEmailAssunto", QString(assunto));
+        config->Definir("mmEmailMsg", QString(mensagem));
+        config->AplicarConfigEmail();
+        componentes.LumoMail().SetTLS = false;
+        componentes.LumoMail().ArquivoCA = Certificado("ca.crt").string();
     }
     std::vector<QString> Perguntas(const std::string& titulo) const {
         std::vector<QString> textos;
