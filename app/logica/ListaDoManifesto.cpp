@@ -57,16 +57,9 @@ QString TListaDoManifesto::Texto(int linha, std::size_t coluna) const {
     const TColunaDaLista& def = FDefinicao.Colunas.at(coluna);
     const auto campo = FLinhas.CampoDaLinha(linha, def.Coluna);
     if (campo.IsNull()) return {};
-    switch (def.Tipo) {
-        case TTipoDaColuna::Data:
-            return QString::fromStdString(campo.AsDateTime().Formatar("dd/mm/yyyy"));
-        case TTipoDaColuna::Codigo:
-            for (const QString& opcao : *def.Codigos)
-                if (CodigoDe(opcao) == QString::fromStdString(campo.AsString())) return opcao;
-            break;
-        default:
-            break;
-    }
+    if (def.Tipo == TTipoDaColuna::Codigo)
+        for (const QString& opcao : *def.Codigos)
+            if (CodigoDe(opcao) == QString::fromStdString(campo.AsString())) return opcao;
     return TextoDoCampo(campo);
 }
 

@@ -443,6 +443,7 @@ TEST_F(Fluxos, CargaLotacaoParadaAntesEAutorizadaComOsGruposPreenchidos) {
             grupos.Parcelas.EditarCelula(linha, 0, QString::number(i + 1));
             grupos.Parcelas.EditarCelula(linha, 1, caso.parcelas[i].first);
             grupos.Parcelas.EditarCelula(linha, 2, caso.parcelas[i].second);
+            EXPECT_EQ(grupos.Parcelas.Texto(linha, 1), caso.parcelas[i].first);
         }
         EXPECT_EQ(grupos.Pagamentos.Texto(0, coluna(grupos.Pagamentos, "vContrato")), "1.500,50");
 
