@@ -218,6 +218,12 @@ std::string TArquivosConf::PathSchemas() {
     return FPathSchemas;
 }
 
+void TArquivosConf::SetIniServicos(const std::string& valor) {
+    if (valor == FIniServicos) return;
+    FIniServicos = valor;
+    FDono.EsquecerParams();
+}
+
 std::string TArquivosConf::IniServicos() {
     if (Aparar(FIniServicos).empty())
         FIniServicos = PastaDoPrograma() + FDono.Configuracoes().WebServices().ResourceName + ".ini";

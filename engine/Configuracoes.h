@@ -174,7 +174,8 @@ class TArquivosConf {
     std::string PathSchemas();
     void SetPathSchemas(const std::string& valor) { FPathSchemas = valor; }
     std::string IniServicos();
-    void SetIniServicos(const std::string& valor) { FIniServicos = valor; }
+    // Outro arquivo de endereços vale na próxima chamada, sem reiniciar o programa.
+    void SetIniServicos(const std::string& valor);
     bool Salvar = true;
     bool AdicionarLiteral = false;
     bool SepararPorCNPJ = false;

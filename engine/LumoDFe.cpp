@@ -182,6 +182,11 @@ void TLumoDFe::CarregarParams() {
     FParamsCarregados = true;
 }
 
+void TLumoDFe::EsquecerParams() {
+    FConfiguracoes->WebServices().Params.clear();
+    FParamsCarregados = false;
+}
+
 void TLumoDFe::LerServicoChaveDeParams(const std::string& sessao, const std::string& servico, double& versao,
                                        std::string& url) {
     CarregarParams();

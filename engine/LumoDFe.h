@@ -85,6 +85,8 @@ class TLumoDFe {
     std::string LocalizarSchema(const std::string& nome, double& versao);
 
     void CarregarParams();
+    // A tabela de endereços é lida de novo na próxima chamada (outro arquivo foi escolhido).
+    void EsquecerParams();
     void LerServicoChaveDeParams(const std::string& sessao, const std::string& servico, double& versao,
                                  std::string& url);
     void LerServicoDeParams(const std::string& modelo, const std::string& UF, TkmrTipoAmbiente ambiente,

@@ -274,6 +274,9 @@ void TConfiguracoesApp::AplicarConfigMotor() {
     conf.Certificados().SetSenha(S(Texto("edtSenha")));
     conf.Certificados().SetNumeroSerie(S(Texto("edtNumSerie")));
     conf.Certificados().SetModuloPKCS11(S(Texto("edtModuloPKCS11")));
+    // O serviço e a AC em que se confia (o simulador local, um servidor de treino) valem já.
+    a.SetIniServicos(S(Texto("edtArquivoServicos").trimmed()));
+    conf.Certificados().SetArquivoCA(S(Texto("edtArquivoCA").trimmed()));
     motor.SSL().DescarregarCertificado();
 
     for (const char* lista : {"cbSSLLib", "cbCryptLib", "cbHttpLib", "cbXmlSignLib"})

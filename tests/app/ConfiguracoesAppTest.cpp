@@ -219,6 +219,10 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
          [&] { return conf()->Certificados().ArquivoPFX() == "/c/empresa.pfx"; }},
         {"edtSenha", QString("s3nh@"), nullptr, [&] { return conf()->Certificados().Senha() == "s3nh@"; }},
         {"edtNumSerie", QString("0A1B"), "0A1B", [&] { return conf()->Certificados().NumeroSerie() == "0A1B"; }},
+        {"edtArquivoServicos", QString("/opt/simulador/servicos.ini"), "/opt/simulador/servicos.ini",
+         [&] { return conf()->Arquivos().IniServicos() == "/opt/simulador/servicos.ini"; }},
+        {"edtArquivoCA", QString("/opt/simulador/ac.crt"), "/opt/simulador/ac.crt",
+         [&] { return conf()->Certificados().ArquivoCA() == "/opt/simulador/ac.crt"; }},
         {"edtModuloPKCS11", QString("/opt/token/pkcs11.so"), "/opt/token/pkcs11.so",
          [&] { return Motor().SSL().ModuloPKCS11 == "/opt/token/pkcs11.so"; }},
         {"ckAtualizarXML", false, "0", [] { return true; }},  // só guardado
@@ -394,24 +398,42 @@ TEST_F(Configuracoes, EscolhaDoCertificadoDoToken) {
     EXPECT_EQ(c.Texto("edtNumSerie"), "0A1B2C3D");
 }
 
-// O motor configurado pelo arquivo fala com o simulador: status 107.
-TEST_F(Configuracoes, MotorDoArquivoFalaComOSimulador) {
+// A primeira partida fala com o simulador configurado no formulário (o arquivo de endereços
+// e a AC na aba WebService): status 107, e outro simulador escolhido depois vale sem reiniciar.
+TEST_F(Configuracoes, PrimeiraPartidaFalaComOSimuladorDoFormulario) {
     if (!fs::exists(Certificado("empresa.pfx"))) GTEST_SKIP() << "certificados de teste não gerados";
     sim::TSimuladorSefaz simulador{sim::TOpcoesSimulador{}};
-    sim::TServidorTls servidor(Certificado("servidor.crt").string(), Certificado("servidor.key").string(),
-                               Certificado("ca.crt").string(),
-                               [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
-    EscreverIni("[Certificado]\r\nSSLLib=1\r\nCaminho=" + Certificado("empresa.pfx").string() +
-                "\r\nSenha=senha123\r\n[WebService]\r\nUF=PR\r\nAmbiente=1\r\n");
-    Abrir();
-    // A tabela de endereços e a AC do servidor de teste não são chaves do formulário.
-    const fs::path servicos = Pasta() / "servicos.ini";
-    std::ofstream(servicos) << "[MDFe_PR_H]\nMDFeStatusServico_3.00=" << servidor.Url("/ws/status") << "\n";
-    Motor().Configuracoes().Arquivos().SetIniServicos(servicos.string());
-    Motor().Configuracoes().Certificados().SetArquivoCA(Certificado("ca.crt").string());
+    int pedidos[2] = {0, 0};
+    const auto servidor = [&](int n) {
+        return std::make_unique<sim::TServidorTls>(Certificado("servidor.crt").string(),
+                                                   Certificado("servidor.key").string(), Certificado("ca.crt").string(),
+                                                   [&, n](const sim::TPedidoHttp& p) {
+                                                       ++pedidos[n];
+                                                       return simulador.Atender(p);
+                                                   });
+    };
+    const auto primeiro = servidor(0), segundo = servidor(1);
+    const auto servicos = [&](const sim::TServidorTls& s, const char* nome) {
+        const fs::path arquivo = Pasta() / nome;
+        std::ofstream(arquivo) << "[MDFe_PR_H]\nMDFeStatusServico_3.00=" << s.Url("/ws/status") << "\n";
+        return QString::fromStdString(arquivo.string());
+    };
+    auto& c = Abrir();  // sem arquivo de configurações
+    c.Definir("edtCaminho", QString::fromStdString(Certificado("empresa.pfx").string()));
+    c.Definir("edtSenha", QString("senha123"));
+    c.Definir("cbUF", static_cast<int>(kListaUF.indexOf("PR")));
+    c.Definir("edtArquivoServicos", servicos(*primeiro, "primeiro.ini"));
+    c.Definir("edtArquivoCA", QString::fromStdString(Certificado("ca.crt").string()));
+    c.SalvarConfiguracoes();
     auto& status = *Motor().WebServices().StatusServico;
-    EXPECT_TRUE(status.Executar());
+    EXPECT_TRUE(status.Executar()) << status.Msg();
     EXPECT_EQ(status.cStat(), 107);
+
+    c.Definir("edtArquivoServicos", servicos(*segundo, "segundo.ini"));
+    c.SalvarConfiguracoes();
+    EXPECT_TRUE(status.Executar()) << status.Msg();
+    EXPECT_EQ(pedidos[0], 1);
+    EXPECT_EQ(pedidos[1], 1);
 }
 
 }  // namespace

@@ -87,8 +87,9 @@ class Fluxos : public ::testing::Test {
             });
         const fs::path servicos = Pasta() / "servicos.ini";
         ts::GravarServicosDoSimulador(servicos, [this](const std::string& c) { return servidor->Url(c); });
-        Motor().Configuracoes().Arquivos().SetIniServicos(servicos.string());
-        Motor().Configuracoes().Certificados().SetArquivoCA(Certificado("ca.crt").string());
+        config->Definir("edtArquivoServicos", QString::fromStdString(servicos.string()));
+        config->Definir("edtArquivoCA", QString::fromStdString(Certificado("ca.crt").string()));
+        config->AplicarConfigMotor();
     }
 
     // Um manifesto rodoviário gravado, com os grupos que a autoridade exige hoje.
