@@ -74,10 +74,8 @@ std::vector<TCampoConfig> Montar() {
         {"WebService", "TimeOut", Numero, "seTimeOut", "TimeOut", "WebService", nullptr, false, Fixo(5000), nullptr,
          1000, 999999, 10},
         L("WebService", "SSLType", "cbSSLType", "SSLType", "WebService", kListaSSLType),
-        T("WebService", "ArquivoServicos", "edtArquivoServicos",
-          "Arquivo de endereços dos serviços (vazio: os da autoridade; para o simulador local, o dele)", "WebService"),
-        T("WebService", "ArquivoCA", "edtArquivoCA",
-          "Autoridades certificadoras confiáveis, arquivo PEM (vazio: as do sistema)", "WebService"),
+        T("WebService", "ArquivoServicos", "edtArquivoServicos", "Endereços dos serviços:", "WebService"),
+        T("WebService", "ArquivoCA", "edtArquivoCA", "AC confiável (PEM):", "WebService"),
         T("Proxy", "Host", "edtProxyHost", "Host", "Proxy"),
         T("Proxy", "Porta", "edtProxyPorta", "Porta", "Proxy"),
         T("Proxy", "User", "edtProxyUser", "Usuário", "Proxy"),
@@ -157,6 +155,16 @@ std::vector<TCampoConfig> Montar() {
     ajustar("edtTentativas", [](TCampoConfig& campo) { campo.Padrao = Fixo(QString("5")); });
     ajustar("edtIntervalo", [](TCampoConfig& campo) { campo.Padrao = Fixo(QString("0")); });
     ajustar("cbSSLType", [](TCampoConfig& campo) { campo.Dica = "Depende de configuração de  SSL.HttpLib"; });
+    ajustar("edtArquivoServicos", [](TCampoConfig& campo) {
+        campo.Dica =
+            "Arquivo com os endereços dos serviços. Vazio: os da autoridade. Para o simulador local ou um "
+            "servidor de treino, o arquivo dele.";
+    });
+    ajustar("edtArquivoCA", [](TCampoConfig& campo) {
+        campo.Dica =
+            "Arquivo PEM com as autoridades certificadoras em que o programa confia para falar com o "
+            "serviço. Vazio: as do sistema.";
+    });
     return c;
 }
 
