@@ -10,14 +10,12 @@
 #include "cli/Motor.h"
 #include "cli/Respostas.h"
 #include "cli/Verbos.h"
-#include "core/Documentos.h"
 #include "core/Ini.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/EventoMDFe.h"
 #include "document/Eventos.h"
 #include "document/MDFeIni.h"
-#include "document/Municipios.h"
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 
@@ -51,21 +49,16 @@ TAlvo Alvo(TLumoMDFe& motor, const TArgumentos& args) {
     return AlvoDaChave(texto, args.Opcao("--protocolo"));
 }
 
-TInfEvento& Preparar(TLumoMDFe& motor, const TAlvo& alvo, TkmrTpEvento tipo, bool repetivel) {
+// O evento do manifesto com o detalhe dado (o protocolo é o do manifesto).
+TInfEvento& Preparar(TLumoMDFe& motor, const TAlvo& alvo, TkmrTpEvento tipo, bool repetivel, TDetEvento detalhe = {}) {
     // A sequência de um evento que se repete: a seguinte à maior que a autoridade registrou.
     const int sequencia = repetivel ? motor.UltimaSequenciaRegistrada(alvo.chave, tipo) + 1 : 1;
     TInfEvento& e = motor.NovoEvento(tipo, alvo.chave, alvo.protocolo);
+    detalhe.nProt = alvo.protocolo;
+    e.detEvento = std::move(detalhe);
     e.CNPJCPF = alvo.emitente;
     e.nSeqEvento = sequencia;
     return e;
-}
-
-std::string Municipio(const TTabelaMunicipios& catalogo, const std::string& texto, const char* opcao) {
-    const std::string nome =
-        texto.size() == 7 && SaoDigitos(texto) ? catalogo.PorCodigo(std::stoi(texto)).nome : std::string();
-    if (nome.empty())
-        throw ELumoMDFeException(std::string(opcao) + ": \"" + texto + "\" não é um código de município do IBGE.");
-    return nome;
 }
 
 int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
@@ -92,47 +85,16 @@ int Cancelar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) 
 
 int IncluirCondutor(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
-    const std::string cpf = LimparMascara(args.Opcao("--cpf"));
-    if (!ValidarCPF(cpf)) throw ELumoMDFeException("CPF do condutor inválido: " + args.Opcao("--cpf"));
-    const std::string nome = Aparar(args.Opcao("--nome"));
-    if (nome.size() < 2) throw ELumoMDFeException("Informe o nome do condutor (--nome).");
-    const TAlvo alvo = Alvo(*motor, args);
-    TInfEvento& e = Preparar(*motor, alvo, TkmrTpEvento::teInclusaoCondutor, true);
-    e.detEvento.xNome = nome;
-    e.detEvento.CPF = cpf;
+    TDetEvento condutor = InclusaoDeCondutor(args.Opcao("--nome"), args.Opcao("--cpf"));
+    Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teInclusaoCondutor, true, std::move(condutor));
     return EnviarEvento(*motor, saida, erros);
-}
-
-std::vector<std::string> Chaves(const std::string& lista) {
-    std::vector<std::string> chaves;
-    std::istringstream partes(lista);
-    for (std::string parte; std::getline(partes, parte, ',');) {
-        const std::string chave = LimparChave(parte);
-        if (const std::string motivo = MotivoChaveInvalida(chave, 55); !motivo.empty())
-            throw ELumoMDFeException("Chave de NF-e inválida (" + motivo + "): " + Aparar(parte));
-        chaves.push_back(chave);
-    }
-    if (chaves.empty()) throw ELumoMDFeException("Informe as chaves das NF-e (--nfe CHAVE[,CHAVE...]).");
-    return chaves;
 }
 
 int IncluirDFe(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
-    const std::string carregamento = args.Opcao("--carregamento"), descarregamento = args.Opcao("--descarregamento");
-    const auto catalogo = TTabelaMunicipios::DoCatalogo();
-    const std::string nomeCarregamento = Municipio(catalogo, carregamento, "--carregamento");
-    const std::string nomeDescarregamento = Municipio(catalogo, descarregamento, "--descarregamento");
-    const auto chaves = Chaves(args.Opcao("--nfe"));
-    const TAlvo alvo = Alvo(*motor, args);
-    TInfEvento& e = Preparar(*motor, alvo, TkmrTpEvento::teInclusaoDFe, true);
-    e.detEvento.cMunCarrega = std::stoi(carregamento);
-    e.detEvento.xMunCarrega = nomeCarregamento;
-    for (const auto& chave : chaves) {
-        auto& doc = e.detEvento.infDoc.New();
-        doc.cMunDescarga = std::stoi(descarregamento);
-        doc.xMunDescarga = nomeDescarregamento;
-        doc.chNFe = chave;
-    }
+    TDetEvento documentos =
+        InclusaoDeDFe(args.Opcao("--carregamento"), args.Opcao("--descarregamento"), args.Opcao("--nfe"));
+    Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teInclusaoDFe, true, std::move(documentos));
     return EnviarEvento(*motor, saida, erros);
 }
 
@@ -165,9 +127,10 @@ int Pagamento(const TArgumentos& args, std::ostream& saida, std::ostream& erros)
     auto motor = CriarMotor(args, true);
     auto pagamentos = PagamentosDoArquivo(args.Opcao("--pagamentos"));
     const int viagens = InteiroPositivo(args, "--viagens"), viagem = InteiroPositivo(args, "--viagem");
-    TInfEvento& e = Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::tePagamentoOperacao, true);
-    e.detEvento.infViagens = {viagens, viagem};
-    e.detEvento.infPag = std::move(pagamentos);
+    TDetEvento pagamento;
+    pagamento.infViagens = {viagens, viagem};
+    pagamento.infPag = std::move(pagamentos);
+    Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::tePagamentoOperacao, true, std::move(pagamento));
     return EnviarEvento(*motor, saida, erros);
 }
 
@@ -176,8 +139,9 @@ int AlterarPagamento(const TArgumentos& args, std::ostream& saida, std::ostream&
     auto pagamentos = PagamentosDoArquivo(args.Opcao("--pagamentos"));
     if (pagamentos.Count() != 1)
         throw ELumoMDFeException("A alteração de pagamento leva um pagamento só (a seção [infPag001]).");
-    TInfEvento& e = Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teAlteracaoPagtoServMDFe, true);
-    e.detEvento.infPag = std::move(pagamentos);
+    TDetEvento alteracao;
+    alteracao.infPag = std::move(pagamentos);
+    Preparar(*motor, Alvo(*motor, args), TkmrTpEvento::teAlteracaoPagtoServMDFe, true, std::move(alteracao));
     return EnviarEvento(*motor, saida, erros);
 }
 
@@ -208,8 +172,7 @@ int Evento(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     const TAlvo alvo = AlvoDaChave(pedido.chMDFe, pedido.detEvento.nProt);
     const bool repetivel =
         pedido.tpEvento != TkmrTpEvento::teCancelamento && pedido.tpEvento != TkmrTpEvento::teEncerramento;
-    TInfEvento& e = Preparar(*motor, alvo, pedido.tpEvento, repetivel);
-    e.detEvento = pedido.detEvento;
+    TInfEvento& e = Preparar(*motor, alvo, pedido.tpEvento, repetivel, pedido.detEvento);
     if (pedido.tpEvento == TkmrTpEvento::teEncerramento && e.detEvento.dtEnc == TDataHora())
         e.detEvento.dtEnc = e.dhEvento.SomenteData();
     return EnviarEvento(*motor, saida, erros);

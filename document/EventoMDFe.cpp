@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "core/Documentos.h"
 #include "core/Ini.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/GruposDFe.h"
+#include "document/Municipios.h"
 #include "document/PedidosMDFe.h"
 #include "document/RetEventoMDFe.h"
 #include "document/detalhe/InfPag.h"
@@ -165,6 +167,55 @@ void ConferirJustificativa(std::string_view justificativa) {
     if (caracteres < 15 || caracteres > 255)
         throw EventoException("A justificativa do cancelamento deve ter de 15 a 255 caracteres; a digitada tem " +
                               std::to_string(caracteres) + ". Escreva o motivo por extenso.");
+}
+
+TDetEvento InclusaoDeCondutor(std::string_view nome, std::string_view cpf) {
+    TDetEvento d;
+    d.CPF = LimparMascara(cpf);
+    if (!ValidarCPF(d.CPF)) throw EventoException("CPF do condutor inválido: " + Aparar(cpf));
+    d.xNome = Aparar(nome);
+    if (d.xNome.size() < 2) throw EventoException("Informe o nome do condutor.");
+    return d;
+}
+
+namespace {
+
+// O código do IBGE e o nome do município no catálogo; `papel` diz qual município é, na mensagem.
+std::pair<int, std::string> MunicipioDoCatalogo(const TTabelaMunicipios& catalogo, std::string_view texto,
+                                                const char* papel) {
+    const std::string codigo = Aparar(texto);
+    const std::string nome =
+        codigo.size() == 7 && SaoDigitos(codigo) ? catalogo.PorCodigo(std::stoi(codigo)).nome : std::string();
+    if (nome.empty())
+        throw EventoException(std::string(papel) + ": \"" + codigo +
+                              "\" não é um código de município do IBGE (7 números).");
+    return {std::stoi(codigo), nome};
+}
+
+}  // namespace
+
+TDetEvento InclusaoDeDFe(std::string_view carregamento, std::string_view descarregamento, std::string_view chaves) {
+    const auto catalogo = TTabelaMunicipios::DoCatalogo();
+    TDetEvento d;
+    std::tie(d.cMunCarrega, d.xMunCarrega) = MunicipioDoCatalogo(catalogo, carregamento, "Município de carregamento");
+    const auto [codigoDescarga, nomeDescarga] =
+        MunicipioDoCatalogo(catalogo, descarregamento, "Município de descarregamento");
+    std::size_t inicio = 0;
+    while (inicio <= chaves.size()) {
+        const std::size_t fim = std::min(chaves.find(',', inicio), chaves.size());
+        const std::string_view parte = chaves.substr(inicio, fim - inicio);
+        inicio = fim + 1;
+        if (Aparar(parte).empty()) continue;
+        const std::string chave = LimparChave(parte);
+        if (const std::string motivo = MotivoChaveInvalida(chave, 55); !motivo.empty())
+            throw EventoException("Chave de NF-e inválida (" + motivo + "): " + Aparar(parte));
+        auto& doc = d.infDoc.New();
+        doc.cMunDescarga = codigoDescarga;
+        doc.xMunDescarga = nomeDescarga;
+        doc.chNFe = chave;
+    }
+    if (d.infDoc.Count() == 0) throw EventoException("Informe ao menos uma chave de NF-e.");
+    return d;
 }
 
 std::string TEventoMDFe::ObterNomeArquivo(TkmrTpEvento tipo) const {

@@ -23,6 +23,14 @@ class EventoException : public ELumoDFeException {
 // EventoException com o que fazer, antes de enviar.
 void ConferirJustificativa(std::string_view justificativa);
 
+// O detalhe da inclusão de condutor: o nome aparado e o CPF sem a máscara; um CPF inválido
+// ou um nome vazio lança EventoException, antes de enviar.
+TDetEvento InclusaoDeCondutor(std::string_view nome, std::string_view cpf);
+// O detalhe da inclusão de NF-e: os municípios pelo código do IBGE, com o nome do catálogo
+// que acompanha o programa, e as chaves separadas por vírgula, todas no mesmo município de
+// descarregamento; o que não vale lança EventoException dizendo qual, antes de enviar.
+TDetEvento InclusaoDeDFe(std::string_view carregamento, std::string_view descarregamento, std::string_view chaves);
+
 struct TInfEventoCollectionItem {
     TInfEvento InfEvento;
     TSignature signature;

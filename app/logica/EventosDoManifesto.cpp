@@ -1,16 +1,12 @@
 #include "app/logica/EventosDoManifesto.h"
 
-#include <QStringList>
 #include <filesystem>
 
 #include "app/logica/GruposNoMDFe.h"
 #include "app/logica/Numeros.h"
-#include "core/Documentos.h"
 #include "core/Excecoes.h"
-#include "document/ChaveAcesso.h"
 #include "document/EventoMDFe.h"
 #include "document/Eventos.h"
-#include "document/Municipios.h"
 #include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
 
@@ -22,14 +18,6 @@ constexpr const char* kTitulo = "Evento do MDF-e";
 
 std::string S(const QString& texto) {
     return texto.trimmed().toStdString();
-}
-
-std::string Municipio(const TTabelaMunicipios& catalogo, const QString& codigo) {
-    const long long numero = InteiroOu(codigo, 0);
-    const std::string nome = catalogo.PorCodigo(static_cast<int>(numero)).nome;
-    if (nome.empty())
-        throw ELumoDFeException("\"" + S(codigo) + "\" não é um código de município do IBGE (7 números).");
-    return nome;
 }
 
 }  // namespace
@@ -73,16 +61,17 @@ bool TEventosDoManifesto::Preparado() {
     return true;
 }
 
-void TEventosDoManifesto::Enviar(TkmrTpEvento tipo, const std::function<void(TInfEvento&)>& preencher) {
+void TEventosDoManifesto::Enviar(TkmrTpEvento tipo, TDetEvento detalhe) {
     FFluxos.Ocupar([&] {
         auto& motor = FComponentes.LumoMDFe();
         const TManifesto& item = motor.Manifestos().Items(0);
         const std::string chave = item.NumID(), codigo = TpEventoParaCodigo(tipo);
         const int sequencia = std::max(FDM.UltimaSequencia(codigo), motor.UltimaSequenciaRegistrada(chave, tipo)) + 1;
         TInfEvento& e = motor.NovoEvento(tipo, chave, item.MDFe().procMDFe.nProt);
+        detalhe.nProt = item.MDFe().procMDFe.nProt;
+        e.detEvento = std::move(detalhe);
         e.CNPJCPF = item.MDFe().emit.CNPJCPF;
         e.nSeqEvento = sequencia;
-        preencher(e);
         motor.EnviarEvento(1);
         RegistrarEventoEnviado(FDM, motor);
         const auto& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
@@ -101,13 +90,7 @@ void TEventosDoManifesto::IncluirCondutor() {
     if (!nome) return;
     const auto cpf = Perguntar("CPF do condutor incluído");
     if (!cpf) return;
-    const std::string numero = LimparMascara(S(*cpf));
-    if (!ValidarCPF(numero)) throw ELumoDFeException("CPF do condutor inválido: " + S(*cpf));
-    if (S(*nome).size() < 2) throw ELumoDFeException("Informe o nome do condutor.");
-    Enviar(TkmrTpEvento::teInclusaoCondutor, [&](TInfEvento& e) {
-        e.detEvento.xNome = S(nome->toUpper());
-        e.detEvento.CPF = numero;
-    });
+    Enviar(TkmrTpEvento::teInclusaoCondutor, InclusaoDeCondutor(S(nome->toUpper()), S(*cpf)));
 }
 
 void TEventosDoManifesto::IncluirDFe() {
@@ -121,27 +104,7 @@ void TEventosDoManifesto::IncluirDFe() {
     if (!descarregamento) return;
     const auto chaves = Perguntar("Chaves das NF-e incluídas (separe por vírgula)");
     if (!chaves) return;
-    const auto catalogo = TTabelaMunicipios::DoCatalogo();
-    const std::string nomeCarrega = Municipio(catalogo, *carregamento);
-    const std::string nomeDescarga = Municipio(catalogo, *descarregamento);
-    std::vector<std::string> nfes;
-    for (const QString& parte : chaves->split(',', Qt::SkipEmptyParts)) {
-        const std::string chave = LimparChave(S(parte));
-        if (const std::string motivo = MotivoChaveInvalida(chave, 55); !motivo.empty())
-            throw ELumoDFeException("Chave de NF-e inválida (" + motivo + "): " + S(parte));
-        nfes.push_back(chave);
-    }
-    if (nfes.empty()) throw ELumoDFeException("Informe ao menos uma chave de NF-e.");
-    Enviar(TkmrTpEvento::teInclusaoDFe, [&](TInfEvento& e) {
-        e.detEvento.cMunCarrega = static_cast<int>(InteiroOu(*carregamento, 0));
-        e.detEvento.xMunCarrega = nomeCarrega;
-        for (const auto& chave : nfes) {
-            auto& doc = e.detEvento.infDoc.New();
-            doc.cMunDescarga = static_cast<int>(InteiroOu(*descarregamento, 0));
-            doc.xMunDescarga = nomeDescarga;
-            doc.chNFe = chave;
-        }
-    });
+    Enviar(TkmrTpEvento::teInclusaoDFe, InclusaoDeDFe(S(*carregamento), S(*descarregamento), S(*chaves)));
 }
 
 void TEventosDoManifesto::PagamentoDaOperacao() {
@@ -157,16 +120,16 @@ void TEventosDoManifesto::PagamentoDaOperacao() {
     const long long qtd = InteiroOu(*viagens, 0), nro = InteiroOu(*viagem, 0);
     if (qtd < 1 || qtd > 99999 || nro < 1 || nro > 99999)
         throw ELumoDFeException("Viagens e número da viagem são números de 1 a 99999.");
-    Enviar(TkmrTpEvento::tePagamentoOperacao, [&](TInfEvento& e) {
-        e.detEvento.infViagens = {static_cast<int>(qtd), static_cast<int>(nro)};
-        e.detEvento.infPag = pagamentos;
-    });
+    TDetEvento pagamento;
+    pagamento.infViagens = {static_cast<int>(qtd), static_cast<int>(nro)};
+    pagamento.infPag = std::move(pagamentos);
+    Enviar(TkmrTpEvento::tePagamentoOperacao, std::move(pagamento));
 }
 
 void TEventosDoManifesto::ConfirmarServico() {
     if (!Preparado()) return;
     if (!FDialogos.Confirmar("Confirmar a prestação do serviço de transporte deste MDF-e?")) return;
-    Enviar(TkmrTpEvento::teConfirmaServMDFe, [](TInfEvento&) {});
+    Enviar(TkmrTpEvento::teConfirmaServMDFe, {});
 }
 
 void TEventosDoManifesto::AlterarPagamento() {
@@ -175,7 +138,9 @@ void TEventosDoManifesto::AlterarPagamento() {
     PreencherPagamentos(FDM, pagamentos);
     if (pagamentos.Count() != 1)
         throw ELumoDFeException("A alteração leva um pagamento: deixe só o pagamento novo na lista \"Pagamentos\".");
-    Enviar(TkmrTpEvento::teAlteracaoPagtoServMDFe, [&](TInfEvento& e) { e.detEvento.infPag = pagamentos; });
+    TDetEvento alteracao;
+    alteracao.infPag = std::move(pagamentos);
+    Enviar(TkmrTpEvento::teAlteracaoPagtoServMDFe, std::move(alteracao));
 }
 
 std::string TEventosDoManifesto::CarregarEventoCorrente() {

@@ -6,13 +6,13 @@
 // registrado na lista de eventos do manifesto, e as NF-e incluídas passam aos documentos
 // dele.
 
-#include <functional>
 #include <string>
 
 #include "app/logica/Componentes.h"
 #include "app/logica/ConfiguracoesApp.h"
 #include "app/logica/Dialogos.h"
 #include "app/logica/Fluxos.h"
+#include "document/Evento.h"
 #include "store/DM1.h"
 
 namespace lumo::app {
@@ -40,8 +40,9 @@ class TEventosDoManifesto {
     // O manifesto corrente pronto para um evento (autorizado e em trânsito) e carregado no
     // motor; falso quando não pode.
     bool Preparado();
-    // Envia o evento do tipo com o detalhe de `preencher`, registra-o e mostra a resposta.
-    void Enviar(TkmrTpEvento tipo, const std::function<void(TInfEvento&)>& preencher);
+    // Envia o evento do tipo com o detalhe (o protocolo é o do manifesto), registra-o e mostra
+    // a resposta.
+    void Enviar(TkmrTpEvento tipo, TDetEvento detalhe);
     std::optional<QString> Perguntar(const QString& pergunta, const QString& inicial = {});
     // O evento corrente e o seu manifesto carregados no motor; o caminho do evento.
     std::string CarregarEventoCorrente();

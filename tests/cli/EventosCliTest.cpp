@@ -159,7 +159,7 @@ TEST_F(EventosCli, EntradasRecusadasAntesDeEnviar) {
          "(Modelo diferente de 58)"},
         {"incluir-dfe " + chave + protocolo + " --carregamento 4106902 --descarregamento 1234567 --nfe " +
              teste::ChaveDeTeste(55, 1),
-         "--descarregamento: \"1234567\" não é um código de município do IBGE"},
+         "Município de descarregamento: \"1234567\" não é um código de município do IBGE (7 números)."},
         {"incluir-dfe " + chave + protocolo + " --carregamento 4106902 --descarregamento 3550308 --nfe " +
              teste::ChaveDeTeste(57, 1),
          "Chave de NF-e inválida (Modelo diferente de 55)"},
