@@ -1,9 +1,8 @@
 #include "app/logica/GruposNoMDFe.h"
 
-#include <QLocale>
-#include <functional>
 #include <map>
 
+#include "app/logica/Numeros.h"
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
 #include "core/Texto.h"
@@ -36,15 +35,14 @@ class TLinhas {
 };
 
 TinfLocal Local(const TLinhas& l, const char* cep, const char* latitude, const char* longitude) {
-    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     const auto grau = [&](const char* coluna) {
         const QString texto = QString::fromStdString(l.Texto(0, coluna)).trimmed();
-        bool ok = texto.isEmpty();
-        const double valor = ok ? 0 : brasil.toDouble(texto, &ok);
-        if (!ok)
+        if (texto.isEmpty()) return 0.0;
+        const auto valor = LerNumero(texto);
+        if (!valor)
             throw ELumoDFeException("Produto predominante: " + texto.toStdString() +
                                     " não é uma coordenada (use -25,4284).");
-        return valor;
+        return *valor;
     };
     const std::string digitos = LimparMascara(l.Texto(0, cep));
     if (!digitos.empty() && (digitos.size() != 8 || !SaoDigitos(digitos)))

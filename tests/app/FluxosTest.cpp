@@ -24,6 +24,11 @@ namespace ts = lumo::teste;
 
 TEST_F(Fluxos, MapeamentoCompletoValidaNoSchemaOficial) {
     Completo();
+    dm.TbProdPred.Edit();  // o local de carregamento por coordenadas, digitadas à brasileira
+    dm.TbProdPred.FieldByName("LatCarrega").SetAsString("-25,4284");
+    dm.TbProdPred.FieldByName("LonCarrega").SetAsString("-49,2733");
+    dm.TbProdPred.FieldByName("CEPDescarrega").SetAsString("01310-100");
+    dm.TbProdPred.Post();
     const TMDFe& m = Mapear("7");
     EXPECT_EQ(arquivo, (Pasta() / "XML" / "7-mdfe.xml").string());
     EXPECT_TRUE(fs::exists(arquivo));
@@ -54,7 +59,9 @@ TEST_F(Fluxos, MapeamentoCompletoValidaNoSchemaOficial) {
           "<nCompra>998877</nCompra>",
           "<prodPred><tpCarga>05</tpCarga><xProd>PECAS AUTOMOTIVAS</xProd><NCM>87089990</NCM>",
           "<Comp><tpComp>04</tpComp><vComp>1500.50</vComp></Comp><vContrato>1500.50</vContrato><indPag>0</indPag>",
-          "<infBanc><PIX>fiscal@cliente.com.br</PIX></infBanc>"})
+          "<infBanc><PIX>fiscal@cliente.com.br</PIX></infBanc>",
+          "<infLocalCarrega><latitude>-25.428400</latitude><longitude>-49.273300</longitude></infLocalCarrega>",
+          "<infLocalDescarrega><CEP>01310100</CEP></infLocalDescarrega>"})
         EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
     EXPECT_EQ(texto.find("<indAltoDesemp>"), std::string::npos);  // só quando escolhido
 }
