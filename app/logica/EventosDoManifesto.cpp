@@ -74,13 +74,7 @@ void TEventosDoManifesto::Enviar(TkmrTpEvento tipo, TDetEvento detalhe) {
         e.nSeqEvento = sequencia;
         motor.EnviarEvento(1);
         RegistrarEventoEnviado(FDM, motor);
-        const auto& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
-        FFluxos.Respostas.MemoResp = FFluxos.Respostas.memoRespWS =
-            QString::fromStdString(motor.WebServices().EnvEvento->RetWS());
-        FDialogos.Informacao(QString("%1 - %2\nProtocolo: %3\nArquivo: %4")
-                                 .arg(registro.cStat)
-                                 .arg(QString::fromStdString(registro.xMotivo), QString::fromStdString(registro.nProt),
-                                      QString::fromStdString(registro.NomeArquivo)));
+        FFluxos.RespostaDoEvento();
     });
 }
 

@@ -290,14 +290,15 @@ TInfEvento& TFluxos::NovoEvento(TkmrTpEvento tipo) {
     return e;
 }
 
-// A resposta na área de respostas e, onde o usuário está, o que a autoridade registrou.
 void TFluxos::RespostaDoEvento() {
     auto& motor = FComponentes.LumoMDFe();
     Respostas.MemoResp = Respostas.memoRespWS = Q(motor.WebServices().EnvEvento->RetWS());
     MostrarXmlResposta();
     const auto& evento = motor.EventoMDFe().Evento.Items(0);
-    FDialogos.Informacao(Q(evento.InfEvento.DescEvento()) + ": " + QString::number(evento.RetInfEvento.cStat) + " - " +
-                         Q(evento.RetInfEvento.xMotivo) + "\nProtocolo: " + Q(evento.RetInfEvento.nProt));
+    const auto& registro = evento.RetInfEvento;
+    FDialogos.Informacao(Q(evento.InfEvento.DescEvento()) + ": " + QString::number(registro.cStat) + " - " +
+                         Q(registro.xMotivo) + "\nProtocolo: " + Q(registro.nProt) +
+                         "\nArquivo: " + Q(registro.NomeArquivo));
 }
 
 void TFluxos::Encerramento() {

@@ -43,6 +43,9 @@ class TFluxos {
     void AdicionarProtocolo();
     // Grava MemoResp em "temp.xml" e o mostra.
     void MostrarXmlResposta();
+    // A resposta do evento enviado na área de respostas e, onde o usuário está, o que a
+    // autoridade registrou.
+    void RespostaDoEvento();
 
     TRespostas Respostas;
     // Enquanto o motor trabalha, nenhuma ação começa outra (o formulário desabilita os botões).
@@ -63,7 +66,6 @@ class TFluxos {
     void Imprimir();
     std::string EscolherArquivo(bool comNotaCompleta);
     TInfEvento& NovoEvento(TkmrTpEvento tipo);
-    void RespostaDoEvento();
     void Avisar();
 
     banco::TDM1& FDM;

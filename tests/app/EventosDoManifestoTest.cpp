@@ -44,7 +44,8 @@ TEST_F(EventosDoEditor, CicloDaViagemRegistradoNaListaDoManifesto) {
         dialogos.Responder(QString(nome));
         dialogos.Responder(QString("529.982.247-25"));
         eventos.IncluirCondutor();
-        EXPECT_TRUE(UltimaCaixa("informação").startsWith("135 - ")) << UltimaCaixa("erro").toStdString();
+        EXPECT_TRUE(UltimaCaixa("informação").startsWith("Inclusao Condutor: 135 - "))
+            << UltimaCaixa("erro").toStdString();
     }
     dialogos.Responder(QString("4106902"));
     dialogos.Responder(QString("3550308"));
