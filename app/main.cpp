@@ -3,8 +3,10 @@
 #include "app/Aplicacao.h"
 #include "app/DialogosQt.h"
 #include "core/Pastas.h"
+#include "report/AplicacaoQt.h"
 
 int main(int argc, char** argv) {
+    lumo::PrepararPastaDeExecucao();
     lumo::app::TDialogosQt dialogos;
     lumo::app::TAplicacaoQt qt(argc, argv, dialogos);
     // Sem o banco nada da aplicação funciona: a falha aparece na caixa e o programa sai.

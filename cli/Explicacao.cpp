@@ -36,7 +36,7 @@ constexpr TCausa kCausas[] = {
     {"SMTP Error",
      "o servidor de e-mail recusou ou não respondeu; confira Servidor, Porta, Usuario, SSL e TLS na "
      "seção [Email] e a senha em MDFE_SMTP_SENHA."},
-    {"recepção de lotes desativado", "a autoridade não recebe mais lotes; envie com --sincrono."},
+    {"recepção de lotes desativado", "a autoridade não recebe mais lotes; envie sem --lote."},
     {"routines::", "a biblioteca de criptografia (OpenSSL) recusou a operação; a linha acima diz qual."},
 };
 

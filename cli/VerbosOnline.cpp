@@ -55,7 +55,9 @@ int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     const TWebServices& ws = motor->WebServices();
     return Recusavel(
         [&] {
-            motor->Enviar(args.Opcao("--lote", "1"), false, args.Tem("--sincrono"));
+            // O serviço de lotes foi aposentado pela autoridade: só com --lote se vai a ele.
+            const bool lote = args.Tem("--lote");
+            motor->Enviar(args.Opcao("--lote", "1"), false, !lote);
             Situacao(saida, item.cStat(), item.Msg());
             saida << "Protocolo: " << item.MDFe().procMDFe.nProt << "\n";
             Arquivo(saida, item.NomeArq());
@@ -140,8 +142,9 @@ std::vector<TVerbo> VerbosOnline() {
          0,
          Status},
         {"enviar",
-         "enviar ARQUIVO.xml [--sincrono] [--lote N] [--config MOTOR.ini]",
-         "Assina, valida e envia o manifesto do arquivo; em lote, espera o recibo. O processado\n"
+         "enviar ARQUIVO.xml [--lote N] [--config MOTOR.ini]",
+         "Assina, valida e envia o manifesto do arquivo pelo serviço síncrono; --lote N usa o\n"
+         "antigo serviço de lotes e espera o recibo (--sincrono é o padrão). O processado\n"
          "(mdfeProc) substitui o arquivo e é gravado na pasta dos manifestos. Sai com 1 quando\n"
          "não autorizado." +
              config,

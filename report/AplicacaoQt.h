@@ -8,4 +8,8 @@ namespace lumo {
 // Não faz nada quando o programa já tem sua aplicação Qt.
 void GarantirAplicacaoQtSemTela();
 
+// Sem sessão gráfica completa (um serviço, o CI, um Xvfb), a pasta de execução do usuário
+// não existe e o Qt avisa na saída de erros: cria-se a mesma pasta antes da aplicação Qt.
+void PrepararPastaDeExecucao();
+
 }  // namespace lumo

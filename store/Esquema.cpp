@@ -309,7 +309,9 @@ void CarregarMunicipios(TConexao& conexao, const std::string& arquivo) {
     QFile entrada(QString::fromStdString(arquivo));
     if (!entrada.open(QIODevice::ReadOnly | QIODevice::Text))
         throw EBancoDados("Não foi possível ler o catálogo de municípios " + arquivo + ": " +
-                          entrada.errorString().toStdString());
+                          entrada.errorString().toStdString() +
+                          ".\nO que fazer: reinstale o programa ou copie o municipios-ibge.tsv que o acompanha "
+                          "para essa pasta, e abra o programa de novo.");
     QSqlQuery inclusao(conexao.Banco());
     inclusao.prepare("INSERT INTO CIDADES (Codigo, Cidade, UF) VALUES (?, ?, ?)");
     QTextStream texto(&entrada);

@@ -344,7 +344,7 @@ TEST_F(Mdfe, VerbosQueFalamComAAutoridade) {
         EXPECT_NE(envio.saida.find("Arquivo: " + (pasta / "mdfe").string()), std::string::npos) << envio.saida;
         return xml;
     };
-    const fs::path a = emitir(301, "--sincrono"), b = emitir(302, "--lote 7");
+    const fs::path a = emitir(301, ""), b = emitir(302, "--lote 7");
     TLumoMDFe leitor;
     leitor.Manifestos().LoadFromFile(a.string(), false);
     const std::string chaveA = leitor.Manifestos().Items(0).NumID();
@@ -445,7 +445,7 @@ TEST_F(Mdfe, LoteRecusadoPelaAutoridadeIndicaOEnvioSincrono) {
     const auto r = Rodar("enviar " + Aspas(xml) + " --lote 5 --config " + Aspas(config));
     EXPECT_EQ(r.codigo, 1) << r.erros;
     EXPECT_NE(r.erros.find("Serviço de recepção de lotes desativado"), std::string::npos) << r.saida << r.erros;
-    EXPECT_NE(r.erros.find("O que fazer: a autoridade não recebe mais lotes; envie com --sincrono."), std::string::npos)
+    EXPECT_NE(r.erros.find("O que fazer: a autoridade não recebe mais lotes; envie sem --lote."), std::string::npos)
         << r.erros;
 }
 

@@ -397,6 +397,23 @@ TEST_P(DM1, BancoDoClienteComAsColunasDoERP) {
     for (const QString& tabela : novas) EXPECT_TRUE(tabela.startsWith("tabmdfe")) << tabela.toStdString();
 }
 
+// Sem o catálogo de municípios ao lado do programa, diz-se o que falta e o que fazer, e não
+// fica uma tabela de cidades vazia para trás: o seletor não aparece vazio na volta seguinte.
+TEST_P(DM1, CatalogoDeMunicipiosAusenteDizOQueFazerENaoDeixaCidadesVazias) {
+    const std::string ausente = (pasta / "municipios-ibge.tsv").string();
+    try {
+        banco::TDM1 semCatalogo(link, pasta.string(), ausente);
+        ADD_FAILURE() << "abriu sem o catálogo";
+    } catch (const banco::EBancoDados& e) {
+        EXPECT_NE(std::string(e.what()).find(ausente), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("O que fazer: reinstale o programa"), std::string::npos) << e.what();
+    }
+    std::ofstream(ausente) << "codigo\tnome\tuf\n4106902\tCuritiba\tPR\n";
+    banco::TDM1 comCatalogo(link, pasta.string(), ausente);
+    ASSERT_TRUE(comCatalogo.TabCidades.Locate("Codigo", "4106902"));
+    EXPECT_EQ(comCatalogo.TabCidades.FieldByName("Cidade").AsString(), "CURITIBA");
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, DM1, ::testing::Values("sqlite", "postgresql"), teste::NomeDoBanco);
 
 }  // namespace
