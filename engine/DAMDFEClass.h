@@ -6,11 +6,13 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "document/MDFe.h"
 
 namespace lumo {
 
 class TLumoMDFe;
-struct TMDFe;
 
 struct TExpandeLogoMarcaConfig {
     int Altura = 0, Esquerda = 0, Topo = 0, Largura = 0;
@@ -74,6 +76,8 @@ class TLumoMDFeDAMDFeClass : public TLumoDFeReport {
     std::string Protocolo;  // substitui o protocolo impresso
     bool Cancelada = false;
     bool Encerrado = false;
+    // Incluídos por evento registrado: saem depois dos condutores do manifesto.
+    std::vector<TcondutorCollectionItem> CondutoresIncluidos;
     std::set<TDadoExtraDAMDFe> ImprimeDadosExtras{TDadoExtraDAMDFe::deValorTotal, TDadoExtraDAMDFe::deRelacaoDFe};
     bool ExibirMunicipioDescarregamento = false;
 

@@ -217,6 +217,10 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
         cpfs << Q(FormatarCNPJCPF(c.CPF));
         nomes << Q(c.xNome);
     }
+    for (const auto& c : FConfig.CondutoresIncluidos) {
+        cpfs << Q(FormatarCNPJCPF(c.CPF));
+        nomes << Q(c.xNome) + " (incluído por evento)";
+    }
     const auto& disp = rodo.valePed.disp.Count() > 0 ? rodo.valePed.disp : rodo.infANTT.valePed.disp;
     QStringList pagadores, fornecedores, comprovantes, valores;
     for (const auto& d : disp) {

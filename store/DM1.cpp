@@ -152,14 +152,34 @@ void TDM1::RegistrarEvento(const std::string& tpEvento, int nSeqEvento, const st
     TbEventos.Post();
 }
 
-int TDM1::UltimaSequencia(const std::string& tpEvento) {
-    QSqlQuery consulta(FConexao->Banco());
-    consulta.prepare("select max(nSeqEvento) from tabmdfeevento where IDMdfe = ? and tpEvento = ?");
-    consulta.addBindValue(IdDe(TbMDFE));
+namespace {
+
+// Uma coluna dos eventos do tipo registrados para o manifesto `id`, na ordem do registro.
+QSqlQuery EventosDoTipo(TConexao& conexao, const QVariant& id, const std::string& coluna, const std::string& tpEvento) {
+    QSqlQuery consulta(conexao.Banco());
+    consulta.prepare(QString::fromStdString("select " + coluna +
+                                            " from tabmdfeevento where IDMdfe = ? and tpEvento = ? order by id"));
+    consulta.addBindValue(id);
     consulta.addBindValue(QString::fromStdString(tpEvento));
-    if (!consulta.exec() || !consulta.next())
+    if (!consulta.exec())
         throw EBancoDados("Não foi possível ler os eventos do manifesto: " + consulta.lastError().text().toStdString());
-    return consulta.value(0).toInt();
+    return consulta;
+}
+
+}  // namespace
+
+int TDM1::UltimaSequencia(const std::string& tpEvento) {
+    int maior = 0;
+    for (QSqlQuery consulta = EventosDoTipo(*FConexao, IdDe(TbMDFE), "nSeqEvento", tpEvento); consulta.next();)
+        maior = std::max(maior, consulta.value(0).toInt());
+    return maior;
+}
+
+std::vector<std::string> TDM1::ArquivosDosEventos(const std::string& tpEvento) {
+    std::vector<std::string> arquivos;
+    for (QSqlQuery consulta = EventosDoTipo(*FConexao, IdDe(TbMDFE), "Arquivo", tpEvento); consulta.next();)
+        arquivos.push_back(consulta.value(0).toString().toStdString());
+    return arquivos;
 }
 
 long long TDM1::UltimoNumero() {

@@ -93,6 +93,8 @@ class TDM1 {
                          const TDataHora& dhRegEvento, const std::string& descricao, const std::string& arquivo);
     // A maior sequência registrada do tipo para o manifesto corrente (0 quando não há).
     int UltimaSequencia(const std::string& tpEvento);
+    // Os arquivos dos eventos do tipo registrados para o manifesto corrente, em ordem.
+    std::vector<std::string> ArquivosDosEventos(const std::string& tpEvento);
     // Último número emitido (0 quando não há); grava o número na primeira linha (ou cria).
     long long UltimoNumero();
     void GravarNumero(long long numero);

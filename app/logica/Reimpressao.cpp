@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/CondutoresIncluidos.h"
 #include "engine/Consulta.h"
 #include "engine/Manifestos.h"
 
@@ -29,19 +30,30 @@ void TReimpressao::Carregar() {
     motor.Consultar();
 }
 
-// O DAMDFE de um manifesto cancelado ou encerrado sai com a marca da situação.
+// O DAMDFE de um manifesto cancelado ou encerrado sai com a marca da situação, e com os
+// condutores que eventos registrados incluíram; um evento guardado que não confere fica de
+// fora, e o usuário sabe qual.
 void TReimpressao::Marcar(const std::function<void()>& imprimir) {
     auto& damdfe = FComponentes.DAMDFE();
     const std::string situacao = FDM.TbMDFE.FieldByName("Status").AsString();
+    auto& motor = FComponentes.LumoMDFe();
+    TCondutoresIncluidos incluidos =
+        LerCondutoresIncluidos(motor.SSL(), motor.Manifestos().Items(0).NumID(),
+                               FDM.ArquivosDosEventos(TpEventoParaCodigo(TkmrTpEvento::teInclusaoCondutor)));
+    for (const std::string& recusado : incluidos.Recusados)
+        FDialogos.Aviso(QString::fromStdString("Condutor incluído que não sai na DAMDFE: " + recusado +
+                                               ". Confira o arquivo desse evento na lista \"Eventos\" do manifesto."));
+    struct Desfazer {
+        TLumoMDFeDAMDFeClass& damdfe;
+        ~Desfazer() {
+            damdfe.Cancelada = damdfe.Encerrado = false;
+            damdfe.CondutoresIncluidos.clear();
+        }
+    } desfazer{damdfe};
     damdfe.Cancelada = situacao == kCancelada;
     damdfe.Encerrado = situacao == kEncerrada;
-    try {
-        imprimir();
-    } catch (...) {
-        damdfe.Cancelada = damdfe.Encerrado = false;
-        throw;
-    }
-    damdfe.Cancelada = damdfe.Encerrado = false;
+    damdfe.CondutoresIncluidos = std::move(incluidos.Condutores);
+    imprimir();
 }
 
 void TReimpressao::ImprimirDaMDFE() {

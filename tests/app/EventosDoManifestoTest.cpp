@@ -5,6 +5,7 @@
 #include "FluxosDeTeste.h"
 
 #include "app/logica/EventosDoManifesto.h"
+#include "app/logica/Reimpressao.h"
 #include "support/Pdf.h"
 #include "support/ServidorSmtp.h"
 #include "support/ValidacaoXsd.h"
@@ -108,6 +109,41 @@ TEST_F(EventosDoEditor, EventoDaListaImpressoEEnviadoPorEmail) {
     const std::string mensagem = ts::LerArquivo(Pasta() / "recebidas" / "1.eml");
     EXPECT_NE(mensagem.find("Subject: Evento do MDF-e"), std::string::npos);
     EXPECT_NE(mensagem.find("-procEventoMDFe.xml"), std::string::npos);
+}
+
+// O condutor incluído sai na reimpressão do DAMDFE; o evento guardado que foi alterado
+// depois de assinado não sai, e o usuário é avisado.
+TEST_F(EventosDoEditor, CondutorIncluidoSaiNaReimpressao) {
+    if (!ts::TemFerramentasPdf()) GTEST_SKIP() << "sem pdftotext";
+    Simular();
+    Completo();
+    fluxos->Emitir(1);
+    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
+    dialogos.Responder(QString("MARIA SOUZA"));
+    dialogos.Responder(QString("52998224725"));
+    eventos.IncluirCondutor();
+    ASSERT_EQ(dm.TbEventos.RecordCount(), 1);
+    TReimpressao reimpressao(dm, componentes, *config, *fluxos, dialogos);
+    const auto reimpresso = [&] {
+        std::filesystem::remove(Pasta() / "impresso.pdf");
+        reimpressao.ImprimirDaMDFE();
+        return ts::TextoPdf((Pasta() / "impresso.pdf").string());
+    };
+    std::string texto = reimpresso();
+    EXPECT_NE(texto.find("MARIA SOUZA (incluído por evento)"), std::string::npos) << texto;
+    EXPECT_NE(texto.find("529.982.247-25"), std::string::npos);
+    EXPECT_TRUE(UltimaCaixa("aviso").isEmpty());
+
+    const std::string arquivo = dm.TbEventos.FieldByName("Arquivo").AsString();
+    std::string evento = ts::LerArquivo(arquivo);
+    evento.replace(evento.find("MARIA SOUZA"), 11, "JOAO SILVA ");
+    std::ofstream(arquivo, std::ios::binary | std::ios::trunc) << evento;
+    texto = reimpresso();
+    EXPECT_EQ(texto.find("JOAO SILVA"), std::string::npos);
+    EXPECT_EQ(texto.find("MARIA SOUZA"), std::string::npos);
+    EXPECT_TRUE(UltimaCaixa("aviso").startsWith(
+        QString::fromStdString("Condutor incluído que não sai na DAMDFE: " + arquivo + ": assinatura não confere")))
+        << UltimaCaixa("aviso").toStdString();
 }
 
 // Entradas que não podem estar certas param antes de enviar.
