@@ -125,6 +125,31 @@ TEST_F(Eventos, InclusaoDeDocumentoValidadaPeloSchemaDoDetalhe) {
     EXPECT_EQ(DetalheDoEvento(TkmrTpEvento::teInclusaoDFe).elemento, "evIncDFeMDFe");
 }
 
+// A autoridade recusa a sequência já registrada do mesmo tipo e o protocolo que não é o da
+// autorização; a recusa não registra nada.
+TEST_F(Eventos, SequenciaRepetidaEProtocoloAlheioRecusados) {
+    TManifesto& item = Emitido();
+    const auto condutor = [&](int sequencia) -> TInfEvento& {
+        TInfEvento& e = NovoEvento(TkmrTpEvento::teInclusaoCondutor);
+        e.nSeqEvento = sequencia;
+        e.detEvento = InclusaoDeCondutor("MARIA SOUZA", "52998224725");
+        return e;
+    };
+    condutor(1);
+    ASSERT_TRUE(motor.EnviarEvento(1));
+    condutor(1);
+    EXPECT_EQ(ErroDe([&] { motor.EnviarEvento(2); }), "Rejeicao: Duplicidade de evento");
+    condutor(2);
+    EXPECT_TRUE(motor.EnviarEvento(3));
+
+    TInfEvento& encerramento = NovoEvento(TkmrTpEvento::teEncerramento);
+    encerramento.detEvento.nProt = "941000000000001";
+    EXPECT_EQ(ErroDe([&] { motor.EnviarEvento(4); }), "Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado");
+    EXPECT_TRUE(motor.EventoMDFe().Evento.Items(0).RetInfEvento.NomeArquivo.empty());
+    ASSERT_TRUE(motor.Consultar(item.NumID()));
+    EXPECT_EQ(motor.WebServices().Consulta->cStat(), 100);  // segue autorizado, não encerrado
+}
+
 TEST_F(Eventos, RecusasAntesDeEnviar) {
     Emitido();
     const int antes = servidor->Pedidos();

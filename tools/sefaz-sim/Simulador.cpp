@@ -385,6 +385,10 @@ std::string TSimuladorSefaz::RecusaDoEvento(const std::string& pedido, int& cSta
     if (!registro) return (cStat = 217), "Rejeicao: MDF-e nao consta na base de dados da SEFAZ";
     if (registro->situacao == 101) return (cStat = 218), "Rejeicao: MDF-e ja esta cancelado na base de dados da SEFAZ";
     if (registro->situacao == 132) return (cStat = 609), "Rejeicao: MDF-e ja esta encerrado na base de dados da SEFAZ";
+    // O protocolo que o detalhe cita (cancelamento, encerramento, inclusões, pagamento) é o da autorização.
+    const std::string protocolo = ConteudoDoElemento(conteudo, "nProt");
+    if (!protocolo.empty() && protocolo != registro->nProt)
+        return (cStat = 222), "Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado";
     for (const auto& e : registro->eventos)
         if (e.tpEvento == tipo && std::to_string(e.nSeqEvento) == sequencia)
             return (cStat = 631), "Rejeicao: Duplicidade de evento";
