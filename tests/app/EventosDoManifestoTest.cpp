@@ -6,6 +6,7 @@
 
 #include "app/logica/EventosDoManifesto.h"
 #include "app/logica/Reimpressao.h"
+#include "engine/EnvEvento.h"
 #include "support/Pdf.h"
 #include "support/ServidorSmtp.h"
 #include "support/ValidacaoXsd.h"
@@ -65,8 +66,20 @@ TEST_F(EventosDoEditor, CicloDaViagemRegistradoNaListaDoManifesto) {
     for (int i = 0; i < dm.TbEventos.RecordCount(); ++i) {
         const std::string arquivo = dm.TbEventos.CampoDaLinha(i, "Arquivo").AsString();
         EXPECT_EQ(dm.TbEventos.CampoDaLinha(i, "nProt").AsString().size(), 15u);
-        EXPECT_EQ(ts::ErrosXsd(ts::LerArquivo(arquivo), ts::Schemas("v3.00") / "procEventoMDFe_v3.00.xsd"), "")
-            << arquivo;
+        const std::string texto = ts::LerArquivo(arquivo);
+        EXPECT_EQ(ts::ErrosXsd(texto, ts::Schemas("v3.00") / "procEventoMDFe_v3.00.xsd"), "") << arquivo;
+        // O detalhe, que o schema do evento aceita como qualquer conteúdo, no schema do seu tipo.
+        bool ok = false;
+        const TDetalheEvento detalhe =
+            DetalheDoEvento(CodigoParaTpEventoMDFe(ok, dm.TbEventos.CampoDaLinha(i, "tpEvento").AsString()));
+        const std::string fechamento = "</" + detalhe.elemento + ">";
+        const auto inicio = texto.find("<" + detalhe.elemento), fim = texto.find(fechamento);
+        ASSERT_TRUE(ok && inicio != std::string::npos && fim != std::string::npos) << arquivo;
+        const std::string parte = "<" + detalhe.elemento + " xmlns=\"" + kNameSpaceMDFe + "\"" +
+                                  texto.substr(inicio + detalhe.elemento.size() + 1,
+                                               fim + fechamento.size() - inicio - detalhe.elemento.size() - 1);
+        EXPECT_EQ(ts::ErrosXsd(parte, ts::Schemas("v3.00") / (SchemaMDFeParaTexto(detalhe.schema) + "_v3.00.xsd")), "")
+            << parte;
     }
     // As NF-e incluídas são documentos do manifesto, com os totais refeitos.
     dm.TbMDFEAfterScroll();
