@@ -80,6 +80,10 @@ void TAplicacao::Ligar() {
     FFrmCadMDFE->AoEmitir = [this](int rodado, const TPercurso& percurso) { FFluxos->Emitir(rodado, percurso); };
     FFrmCadMDFE->AbrirMunicipios = [this] { FFrmMunicDesc->exec(); };
     FForm2->AbrirEditor = [this] { FFrmCadMDFE->show(); };
+    FForm2->AbrirEventos = [this] {
+        FFrmCadMDFE->show();
+        FFrmCadMDFE->MostrarEventos();
+    };
     FFrmCadMDFE->AbrirSeguro = [this] { FFrmSeguro->exec(); };
     FFrmCadMDFE->AoEncerrar = [this] { FFluxos->Encerrar(); };
     FFrmCadMDFE->AoCancelar = [this] { FFluxos->CancelarMDFe(); };

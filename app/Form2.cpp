@@ -91,7 +91,9 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
     auto* imprimir = Botao(this, "SpeedButton3", "Imprimir DaMDFE");
     auto* email = Botao(this, "SpeedButton4", "Enviar por e-mail");
     auto* consultar = Botao(this, "SpeedButton5", "Consultar MDF-E");
-    for (auto* b : {buscar, desfazer, imprimir, email, consultar}) botoes->addWidget(b);
+    auto* eventos = Botao(this, "BotaoEventos", "Eventos");
+    eventos->setToolTip("Abre o manifesto escolhido na aba \"Eventos\": condutor, DF-e, pagamento, serviço.");
+    for (auto* b : {buscar, desfazer, imprimir, email, consultar, eventos}) botoes->addWidget(b);
     FTLS = new QCheckBox("Usar TLS ao enviar e-mail", this);
     FTLS->setObjectName("CBTLS");
     FSasl = new QCheckBox("Usar SASL ao enviar e-mail", this);
@@ -124,6 +126,11 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
         FReimpressao.EnviarPorEmail({FTLS->isChecked(), FSasl->isChecked(), FNao->isChecked()});
     });
     Conectar(consultar, &QPushButton::clicked, this, FDialogos, [this] { FReimpressao.ConsultarMDFE(); });
+    Conectar(eventos, &QPushButton::clicked, this, FDialogos, [this] {
+        if (!AbrirEventos || !FDM.TbMDFE.Active() || FDM.TbMDFE.IsEmpty()) return;
+        AbrirEventos();
+        close();
+    });
     Conectar(grade, &QTableWidget::cellDoubleClicked, this, FDialogos, [this] {
         if (AbrirEditor) AbrirEditor();
         close();

@@ -24,6 +24,8 @@ class TForm2 : public QDialog {
            QWidget* centro);
     // Duplo clique numa linha: o editor sobre o manifesto dela.
     std::function<void()> AbrirEditor;
+    // "Eventos": o editor sobre o manifesto escolhido, na aba dos eventos.
+    std::function<void()> AbrirEventos;
     void Atualizar();
 
   protected:

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <vector>
@@ -510,6 +511,13 @@ QWidget* TFrmCadMDFE::MontarEventos(QWidget* pai) {
     botoes->addStretch();
     layout->addLayout(botoes);
     return painel;
+}
+
+void TFrmCadMDFE::MostrarEventos() {
+    FAbasDosGrupos->setCurrentIndex(FAbasDosGrupos->count() - 1);
+    // Depois de mostrada a janela: antes disso a rolagem ainda não tem as medidas.
+    QTimer::singleShot(0, this,
+                       [this] { findChild<QScrollArea*>("RolagemCampos")->ensureWidgetVisible(FAbasDosGrupos, 0, 0); });
 }
 
 void TFrmCadMDFE::Ocupado(bool ocupado) {

@@ -32,6 +32,8 @@ class TFrmCadMDFE : public QDialog {
     void LigarDados(banco::TDM1& dm);
     // Os botões da aba "Eventos" (o dono os cria com o motor).
     void LigarEventos(TEventosDoManifesto& eventos) { FEventos = &eventos; }
+    // A aba "Eventos" à vista (quem vem da pesquisa para um evento).
+    void MostrarEventos();
     // Do banco para a tela.
     void Atualizar();
     // Abre o formulário de lançamento de CT-e ou NF-e (o dono do formulário decide qual).
