@@ -102,6 +102,12 @@ TLinkDados LerLinkDados(std::string_view conteudo) {
         link.Catalogo = valor("INITIAL CATALOG");
         link.Usuario = valor("USER ID");
         link.Senha = valor("PASSWORD");
+        // A autenticação do Windows não existe aqui: conectar com usuário vazio só daria um
+        // erro do servidor que não diz o que fazer.
+        if (link.Usuario.empty() && !valor("INTEGRATED SECURITY").empty())
+            throw EBancoDados(
+                "O vínculo de dados usa a autenticação do Windows (Integrated Security), que este sistema não tem.\n"
+                "O que fazer: informe no Quimo.udl o usuário (User ID) e a senha (Password) do banco.");
         return link;
     }
     throw EBancoDados("Arquivo de vínculo sem a linha de conexão (Provider=...)");

@@ -42,5 +42,22 @@ TEST(LinkDados, FormasAceitas) {
     EXPECT_THROW(banco::LerLinkDados("[oledb]\n; nada\n"), banco::EBancoDados);
 }
 
+// A autenticação do Windows sem usuário: diz o que pôr no vínculo em vez de conectar vazio.
+TEST(LinkDados, AutenticacaoDoWindowsPedeUsuarioESenha) {
+    try {
+        banco::LerLinkDados(
+            "[oledb]\nProvider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=Quimo;Data Source=SERVIDOR\n");
+        FAIL() << "aceitou sem usuário";
+    } catch (const banco::EBancoDados& e) {
+        EXPECT_NE(std::string(e.what()).find("informe no Quimo.udl o usuário (User ID) e a senha"), std::string::npos)
+            << e.what();
+    }
+    // Com usuário, o que a linha traz de Windows não atrapalha.
+    EXPECT_EQ(banco::LerLinkDados("[oledb]\nProvider=SQLOLEDB.1;Integrated Security=SSPI;User ID=sa;Password=x;"
+                                  "Data Source=S\n")
+                  .Usuario,
+              "sa");
+}
+
 }  // namespace
 }  // namespace lumo
