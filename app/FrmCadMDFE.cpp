@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/Conectar.h"
+#include "app/EstiloDeCampo.h"
 #include "app/MapaBrasil.h"
 #include "app/Teclas.h"
 #include "app/logica/Percurso.h"
@@ -102,9 +103,9 @@ const std::vector<TGrupo>& Grupos() {
 QString Fundo(TCor cor) {
     switch (cor) {
         case TCor::Amarelo:
-            return "background-color: yellow;";
+            return EstiloDeFundo("yellow");
         case TCor::Azul:
-            return "background-color: rgb(66, 160, 255);";
+            return EstiloDeFundo("rgb(66, 160, 255)");
         case TCor::Normal:
             break;
     }

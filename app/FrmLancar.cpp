@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/Conectar.h"
+#include "app/EstiloDeCampo.h"
 #include "app/Teclas.h"
 #include "app/logica/Numeros.h"
 
@@ -133,7 +134,7 @@ QWidget* TFrmLancar::MontarPainel() {
             controle = campo;
         }
         controle->setObjectName(c.Coluna);
-        if (c.Amarelo) controle->setStyleSheet("background-color: yellow;");
+        if (c.Amarelo) controle->setStyleSheet(EstiloDeFundo("yellow"));
         grade->addWidget(new QLabel(c.Rotulo, FPainel), i / 3 * 2, i % 3);
         grade->addWidget(controle, i / 3 * 2 + 1, i % 3);
         ++i;
