@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +40,16 @@ constexpr TSeletor kSeletores[] = {
 };
 
 const char* const kListasDeBibliotecas[] = {"cbSSLLib", "cbCryptLib", "cbHttpLib", "cbXmlSignLib"};
+
+// Os itens que não funcionam aqui ficam à vista, mas apagados e sem escolha.
+void MarcarIndisponiveis(QComboBox* lista, const char* controle) {
+    auto* modelo = qobject_cast<QStandardItemModel*>(lista->model());
+    for (int i = 0; i < lista->count(); ++i) {
+        if (TConfiguracoesApp::ItemDisponivel(controle, i)) continue;
+        lista->setItemText(i, lista->itemText(i) + " (indisponível aqui)");
+        if (modelo) modelo->item(i)->setEnabled(false);
+    }
+}
 
 }  // namespace
 
@@ -146,6 +157,7 @@ QWidget* TFrmConfigurar::Controle(const TCampoConfig& campo, QWidget* pai) {
         case Lista: {
             auto* lista = new QComboBox(pai);
             lista->addItems(*campo.Itens);
+            MarcarIndisponiveis(lista, campo.Controle);
             controle = lista;
             break;
         }

@@ -15,4 +15,20 @@ enum class TSSLHashOutput { outHexa, outBase64, outBinary };
 enum class TSSLStoreLocation { slMemory, slLocalMachine, slCurrentUser, slActiveDirectory, slSmartCard };
 enum class TSSLTipoCertificado { tpcDesconhecido, tpcA1, tpcA3 };
 
+// O que funciona neste sistema: as escolhas do Windows que têm equivalente aqui (o
+// repositório de certificados são os tokens PKCS#11; os transportes HTTP, a libcurl). As
+// "None" não fazem nada, e o MSXML só existe no Windows.
+constexpr bool FuncionaAqui(TSSLCryptLib lib) {
+    return lib != TSSLCryptLib::cryNone;
+}
+constexpr bool FuncionaAqui(TSSLHttpLib lib) {
+    return lib != TSSLHttpLib::httpNone;
+}
+constexpr bool FuncionaAqui(TSSLXmlSignLib lib) {
+    return lib == TSSLXmlSignLib::xsXmlSec || lib == TSSLXmlSignLib::xsLibXml2;
+}
+constexpr bool FuncionaAqui(TSSLLib lib) {
+    return lib == TSSLLib::libOpenSSL || lib == TSSLLib::libWinCrypt || lib == TSSLLib::libCustom;
+}
+
 }  // namespace lumo

@@ -279,9 +279,16 @@ void TConfiguracoesApp::AplicarConfigMotor() {
     conf.Certificados().SetArquivoCA(S(Texto("edtArquivoCA").trimmed()));
     motor.SSL().DescarregarCertificado();
 
-    for (const char* lista : {"cbSSLLib", "cbCryptLib", "cbHttpLib", "cbXmlSignLib"})
-        if (Indice(lista) >= 0) EscolherBiblioteca(lista, Indice(lista));
+    // Uma combinação pronta decide as partes; "libCustom" (ou nenhuma) é feita das partes
+    // escolhidas, que as listas só trazem de volta do motor depois de aplicadas todas.
+    const int combinacao = Indice("cbSSLLib");
+    if (combinacao >= 0 && static_cast<TSSLLib>(combinacao) != TSSLLib::libCustom)
+        AplicarBiblioteca("cbSSLLib", combinacao);
+    else
+        for (const char* lista : {"cbCryptLib", "cbHttpLib", "cbXmlSignLib"}) AplicarBiblioteca(lista, Indice(lista));
     SincronizarCombosBibliotecas();
+    if (const std::string aviso = BibliotecasQueNaoFuncionam(); !aviso.empty())
+        FDialogos.Aviso(QString::fromStdString(aviso));
 
     g.Salvar = Marcado("ckSalvar");
     g.ExibirErroSchema = Marcado("ckExibirErroSchema");
@@ -372,21 +379,66 @@ void TConfiguracoesApp::SincronizarCombosBibliotecas() {
     Avisar();
 }
 
-void TConfiguracoesApp::EscolherBiblioteca(const std::string& lista, int indice) {
+void TConfiguracoesApp::AplicarBiblioteca(const std::string& lista, int indice) {
+    if (indice < 0) return;
     auto& g = FComponentes.LumoMDFe().Configuracoes().Geral();
-    if (indice >= 0) {
-        if (lista == "cbSSLLib")
-            g.SetSSLLib(static_cast<TSSLLib>(indice));
-        else if (lista == "cbCryptLib")
-            g.SetSSLCryptLib(static_cast<TSSLCryptLib>(indice));
-        else if (lista == "cbHttpLib")
-            g.SetSSLHttpLib(static_cast<TSSLHttpLib>(indice));
-        else if (lista == "cbXmlSignLib")
-            g.SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(indice));
-        else
-            throw std::out_of_range("Lista de bibliotecas desconhecida: " + lista);
-    }
+    if (lista == "cbSSLLib")
+        g.SetSSLLib(static_cast<TSSLLib>(indice));
+    else if (lista == "cbCryptLib")
+        g.SetSSLCryptLib(static_cast<TSSLCryptLib>(indice));
+    else if (lista == "cbHttpLib")
+        g.SetSSLHttpLib(static_cast<TSSLHttpLib>(indice));
+    else if (lista == "cbXmlSignLib")
+        g.SetSSLXmlSignLib(static_cast<TSSLXmlSignLib>(indice));
+    else
+        throw std::out_of_range("Lista de bibliotecas desconhecida: " + lista);
+}
+
+void TConfiguracoesApp::EscolherBiblioteca(const std::string& lista, int indice) {
+    AplicarBiblioteca(lista, indice);
     SincronizarCombosBibliotecas();
+}
+
+namespace {
+
+struct TListaDeBibliotecas {
+    const char* controle;
+    const char* rotulo;
+    const QStringList& itens;
+    bool (*funciona)(int indice);
+    const char* sugestao;
+};
+
+const TListaDeBibliotecas kBibliotecas[] = {
+    {"cbSSLLib", "SSLLib", kListaSSLLib, [](int i) { return FuncionaAqui(static_cast<TSSLLib>(i)); }, "libOpenSSL"},
+    {"cbCryptLib", "CryptLib", kListaCryptLib, [](int i) { return FuncionaAqui(static_cast<TSSLCryptLib>(i)); },
+     "cryOpenSSL"},
+    {"cbHttpLib", "HttpLib", kListaHttpLib, [](int i) { return FuncionaAqui(static_cast<TSSLHttpLib>(i)); },
+     "httpOpenSSL"},
+    {"cbXmlSignLib", "XMLSignLib", kListaXmlSignLib, [](int i) { return FuncionaAqui(static_cast<TSSLXmlSignLib>(i)); },
+     "xsLibXml2"},
+};
+
+}  // namespace
+
+bool TConfiguracoesApp::ItemDisponivel(const std::string& lista, int indice) {
+    for (const auto& b : kBibliotecas)
+        if (lista == b.controle) return b.funciona(indice);
+    return true;
+}
+
+// A combinação (SSLLib) é dita pelas suas partes: cada uma com o que escolher no lugar.
+std::string TConfiguracoesApp::BibliotecasQueNaoFuncionam() const {
+    std::string partes;
+    for (const auto& b : kBibliotecas) {
+        const int indice = Indice(b.controle);
+        if (std::string_view(b.controle) == "cbSSLLib" || indice < 0 || indice >= b.itens.size() || b.funciona(indice))
+            continue;
+        partes += std::string("\n- ") + b.rotulo + " \"" + S(b.itens[indice]) + "\": escolha \"" + b.sugestao + "\"";
+    }
+    if (partes.empty()) return partes;
+    return "As bibliotecas escolhidas na aba Certificado das Configurações não funcionam neste sistema:" + partes +
+           "\nDepois clique em \"Salvar Configurações\".";
 }
 
 void TConfiguracoesApp::EscolherSSLType(int indice) {

@@ -41,6 +41,10 @@ class TConfiguracoesApp {
 
     // Escolha numa das quatro listas de bibliotecas ("cbSSLLib", ...) ou na de SSLType.
     void EscolherBiblioteca(const std::string& lista, int indice);
+    // Falso para um item de uma lista de bibliotecas que não funciona neste sistema.
+    static bool ItemDisponivel(const std::string& lista, int indice);
+    // Vazio quando as bibliotecas escolhidas funcionam aqui; senão, quais não e o que escolher.
+    std::string BibliotecasQueNaoFuncionam() const;
     void EscolherSSLType(int indice);
     void MarcarModoEnvio(bool marcado);
     void MarcarSemBordas(bool marcado);
@@ -78,6 +82,8 @@ class TConfiguracoesApp {
     void LerCampo(const TCampoConfig& campo, const class TIniTexto& ini);
     void GravarCampo(const TCampoConfig& campo, class TIniTexto& ini) const;
     void Avisar();
+    // Uma lista de bibliotecas no motor, sem trazer as outras de volta (-1: nada).
+    void AplicarBiblioteca(const std::string& lista, int indice);
     std::string Marcador(const char* nome) const;
 
     TComponentes& FComponentes;

@@ -198,6 +198,36 @@ TEST_F(Configuracoes, ListasDasBibliotecas) {
     EXPECT_EQ(Motor().SSL().SSLType, TSSLType::LT_TLSv1_3);
 }
 
+// Um arquivo antigo com as bibliotecas do Windows: o que não funciona aqui é dito, com o
+// que escolher no lugar, e as listas mostram esses itens como indisponíveis.
+TEST_F(Configuracoes, BibliotecasQueNaoFuncionamAquiDizemOQueEscolher) {
+    EscreverIni("[Certificado]\r\nSSLLib=5\r\nCryptLib=0\r\nHttpLib=1\r\nXmlSignLib=3\r\n");
+    auto& c = Abrir();
+    EXPECT_EQ(c.BibliotecasQueNaoFuncionam(),
+              "As bibliotecas escolhidas na aba Certificado das Configurações não funcionam neste sistema:\n"
+              "- CryptLib \"cryNone\": escolha \"cryOpenSSL\"\n"
+              "- XMLSignLib \"xsMsXmlCapicom\": escolha \"xsLibXml2\"\n"
+              "Depois clique em \"Salvar Configurações\".");
+    ASSERT_FALSE(dialogos.Caixas.empty());
+    EXPECT_EQ(dialogos.Caixas.back().Tipo, "aviso");
+    EXPECT_EQ(dialogos.Caixas.back().Texto.toStdString(), c.BibliotecasQueNaoFuncionam());
+
+    c.EscolherBiblioteca("cbCryptLib", static_cast<int>(TSSLCryptLib::cryOpenSSL));
+    c.EscolherBiblioteca("cbXmlSignLib", static_cast<int>(TSSLXmlSignLib::xsLibXml2));
+    EXPECT_EQ(c.BibliotecasQueNaoFuncionam(), "");
+
+    const struct {
+        const char* lista;
+        int indice;
+        bool disponivel;
+    } itens[] = {{"cbSSLLib", 0, false},    {"cbSSLLib", 1, true},   {"cbSSLLib", 2, false}, {"cbSSLLib", 4, true},
+                 {"cbCryptLib", 2, true},   {"cbHttpLib", 0, false}, {"cbHttpLib", 4, true}, {"cbXmlSignLib", 2, false},
+                 {"cbXmlSignLib", 4, true}, {"cbUF", 0, true}};
+    for (const auto& item : itens)
+        EXPECT_EQ(TConfiguracoesApp::ItemDisponivel(item.lista, item.indice), item.disponivel)
+            << item.lista << " " << item.indice;
+}
+
 // Cada chave gravada, lida de volta e aplicada: o valor escolhido no controle, o texto no
 // arquivo e onde ele chega.
 TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
