@@ -67,6 +67,14 @@ std::unique_ptr<TAplicacao> TAplicacao::Iniciar(IDialogos& dialogos, const std::
     return aplicacao;
 }
 
+void TAplicacao::PedirConfiguracoesQueFaltam() {
+    const auto pendencia = FFrmConfigurar->Logica().PendenciaParaEmitir();
+    if (!pendencia) return;
+    FDialogos.Informacao(pendencia->Mensagem);
+    FFrmConfigurar->MostrarAba(pendencia->Aba);
+    FFrmConfigurar->show();
+}
+
 void TAplicacao::Ligar() {
     FFrmCadMDFE->LigarDados(*FDM1);
     FFrmCadMDFE->LigarEventos(*FEventos);

@@ -141,6 +141,11 @@ void TFrmConfigurar::Montar() {
     resize(1200, 640);
 }
 
+void TFrmConfigurar::MostrarAba(const QString& aba) {
+    for (int i = 0; i < FAbas->count(); ++i)
+        if (FAbas->tabText(i) == aba) FAbas->setCurrentIndex(i);
+}
+
 QWidget* TFrmConfigurar::Controle(const TCampoConfig& campo, QWidget* pai) {
     QWidget* controle = nullptr;
     switch (campo.Tipo) {

@@ -29,6 +29,8 @@ class TFrmConfigurar : public QDialog {
     QFrame* PainelServicos() const { return FPainelServicos; }
     // Do estado para os controles.
     void Atualizar();
+    // A aba de título `aba` à vista.
+    void MostrarAba(const QString& aba);
 
   private:
     void Montar();

@@ -1,5 +1,7 @@
 // mdfe-app: o emissor de MDF-e de mesa.
 
+#include <QTimer>
+
 #include "app/Aplicacao.h"
 #include "app/DialogosQt.h"
 #include "core/Pastas.h"
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     const auto aplicacao = lumo::app::TAplicacao::Iniciar(dialogos, lumo::PastaDoPrograma());
     if (!aplicacao) return 1;
     aplicacao->FrmMenu().show();
+    QTimer::singleShot(0, [&aplicacao] { aplicacao->PedirConfiguracoesQueFaltam(); });
     return qt.exec();
 }

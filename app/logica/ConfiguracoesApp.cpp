@@ -441,6 +441,26 @@ std::string TConfiguracoesApp::BibliotecasQueNaoFuncionam() const {
            "\nDepois clique em \"Salvar Configurações\".";
 }
 
+std::optional<TPendenciaDeConfiguracao> TConfiguracoesApp::PendenciaParaEmitir() const {
+    const auto vazio = [this](const char* controle) { return Texto(controle).trimmed().isEmpty(); };
+    QStringList faltas;
+    QString aba;
+    if (vazio("edtCaminho") && vazio("edtNumSerie")) {
+        faltas << "- o certificado digital (aba Certificado): o arquivo PFX em \"Caminho\" e a sua senha, ou o "
+                  "\"Número de Série\" do certificado no token";
+        aba = "Certificado";
+    }
+    if (vazio("edtEmitCNPJ") || vazio("edtEmitRazao")) {
+        faltas << "- o emitente (aba Emitente): CNPJ, razão social, inscrição estadual e endereço";
+        if (aba.isEmpty()) aba = "Emitente";
+    }
+    if (faltas.isEmpty()) return std::nullopt;
+    return TPendenciaDeConfiguracao{aba, "Antes de emitir um MDF-e, preencha nas configurações:\n" + faltas.join("\n") +
+                                             "\nDepois clique em \"Salvar Configurações\". As configurações abrem "
+                                             "agora na aba " +
+                                             aba + "."};
+}
+
 void TConfiguracoesApp::EscolherSSLType(int indice) {
     if (indice < 0) return;
     FValores["cbSSLType"] = indice;

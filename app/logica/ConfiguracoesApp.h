@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/logica/CamposConfig.h"
@@ -20,6 +21,12 @@ namespace lumo::app {
 
 inline constexpr const char* kMarcadorModoEnvio = "CHEnvio.txt";
 inline constexpr const char* kMarcadorSemBordas = "BordasValores.tmo";
+
+// O que falta configurar antes de emitir: a aba a abrir e o que dizer ao usuário.
+struct TPendenciaDeConfiguracao {
+    QString Aba;
+    QString Mensagem;
+};
 
 class TConfiguracoesApp {
   public:
@@ -68,6 +75,8 @@ class TConfiguracoesApp {
     bool SemBordasMarcado() const { return FSemBordas; }
 
     TEmitenteConfig Emitente() const;
+    // Sem certificado ou sem emitente não se emite: o que falta, na ordem das abas.
+    std::optional<TPendenciaDeConfiguracao> PendenciaParaEmitir() const;
     // Índice do tipo de rodado (o rótulo escondido "LBTipo").
     QString LBTipo = "1";
 

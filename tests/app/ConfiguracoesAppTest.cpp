@@ -198,6 +198,29 @@ TEST_F(Configuracoes, ListasDasBibliotecas) {
     EXPECT_EQ(Motor().SSL().SSLType, TSSLType::LT_TLSv1_3);
 }
 
+// Sem certificado nem emitente a partida diz o que falta, na ordem das abas; completo, nada.
+TEST_F(Configuracoes, PendenciasParaEmitir) {
+    auto& c = Abrir();
+    auto pendencia = c.PendenciaParaEmitir();
+    ASSERT_TRUE(pendencia);
+    EXPECT_EQ(pendencia->Aba, "Certificado");
+    EXPECT_TRUE(
+        pendencia->Mensagem.startsWith("Antes de emitir um MDF-e, preencha nas configurações:\n"
+                                       "- o certificado digital (aba Certificado)"));
+    EXPECT_TRUE(pendencia->Mensagem.contains("- o emitente (aba Emitente)"));
+    EXPECT_TRUE(pendencia->Mensagem.endsWith("As configurações abrem agora na aba Certificado."));
+
+    c.Definir("edtNumSerie", QString("0A1B2C3D"));  // um token basta
+    pendencia = c.PendenciaParaEmitir();
+    ASSERT_TRUE(pendencia);
+    EXPECT_EQ(pendencia->Aba, "Emitente");
+    EXPECT_FALSE(pendencia->Mensagem.contains("certificado digital"));
+
+    c.Definir("edtEmitCNPJ", QString("11222333000181"));
+    c.Definir("edtEmitRazao", QString("TRANSPORTES LUMO LTDA"));
+    EXPECT_FALSE(c.PendenciaParaEmitir());
+}
+
 // Um arquivo antigo com as bibliotecas do Windows: o que não funciona aqui é dito, com o
 // que escolher no lugar, e as listas mostram esses itens como indisponíveis.
 TEST_F(Configuracoes, BibliotecasQueNaoFuncionamAquiDizemOQueEscolher) {
