@@ -27,9 +27,9 @@ constexpr TCausa kCausas[] = {
     {"Erro: 12175",
      "o certificado do servidor não confere com o endereço ou está vencido; confira o endereço do "
      "serviço."},
-    {"[facet '",
-     "o documento não segue o schema oficial: o validador (em inglês) aponta o elemento e o valor "
-     "recusados; corrija esse campo e gere de novo."},
+    {"Falha na validação dos dados",
+     "o documento não segue o schema oficial: cada linha acima diz o campo, o valor recusado e o "
+     "que se espera; corrija esses campos e gere de novo."},
     {"Element '{",
      "o documento não segue o schema oficial: o validador (em inglês) aponta o elemento e o que "
      "faltou ou sobrou; corrija o documento e gere de novo."},

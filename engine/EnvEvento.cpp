@@ -7,6 +7,7 @@
 #include "document/EventoMDFe.h"
 #include "document/UF.h"
 #include "engine/LumoMDFe.h"
+#include "engine/MensagensDoSchema.h"
 #include "engine/RespostaSoap.h"
 
 namespace lumo {
@@ -126,7 +127,7 @@ void TMDFeEnvEvento::Validar(TkmrTpEvento tipo) {
                                   kNameSpaceMDFe + "\">" + conteudo + "</" + detalhe.elemento + ">";
         valido = Motor().SSL().Validar(parte, Motor().GerarNomeArqSchemaEvento(detalhe.schema, versao), FMsg);
     }
-    if (!valido) throw ELumoMDFeException("Falha na validação dos dados do Evento: " + FMsg);
+    if (!valido) throw ELumoMDFeException("Falha na validação dos dados do Evento: " + TraduzirErrosDeSchema(FMsg));
 }
 
 std::string TMDFeEnvEvento::ProcEvento(int indice, int indiceRetorno) const {

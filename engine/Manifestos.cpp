@@ -14,6 +14,7 @@
 #include "document/MDFeIni.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/LumoMDFe.h"
+#include "engine/MensagensDoSchema.h"
 #include "engine/RegrasNegocios.h"
 #include "engine/RespostaSoap.h"
 #include "engine/detalhe/ConferenciaDoAssinante.h"
@@ -206,6 +207,7 @@ void TManifesto::ValidarContra(const std::string& parte, const std::string& arqu
                                const char* semParte) {
     std::string msg = semParte;
     if (!parte.empty() && FMotor.SSL().Validar(parte, arquivoSchema, msg)) return;
+    msg = TraduzirErrosDeSchema(msg);
     FErroValidacao = titulo + std::to_string(MDFe().Ide.nMDF) + (FAlertas.empty() ? "" : "\r\n" + FAlertas);
     FErroValidacaoCompleto = FErroValidacao + "\r\n" + msg;
     throw ELumoMDFeException(FMotor.Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto : FErroValidacao);

@@ -49,7 +49,7 @@ TEST_F(Mdfe, CnpjAlfanumericoDaLeituraAoDamdfe) {
     // O pacote de schemas atual aceita o CNPJ alfanumérico em toda parte, menos no Id do
     // infMDFe, que ficou "MDFe[0-9]{44}"; quando a autoridade corrigir, nada mais resta.
     r = Rodar("validar " + Aspas(assinado));
-    const bool padraoDoId = r.erros.find("attribute 'Id': [facet 'pattern']") != std::string::npos;
+    const bool padraoDoId = r.erros.find("Atributo Id de infMDFe: o valor") != std::string::npos;
     EXPECT_EQ(r.codigo, padraoDoId ? 1 : 0) << r.erros;
     EXPECT_EQ(r.erros.find("1839 - ", r.erros.find("1839 - ") + 1), std::string::npos) << r.erros;
     EXPECT_EQ(r.erros.find("1871 - "), std::string::npos) << r.erros;
