@@ -403,6 +403,8 @@ void TFrmCadMDFE::MontarSeletor(TSeletor& seletor, const char* nomeBusca, TAlvoC
 
 void TFrmCadMDFE::AlternarSeletor(TSeletor& seletor, const char* colunaUF) {
     if (seletor.Painel->isHidden()) {
+        // Abre nas cidades da UF escolhida (sem UF, todas).
+        FEditor->CidadesDaUF(findChild<QComboBox*>(colunaUF)->currentText());
         seletor.Grade->Atualizar();
         seletor.Painel->show();
         seletor.Painel->raise();

@@ -4,15 +4,36 @@ namespace lumo::app {
 
 using banco::TEstadoDataset;
 
-bool TEditorMDFe::Guarda() {
-    auto& tb = FDM.TbMDFE;
+bool GuardaDaSituacao(banco::TDM1& dm, IDialogos& dialogos) {
+    auto& tb = dm.TbMDFE;
     if (!tb.Active() || tb.FieldByName("Status").AsString().empty()) return true;
     tb.Cancel();
-    FDialogos.Erro(kMensagemGuarda);
+    dialogos.Erro(kMensagemGuarda);
     return false;
 }
 
+bool ManifestoEditavel(banco::TDM1& dm, IDialogos& dialogos) {
+    auto& tb = dm.TbMDFE;
+    const auto estado = tb.State();
+    if (estado == TEstadoDataset::dsEdit || estado == TEstadoDataset::dsInsert) return true;
+    if (!GuardaDaSituacao(dm, dialogos)) return false;
+    if (!tb.Active() || tb.IsEmpty()) {
+        dialogos.Mensagem("A MDF-e não está em edição ou inserção");
+        return false;
+    }
+    tb.Edit();
+    return true;
+}
+
+bool TEditorMDFe::Guarda() {
+    return GuardaDaSituacao(FDM, FDialogos);
+}
+
 std::optional<QString> TEditorMDFe::FiltrarTecla(const QString& texto) {
+    // Esc, Tab e Enter não escrevem: fechar ou andar pelos campos não muda o manifesto.
+    const bool semEscrita =
+        texto.size() == 1 && texto[0].category() == QChar::Other_Control && texto[0] != '\b' && texto[0] != QChar(0x7f);
+    if (semEscrita) return texto;
     if (!Guarda()) return std::nullopt;
     // Toda letra, acentuada ou não: "joão" é "JOÃO" na tela, no banco, no XML e no DAMDFE.
     return texto.toUpper();
@@ -80,7 +101,7 @@ bool TEditorMDFe::Alterar(TDocumentoLigado documento) {
 }
 
 void TEditorMDFe::CidadesDaUF(const QString& uf) {
-    FDM.CidadesDaUF(uf);
+    FDM.CidadesDaUF(uf.isEmpty() ? QString("%") : uf);  // sem UF escolhida, todas
 }
 
 void TEditorMDFe::CidadesPorNome(const QString& texto) {
@@ -88,10 +109,7 @@ void TEditorMDFe::CidadesPorNome(const QString& texto) {
 }
 
 void TEditorMDFe::ImportarCidade(TAlvoCidade alvo) {
-    if (!EmEdicao()) {
-        FDialogos.Mensagem("A MDF-e não está em edição ou inserção");
-        return;
-    }
+    if (!ManifestoEditavel(FDM, FDialogos)) return;
     const bool carga = alvo == TAlvoCidade::Carregamento;
     auto& cidades = FDM.TabCidades;
     auto& tb = FDM.TbMDFE;

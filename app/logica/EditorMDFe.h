@@ -18,6 +18,12 @@ enum class TAlvoCidade { Carregamento, Descarga };
 
 inline constexpr const char* kMensagemGuarda = "Você não pode alterar uma MDF-e em processo de conclusão ou concluida.";
 
+// Verdadeiro quando o manifesto corrente pode mudar; senão desfaz o pendente e mostra a guarda.
+bool GuardaDaSituacao(banco::TDM1& dm, IDialogos& dialogos);
+// Para uma ação que muda o manifesto corrente (importar uma cidade): em edição, segue; gravado
+// e não emitido, passa a editar sem o usuário precisar digitar antes; emitido, a guarda.
+bool ManifestoEditavel(banco::TDM1& dm, IDialogos& dialogos);
+
 class TEditorMDFe {
   public:
     TEditorMDFe(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}

@@ -1,5 +1,6 @@
 #include "app/logica/MunicipiosESeguro.h"
 
+#include "app/logica/EditorMDFe.h"
 #include "app/logica/Numeros.h"
 #include "store/Dataset.h"
 
@@ -36,11 +37,8 @@ std::pair<QString, QString> TMunicipiosDescarga::CidadeEscolhida() const {
 }
 
 void TMunicipiosDescarga::ImportarFinal() {
+    if (!ManifestoEditavel(FDM, FDialogos)) return;
     auto& tb = FDM.TbMDFE;
-    if (tb.State() != TEstadoDataset::dsEdit && tb.State() != TEstadoDataset::dsInsert) {
-        FDialogos.Mensagem("A MDF-e não está em edição ou inserção");
-        return;
-    }
     auto& c = FDM.TabCidades;
     tb.FieldByName("CodMunDescarga").SetAsString(c.FieldByName("Codigo").AsString());
     tb.FieldByName("MunDescarga").SetAsString(c.FieldByName("Cidade").AsString());

@@ -238,6 +238,17 @@ TEST_F(Editor, ManifestoEncerradoNaoMudaEAvisaACadaTecla) {
     EXPECT_EQ(Textos("erro"), std::vector<QString>(3, kMensagemGuarda));
 }
 
+// Num manifesto emitido, Esc e Tab não são escrita: nenhuma guarda aparece.
+TEST_F(Editor, EscNumEmitidoNaoMostraAGuarda) {
+    Gravado("MDFE EM TRÂNSITO");
+    TEditorMDFe editor(aplicacao.DM1(), dialogos);
+    editor.FiltrarTecla("a");
+    ASSERT_EQ(Textos("erro").size(), 1u);
+    for (const char* tecla : {"\x1b", "\t", "\r"}) EXPECT_EQ(editor.FiltrarTecla(tecla), QString(tecla));
+    EXPECT_EQ(Textos("erro").size(), 1u);
+    EXPECT_EQ(editor.FiltrarTecla("\b"), std::nullopt);  // apagar é escrita
+}
+
 TEST_F(Editor, SalvarSemPendenciaAvisa) {
     Gravado();
     Clicar("SpeedButton5");
@@ -329,13 +340,14 @@ TEST_F(Editor, SeletorDeCidadeBuscaPorValorEImporta) {
     EXPECT_EQ(Campo("MunCarreg")->text(), "Santa Bárbara d'Oeste");
     EXPECT_EQ(Form().findChild<QComboBox*>("UFIni")->currentText(), "SP");
 
-    // Fechar o seletor de descarga consulta as cidades da UF escolhida naquele momento.
+    // O seletor de descarga abre nas cidades da UF escolhida (e fechar consulta a mesma UF).
     auto* ufFim = Form().findChild<QComboBox*>("UFFim");
     ufFim->setCurrentText("PR");
     Clicar("SpeedButton2");
-    Clicar("SpeedButton2");
     EXPECT_EQ(tabCidades.RecordCount(), 1);
     EXPECT_EQ(tabCidades.FieldByName("Cidade").AsString(), "Curitiba");
+    Clicar("SpeedButton2");
+    EXPECT_EQ(tabCidades.RecordCount(), 1);
     Tb().Cancel();
     Form().Atualizar();
     Clicar("SpeedButton2");

@@ -5,6 +5,8 @@
 
 #include "DialogosRoteiro.h"
 #include "PastaDoTeste.h"
+#include "app/logica/EditorMDFe.h"
+#include "app/logica/Fluxos.h"
 #include "app/logica/MunicipiosESeguro.h"
 #include "app/logica/Percurso.h"
 #include "app/logica/PreencherMDFe.h"
@@ -82,10 +84,18 @@ TEST_F(Descarga, BuscasEInclusaoDeMunicipios) {
 TEST_F(Descarga, MunicipioFinalESeguros) {
     TMunicipiosDescarga m(dm, dialogos);
     m.BuscarFinal("4106902");
-    m.ImportarFinal();
-    EXPECT_EQ(dialogos.Caixas.back().Texto, "A MDF-e não está em edição ou inserção");
+    // Gravado e não emitido, importar já edita; emitido, a guarda recusa e nada muda.
     dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("Status").SetAsString(kEmTransito);
+    dm.TbMDFE.Post();
     m.ImportarFinal();
+    EXPECT_EQ(dialogos.Caixas.back().Texto, kMensagemGuarda);
+    EXPECT_EQ(dm.TbMDFE.State(), banco::TEstadoDataset::dsBrowse);
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("Status").SetAsString("");
+    dm.TbMDFE.Post();
+    m.ImportarFinal();
+    EXPECT_EQ(dm.TbMDFE.State(), banco::TEstadoDataset::dsEdit);
     EXPECT_EQ(dm.TbMDFE.FieldByName("UFFim").AsString(), "PR");
     EXPECT_EQ(dm.TbMDFE.FieldByName("MunDescarga").AsString(), "CURITIBA");
     dm.TbMDFE.Post();
