@@ -74,6 +74,7 @@ TFrmLancar::TFrmLancar(banco::TDM1& dm, IDialogos& dialogos, TTipoLancamento tip
     layout->addLayout(botoes);
     if (nfe) layout->addWidget(MontarErp());
     layout->addWidget(MontarGrade(), 1);
+    if (nfe) MontarMenuDasNotas();
     MontarSeletor();
     // Depois de a tela refletir a lógica: um campo do painel ainda desabilitado não recebe o cursor.
     FLogica->Foco = [this](const char* campo) {
@@ -166,17 +167,25 @@ QWidget* TFrmLancar::MontarPainel() {
     FNaoIdentificada->setStyleSheet("color: red; font-weight: bold;");
     FNaoIdentificada->hide();
     grade->addWidget(FNaoIdentificada, 1, 3);
-    if (nfe) {
-        FPainel->setContextMenuPolicy(Qt::CustomContextMenu);
-        auto* menu = new QMenu(FPainel);
-        Conectar(menu->addAction("Verificar município na NF-E"), &QAction::triggered, this, FDialogos,
-                 [this] { Acao([this] { FLogica->VerificarMunicipios(); }); });
-        Conectar(menu->addAction("Incluir nos descarregamentos"), &QAction::triggered, this, FDialogos,
-                 [this] { Acao([this] { FLogica->IncluirNosDescarregamentos(); }); });
-        QObject::connect(FPainel, &QWidget::customContextMenuRequested, menu,
-                         [this, menu](const QPoint& p) { menu->popup(FPainel->mapToGlobal(p)); });
-    }
     return FPainel;
+}
+
+// O menu das NF-e no painel e na lista: o painel fica desabilitado fora da edição, e um
+// controle desabilitado não abre menu; a lista sempre abre.
+void TFrmLancar::MontarMenuDasNotas() {
+    auto* menu = new QMenu(this);
+    Conectar(menu->addAction("Verificar município na NF-E"), &QAction::triggered, this, FDialogos,
+             [this] { Acao([this] { FLogica->VerificarMunicipios(); }); });
+    Conectar(menu->addAction("Incluir nos descarregamentos"), &QAction::triggered, this, FDialogos,
+             [this] { Acao([this] { FLogica->IncluirNosDescarregamentos(); }); });
+    for (QWidget* origem : {static_cast<QWidget*>(FPainel), static_cast<QWidget*>(FGrade)}) {
+        origem->setContextMenuPolicy(Qt::CustomContextMenu);
+        // Numa lista, a posição vem na área de rolagem.
+        auto* area = qobject_cast<QAbstractScrollArea*>(origem);
+        QWidget* base = area ? area->viewport() : origem;
+        QObject::connect(origem, &QWidget::customContextMenuRequested, menu,
+                         [menu, base](const QPoint& p) { menu->popup(base->mapToGlobal(p)); });
+    }
 }
 
 QWidget* TFrmLancar::MontarGrade() {

@@ -33,6 +33,7 @@ class TFrmLancar : public QDialog {
   private:
     QWidget* MontarPainel();
     QWidget* MontarGrade();
+    void MontarMenuDasNotas();
     QWidget* MontarErp();
     QWidget* MontarSeletor();
     void AtualizarGrade();

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -72,6 +73,27 @@ TEST(FrmLancar, PainelGradeESeletorDeCidade) {
     EXPECT_EQ(grade->item(0, 0)->text(), "41261212345678000195570010000000121102030405");
     EXPECT_EQ(dm.TbMDFE.FieldByName("QtdCTE").AsInteger(), 1);
     EXPECT_DOUBLE_EQ(dm.TbMDFE.FieldByName("ValorTotal").AsFloat(), 100.0);
+    form.hide();
+}
+
+// O menu das NF-e abre também fora da edição, quando o painel está desabilitado: pela lista.
+TEST(FrmLancar, MenuDasNotasAbrePelaListaComOPainelDesabilitado) {
+    teste::PastaDoTeste pasta;
+    teste::TDialogosRoteiro dialogos;
+    TAplicacao aplicacao(dialogos, pasta.Caminho());
+    auto& form = aplicacao.FrmLancarNFE();
+    form.show();
+    ASSERT_FALSE(form.findChild<QWidget*>("PainelEntrada")->isEnabled());
+    auto* grade = form.findChild<QTableWidget*>("DBGrid1");
+    ASSERT_EQ(grade->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto* menu = form.findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QStringList acoes;
+    for (const QAction* a : menu->actions()) acoes << a->text();
+    EXPECT_EQ(acoes, (QStringList{"Verificar município na NF-E", "Incluir nos descarregamentos"}));
+    Q_EMIT grade->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
     form.hide();
 }
 
