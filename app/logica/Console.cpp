@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/logica/Numeros.h"
+#include "app/logica/Percurso.h"
 #include "core/Arquivo.h"
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
@@ -155,7 +156,7 @@ void TConsole::GerarMDFe() {
     Rodar([&] {
         auto& motor = FComponentes.LumoMDFe();
         motor.Manifestos().Clear();
-        PreencherMDFe(S(*numero), {FDM, motor, FConfig, FDialogos, FFluxos.Pasta(), {}});
+        PreencherMDFe(S(*numero), {FDM, motor, FConfig, FDialogos, FFluxos.Pasta(), PercursoGravado(FDM)});
         motor.Manifestos().GravarXML();
         const std::string arquivo = motor.Manifestos().Items(0).NomeArq();
         const QString linha = "Arquivo gerado em: " + Q(arquivo);

@@ -7,6 +7,7 @@
 #include "app/logica/EditorMDFe.h"
 #include "app/logica/EventosDoManifesto.h"
 #include "app/logica/Numeros.h"
+#include "app/logica/Percurso.h"
 #include "core/Arquivo.h"
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
@@ -99,6 +100,10 @@ void TFluxos::Emitir(int indiceRodado, const TPercurso& percurso) {
         return;
     }
     CriarEEnviar(percurso);
+}
+
+void TFluxos::CriarEEnviar() {
+    CriarEEnviar(PercursoGravado(FDM));
 }
 
 void TFluxos::CriarEEnviar(const TPercurso& percurso) {

@@ -37,7 +37,9 @@ class TFluxos {
     void CancelarMDFe();
 
     // Ações das configurações.
-    void CriarEEnviar(const TPercurso& percurso = {});
+    void CriarEEnviar(const TPercurso& percurso);
+    // Do console: com o percurso gravado no manifesto.
+    void CriarEEnviar();
     void Encerramento();
     void Cancelamento();
     void AdicionarProtocolo();

@@ -40,4 +40,10 @@ QStringList UFsDoPercurso(banco::TDM1& dm) {
     return QString::fromStdString(dm.TbMDFE.FieldByName("UFPer").AsString()).split("\r\n", Qt::SkipEmptyParts);
 }
 
+TPercurso PercursoGravado(banco::TDM1& dm) {
+    if (!dm.TbMDFE.Active() || dm.TbMDFE.IsEmpty()) return {};
+    QStringList ufs = UFsDoPercurso(dm);
+    return {!ufs.isEmpty(), std::move(ufs)};
+}
+
 }  // namespace lumo::app

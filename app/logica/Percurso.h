@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+#include "app/logica/PreencherMDFe.h"
 #include "store/DM1.h"
 
 namespace lumo::app {
@@ -27,5 +28,8 @@ std::optional<QString> UFNoPonto(QPoint ponto);
 void IncluirNoPercurso(banco::TDM1& dm, const QString& uf);
 // As siglas do percurso, em ordem.
 QStringList UFsDoPercurso(banco::TDM1& dm);
+// O percurso gravado no manifesto corrente, indicado quando há: o que o console usa, sem a
+// caixa "Indicar" do editor.
+TPercurso PercursoGravado(banco::TDM1& dm);
 
 }  // namespace lumo::app

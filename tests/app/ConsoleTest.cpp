@@ -3,6 +3,7 @@
 
 #include "FluxosDeTeste.h"
 #include "app/logica/Console.h"
+#include "app/logica/Percurso.h"
 #include "document/EventoMDFe.h"
 #include "support/Ferramentas.h"
 #include "support/Pdf.h"
@@ -69,10 +70,15 @@ TEST_F(Console, StatusServicoPreencheDadosEAJanelaSegueOMotor) {
 TEST_F(Console, GerarEValidar) {
     Simular();
     Completo();
+    IncluirNoPercurso(dm, "SC");  // o percurso que o editor gravou vai no manifesto do console
+    dm.TbMDFE.Post();
     dialogos.Responder(QString());  // número vazio
     console->GerarMDFe();
     EXPECT_TRUE(fs::exists(Pasta() / "XML" / "-mdfe.xml"));
     EXPECT_EQ(Motor().Manifestos().Items(0).MDFe().Ide.nMDF, 0);
+    const auto& percurso = Motor().Manifestos().Items(0).MDFe().Ide.infPercurso;
+    ASSERT_EQ(percurso.Count(), 1);
+    EXPECT_EQ(percurso.Items(0).UFPer, "SC");
     ASSERT_FALSE(fluxos->Respostas.MemoDados.isEmpty());
     EXPECT_TRUE(fluxos->Respostas.MemoDados.back().startsWith("Arquivo gerado em: "));
     EXPECT_EQ(dialogos.Caixas.back().Texto, fluxos->Respostas.MemoDados.back());
