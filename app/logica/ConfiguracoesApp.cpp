@@ -366,7 +366,9 @@ void TConfiguracoesApp::AplicarConfigEmail() {
     mail.SetSSL = mail.SetTLS = Marcado("cbEmailSSL");
     mail.ReadingConfirmation = false;
     mail.UseThread = false;
-    mail.FromName = "Projeto Lumo - LumoMDFe";
+    // O cliente vê a transportadora como remetente; sem razão social, o nome do produto.
+    const QString razao = Texto("edtEmitRazao").trimmed();
+    mail.FromName = razao.isEmpty() ? "Projeto Lumo - LumoMDFe" : S(razao);
 }
 
 void TConfiguracoesApp::SincronizarCombosBibliotecas() {

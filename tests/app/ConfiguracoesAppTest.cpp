@@ -357,7 +357,7 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
         EXPECT_EQ(lido.Valor(caso.controle), caso.valor);
         EXPECT_TRUE(caso.aplicado());
     }
-    EXPECT_EQ(mail()->FromName, "Projeto Lumo - LumoMDFe");
+    EXPECT_EQ(mail()->FromName, "TRANSPORTES LUMO");  // a transportadora, não o produto
     EXPECT_EQ(rel()->MargemDireita, 4);
     EXPECT_EQ(rel()->MargemSuperior, 7);
     EXPECT_EQ(rel()->Sistema, "New Tarmo - MDFE");
