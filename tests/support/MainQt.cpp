@@ -1,4 +1,5 @@
-// Testes com janelas (relatório, aplicação) rodam numa QApplication na plataforma sem tela.
+// Testes com janelas (relatório, aplicação) rodam numa QApplication na plataforma sem tela,
+// a menos que MDFE_TELA peça a de verdade (as figuras do manual, numa tela virtual).
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("MDFE_TELA")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacao(argc, argv);
     return RUN_ALL_TESTS();
 }
