@@ -18,6 +18,7 @@
 #include "report/DAMDFeRetrato.h"
 #include "report/Desenho.h"
 #include "report/Formatacao.h"
+#include "report/MarcaDePrevia.h"
 #include "report/detalhe/EventoRetrato.h"
 #include "report/detalhe/Impressao.h"
 
@@ -81,14 +82,21 @@ std::string TLumoMDFeDAMDFeRL::Portal(const TMDFe& mdfe) const {
     return url.empty() ? kURLConsultaMDFe : url;
 }
 
+// Sem protocolo (nem o dado no lugar dele) o manifesto não foi autorizado: o que sai é uma
+// prévia. O de contingência vale sem protocolo até ser transmitido.
 TPaginas TLumoMDFeDAMDFeRL::PaginasDAMDFe(const TMDFe& mdfe) const {
     TfrlDAMDFeRLRetrato layout(mdfe, *this, Portal(mdfe));
-    return layout.Relatorio().Preparar();
+    TPaginas paginas = layout.Relatorio().Preparar();
+    if (mdfe.procMDFe.nProt.empty() && Protocolo.empty() && mdfe.Ide.tpEmis == TkmrTipoEmissao::teNormal)
+        MarcarComoPrevia(paginas);
+    return paginas;
 }
 
 TPaginas TLumoMDFeDAMDFeRL::PaginasEvento(const TEventoImpresso& e) const {
     TfrmMDFeDAEventoRLRetrato layout(*e.Evento, e.MDFe, *this);
-    return layout.Relatorio().Preparar();
+    TPaginas paginas = layout.Relatorio().Preparar();
+    if (e.Evento->RetInfEvento.nProt.empty()) MarcarComoPrevia(paginas);
+    return paginas;
 }
 
 void TLumoMDFeDAMDFeRL::Imprimir(const TPaginas& paginas, const TMetadadosPDF& metadados) const {

@@ -26,7 +26,16 @@ void DesenharItem(QPainter& pintor, const TItemPagina& item, double dpi) {
             if (item.Fundo.alpha()) pintor.fillRect(item.Area, item.Fundo);
             pintor.setPen(item.Cor);
             pintor.setFont(item.Fonte.ParaDispositivo(dpi));
-            pintor.drawText(item.Area, item.Alinhamento, item.Texto);
+            if (item.Rotacao == 0) {
+                pintor.drawText(item.Area, item.Alinhamento, item.Texto);
+                break;
+            }
+            pintor.save();
+            pintor.translate(item.Area.center());
+            pintor.rotate(item.Rotacao);
+            pintor.drawText(QRectF(QPointF(-item.Area.width() / 2, -item.Area.height() / 2), item.Area.size()),
+                            item.Alinhamento, item.Texto);
+            pintor.restore();
             break;
     }
 }

@@ -40,6 +40,7 @@ struct TItemPagina {
     QColor Cor = Qt::black;
     int Alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
     bool InfoPagina = false;  // "página / total", completado ao fim da preparação
+    double Rotacao = 0;       // graus, em torno do centro da área
     // Caixa (e fundo do texto)
     QColor Fundo = Qt::transparent;
     QColor Moldura = Qt::transparent;

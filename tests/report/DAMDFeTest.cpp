@@ -175,10 +175,47 @@ TEST_F(DAMDFe, MarcasNaoCobremTextoEVaoEmTodaPagina) {
         const auto texto = Compactado(TextoPdf(arquivo, p));
         EXPECT_NE(texto.find("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), std::string::npos) << p;
         EXPECT_NE(texto.find("Rejeicao: Existe MDF-e nao encerrado"), std::string::npos) << p;
+        EXPECT_TRUE(teste::TemAMarcaDePrevia(TextoPdf(arquivo, p))) << p;  // sem autorização
     }
     // Recusado, sem autorização: nada sob "Protocolo de autorização de uso".
     const auto primeira = Compactado(TextoPdf(arquivo, 1));
     EXPECT_EQ(primeira.find("05/03/2024 08:10:11"), std::string::npos) << primeira;
+}
+
+// Só o que a autoridade não autorizou sai como prévia: o autorizado e o de contingência
+// (que vale até ser transmitido) saem sem a marca.
+TEST_F(DAMDFe, PreviaSemAutorizacaoMarcadaDeUmLadoAOutro) {
+    const struct {
+        const char* nome;
+        std::function<void(TMDFe&)> ajustar;
+        bool marcada;
+    } casos[] = {
+        {"autorizado", [](TMDFe&) {}, false},
+        {"não enviado", [](TMDFe& m) { m.procMDFe = {}; }, true},
+        {"recusado",
+         [](TMDFe& m) {
+             m.procMDFe.nProt.clear();
+             m.procMDFe.cStat = 611;
+         },
+         true},
+        {"contingência",
+         [](TMDFe& m) {
+             m.procMDFe = {};
+             m.Ide.tpEmis = TkmrTipoEmissao::teContingencia;
+         },
+         false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        auto mdfe = teste::Autorizado();
+        caso.ajustar(mdfe);
+        const auto arquivo = Pdf(mdfe);
+        EXPECT_EQ(teste::TemAMarcaDePrevia(TextoPdf(arquivo)), caso.marcada);
+        // A marca cruza a página em diagonal: fora do texto horizontal, presente no todo.
+        if (caso.marcada) {
+            for (const auto& p : teste::PalavrasPdf(arquivo)) EXPECT_NE(p.texto, "PRÉ-VISUALIZAÇÃO");
+        }
+    }
 }
 
 // Uma observação longa sai inteira: o que não cabe no quadro continua adiante.

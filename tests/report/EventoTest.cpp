@@ -46,8 +46,13 @@ TEST_F(Evento, EncerramentoComESemOManifesto) {
             EXPECT_NE(texto.find(esperado), std::string::npos) << esperado;
         for (const char* bloco : doManifesto) EXPECT_EQ(texto.find(bloco) != std::string::npos, comManifesto) << bloco;
         EXPECT_EQ(teste::PaginasPdf(relatorio.ArquivoPDF()), 1);
+        EXPECT_FALSE(teste::TemAMarcaDePrevia(TextoPdf(relatorio.ArquivoPDF())));
     }
     EXPECT_EQ(teste::CodigosPdf(relatorio.ArquivoPDF()).size(), 0u);
+    // Sem o registro da autoridade, o evento impresso é uma prévia.
+    motor.EventoMDFe().Evento.Items(0).RetInfEvento.nProt.clear();
+    relatorio.ImprimirEVENTOPDF(&mdfe);
+    EXPECT_TRUE(teste::TemAMarcaDePrevia(TextoPdf(relatorio.ArquivoPDF())));
 }
 
 TEST_F(Evento, CancelamentoEmHomologacaoComOManifestoCarregado) {

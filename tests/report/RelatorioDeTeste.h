@@ -12,10 +12,19 @@
 #include "document/EventoMDFe.h"
 #include "document/MDFe.h"
 #include "report/DAMDFeRL.h"
+#include "report/MarcaDePrevia.h"
 #include "support/Manifestos.h"
 #include "support/Pdf.h"
 
 namespace lumo::teste {
+
+// O texto em diagonal sai do pdftotext uma letra por linha: compara-se sem os espaços.
+inline bool TemAMarcaDePrevia(std::string texto) {
+    std::erase_if(texto, [](char c) { return c == ' ' || c == '\n'; });
+    std::string marca = kMarcaDePrevia;
+    std::erase(marca, ' ');
+    return texto.find(marca) != std::string::npos;
+}
 
 inline constexpr const char* kPortal = "https://dfe-portal.svrs.rs.gov.br/MDFe/consulta";
 

@@ -48,7 +48,7 @@ std::vector<TPalavraPdf> PalavrasPdf(const std::string& arquivo) {
     static const std::regex pagina("<page "),
         palavra(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     std::vector<TPalavraPdf> palavras;
-    std::istringstream linhas(SaidaDoComando("pdftotext -bbox " + Aspas(arquivo) + " -"));
+    std::istringstream linhas(SaidaDoComando("pdftotext -nodiag -bbox " + Aspas(arquivo) + " -"));
     int numero = 0;
     std::smatch m;
     for (std::string linha; std::getline(linhas, linha);) {

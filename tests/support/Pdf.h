@@ -34,6 +34,7 @@ struct TPalavraPdf {
         return pagina == outra.pagina && emX > 1 && emY > std::min(yMax - yMin, outra.yMax - outra.yMin) / 3;
     }
 };
+// Sem o texto em diagonal: a marca da prévia cruza a página de propósito.
 std::vector<TPalavraPdf> PalavrasPdf(const std::string& arquivo);
 // Pares de palavras que se sobrepõem na página: texto desenhado sobre texto.
 std::vector<std::pair<TPalavraPdf, TPalavraPdf>> PalavrasSobrepostas(const std::string& arquivo);
