@@ -3,16 +3,34 @@
 #include <qrencode.h>
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/Excecoes.h"
 #include "core/Posse.h"
+#include "report/detalhe/Code128.h"
 
 namespace lumo {
 
-namespace {}  // namespace
+namespace {
+
+QImage ImagemDosModulos(const std::vector<bool>& modulos) {
+    QImage imagem(static_cast<int>(modulos.size()), 1, QImage::Format_Mono);
+    imagem.setColor(0, qRgb(255, 255, 255));
+    imagem.setColor(1, qRgb(0, 0, 0));
+    for (std::size_t x = 0; x < modulos.size(); ++x) imagem.setPixel(static_cast<int>(x), 0, modulos[x] ? 1 : 0);
+    return imagem;
+}
+
+bool SoDigitos(const std::string& texto) {
+    return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
 
 QImage ImagemCode128(const std::string& digitos) {
+    // Com letras (a chave do CNPJ alfanumérico), os subconjuntos A e C da nota técnica.
+    if (!SoDigitos(digitos)) return ImagemDosModulos(ModulosCode128(SimbolosCode128AC(digitos)));
     TPosse<zint_symbol, ZBarcode_Delete> simbolo(ZBarcode_Create());
     if (!simbolo) throw ELumoDFeException("Code 128: sem memória");
     simbolo->symbology = BARCODE_CODE128;
@@ -25,11 +43,9 @@ QImage ImagemCode128(const std::string& digitos) {
     // Código linear: basta a linha do meio do raster.
     const int largura = simbolo->bitmap_width;
     const unsigned char* linha = simbolo->bitmap + 3 * largura * (simbolo->bitmap_height / 2);
-    QImage imagem(largura, 1, QImage::Format_Mono);
-    imagem.setColor(0, qRgb(255, 255, 255));
-    imagem.setColor(1, qRgb(0, 0, 0));
-    for (int x = 0; x < largura; ++x) imagem.setPixel(x, 0, linha[3 * x] < 128 ? 1 : 0);
-    return imagem;
+    std::vector<bool> modulos(static_cast<std::size_t>(largura));
+    for (int x = 0; x < largura; ++x) modulos[static_cast<std::size_t>(x)] = linha[3 * x] < 128;
+    return ImagemDosModulos(modulos);
 }
 
 QImage ImagemQRCode(const std::string& textoUtf8) {

@@ -108,6 +108,10 @@ TEST_F(DAMDFe, CodigosDeBarrasDecodificados) {
                                                          "CODE-128:" + mdfe.infMDFe.Id.substr(4)));
     mdfe.infMDFeSupl.qrCodMDFe = "  ";
     EXPECT_THAT(teste::CodigosPdf(Pdf(mdfe)), ::testing::ElementsAre("CODE-128:" + mdfe.infMDFe.Id.substr(4)));
+    // A chave do CNPJ alfanumérico, nos subconjuntos A e C, lida de volta inteira.
+    const std::string alfanumerica = "41261212ABC34501DE35580010000000011104521013";
+    mdfe.infMDFe.Id = "MDFe" + alfanumerica;
+    EXPECT_THAT(teste::CodigosPdf(Pdf(mdfe)), ::testing::ElementsAre("CODE-128:" + alfanumerica));
 }
 
 TEST_F(DAMDFe, MarcasDaSituacao) {
