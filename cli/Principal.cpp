@@ -1,6 +1,7 @@
 #include "cli/Principal.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -45,23 +46,25 @@ std::string Alternativas(std::string opcoes) {
     return opcoes;
 }
 
-int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
-    TArgumentos args;
-    try {
-        auto marcas = verbo.Marcas;
-        marcas.insert("--help");
-        args = Analisar(resto, verbo.ComValor, marcas);
-        if (args.Tem("--help")) {
-            AjudaDoVerbo(verbo, std::cout);
-            return kOk;
-        }
-        if (args.Posicionais.size() != verbo.Posicionais) throw EUsoInvalido("número de argumentos errado");
-        for (const auto& opcoes : verbo.Obrigatorias)
-            if (!UmaPresente(args, opcoes)) throw EUsoInvalido("falta a opção " + Alternativas(opcoes));
-    } catch (const EUsoInvalido& e) {
-        std::cerr << "mdfe " << verbo.Nome << ": " << e.what() << "\nUso: mdfe " << verbo.Uso << "\n";
-        return kUso;
+bool NumeroDeArquivosCerto(const TVerbo& verbo, const TArgumentos& args) {
+    return verbo.EmLote ? args.Posicionais.size() >= 1 : args.Posicionais.size() == verbo.Posicionais;
+}
+
+// Do melhor ao pior: sucesso, com alertas, reprovado, erro.
+int Gravidade(int codigo) {
+    switch (codigo) {
+        case kOk:
+            return 0;
+        case kComAlertas:
+            return 1;
+        case kReprovado:
+            return 2;
+        default:
+            return 3;
     }
+}
+
+int ExecutarUm(const TVerbo& verbo, const TArgumentos& args) {
     std::ostringstream erros;
     int codigo;
     try {
@@ -75,6 +78,50 @@ int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
     }
     if (const std::string texto = erros.str(); !texto.empty()) std::cerr << Explicar(lumo::Aparar(texto)) << "\n";
     return codigo;
+}
+
+// Um arquivo de cada vez, cada resultado sob o nome do seu arquivo; com -o, a saída de cada
+// um vai para a pasta com o nome dele. Sai com o pior resultado.
+int ExecutarEmLote(const TVerbo& verbo, const TArgumentos& args) {
+    namespace fs = std::filesystem;
+    if (args.Tem("-o") && !fs::is_directory(args.Opcao("-o")))
+        throw EUsoInvalido("com vários arquivos, -o é uma pasta que já existe: " + args.Opcao("-o"));
+    int pior = kOk, aprovados = 0;
+    for (const std::string& arquivo : args.Posicionais) {
+        TArgumentos deste = args;
+        deste.Posicionais = {arquivo};
+        if (args.Tem("-o"))
+            deste.Opcoes["-o"] = (fs::path(args.Opcao("-o")) / fs::path(arquivo).stem()).string() + ".xml";
+        std::cout << "== " << arquivo << "\n" << std::flush;
+        std::cerr << std::flush;
+        const int codigo = ExecutarUm(verbo, deste);
+        if (codigo == kOk) ++aprovados;
+        if (Gravidade(codigo) > Gravidade(pior)) pior = codigo;
+    }
+    std::cout << args.Posicionais.size() << " arquivos: " << aprovados << " sem falha, "
+              << args.Posicionais.size() - static_cast<std::size_t>(aprovados) << " com falha ou alerta\n";
+    return pior;
+}
+
+int Executar(const TVerbo& verbo, const std::vector<std::string>& resto) {
+    TArgumentos args;
+    try {
+        auto marcas = verbo.Marcas;
+        marcas.insert("--help");
+        args = Analisar(resto, verbo.ComValor, marcas);
+        if (args.Tem("--help")) {
+            AjudaDoVerbo(verbo, std::cout);
+            return kOk;
+        }
+        if (!NumeroDeArquivosCerto(verbo, args)) throw EUsoInvalido("número de argumentos errado");
+        for (const auto& opcoes : verbo.Obrigatorias)
+            if (!UmaPresente(args, opcoes)) throw EUsoInvalido("falta a opção " + Alternativas(opcoes));
+        if (verbo.EmLote && args.Posicionais.size() > 1) return ExecutarEmLote(verbo, args);
+    } catch (const EUsoInvalido& e) {
+        std::cerr << "mdfe " << verbo.Nome << ": " << e.what() << "\nUso: mdfe " << verbo.Uso << "\n";
+        return kUso;
+    }
+    return ExecutarUm(verbo, args);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ struct TVerbo {
     std::set<std::string> Obrigatorias;
     std::size_t Posicionais = 1;
     std::function<int(const TArgumentos&, std::ostream& saida, std::ostream& erros)> Executar;
+    // Aceita vários ARQUIVOs e trata um de cada vez no mesmo processo (com -o, uma pasta).
+    bool EmLote = false;
 };
 
 // Verbos que trabalham só com arquivos.

@@ -126,6 +126,11 @@ const std::string kSchemas =
     "\nOs schemas vêm de --schemas, senão do PathSchemas da configuração, senão da pasta\n"
     "instalada com o programa (Schemas ao lado dele ou share/lumo-mdfe/Schemas).";
 
+const std::string kLote =
+    "\nCom vários arquivos, trata um de cada vez no mesmo processo: \"== ARQUIVO\" antes do\n"
+    "resultado de cada um, um resumo no fim e o pior código de saída; -o é então uma pasta, onde\n"
+    "cada saída leva o nome do seu arquivo com .xml.";
+
 const std::string kModulo =
     "\nO módulo PKCS#11 vem de --modulo-pkcs11 (o do fabricante do token), senão do ModuloPKCS11\n"
     "da configuração, senão todos os que o sistema conhece (p11-kit).";
@@ -133,27 +138,30 @@ const std::string kModulo =
 std::vector<TVerbo> VerbosOffline() {
     return {
         {"gerar",
-         "gerar MANIFESTO.ini [-o SAIDA.xml] [--config MOTOR.ini]",
+         "gerar MANIFESTO.ini... [-o SAIDA.xml|PASTA] [--config MOTOR.ini]",
          "Gera o XML do manifesto descrito no INI (a forma de \"mdfe ler\"). Sem -o, o XML vai para a\n"
          "saída padrão. Alertas do gerador vão para a saída de erros e o código de saída é 3; o XML\n"
-         "é escrito mesmo assim.",
+         "é escrito mesmo assim." +
+             kLote,
          {"-o", "--config"},
          {},
          {},
          1,
-         Gerar},
+         Gerar,
+         true},
         {"assinar",
-         "assinar ENTRADA.xml (--pfx ARQUIVO | --numero-serie SERIE [--modulo-pkcs11 MODULO]) [-o SAIDA.xml]\n"
-         "              [--schemas PASTA] [--config MOTOR.ini]",
+         "assinar ENTRADA.xml... (--pfx ARQUIVO | --numero-serie SERIE [--modulo-pkcs11 MODULO])\n"
+         "              [-o SAIDA.xml|PASTA] [--schemas PASTA] [--config MOTOR.ini]",
          "Gera de novo e assina o manifesto, acrescentando o QR Code: com o certificado A1 do arquivo\n"
          "PFX, ou com o A3 do token ou cartão pelo número de série (\"mdfe certificados\" lista os\n"
          "números). A senha do PFX, ou o PIN do token, vem da variável de ambiente MDFE_CERT_SENHA." +
-             kSchemas + kModulo,
+             kSchemas + kModulo + kLote,
          {"--pfx", "--numero-serie", "--modulo-pkcs11", "-o", "--schemas", "--config"},
          {},
          {"--pfx|--numero-serie"},
          1,
-         Assinar},
+         Assinar,
+         true},
         {"certificados",
          "certificados [--modulo-pkcs11 MODULO]",
          "Lista os certificados com chave privada dos tokens e cartões presentes: número de série,\n"
@@ -166,26 +174,29 @@ std::vector<TVerbo> VerbosOffline() {
          0,
          Certificados},
         {"validar",
-         "validar ARQUIVO.xml [--schemas PASTA] [--config MOTOR.ini]",
+         "validar ARQUIVO.xml... [--schemas PASTA] [--config MOTOR.ini]",
          "Valida o grupo do modal e o documento contra os schemas oficiais.\n"
          "Sai com 0 quando válido e 1 com a mensagem de falha." +
-             kSchemas,
+             kSchemas + kLote,
          {"--schemas", "--config"},
          {},
          {},
          1,
-         Validar},
+         Validar,
+         true},
         {"verificar",
-         "verificar ARQUIVO.xml [--raizes PASTA] [--config MOTOR.ini]",
+         "verificar ARQUIVO.xml... [--raizes PASTA] [--config MOTOR.ini]",
          "Confere a assinatura digital de cada manifesto do arquivo e o certificado de quem assinou: do\n"
          "emitente (raiz do CNPJ ou o CPF), válido na emissão, não autoassinado e, com --raizes (ou o\n"
          "PastaRaizes da configuração: as raízes da ICP-Brasil), com a cadeia até elas; sem as raízes,\n"
-         "diz \"certificado não verificado\". Sai com 0 ou 1 com a mensagem.",
+         "diz \"certificado não verificado\". Sai com 0 ou 1 com a mensagem." +
+             kLote,
          {"--config", "--raizes"},
          {},
          {},
          1,
-         Verificar},
+         Verificar,
+         true},
         {"ler",
          "ler ARQUIVO.xml [--config MOTOR.ini]",
          "Escreve a forma INI do manifesto do arquivo (\"mdfe gerar\" dessa saída dá o mesmo documento).",

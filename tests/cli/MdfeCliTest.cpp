@@ -109,6 +109,42 @@ TEST_F(Mdfe, SenhaErradaFalhaSemMostrarASenha) {
     EXPECT_EQ((r.saida + r.erros).find("senha-secreta-errada"), std::string::npos) << r.erros;
 }
 
+// Um lote num processo: cada arquivo sob o seu nome, a saída de cada um na pasta de -o, o
+// resumo e o pior código; um arquivo ruim não para os outros.
+TEST_F(Mdfe, VariosArquivosNumaChamada) {
+    const fs::path schemas = teste::Schemas("v3.00");
+    EXIGIR_FIXTURE(schemas);
+    const fs::path a = Arquivo("a.ini", IniCompleto());
+    const fs::path b = Arquivo("b.ini", std::regex_replace(IniCompleto(), std::regex("\nnMDF=123"), "\nnMDF=124"));
+    fs::create_directories(pasta / "gerados");
+    auto r = Rodar("gerar " + Aspas(a) + " " + Aspas(b) + " -o " + Aspas(pasta / "gerados"));
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    EXPECT_NE(teste::LerArquivo(pasta / "gerados" / "b.xml").find("<nMDF>124</nMDF>"), std::string::npos);
+    EXPECT_NE(r.saida.find("== " + a.string() + "\n"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find("2 arquivos: 2 sem falha, 0 com falha ou alerta"), std::string::npos) << r.saida;
+
+    ::setenv("MDFE_CERT_SENHA", "senha123", 1);
+    fs::create_directories(pasta / "assinados");
+    r = Rodar("assinar " + Aspas(pasta / "gerados" / "a.xml") + " " + Aspas(pasta / "gerados" / "b.xml") + " --pfx " +
+              Aspas(fs::path(MDFE_CERTS_DIR) / "empresa.pfx") + " -o " + Aspas(pasta / "assinados"));
+    ASSERT_EQ(r.codigo, 0) << r.erros;
+    std::string ruim = teste::LerArquivo(pasta / "assinados" / "a.xml");
+    ruim.replace(ruim.find("<placa>ABC1D23</placa>"), 22, "<placa>1</placa>");
+    const fs::path invalido = Arquivo("invalido.xml", ruim);
+    r = Rodar("validar " + Aspas(pasta / "assinados" / "a.xml") + " " + Aspas(invalido) + " " +
+              Aspas(pasta / "falta.xml") + " " + Aspas(pasta / "assinados" / "b.xml") + " --schemas " + Aspas(schemas));
+    EXPECT_EQ(r.codigo, 2) << r.erros;  // o pior: o arquivo que falta
+    EXPECT_NE(r.saida.find("4 arquivos: 2 sem falha, 2 com falha ou alerta"), std::string::npos) << r.saida;
+    EXPECT_NE(r.erros.find("Placa veículo (placa): o valor '1' não está no formato esperado."), std::string::npos)
+        << r.erros;
+    const auto depoisDoInvalido = r.saida.find("== " + (pasta / "assinados" / "b.xml").string());
+    ASSERT_NE(depoisDoInvalido, std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find("Válido", depoisDoInvalido), std::string::npos) << r.saida;
+
+    // Com vários arquivos, -o só pode ser uma pasta.
+    EXPECT_EQ(Rodar("gerar " + Aspas(a) + " " + Aspas(b) + " -o " + Aspas(pasta / "um.xml")).codigo, 64);
+}
+
 TEST_F(Mdfe, GerarComAlertasEscreveOArquivoESai3) {
     std::string ini = IniCompleto();
     ini = std::regex_replace(ini, std::regex("xNome=Transportes Lumo Ltda\n"), "");
@@ -195,7 +231,7 @@ TEST_F(Mdfe, UsoEAjuda) {
     EXPECT_NE(r.saida.find("mdfe regras ARQUIVO.xml"), std::string::npos);
     r = Rodar("validar --help");
     EXPECT_EQ(r.codigo, 0);
-    EXPECT_NE(r.saida.find("Uso: mdfe validar ARQUIVO.xml [--schemas PASTA]"), std::string::npos);
+    EXPECT_NE(r.saida.find("Uso: mdfe validar ARQUIVO.xml... [--schemas PASTA]"), std::string::npos);
     r = Rodar("--version");
     EXPECT_EQ(r.codigo, 0);
     EXPECT_EQ(r.saida.rfind("mdfe (Lumo MDF-e) ", 0), 0u) << r.saida;
