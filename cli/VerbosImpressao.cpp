@@ -7,11 +7,11 @@ namespace lumo::cli {
 std::vector<TVerbo> VerbosImpressao() {
     return {
         {"pdf",
-         "pdf ARQUIVO.xml [-o PASTA] [--config MOTOR.ini]",
+         "pdf ARQUIVO.xml [-o PASTA] [--paisagem] [--config MOTOR.ini]",
          "Grava o DAMDFE de cada manifesto do arquivo em PDF (CHAVE-mdfe.pdf) na pasta de -o ou na\n"
-         "pasta corrente, e escreve o nome de cada arquivo gravado.",
+         "pasta corrente, e escreve o nome de cada arquivo gravado. --paisagem: na folha A4 deitada.",
          {"-o", "--config"},
-         {},
+         {"--paisagem"},
          {},
          1,
          {}},

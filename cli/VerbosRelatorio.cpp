@@ -28,6 +28,7 @@ int Pdf(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
     TLumoMDFeDAMDFeRL relatorio;
     PrepararRelatorio(*motor, relatorio, args);
+    if (args.Tem("--paisagem")) relatorio.TipoDAMDFe = TTipoDAMDFe::tiPaisagem;
     auto& manifestos = CarregarManifestos(*motor, args.Posicionais[0]);
     for (int i = 0; i < manifestos.Count(); ++i) {
         manifestos.Items(i).ImprimirPDF();

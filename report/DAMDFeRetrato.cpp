@@ -23,7 +23,9 @@ void CampoCinza(TBanda& banda, QRectF area, const QString& legenda, const QStrin
 
 // Memo de tamanho fixo com uma linha por valor.
 void Coluna(TBanda& banda, QRectF area, const QString& titulo, const QStringList& linhas) {
-    banda.Adicionar<TRotulo>(QRectF(area.x(), area.y(), area.width(), 12), titulo, Fonte(7, true), kEsquerdaTopo);
+    // O título também encolhe para caber (as colunas estreitas da folha deitada).
+    banda.Adicionar<TRotulo>(QRectF(area.x(), area.y(), area.width(), 12), titulo,
+                             FonteQueCabe(titulo, area.width(), Fonte(7, true)), kEsquerdaTopo);
     // Uma fonte para a coluna toda, a que faz caber a linha mais larga (o CNPJ
     // alfanumérico é mais largo que o de dígitos).
     TFonte fonte = Fonte(7);
@@ -43,6 +45,50 @@ std::vector<QRectF> Partes(double x, double y, double largura, double altura, st
         x += w;
     }
     return areas;
+}
+
+// Um grupo do bloco do rodoviário: título, quantas colunas da grade ocupa em pé e deitada
+// (deitada, os grupos de muitas colunas de dados ganham largura) e as suas colunas de dados
+// (título, linhas, peso na largura).
+struct TColunaDoGrupo {
+    QString Titulo;
+    QStringList Linhas;
+    double Peso;
+};
+struct TGrupoDoRodo {
+    QString Titulo;
+    double EmPe, Deitada;
+    std::vector<TColunaDoGrupo> Colunas;
+};
+
+// Os grupos em linhas de `porLinha` colunas, na ordem; devolve quantas linhas usou.
+int MontarGrade(TBanda& banda, const std::vector<TGrupoDoRodo>& grupos, bool deitada, double largura) {
+    const double porLinha = deitada ? 4 : 2, celula = largura / porLinha, folga = 1e-6;
+    int linha = 0;
+    double coluna = 0;
+    for (const auto& g : grupos) {
+        const double ocupa = deitada ? g.Deitada : g.EmPe;
+        if (coluna + ocupa > porLinha + folga) {
+            ++linha;
+            coluna = 0;
+        }
+        const double x0 = coluna * celula + (coluna > folga ? 2 : 0);
+        const double x1 = (coluna + ocupa) * celula - (coluna + ocupa < porLinha - folga ? 2 : 0);
+        const double y = 2 + linha * 104;
+        banda.Adicionar<TPainel>(QRectF(x0, y, x1 - x0, 100));
+        banda.Adicionar<TRotulo>(QRectF(x0 + 4, y + 2, x1 - x0 - 8, 13), g.Titulo,
+                                 FonteQueCabe(g.Titulo, x1 - x0 - 8, Fonte(8, true)), kEsquerdaTopo);
+        double pesos = 0;
+        for (const auto& c : g.Colunas) pesos += c.Peso;
+        double x = x0 + 4;
+        for (const auto& c : g.Colunas) {
+            const double w = (x1 - x0 - 8) * c.Peso / pesos;
+            Coluna(banda, QRectF(x, y + 16, w, 82), c.Titulo, c.Linhas);
+            x += w;
+        }
+        coluna += ocupa;
+    }
+    return grupos.empty() ? 0 : linha + 1;
 }
 
 QString TituloModal(TModalMDFe modal) {
@@ -80,6 +126,9 @@ TfrlDAMDFeRLRetrato::TfrlDAMDFeRLRetrato(const TMDFe& mdfe, const TLumoMDFeDAMDF
                                          std::string enderecoConsulta)
     : FMDFe(mdfe), FConfig(config), FEnderecoConsulta(std::move(enderecoConsulta)) {
     FRelatorio.Titulo = "Manifesto Eletrônico de Documentos Fiscais - MDF-e";
+    // O mesmo leiaute na folha deitada: os blocos tomam a largura dela, e a lista de
+    // documentos segue em mais páginas, com o cabeçalho repetido.
+    FRelatorio.Paisagem = config.TipoDAMDFe == TTipoDAMDFe::tiPaisagem;
     CopiarMargens(FRelatorio, config);
     MontarDadosManifesto();
     MontarTotais();
@@ -193,12 +242,8 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
     bool temAverbacao = false;
     for (const auto& s : FMDFe.seg) temAverbacao = temAverbacao || s.aver.Count() > 0;
     const bool terceiraLinha = FMDFe.rodo.infANTT.infCIOT.Count() > 0 || temAverbacao;
-    // Os contratantes, quando há, numa linha inteira abaixo.
     const auto& contratantes = FMDFe.rodo.infANTT.infContratante;
-    const double yContratantes = terceiraLinha ? 314 : 210;
-    banda.Altura = contratantes.Count() > 0 ? yContratantes + 104 : terceiraLinha ? 312 : banda.Altura;
     const auto& rodo = FMDFe.rodo;
-    const double w = FRelatorio.LarguraUtil(), meio = w / 2;
 
     // Versão não informada é a do leiaute corrente (3.00), com o RNTRC em infANTT.
     const bool leiaute100 = FMDFe.infMDFe.versao > 0 && FMDFe.infMDFe.versao < 3.00;
@@ -242,31 +287,33 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
         }
     }
 
-    const auto grupo = [&](QRectF area, const QString& titulo) {
-        banda.Adicionar<TPainel>(area);
-        banda.Adicionar<TRotulo>(QRectF(area.x() + 4, area.y() + 2, area.width() - 8, 13), titulo, Fonte(8, true),
-                                 kEsquerdaTopo);
+    std::vector<TGrupoDoRodo> grupos = {
+        {"Veículo", 1, 0.8, {{"Placa", placas, 1}, {"RNTRC", rntrcs, 1}}},
+        {"Condutor", 1, 1, {{"CPF", cpfs, 1}, {"Nome", nomes, 2}}},
+        {"Vale Pedágio",
+         1,
+         1.4,
+         {{"Responsável CNPJ", pagadores, 1},
+          {"Fornecedor CNPJ", fornecedores, 1},
+          {"N. Comprovante", comprovantes, 1},
+          {"Valor (R$)", valores, 0.8}}},
+        {"Responsável pelo Seguro" + (responsavel.isEmpty() ? QString() : " - " + responsavel),
+         1,
+         0.8,
+         {{"Nome da Seguradora", seguradoras, 3}, {"Número da Apólice", apolices, 2}}},
     };
-    grupo(QRectF(0, 2, meio - 2, 100), "Veículo");
-    grupo(QRectF(meio + 2, 2, meio - 2, 100), "Condutor");
-    grupo(QRectF(0, 106, meio - 2, 100), "Vale Pedágio");
-    grupo(QRectF(meio + 2, 106, meio - 2, 100),
-          "Responsável pelo Seguro" + (responsavel.isEmpty() ? QString() : " - " + responsavel));
-
-    auto c = Partes(4, 18, meio - 10, 82, {1, 1});
-    Coluna(banda, c[0], "Placa", placas);
-    Coluna(banda, c[1], "RNTRC", rntrcs);
-    c = Partes(meio + 6, 18, meio - 10, 82, {1, 2});
-    Coluna(banda, c[0], "CPF", cpfs);
-    Coluna(banda, c[1], "Nome", nomes);
-    c = Partes(4, 122, meio - 10, 82, {1, 1, 1, 0.8});
-    Coluna(banda, c[0], "Responsável CNPJ", pagadores);
-    Coluna(banda, c[1], "Fornecedor CNPJ", fornecedores);
-    Coluna(banda, c[2], "N. Comprovante", comprovantes);
-    Coluna(banda, c[3], "Valor (R$)", valores);
-    c = Partes(meio + 6, 122, meio - 10, 82, {3, 2});
-    Coluna(banda, c[0], "Nome da Seguradora", seguradoras);
-    Coluna(banda, c[1], "Número da Apólice", apolices);
+    if (terceiraLinha) {
+        QStringList ciots, responsaveis;
+        for (const auto& ciot : FMDFe.rodo.infANTT.infCIOT) {
+            ciots << Q(ciot.CIOT);
+            responsaveis << Q(FormatarCNPJCPF(ciot.CNPJCPF));
+        }
+        grupos.push_back({"CIOT", 1, 1, {{"CIOT", ciots, 1}, {"Responsável CNPJ/CPF", responsaveis, 1}}});
+        grupos.push_back({"Averbações do Seguro",
+                          1,
+                          1,
+                          {{"Número da Apólice", apolicesDasAverbacoes, 1}, {"Número da Averbação", averbacoes, 1}}});
+    }
     if (contratantes.Count() > 0) {
         QStringList inscricoes, nomesDosContratantes, contratos, valoresGlobais;
         for (const auto& ct : contratantes) {
@@ -276,28 +323,18 @@ void TfrlDAMDFeRLRetrato::MontarRodo() {
             valoresGlobais << (ct.infContrato.vContratoGlobal > 0 ? Q(FormatarMilhar(ct.infContrato.vContratoGlobal, 2))
                                                                   : QString());
         }
-        grupo(QRectF(0, yContratantes, w, 100), "Contratantes");
-        c = Partes(4, yContratantes + 16, w - 8, 82, {1, 2, 1, 0.8});
-        Coluna(banda, c[0], "CNPJ/CPF/Id. Estrangeiro", inscricoes);
-        Coluna(banda, c[1], "Nome", nomesDosContratantes);
-        Coluna(banda, c[2], "Número do Contrato", contratos);
-        Coluna(banda, c[3], "Valor Global (R$)", valoresGlobais);
+        // Os contratantes, numa linha inteira (metade da folha deitada).
+        grupos.push_back({"Contratantes",
+                          2,
+                          2,
+                          {{"CNPJ/CPF/Id. Estrangeiro", inscricoes, 1},
+                           {"Nome", nomesDosContratantes, 2},
+                           {"Número do Contrato", contratos, 1},
+                           {"Valor Global (R$)", valoresGlobais, 0.8}}});
     }
-    if (!terceiraLinha) return;
-
-    QStringList ciots, responsaveis;
-    for (const auto& ciot : FMDFe.rodo.infANTT.infCIOT) {
-        ciots << Q(ciot.CIOT);
-        responsaveis << Q(FormatarCNPJCPF(ciot.CNPJCPF));
-    }
-    grupo(QRectF(0, 210, meio - 2, 100), "CIOT");
-    grupo(QRectF(meio + 2, 210, meio - 2, 100), "Averbações do Seguro");
-    c = Partes(4, 226, meio - 10, 82, {1, 1});
-    Coluna(banda, c[0], "CIOT", ciots);
-    Coluna(banda, c[1], "Responsável CNPJ/CPF", responsaveis);
-    c = Partes(meio + 6, 226, meio - 10, 82, {1, 1});
-    Coluna(banda, c[0], "Número da Apólice", apolicesDasAverbacoes);
-    Coluna(banda, c[1], "Número da Averbação", averbacoes);
+    // Dois grupos por linha em pé, quatro deitada.
+    const int linhas = MontarGrade(banda, grupos, FRelatorio.Paisagem, FRelatorio.LarguraUtil());
+    banda.Altura = linhas * 104 + (contratantes.Count() > 0 ? 2 : 0);
 }
 
 void TfrlDAMDFeRLRetrato::MontarAereo() {

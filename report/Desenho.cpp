@@ -40,6 +40,10 @@ void DesenharItem(QPainter& pintor, const TItemPagina& item, double dpi) {
     }
 }
 
+QPageLayout::Orientation Orientacao(const TPaginaPreparada& pagina) {
+    return pagina.Paisagem ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
 QByteArray Xmp(const TMetadadosPDF& m) {
     const auto esc = [](const QString& s) { return s.toHtmlEscaped().toUtf8(); };
     return QByteArray(
@@ -63,6 +67,8 @@ void DesenharPaginas(QPainter& pintor, QPagedPaintDevice& dispositivo, const TPa
     pintor.scale(dpi / kPixelsPorPolegada, dispositivo.logicalDpiY() / kPixelsPorPolegada);
     for (std::size_t i = 0; i < paginas.size(); ++i) {
         if (aoDesenhar) aoDesenhar(static_cast<int>(i));
+        // Cada página na sua orientação (um trabalho pode juntar documentos de várias).
+        dispositivo.setPageOrientation(Orientacao(paginas[i]));
         if (i > 0) dispositivo.newPage();
         for (const auto& item : paginas[i].Itens) DesenharItem(pintor, item, dispositivo.logicalDpiY());
     }
@@ -72,6 +78,7 @@ void DesenharPaginas(QPainter& pintor, QPagedPaintDevice& dispositivo, const TPa
 void GravarPDF(const TPaginas& paginas, QIODevice& saida, const TMetadadosPDF& metadados) {
     QPdfWriter pdf(&saida);
     pdf.setPageSize(QPageSize(QPageSize::A4));
+    if (!paginas.empty()) pdf.setPageOrientation(Orientacao(paginas.front()));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(300);
     pdf.setTitle(metadados.Titulo);

@@ -21,10 +21,10 @@ bool TemInterfaceGrafica() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-void Configurar(QPrinter& impressora, const TOpcoesImpressao& opcoes) {
+void Configurar(QPrinter& impressora, const TOpcoesImpressao& opcoes, bool paisagem) {
     impressora.setFullPage(true);
     impressora.setPageSize(QPageSize(QPageSize::A4));
-    impressora.setPageOrientation(QPageLayout::Portrait);
+    impressora.setPageOrientation(paisagem ? QPageLayout::Landscape : QPageLayout::Portrait);
     impressora.setDocName(opcoes.Metadados.Titulo);
     impressora.setCreator(opcoes.Metadados.Criador);
     if (!opcoes.ArquivoSaida.isEmpty()) {
@@ -91,7 +91,7 @@ void Previa(QPrinter& impressora, const TPaginas& paginas, const TOpcoesImpressa
 
 bool Imprimir(const TPaginas& paginas, const TOpcoesImpressao& opcoes) {
     QPrinter impressora(QPrinter::HighResolution);
-    Configurar(impressora, opcoes);
+    Configurar(impressora, opcoes, !paginas.empty() && paginas.front().Paisagem);
     if (opcoes.Previa) {
         Previa(impressora, paginas, opcoes);
         return true;

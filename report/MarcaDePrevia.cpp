@@ -6,17 +6,19 @@
 namespace lumo {
 
 void MarcarComoPrevia(TPaginas& paginas) {
-    // Da margem de baixo à de cima, na diagonal da folha A4.
-    const double angulo = -std::atan2(kAlturaA4, kLarguraA4) * 180 / std::numbers::pi;
-    const double diagonal = std::hypot(kLarguraA4, kAlturaA4);
-    TItemPagina marca;
-    marca.Texto = QString::fromUtf8(kMarcaDePrevia);
-    marca.Fonte = {"DejaVu Sans", 30, true};
-    marca.Cor = QColor(200, 0, 0, 90);
-    marca.Alinhamento = Qt::AlignCenter;
-    marca.Area = QRectF(kLarguraA4 / 2 - diagonal / 2, kAlturaA4 / 2 - 40, diagonal, 80);
-    marca.Rotacao = angulo;
-    for (auto& pagina : paginas) pagina.Itens.push_back(marca);
+    for (auto& pagina : paginas) {
+        // Do canto de baixo ao de cima, na diagonal da folha.
+        const QSizeF folha = TamanhoDaFolha(pagina.Paisagem);
+        const double diagonal = std::hypot(folha.width(), folha.height());
+        TItemPagina marca;
+        marca.Texto = QString::fromUtf8(kMarcaDePrevia);
+        marca.Fonte = {"DejaVu Sans", 30, true};
+        marca.Cor = QColor(200, 0, 0, 90);
+        marca.Alinhamento = Qt::AlignCenter;
+        marca.Area = QRectF(folha.width() / 2 - diagonal / 2, folha.height() / 2 - 40, diagonal, 80);
+        marca.Rotacao = -std::atan2(folha.height(), folha.width()) * 180 / std::numbers::pi;
+        pagina.Itens.push_back(std::move(marca));
+    }
 }
 
 }  // namespace lumo

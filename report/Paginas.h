@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -50,7 +51,13 @@ struct TItemPagina {
 
 struct TPaginaPreparada {
     std::vector<TItemPagina> Itens;
+    bool Paisagem = false;  // A4 deitada
 };
+
+// A folha A4 em pixels de relatório, em pé ou deitada.
+inline QSizeF TamanhoDaFolha(bool paisagem) {
+    return paisagem ? QSizeF(kAlturaA4, kLarguraA4) : QSizeF(kLarguraA4, kAlturaA4);
+}
 
 using TPaginas = std::vector<TPaginaPreparada>;
 

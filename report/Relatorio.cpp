@@ -204,14 +204,15 @@ TBanda& TRelatorio::NovaBanda(TTipoBanda tipo, double altura) {
 }
 
 double TRelatorio::LarguraUtil() const {
-    return kLarguraA4 - MilimetrosParaPixels(MargemEsquerda) - MilimetrosParaPixels(MargemDireita);
+    return TamanhoDaFolha(Paisagem).width() - MilimetrosParaPixels(MargemEsquerda) -
+           MilimetrosParaPixels(MargemDireita);
 }
 
 double TRelatorio::Limite() const {
     double rodapes = 0;
     for (const auto& b : FBandas)
         if (b->Tipo == TTipoBanda::Rodape && b->Habilitada) rodapes += b->Altura;
-    return kAlturaA4 - MilimetrosParaPixels(MargemInferior) - rodapes;
+    return TamanhoDaFolha(Paisagem).height() - MilimetrosParaPixels(MargemInferior) - rodapes;
 }
 
 bool TRelatorio::Liberar(TBanda& banda) {
@@ -252,6 +253,7 @@ void TRelatorio::EmitirBordas(const TBordas& b, double altura) {
 
 void TRelatorio::AbrirPagina() {
     FPaginas.emplace_back();
+    FPaginas.back().Paisagem = Paisagem;
     FY = MilimetrosParaPixels(MargemSuperior);
     for (const auto tipo : {TTipoBanda::Cabecalho, TTipoBanda::CabecalhoColuna})
         for (const auto& b : FBandas) {
@@ -272,7 +274,7 @@ void TRelatorio::FecharPagina() {
             rodapes.push_back(b.get());
             total += b->Altura;
         }
-    FY = kAlturaA4 - MilimetrosParaPixels(MargemInferior) - total;
+    FY = TamanhoDaFolha(Paisagem).height() - MilimetrosParaPixels(MargemInferior) - total;
     for (auto* b : rodapes) {
         Emitir(*b, b->Altura, true);
         FY += b->Altura;

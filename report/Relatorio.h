@@ -147,6 +147,7 @@ class TRelatorio {
   public:
     QString Titulo;
     double MargemSuperior = 8, MargemInferior = 8, MargemEsquerda = 6, MargemDireita = 5.1;  // mm
+    bool Paisagem = false;                                                                   // a folha A4 deitada
     int PrimeiraPagina = 1;
     std::function<void()> AntesDeImprimir;
     // Registros do relatório; sem evento, um registro.

@@ -55,6 +55,57 @@ TEST_F(DAMDFe, TextosNosFormatosDoLeiaute) {
         << meta;
 }
 
+// A folha deitada traz o mesmo conteúdo: os mesmos campos, a lista longa em mais páginas
+// com o cabeçalho repetido, nada escrito sobre nada, e os códigos lidos de volta.
+TEST_F(DAMDFe, PaisagemComOMesmoConteudoDoRetrato) {
+    auto mdfe = teste::Autorizado();
+    teste::PreencherCompleto(mdfe, TModalMDFe::moRodoviario);
+    mdfe.infMDFe.Id = teste::Autorizado().infMDFe.Id;
+    mdfe.infMDFeSupl = teste::Autorizado().infMDFeSupl;
+    mdfe.procMDFe = teste::Autorizado().procMDFe;
+    mdfe.Ide.nMDF = 1234;
+    auto& municipio = mdfe.infDoc.infMunDescarga.Items(0);
+    for (int d = 1; d <= 300; ++d) municipio.infNFe.New().chNFe = teste::ChaveDeTeste(55, d);
+    const auto chave = mdfe.infMDFe.Id.substr(4);
+    std::vector<std::string> esperados = {"DAMDFE",
+                                          FormatarChave(chave),
+                                          "MODAL RODOVIÁRIO DE CARGA",
+                                          "Veículo",
+                                          "Condutor",
+                                          "Vale Pedágio",
+                                          "Responsável pelo Seguro",
+                                          "Contratantes",
+                                          "Relação dos Documentos Fiscais Eletrônicos",
+                                          "Observação",
+                                          FormatarChave(teste::ChaveDeTeste(55, 300))};
+    for (const auto& c : mdfe.rodo.veicTracao.condutor) esperados.push_back(c.xNome);
+    for (const auto& ct : mdfe.rodo.infANTT.infContratante) esperados.push_back(ct.xNome);
+    for (const auto& ciot : mdfe.rodo.infANTT.infCIOT) esperados.push_back(ciot.CIOT);
+
+    relatorio.TipoDAMDFe = TTipoDAMDFe::tiRetrato;
+    const auto retrato = Compactado(TextoPdf(Pdf(mdfe)));
+    relatorio.TipoDAMDFe = TTipoDAMDFe::tiPaisagem;
+    const auto arquivo = Pdf(mdfe);
+    relatorio.TipoDAMDFe = TTipoDAMDFe::tiRetrato;
+    const auto paisagem = Compactado(TextoPdf(arquivo));
+    for (const auto& esperado : esperados) {
+        EXPECT_NE(retrato.find(esperado), std::string::npos) << "retrato: " << esperado;
+        EXPECT_NE(paisagem.find(esperado), std::string::npos) << "paisagem: " << esperado;
+    }
+    EXPECT_NE(teste::MetadadosPdf(arquivo).find("842 x 595 pts (A4)"), std::string::npos);
+    const int paginas = teste::PaginasPdf(arquivo);
+    ASSERT_GE(paginas, 2);
+    for (int p = 1; p <= paginas; ++p) {
+        const auto texto = Compactado(TextoPdf(arquivo, p));
+        EXPECT_NE(texto.find(std::to_string(p) + " / " + std::to_string(paginas)), std::string::npos) << p;
+        EXPECT_NE(texto.find("000.001.234"), std::string::npos) << "cabeçalho na página " << p;
+    }
+    for (const auto& [a, b] : teste::PalavrasSobrepostas(arquivo))
+        ADD_FAILURE() << "página " << a.pagina << ": \"" << a.texto << "\" sobre \"" << b.texto << "\"";
+    EXPECT_THAT(teste::CodigosPdf(arquivo),
+                ::testing::UnorderedElementsAre("QR-Code:" + mdfe.infMDFeSupl.qrCodMDFe, "CODE-128:" + chave));
+}
+
 TEST_F(DAMDFe, PlacasERntrcDeCadaVeiculo) {
     auto mdfe = teste::Autorizado();
     auto& semDono = mdfe.rodo.veicReboque.New();  // sem proprietário: vale o RNTRC de infANTT
