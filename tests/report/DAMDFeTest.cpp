@@ -153,16 +153,23 @@ TEST_F(DAMDFe, ModalAquaviarioMostraEmbarcacaoETerminais) {
 }
 
 TEST_F(DAMDFe, CodigosDeBarrasDecodificados) {
-    auto mdfe = teste::Autorizado();
-    const auto codigos = teste::CodigosPdf(Pdf(mdfe));
-    EXPECT_THAT(codigos, ::testing::UnorderedElementsAre("QR-Code:" + mdfe.infMDFeSupl.qrCodMDFe,
-                                                         "CODE-128:" + mdfe.infMDFe.Id.substr(4)));
-    mdfe.infMDFeSupl.qrCodMDFe = "  ";
-    EXPECT_THAT(teste::CodigosPdf(Pdf(mdfe)), ::testing::ElementsAre("CODE-128:" + mdfe.infMDFe.Id.substr(4)));
-    // A chave do CNPJ alfanumérico, nos subconjuntos A e C, lida de volta inteira.
-    const std::string alfanumerica = "41261212ABC34501DE35580010000000011104521013";
-    mdfe.infMDFe.Id = "MDFe" + alfanumerica;
-    EXPECT_THAT(teste::CodigosPdf(Pdf(mdfe)), ::testing::ElementsAre("CODE-128:" + alfanumerica));
+    for (const auto tipo : {TTipoDAMDFe::tiRetrato, TTipoDAMDFe::tiPaisagem}) {
+        SCOPED_TRACE(tipo == TTipoDAMDFe::tiPaisagem ? "paisagem" : "retrato");
+        relatorio.TipoDAMDFe = tipo;
+        auto mdfe = teste::Autorizado();
+        const auto codigos = teste::CodigosPdf(Pdf(mdfe));
+        EXPECT_THAT(codigos, ::testing::UnorderedElementsAre("QR-Code:" + mdfe.infMDFeSupl.qrCodMDFe,
+                                                             "CODE-128:" + mdfe.infMDFe.Id.substr(4)));
+        // A chave do CNPJ alfanumérico, nos subconjuntos A e C, lida de volta inteira.
+        const std::string alfanumerica = "41261212ABC34501DE35580010000000011104521013";
+        mdfe.infMDFe.Id = "MDFe" + alfanumerica;
+        EXPECT_THAT(
+            teste::CodigosPdf(Pdf(mdfe)),
+            ::testing::UnorderedElementsAre("QR-Code:" + mdfe.infMDFeSupl.qrCodMDFe, "CODE-128:" + alfanumerica));
+        mdfe.infMDFeSupl.qrCodMDFe = "  ";
+        EXPECT_THAT(teste::CodigosPdf(Pdf(mdfe)), ::testing::ElementsAre("CODE-128:" + alfanumerica));
+    }
+    relatorio.TipoDAMDFe = TTipoDAMDFe::tiRetrato;
 }
 
 TEST_F(DAMDFe, MarcasDaSituacao) {
