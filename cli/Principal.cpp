@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "cli/Explicacao.h"
@@ -84,8 +85,16 @@ int ExecutarUm(const TVerbo& verbo, const TArgumentos& args) {
 // um vai para a pasta com o nome dele. Sai com o pior resultado.
 int ExecutarEmLote(const TVerbo& verbo, const TArgumentos& args) {
     namespace fs = std::filesystem;
-    if (args.Tem("-o") && !fs::is_directory(args.Opcao("-o")))
-        throw EUsoInvalido("com vários arquivos, -o é uma pasta que já existe: " + args.Opcao("-o"));
+    if (args.Tem("-o")) {
+        if (!fs::is_directory(args.Opcao("-o")))
+            throw EUsoInvalido("com vários arquivos, -o é uma pasta que já existe: " + args.Opcao("-o"));
+        // Dois arquivos de mesmo nome gravariam a mesma saída, e um se perderia.
+        std::set<std::string> nomes;
+        for (const std::string& arquivo : args.Posicionais)
+            if (!nomes.insert(fs::path(arquivo).stem().string()).second)
+                throw EUsoInvalido("dois arquivos com o nome " + fs::path(arquivo).stem().string() +
+                                   ": as saídas em -o teriam o mesmo nome");
+    }
     int pior = kOk, aprovados = 0;
     for (const std::string& arquivo : args.Posicionais) {
         TArgumentos deste = args;
@@ -93,7 +102,6 @@ int ExecutarEmLote(const TVerbo& verbo, const TArgumentos& args) {
         if (args.Tem("-o"))
             deste.Opcoes["-o"] = (fs::path(args.Opcao("-o")) / fs::path(arquivo).stem()).string() + ".xml";
         std::cout << "== " << arquivo << "\n" << std::flush;
-        std::cerr << std::flush;
         const int codigo = ExecutarUm(verbo, deste);
         if (codigo == kOk) ++aprovados;
         if (Gravidade(codigo) > Gravidade(pior)) pior = codigo;

@@ -143,6 +143,11 @@ TEST_F(Mdfe, VariosArquivosNumaChamada) {
 
     // Com vários arquivos, -o só pode ser uma pasta.
     EXPECT_EQ(Rodar("gerar " + Aspas(a) + " " + Aspas(b) + " -o " + Aspas(pasta / "um.xml")).codigo, 64);
+    fs::create_directories(pasta / "outra");
+    fs::copy_file(a, pasta / "outra" / "a.ini");  // mesmo nome: uma saída apagaria a outra
+    EXPECT_EQ(
+        Rodar("gerar " + Aspas(a) + " " + Aspas(pasta / "outra" / "a.ini") + " -o " + Aspas(pasta / "gerados")).codigo,
+        64);
 }
 
 TEST_F(Mdfe, GerarComAlertasEscreveOArquivoESai3) {
