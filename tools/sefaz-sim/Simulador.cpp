@@ -125,12 +125,17 @@ TRespostaHttp TSimuladorSefaz::Tratar(const TPedidoHttp& pedido) {
     }
     // Só elementos e texto: o que estiver em comentários ou instruções nunca é pedido.
     const std::string corpo = TextoDeLeitura(pedido.corpo);
+    const bool paralisado = std::chrono::steady_clock::now() < FOpcoes.paralisadoAte;
+    if (paralisado && corpo.find("consStatServMDFe") == std::string::npos) {
+        resposta.derrubar = true;
+        return resposta;
+    }
     const std::string dados = TextoDeLeitura(ExtrairConteudoTag(corpo, "mdfeDadosMsg"));
     const std::string cUF = ExtrairConteudoTag(corpo, "cUF");
     if (ApararVista(dados).substr(0, 1) != "<")
         resposta = RecepcaoSincrona(dados, cUF, pedido.cnpjCliente);
     else if (dados.find("<consStatServMDFe") != std::string::npos)
-        resposta = StatusServico(dados, cUF);
+        resposta = StatusServico(dados, cUF, paralisado);
     else if (dados.find("<enviMDFe") != std::string::npos)
         resposta = RecepcaoLote(dados, cUF, pedido.cnpjCliente);
     else if (dados.find("<consReciMDFe") != std::string::npos)
@@ -167,12 +172,14 @@ std::string TSimuladorSefaz::Validar(const std::string& xml, const std::string& 
                                                                        : erro;
 }
 
-TRespostaHttp TSimuladorSefaz::StatusServico(const std::string& pedido, const std::string& cUF) const {
+TRespostaHttp TSimuladorSefaz::StatusServico(const std::string& pedido, const std::string& cUF, bool paralisado) const {
     const std::string tpAmb = ExtrairConteudoTag(pedido, "tpAmb");
     std::string ret = std::string("<retConsStatServMDFe versao=\"3.00\" xmlns=\"") + kNameSpaceMDFe + "\"><tpAmb>" +
                       (tpAmb.empty() ? "2" : tpAmb) + "</tpAmb><verAplic>SEFAZSIM-1.0</verAplic>";
     if (const std::string erro = Validar(pedido, "consStatServMDFe_v3.00.xsd"); !erro.empty())
         ret += "<cStat>215</cStat><xMotivo>Rejeicao: Falha no schema XML</xMotivo>";
+    else if (paralisado)
+        ret += "<cStat>108</cStat><xMotivo>Servico Paralisado Momentaneamente (curto prazo)</xMotivo>";
     else
         ret += "<cStat>107</cStat><xMotivo>Servico em Operacao</xMotivo>";
     ret += "<cUF>" + (cUF.empty() ? std::string("43") : cUF) + "</cUF><dhRecbto>" + AgoraBrasilia() +

@@ -6,6 +6,7 @@
 // testes do transporte pode também responder devagar, com falha SOAP 500, com
 // redirecionamento ou derrubando a conexão.
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,6 +39,9 @@ struct TOpcoesSimulador {
     bool lotesAtivos = false;
     // O dia das regras da autoridade (vigência e idade das chaves); sem ele, hoje em Brasília.
     std::optional<TDataHora> hoje;
+    // Até este instante a autoridade está paralisada: a consulta de situação responde 108 e os
+    // demais serviços fecham a conexão sem resposta; depois, volta ao normal.
+    std::chrono::steady_clock::time_point paralisadoAte{};
 };
 
 class TSimuladorSefaz {
@@ -56,7 +60,7 @@ class TSimuladorSefaz {
     TRespostaHttp Responder(const std::string& servico, const std::string& resultado, const std::string& corpo) const;
     // Vazio quando válido (ou sem pasta de schemas); senão a mensagem do validador.
     std::string Validar(const std::string& xml, const std::string& schema) const;
-    TRespostaHttp StatusServico(const std::string& pedido, const std::string& cUF) const;
+    TRespostaHttp StatusServico(const std::string& pedido, const std::string& cUF, bool paralisado) const;
     // `cnpjCliente`: o do certificado da conexão (vazio: sem certificado de cliente).
     TRespostaHttp RecepcaoLote(const std::string& pedido, const std::string& cUF, const std::string& cnpjCliente);
     TRespostaHttp RecepcaoSincrona(const std::string& pedido, const std::string& cUF, const std::string& cnpjCliente);

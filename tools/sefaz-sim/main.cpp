@@ -26,7 +26,8 @@ constexpr const char* kUso =
     "uso: sefaz-sim --certificado servidor.crt --chave servidor.key --ac-clientes ac.crt\n"
     "                [--porta N] [--schemas PASTA] [--tmed S] [--duracao S]\n"
     "                [--modo normal|lento|500|redirecionar|derrubar] [--atraso MS] [--destino URL]\n"
-    "                [--processamento N] [--lotes desativados|ativos] [--hoje AAAA-MM-DD]\n";
+    "                [--processamento N] [--lotes desativados|ativos] [--hoje AAAA-MM-DD]\n"
+    "                [--paralisado S]\n";
 
 lumo::sim::TModoSimulador Modo(const std::string& nome) {
     using enum lumo::sim::TModoSimulador;
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
             opcoes.hoje = lumo::TDataHora::LerDataIso(hoje);
             if (!opcoes.hoje) throw std::invalid_argument("--hoje espera AAAA-MM-DD: " + hoje);
         }
+        // Os primeiros S segundos: a autoridade paralisada (108 na situação, silêncio no resto).
+        opcoes.paralisadoAte =
+            std::chrono::steady_clock::now() + std::chrono::seconds(std::stoi(valor("--paralisado", "0")));
         lumo::sim::TSimuladorSefaz simulador(opcoes);
         lumo::sim::TServidorTls servidor(
             valor("--certificado"), valor("--chave"), valor("--ac-clientes"),
