@@ -5,6 +5,8 @@
 #include "cli/Motor.h"
 #include "cli/Verbos.h"
 #include "core/Excecoes.h"
+#include "engine/Contingencia.h"
+#include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
 
 namespace lumo::cli {
@@ -24,6 +26,8 @@ int Gerar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
     motor->Manifestos().LoadFromIni(LerArquivo(args.Posicionais[0]));
     TManifesto& item = motor->Manifestos().Items(0);
+    // A autoridade fora do ar: a emissão em contingência (tpEmis 2 na chave e em ide).
+    if (args.Tem("--contingencia")) item.MDFe().Ide.tpEmis = TkmrTipoEmissao::teContingencia;
     Entregar(args, item.GerarXML(), saida);
     if (item.Alertas().empty()) return kOk;
     erros << item.Alertas() << "\n";
@@ -98,6 +102,23 @@ int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros)
     return kOk;
 }
 
+// Os de contingência da pasta ainda sem protocolo, com as horas que restam para transmitir.
+int Pendentes(const TArgumentos& args, std::ostream& saida, std::ostream&) {
+    auto motor = CriarMotor(args);
+    const auto pendentes = PendentesDeTransmissao(*motor, args.Posicionais[0], motor->Agora());
+    for (const auto& p : pendentes) {
+        saida << p.Chave << "  emitido " << p.Emissao.Formatar("dd/mm/yyyy hh:nn") << "  ";
+        if (p.HorasRestantes < 0)
+            saida << "PRAZO VENCIDO: transmita já e fale com o fisco";
+        else
+            saida << "restam " << static_cast<int>(p.HorasRestantes) << " h"
+                  << (p.HorasRestantes < kHorasDeAviso ? " — ATENÇÃO: menos de 24 horas" : "");
+        saida << "  " << p.Arquivo << "\n";
+    }
+    if (pendentes.empty()) saida << "Nenhum manifesto em contingência aguardando transmissão.\n";
+    return kOk;
+}
+
 int Ler(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args);
     CarregarManifestos(*motor, args.Posicionais[0]).GerarIni(saida);
@@ -138,13 +159,14 @@ const std::string kModulo =
 std::vector<TVerbo> VerbosOffline() {
     return {
         {"gerar",
-         "gerar MANIFESTO.ini... [-o SAIDA.xml|PASTA] [--config MOTOR.ini]",
+         "gerar MANIFESTO.ini... [-o SAIDA.xml|PASTA] [--contingencia] [--config MOTOR.ini]",
          "Gera o XML do manifesto descrito no INI (a forma de \"mdfe ler\"). Sem -o, o XML vai para a\n"
          "saída padrão. Alertas do gerador vão para a saída de erros e o código de saída é 3; o XML\n"
-         "é escrito mesmo assim." +
+         "é escrito mesmo assim. --contingencia: emissão em contingência (tpEmis 2), com a autoridade\n"
+         "fora do ar; o DAMDFE sai com o aviso, e o manifesto deve ser transmitido em 168 horas." +
              kLote,
          {"-o", "--config"},
-         {},
+         {"--contingencia"},
          {},
          1,
          Gerar,
@@ -197,6 +219,16 @@ std::vector<TVerbo> VerbosOffline() {
          1,
          Verificar,
          true},
+        {"pendentes",
+         "pendentes PASTA [--config MOTOR.ini]",
+         "Lista os manifestos em contingência da pasta que ainda não têm protocolo, com as horas que\n"
+         "restam das 168 para transmiti-los (\"mdfe enviar\"); avisa os de menos de 24 horas e os\n"
+         "de prazo vencido.",
+         {"--config"},
+         {},
+         {},
+         1,
+         Pendentes},
         {"ler",
          "ler ARQUIVO.xml [--config MOTOR.ini]",
          "Escreve a forma INI do manifesto do arquivo (\"mdfe gerar\" dessa saída dá o mesmo documento).",

@@ -158,7 +158,9 @@ const std::string& TManifesto::GerarXML() {
     w.VersaoDF = conf.Geral().VersaoDF;
     w.ModeloDF = "58";
     w.tpAmb = conf.WebServices().Ambiente;
-    w.tpEmis = conf.Geral().FormaEmissao;
+    // A forma de emissão da configuração vale para o manifesto novo; o emitido em contingência
+    // segue em contingência quando é gerado de novo (para assinar ou transmitir depois).
+    w.tpEmis = MDFe().Ide.tpEmis != TkmrTipoEmissao::teNormal ? MDFe().Ide.tpEmis : conf.Geral().FormaEmissao;
     w.IdCSRT = conf.RespTec().IdCSRT;
     w.CSRT = conf.RespTec().CSRT;
     w.GerarXml();

@@ -490,6 +490,70 @@ TEST_F(Mdfe, LoteRecusadoPelaAutoridadeIndicaOEnvioSincrono) {
         << r.erros;
 }
 
+// A autoridade paralisada: a situação diz 108 e o envio não passa; o manifesto sai em
+// contingência, aparece nos pendentes com o prazo, e com o serviço de volta é transmitido
+// com os mesmos bytes assinados.
+TEST_F(Mdfe, ContingenciaComAAutoridadeParalisada) {
+    const fs::path schemas = teste::Schemas("v3.00");
+    EXIGIR_FIXTURE(schemas);
+    sim::TOpcoesSimulador opcoes;
+    opcoes.pastaSchemas = schemas.string();
+    opcoes.paralisadoAte = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    opcoes.hoje = teste::DiaDosExemplos();
+    sim::TSimuladorSefaz simulador{opcoes};
+    sim::TServidorTls servidor(Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
+                               [&](const sim::TPedidoHttp& p) { return simulador.Atender(p); });
+    const std::string comConfig = " --config " + Aspas(ConfigDoSimulador(servidor));
+    ::setenv("MDFE_CERT_SENHA", "senha123", 1);
+
+    auto r = Rodar("status" + comConfig);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_NE(r.saida.find("108 - Servico Paralisado Momentaneamente"), std::string::npos) << r.saida << r.erros;
+
+    // Emitido há 150 horas: menos de um dia para transmitir.
+    const std::string emissao =
+        TDataHora::Agora().SomarMilissegundos(-150LL * 3'600'000).Formatar("dd/mm/yyyy hh:nn:ss");
+    const fs::path ini =
+        Arquivo("c.ini", std::regex_replace(IniCompleto(), std::regex("\ndhEmi=[^\n]*"), "\ndhEmi=" + emissao));
+    fs::create_directories(pasta / "contingencia");
+    const fs::path xml = pasta / "contingencia" / "m.xml";
+    ASSERT_EQ(Rodar("gerar " + Aspas(ini) + " --contingencia -o " + Aspas(xml) + comConfig).codigo, 0);
+    ASSERT_EQ(
+        Rodar("assinar " + Aspas(xml) + " --pfx " + Aspas(Certificado("empresa.pfx")) + " -o " + Aspas(xml) + comConfig)
+            .codigo,
+        0);
+    const std::string assinado = teste::LerArquivo(xml);
+    EXPECT_NE(assinado.find("<tpEmis>2</tpEmis>"), std::string::npos);
+    // O QR Code de contingência leva a chave assinada com o certificado do emitente.
+    std::smatch qr;
+    ASSERT_TRUE(std::regex_search(assinado, qr, std::regex("chMDFe=([0-9]{44})&tpAmb=2&sign=([A-Za-z0-9+/=]+)")))
+        << assinado;
+    std::ofstream(pasta / "chave.txt", std::ios::binary) << qr[1].str();
+    std::ofstream(pasta / "sign.b64") << qr[2].str() << "\n";
+    const std::string verificar = "openssl base64 -d -A -in " + Aspas(pasta / "sign.b64") + " -out " +
+                                  Aspas(pasta / "sign.bin") + " && openssl x509 -in " +
+                                  Aspas(Certificado("empresa.crt")) + " -pubkey -noout > " + Aspas(pasta / "pub.pem") +
+                                  " && openssl dgst -sha1 -verify " + Aspas(pasta / "pub.pem") + " -signature " +
+                                  Aspas(pasta / "sign.bin") + " " + Aspas(pasta / "chave.txt") + " >/dev/null";
+    EXPECT_EQ(std::system(verificar.c_str()), 0) << "a assinatura do QR Code não confere com o certificado";
+    const auto inicio = assinado.find("<MDFe"), fim = assinado.find("</MDFe>") + 7;
+    const std::string bytesAssinados = assinado.substr(inicio, fim - inicio);
+
+    r = Rodar("pendentes " + Aspas(pasta / "contingencia") + comConfig);
+    EXPECT_EQ(r.codigo, 0);
+    EXPECT_NE(r.saida.find("ATENÇÃO: menos de 24 horas"), std::string::npos) << r.saida;
+    EXPECT_EQ(Rodar("enviar " + Aspas(xml) + comConfig).codigo, 2);  // sem resposta da autoridade
+
+    simulador.Opcoes().paralisadoAte = {};
+    r = Rodar("enviar " + Aspas(xml) + comConfig);
+    ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
+    const std::string processado = teste::LerArquivo(xml);
+    EXPECT_NE(processado.find("<protMDFe"), std::string::npos);
+    EXPECT_NE(processado.find(bytesAssinados), std::string::npos) << "o documento transmitido mudou";
+    r = Rodar("pendentes " + Aspas(pasta / "contingencia") + comConfig);
+    EXPECT_NE(r.saida.find("Nenhum manifesto em contingência aguardando transmissão."), std::string::npos) << r.saida;
+}
+
 TEST_F(Mdfe, PastaQueNaoPodeSerCriadaNaoEscondeAAutorizacao) {
     const fs::path schemas = teste::Schemas("v3.00");
     EXIGIR_FIXTURE(schemas);

@@ -1,0 +1,30 @@
+#pragma once
+
+// Manifestos emitidos em contingência, que valem sem protocolo só até serem transmitidos:
+// a autoridade dá 168 horas desde a emissão.
+
+#include <string>
+#include <vector>
+
+#include "core/DataHora.h"
+
+namespace lumo {
+
+class TLumoMDFe;
+
+inline constexpr int kHorasParaTransmitir = 168;
+// Abaixo disto, quem emite é avisado.
+inline constexpr int kHorasDeAviso = 24;
+
+struct TPendenteDeTransmissao {
+    std::string Arquivo, Chave;
+    TDataHora Emissao;
+    double HorasRestantes = 0;  // negativas: o prazo passou
+};
+
+// Os manifestos em contingência ainda sem protocolo entre os XML da pasta, do prazo mais
+// curto ao mais longo; os arquivos que não são manifestos ficam de fora.
+std::vector<TPendenteDeTransmissao> PendentesDeTransmissao(TLumoMDFe& motor, const std::string& pasta,
+                                                           const TDataHora& agora);
+
+}  // namespace lumo
