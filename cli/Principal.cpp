@@ -85,12 +85,13 @@ int ExecutarUm(const TVerbo& verbo, const TArgumentos& args) {
 // um vai para a pasta com o nome dele. Sai com o pior resultado.
 int ExecutarEmLote(const TVerbo& verbo, const TArgumentos& args) {
     namespace fs = std::filesystem;
+    const bool renomear = args.Tem("-o") && !verbo.SaidaEmPasta;
     if (args.Tem("-o")) {
         if (!fs::is_directory(args.Opcao("-o")))
             throw EUsoInvalido("com vários arquivos, -o é uma pasta que já existe: " + args.Opcao("-o"));
         // Dois arquivos de mesmo nome gravariam a mesma saída, e um se perderia.
         std::set<std::string> nomes;
-        for (const std::string& arquivo : args.Posicionais)
+        for (const std::string& arquivo : renomear ? args.Posicionais : std::vector<std::string>{})
             if (!nomes.insert(fs::path(arquivo).stem().string()).second)
                 throw EUsoInvalido("dois arquivos com o nome " + fs::path(arquivo).stem().string() +
                                    ": as saídas em -o teriam o mesmo nome");
@@ -99,8 +100,7 @@ int ExecutarEmLote(const TVerbo& verbo, const TArgumentos& args) {
     for (const std::string& arquivo : args.Posicionais) {
         TArgumentos deste = args;
         deste.Posicionais = {arquivo};
-        if (args.Tem("-o"))
-            deste.Opcoes["-o"] = (fs::path(args.Opcao("-o")) / fs::path(arquivo).stem()).string() + ".xml";
+        if (renomear) deste.Opcoes["-o"] = (fs::path(args.Opcao("-o")) / fs::path(arquivo).stem()).string() + ".xml";
         std::cout << "== " << arquivo << "\n" << std::flush;
         const int codigo = ExecutarUm(verbo, deste);
         if (codigo == kOk) ++aprovados;

@@ -26,6 +26,8 @@ struct TVerbo {
     std::function<int(const TArgumentos&, std::ostream& saida, std::ostream& erros)> Executar;
     // Aceita vários ARQUIVOs e trata um de cada vez no mesmo processo (com -o, uma pasta).
     bool EmLote = false;
+    // O -o do verbo já é uma pasta, onde cada arquivo grava com o seu próprio nome (o PDF).
+    bool SaidaEmPasta = false;
 };
 
 // Verbos que trabalham só com arquivos.

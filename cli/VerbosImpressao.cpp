@@ -7,14 +7,18 @@ namespace lumo::cli {
 std::vector<TVerbo> VerbosImpressao() {
     return {
         {"pdf",
-         "pdf ARQUIVO.xml [-o PASTA] [--paisagem] [--config MOTOR.ini]",
+         "pdf ARQUIVO.xml... [-o PASTA] [--paisagem] [--config MOTOR.ini]",
          "Grava o DAMDFE de cada manifesto do arquivo em PDF (CHAVE-mdfe.pdf) na pasta de -o ou na\n"
-         "pasta corrente, e escreve o nome de cada arquivo gravado. --paisagem: na folha A4 deitada.",
+         "pasta corrente, e escreve o nome de cada arquivo gravado. --paisagem: na folha A4 deitada.\n"
+         "Com vários arquivos, um de cada vez no mesmo processo, com \"== ARQUIVO\" antes de cada\n"
+         "resultado, um resumo no fim e o pior código de saída.",
          {"-o", "--config"},
          {"--paisagem"},
          {},
          1,
-         {}},
+         {},
+         true,
+         true},
         {"pdf-evento",
          "pdf-evento EVENTO.xml [--manifesto ARQUIVO.xml] [-o PASTA] [--config MOTOR.ini]",
          "Grava a impressão do evento em PDF (ID-procEventoMDFe.pdf); com --manifesto, os blocos do\n"

@@ -631,6 +631,21 @@ TEST_F(Mdfe, PdfDoManifestoEDoEvento) {
     const auto codigos = teste::CodigosPdf(pdf.string());
     EXPECT_NE(std::find(codigos.begin(), codigos.end(), "CODE-128:" + chave), codigos.end());
 
+    // Dois manifestos num processo, na folha deitada: cada PDF com o nome da sua chave.
+    const fs::path outra =
+        teste::Fixture("samples/spedda_mdfeProc_v300_signed_prod_24210240783110000191580010000004731520374563.xml");
+    if (fs::exists(outra)) {
+        fs::create_directories(pasta / "lote");
+        r = Rodar("pdf " + Aspas(amostra) + " " + Aspas(outra) + " --paisagem -o " + Aspas(pasta / "lote"));
+        ASSERT_EQ(r.codigo, 0) << r.erros;
+        EXPECT_NE(r.saida.find("2 arquivos: 2 sem falha"), std::string::npos) << r.saida;
+        for (const char* k :
+             {"32210717781119000141580010000001211000000003", "24210240783110000191580010000004731520374563"})
+            EXPECT_NE(teste::MetadadosPdf((pasta / "lote" / (std::string(k) + "-mdfe.pdf")).string()).find("842 x 595"),
+                      std::string::npos)
+                << k;
+    }
+
     // O evento do arquivo, trocado para a chave da amostra, sai com os blocos do manifesto.
     std::string evento = teste::LerArquivo(encerramento);
     const std::string chaveEvento = ConteudoDoElemento(evento, "chMDFe");
