@@ -35,7 +35,7 @@ void Coluna(TBanda& banda, QRectF area, const QString& titulo, const QStringList
 }
 
 // Divide a largura em partes proporcionais aos pesos, a partir de `x`.
-std::vector<QRectF> Partes(double x, double y, double largura, double altura, std::initializer_list<double> pesos) {
+std::vector<QRectF> Partes(double x, double y, double largura, double altura, const std::vector<double>& pesos) {
     double soma = 0;
     for (const double p : pesos) soma += p;
     std::vector<QRectF> areas;
@@ -78,14 +78,11 @@ int MontarGrade(TBanda& banda, const std::vector<TGrupoDoRodo>& grupos, bool dei
         banda.Adicionar<TPainel>(QRectF(x0, y, x1 - x0, 100));
         banda.Adicionar<TRotulo>(QRectF(x0 + 4, y + 2, x1 - x0 - 8, 13), g.Titulo,
                                  FonteQueCabe(g.Titulo, x1 - x0 - 8, Fonte(8, true)), kEsquerdaTopo);
-        double pesos = 0;
-        for (const auto& c : g.Colunas) pesos += c.Peso;
-        double x = x0 + 4;
-        for (const auto& c : g.Colunas) {
-            const double w = (x1 - x0 - 8) * c.Peso / pesos;
-            Coluna(banda, QRectF(x, y + 16, w, 82), c.Titulo, c.Linhas);
-            x += w;
-        }
+        std::vector<double> pesos;
+        for (const auto& c : g.Colunas) pesos.push_back(c.Peso);
+        const auto areas = Partes(x0 + 4, y + 16, x1 - x0 - 8, 82, pesos);
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            Coluna(banda, areas[i], g.Colunas[i].Titulo, g.Colunas[i].Linhas);
         coluna += ocupa;
     }
     return grupos.empty() ? 0 : linha + 1;
