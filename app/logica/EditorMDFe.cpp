@@ -4,6 +4,15 @@ namespace lumo::app {
 
 using banco::TEstadoDataset;
 
+namespace {
+
+bool EmEdicaoOuInsercao(const banco::TDataset& tb) {
+    const auto estado = tb.State();
+    return estado == TEstadoDataset::dsEdit || estado == TEstadoDataset::dsInsert;
+}
+
+}  // namespace
+
 bool GuardaDaSituacao(banco::TDM1& dm, IDialogos& dialogos) {
     auto& tb = dm.TbMDFE;
     if (!tb.Active() || tb.FieldByName("Status").AsString().empty()) return true;
@@ -14,8 +23,7 @@ bool GuardaDaSituacao(banco::TDM1& dm, IDialogos& dialogos) {
 
 bool ManifestoEditavel(banco::TDM1& dm, IDialogos& dialogos) {
     auto& tb = dm.TbMDFE;
-    const auto estado = tb.State();
-    if (estado == TEstadoDataset::dsEdit || estado == TEstadoDataset::dsInsert) return true;
+    if (EmEdicaoOuInsercao(tb)) return true;
     if (!GuardaDaSituacao(dm, dialogos)) return false;
     if (!tb.Active() || tb.IsEmpty()) {
         dialogos.Mensagem("A MDF-e não está em edição ou inserção");
@@ -40,8 +48,7 @@ std::optional<QString> TEditorMDFe::FiltrarTecla(const QString& texto) {
 }
 
 bool TEditorMDFe::EmEdicao() const {
-    const auto estado = FDM.TbMDFE.State();
-    return estado == TEstadoDataset::dsEdit || estado == TEstadoDataset::dsInsert;
+    return EmEdicaoOuInsercao(FDM.TbMDFE);
 }
 
 void TEditorMDFe::Salvar() {
