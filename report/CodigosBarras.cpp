@@ -3,11 +3,11 @@
 #include <qrencode.h>
 #include <zint.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "core/Excecoes.h"
 #include "core/Posse.h"
+#include "core/Texto.h"
 #include "report/detalhe/Code128.h"
 
 namespace lumo {
@@ -22,15 +22,11 @@ QImage ImagemDosModulos(const std::vector<bool>& modulos) {
     return imagem;
 }
 
-bool SoDigitos(const std::string& texto) {
-    return std::all_of(texto.begin(), texto.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 QImage ImagemCode128(const std::string& digitos) {
     // Com letras (a chave do CNPJ alfanumérico), os subconjuntos A e C da nota técnica.
-    if (!SoDigitos(digitos)) return ImagemDosModulos(ModulosCode128(SimbolosCode128AC(digitos)));
+    if (!SaoDigitos(digitos)) return ImagemDosModulos(ModulosCode128(SimbolosCode128AC(digitos)));
     TPosse<zint_symbol, ZBarcode_Delete> simbolo(ZBarcode_Create());
     if (!simbolo) throw ELumoDFeException("Code 128: sem memória");
     simbolo->symbology = BARCODE_CODE128;
