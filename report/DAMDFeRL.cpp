@@ -87,7 +87,7 @@ std::string TLumoMDFeDAMDFeRL::Portal(const TMDFe& mdfe) const {
 TPaginas TLumoMDFeDAMDFeRL::PaginasDAMDFe(const TMDFe& mdfe) const {
     TfrlDAMDFeRLRetrato layout(mdfe, *this, Portal(mdfe));
     TPaginas paginas = layout.Relatorio().Preparar();
-    if (mdfe.procMDFe.nProt.empty() && Protocolo.empty() && mdfe.Ide.tpEmis == TkmrTipoEmissao::teNormal)
+    if (mdfe.procMDFe.nProt.empty() && Protocolo.empty() && !EmContingenciaSemProtocolo(mdfe))
         MarcarComoPrevia(paginas);
     return paginas;
 }

@@ -416,7 +416,7 @@ void TfrlDAMDFeRLRetrato::MontarAquav() {
 
 void TfrlDAMDFeRLRetrato::MontarDocumentos() {
     using enum TDadoExtraDAMDFe;
-    const bool relacao = FConfig.ImprimeDadosExtras.contains(deRelacaoDFe);
+    const bool relacao = FConfig.ImprimeDadosExtras.contains(deRelacaoDFe) || EmContingenciaSemProtocolo(FMDFe);
     const double w = FRelatorio.LarguraUtil(), meio = w / 2;
 
     auto& titulos = FRelatorio.NovaBanda(TTipoBanda::CabecalhoColuna, 34);

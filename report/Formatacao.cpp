@@ -169,14 +169,16 @@ std::string TextoObservacao(std::string_view infCpl) {
     return saida;
 }
 
+bool EmContingenciaSemProtocolo(const TMDFe& mdfe) {
+    return mdfe.Ide.tpEmis != TkmrTipoEmissao::teNormal && mdfe.procMDFe.nProt.empty();
+}
+
 TLinhaProtocolo LinhaProtocolo(const TMDFe& mdfe, std::string_view protocolo) {
     const auto& proc = mdfe.procMDFe;
-    if (mdfe.Ide.tpEmis != TkmrTipoEmissao::teNormal) {
-        if (!proc.nProt.empty()) return {ProtocoloComData(proc), false};
+    if (EmContingenciaSemProtocolo(mdfe))
         return {"EMISSÃO EM CONTINGÊNCIA. Obrigatória a autorização em 168 horas após esta Emissão (" +
                     mdfe.Ide.dhEmi.Formatar("dd/mm/yyyy hh:nn") + ")",
                 true};
-    }
     if (!protocolo.empty()) return {std::string(protocolo), false};
     // Recusado (611...) ou não enviado: não há autorização, nem data para mostrar.
     if (proc.nProt.empty()) return {};
@@ -186,7 +188,8 @@ TLinhaProtocolo LinhaProtocolo(const TMDFe& mdfe, std::string_view protocolo) {
 TMarcas MarcasDAMDFe(const TMDFe& mdfe, bool cancelada, bool encerrado) {
     TMarcas marcas;
     const int cStat = mdfe.procMDFe.cStat;
-    if (cStat < 1)
+    // O de contingência vale sem ter ido à autoridade: o aviso dele está no lugar do protocolo.
+    if (cStat < 1 && !EmContingenciaSemProtocolo(mdfe))
         marcas.Primeira = "MDF-E NÃO ENVIADO PARA SEFAZ";
     else if (mdfe.Ide.tpAmb == TkmrTipoAmbiente::taHomologacao)
         marcas.Primeira = "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL";

@@ -39,6 +39,10 @@ std::vector<std::string> LinhasDocumentos(const TinfMunDescargaCollectionItem& m
 // Observação: "&lt;BR&gt;" (e "<BR>"), em qualquer caixa, e ";" viram quebra de linha.
 std::string TextoObservacao(std::string_view infCpl);
 
+// Emitido em contingência e ainda não autorizado: vale pelo aviso no lugar do protocolo, e o
+// fiscal não o acha na autoridade (a relação dos documentos vai impressa).
+bool EmContingenciaSemProtocolo(const TMDFe& mdfe);
+
 struct TLinhaProtocolo {
     std::string Texto;
     bool Contingencia = false;  // sem protocolo em contingência: painel preto

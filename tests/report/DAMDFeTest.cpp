@@ -362,15 +362,30 @@ TEST_F(DAMDFe, ChaveCabeNaCaixa) {
     EXPECT_LE(achada->xMax, 595.0 - 5.1 / 25.4 * 72);
 }
 
-TEST_F(DAMDFe, ContingenciaSemProtocoloMostraPrazo) {
+// Em contingência, sem ter ido à autoridade: o aviso com o prazo no lugar do protocolo, a
+// relação dos documentos mesmo com a opção desligada (o fiscal não os acha na autoridade), e
+// nem "não enviado" nem a marca de prévia. Autorizado depois, a reimpressão não tem o aviso.
+TEST_F(DAMDFe, ContingenciaSemProtocoloMostraPrazoEDocumentos) {
     auto mdfe = teste::Autorizado();
+    const auto autorizado = mdfe.procMDFe;
     mdfe.Ide.tpEmis = TkmrTipoEmissao::teContingencia;
-    mdfe.procMDFe.nProt.clear();
-    const auto texto = Compactado(TextoPdf(Pdf(mdfe)));
-    EXPECT_NE(texto.find("EMISSÃO EM CONTINGÊNCIA. Obrigatória a autorização em 168 horas após esta Emissão "
-                         "(05/03/2024 08:09)"),
-              std::string::npos)
-        << texto;
+    mdfe.procMDFe = {};
+    relatorio.ImprimeDadosExtras.erase(TDadoExtraDAMDFe::deRelacaoDFe);
+    const std::string aviso = "EMISSÃO EM CONTINGÊNCIA. Obrigatória a autorização em 168 horas após esta Emissão";
+    const std::string chave = Compactado(FormatarChave(mdfe.infDoc.infMunDescarga.Items(0).infCTe.Items(0).chCTe));
+    const auto pdf = Pdf(mdfe);
+    const auto texto = Compactado(TextoPdf(pdf));
+    EXPECT_NE(texto.find(aviso + " (05/03/2024 08:09)"), std::string::npos) << texto;
+    EXPECT_NE(texto.find(chave), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("NÃO ENVIADO"), std::string::npos) << texto;
+    EXPECT_FALSE(teste::TemAMarcaDePrevia(TextoPdf(pdf)));
+
+    mdfe.procMDFe = autorizado;
+    const auto reimpresso = Compactado(TextoPdf(Pdf(mdfe)));
+    EXPECT_EQ(reimpresso.find(aviso), std::string::npos);
+    EXPECT_EQ(reimpresso.find(chave), std::string::npos);
+    EXPECT_NE(reimpresso.find(autorizado.nProt), std::string::npos);
+    relatorio.ImprimeDadosExtras.insert(TDadoExtraDAMDFe::deRelacaoDFe);
 }
 
 TEST_F(DAMDFe, MuitosDocumentosEmVariasPaginas) {
