@@ -7,6 +7,7 @@
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
+#include "core/Hash.h"
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
@@ -189,16 +190,34 @@ void TManifesto::PreencherAssinatura(const std::string& assinado) {
     sig.X509Certificate = ExtrairConteudoTag(assinatura, "X509Certificate");
 }
 
+// Um manifesto lido já assinado pelo certificado configurado, e que o modelo gera igual, não
+// é assinado de novo: o documento transmitido é o mesmo que foi impresso (o QR Code da
+// contingência leva a assinatura dele).
+bool TManifesto::AssinaturaVigente() {
+    TDFeSSL& ssl = FMotor.SSL();
+    if (!FAssinado || ssl.AntesDeAssinar) return false;
+    std::string copia;
+    const std::string& parte = ParteMDFe(FXMLOriginal, copia);
+    ssl.CarregarCertificadoSeNecessario();
+    const std::string& configurado = ssl.DadosCertificado().DERBase64;
+    std::string msg;
+    return !configurado.empty() &&
+           DecodificarBase64(ExtrairConteudoTag(parte, "X509Certificate")) == DecodificarBase64(configurado) &&
+           ssl.VerificarAssinatura(parte, msg, "infMDFe");
+}
+
 void TManifesto::Assinar() {
     TDFeSSL& ssl = FMotor.SSL();
     if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(MDFe().emit.CNPJCPF);
     GerarXML();
-    PreencherAssinatura(ssl.AssinarElemento(FXMLOriginal, "MDFe", "infMDFe"));
-    const auto& ide = MDFe().Ide;
-    MDFe().infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, MDFe().infMDFe.Id);
-    // Assinar muda só a assinatura e o QR Code, que vêm depois de infMDFe.
-    FEscritor->RefazerCauda(FXMLOriginal);
-    AdotarGerado(std::move(FXMLOriginal));
+    if (!AssinaturaVigente()) {
+        PreencherAssinatura(ssl.AssinarElemento(FXMLOriginal, "MDFe", "infMDFe"));
+        const auto& ide = MDFe().Ide;
+        MDFe().infMDFeSupl.qrCodMDFe = FMotor.GetURLQRCode(ide.cUF, ide.tpAmb, ide.tpEmis, MDFe().infMDFe.Id);
+        // Assinar muda só a assinatura e o QR Code, que vêm depois de infMDFe.
+        FEscritor->RefazerCauda(FXMLOriginal);
+        AdotarGerado(std::move(FXMLOriginal));
+    }
 
     const auto& arquivos = FMotor.Configuracoes().Arquivos();
     if (arquivos.Salvar && !arquivos.SalvarApenasMDFeProcessados)

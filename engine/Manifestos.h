@@ -97,6 +97,8 @@ class TManifesto {
     void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
                        const char* semParte);
     void PreencherAssinatura(const std::string& assinado);
+    // O texto gerado já leva uma assinatura válida do certificado configurado.
+    bool AssinaturaVigente();
     // O texto e os alertas da última geração do escritor passam a ser os do manifesto.
     void AdotarGerado(std::string gerado);
     class TLumoMDFeDAMDFeClass& ExigirDAMDFE() const;

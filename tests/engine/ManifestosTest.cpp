@@ -131,6 +131,36 @@ TEST_F(Manifestos, AssinaturaAlteradaFalhaNaConferencia) {
     EXPECT_EQ(erros, "Nenhum MDFe carregado");
 }
 
+// Um manifesto lido já assinado pelo certificado configurado sai como foi assinado (o QR Code
+// de fora da assinatura, que a assinatura nova refaria, fica); mudado o conteúdo, ou trocado
+// o certificado, é assinado de novo.
+TEST_F(Manifestos, AssinadoPeloCertificadoConfiguradoNaoEhAssinadoDeNovo) {
+    CarregarRodoviario().Assinar();
+    std::string assinado = motor.Manifestos().Items(0).XMLOriginal();
+    const std::size_t fimDoQr = assinado.find("]]></qrCodMDFe>");
+    ASSERT_NE(fimDoQr, std::string::npos);
+    assinado.insert(fimDoQr, "&marca=1");
+    const auto lerEAssinar = [&](const std::function<void(TManifesto&)>& mudar) {
+        motor.Manifestos().Clear();
+        motor.Manifestos().LoadFromString(assinado);
+        TManifesto& item = motor.Manifestos().Items(0);
+        mudar(item);
+        item.Assinar();
+        return item.XMLOriginal();
+    };
+    EXPECT_EQ(lerEAssinar([](TManifesto&) {}), assinado);
+
+    const std::string mudado = lerEAssinar([](TManifesto& i) { i.MDFe().infAdic.infCpl = "OUTRA OBSERVACAO"; });
+    EXPECT_EQ(mudado.find("marca=1"), std::string::npos);
+    EXPECT_NE(mudado.find("OUTRA OBSERVACAO"), std::string::npos);
+
+    motor.Configuracoes().Certificados().SetArquivoPFX(teste::Certificado("outra.pfx").string());
+    motor.SSL().AntesDeAssinar = [](std::string&, const std::string&, const std::string&) {};
+    const std::string outro = lerEAssinar([](TManifesto&) {});
+    EXPECT_EQ(outro.find("marca=1"), std::string::npos);
+    EXPECT_NE(ConteudoDoElemento(outro, "X509Certificate"), ConteudoDoElemento(assinado, "X509Certificate"));
+}
+
 // Sob demanda, carregar não lê o modelo: a assinatura se confere só com o texto, e o modelo
 // é lido quando pedido (o de uma falha, para o número do manifesto).
 TEST_F(Manifestos, ModeloSobDemandaSoEhLidoQuandoPedido) {
