@@ -19,8 +19,4 @@ bool TMDFeEnvioWebService::TratarResposta() {
     return true;
 }
 
-std::string TMDFeEnvioWebService::MontarMsgErro(const std::exception&) const {
-    return "WebService: " + FServico + "\r\n- Inativo ou Inoperante tente novamente.";
-}
-
 }  // namespace lumo

@@ -25,7 +25,6 @@ class TMDFeEnvioWebService : public TMDFeWebService {
     bool TratarResposta() override;
     void GravarEnvio() override {}
     void GravarRetorno() override {}
-    std::string MontarMsgErro(const std::exception& erro) const override;
 
   private:
     std::string FVersao;

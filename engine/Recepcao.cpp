@@ -100,6 +100,13 @@ void TMDFeRecepcao::DefinirDadosMsg() {
 bool TMDFeRecepcao::TratarResposta() {
     ExtrairRetWS("mdfeRecepcaoLoteResult");
     if (FRetWS.empty()) ExtrairRetWS("mdfeRecepcaoResult");
+    // Sem o resultado não há o que ler: seria um "cStat 0" sem motivo nenhum.
+    if (FRetWS.empty()) {
+        FSemResultado = true;
+        throw ELumoDFeException(
+            "A autoridade respondeu ao envio sem o resultado do serviço (resposta vazia ou fora "
+            "do padrão).");
+    }
     return Sincrono ? TratarSincrono() : TratarLote();
 }
 

@@ -83,6 +83,7 @@ bool TDFeWebService::TransmitirETratar() {
 }
 
 bool TDFeWebService::ServicoIndisponivel() const {
+    if (FSemResultado) return true;
     switch (FErroInterno) {
         case 12002:  // prazo esgotado
         case 12029:  // conexão recusada
@@ -92,6 +93,10 @@ bool TDFeWebService::ServicoIndisponivel() const {
         default:
             return FErroHttp >= 500;
     }
+}
+
+std::string TDFeWebService::MontarMsgErro(const std::exception&) const {
+    return "WebService: " + FServico + "\r\n- Inativo ou Inoperante tente novamente.";
 }
 
 void TDFeWebService::PrepararServico() {
@@ -185,6 +190,7 @@ void TDFeWebService::TransmitirEnvelope() {
     FRetWS.clear();
     FRetornoWS.clear();
     FErroInterno = FErroHttp = 0;
+    FSemResultado = false;
     VerificarValidadeCertificado();
     if ((MimeType.empty() || ContemSemCaixa(MimeType, "xml")) && !FEnvelopeSoap.empty() &&
         !ContemSemCaixa(FEnvelopeSoap, "<signature"))

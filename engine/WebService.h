@@ -42,6 +42,9 @@ class TDFeWebService {
     const std::string& Msg() const { return FMsg; }
     const std::string& ArqEnv() const { return FArqEnv; }
     const std::string& ArqResp() const { return FArqResp; }
+    // A última chamada não teve resposta do serviço (prazo, conexão recusada ou derrubada,
+    // erro do servidor).
+    bool ServicoIndisponivel() const;
 
     std::string MimeType;             // vazio: o padrão do transporte
     std::string AuthorizationHeader;  // vazio nos serviços do MDF-e
@@ -64,9 +67,8 @@ class TDFeWebService {
     virtual void ConcluirServico() {}
     virtual std::string NameSpaceServico() const;
     virtual std::string MontarMsgLog() const { return {}; }
-    virtual std::string MontarMsgErro(const std::exception& /*erro*/) const { return {}; }
+    virtual std::string MontarMsgErro(const std::exception& erro) const;
     // A chamada falhou porque o serviço não respondeu (prazo, conexão, erro 5xx).
-    bool ServicoIndisponivel() const;
     virtual std::string MontarCabecalhoSoap();
     virtual std::string GerarVersaoDadosSoap();
     virtual std::string MontarCUFSoap() const;
@@ -85,6 +87,8 @@ class TDFeWebService {
     std::string FServico, FSoapAction, FURL, FVersaoServico;
     std::string FDadosMsg, FEnvelopeSoap, FRetornoWS, FRetWS, FMsg;
     std::string FArqEnv, FArqResp;
+    // A última resposta chegou sem o resultado do serviço (vazia ou fora do padrão SOAP).
+    bool FSemResultado = false;
 
   private:
     bool TransmitirETratar();
