@@ -12,7 +12,10 @@ namespace lumo {
 class TRelogio {
   public:
     virtual ~TRelogio() = default;
+    // A hora local da máquina.
     virtual TDataHora Agora() const;
+    // O mesmo instante em UTC (de onde sai a hora de cada UF).
+    virtual TDataHora AgoraUtc() const;
     virtual void Esperar(std::chrono::milliseconds duracao) const;
 
     // O relógio do sistema, o mesmo para todo o processo.

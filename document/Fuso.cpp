@@ -99,15 +99,11 @@ std::string DataHoraComFuso(int cUF, const TDataHora& data, const TTimeZoneConf&
     return data.TextoXML() + Deslocamento(cUF, data, fuso);
 }
 
-TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso) {
-    if (fuso.Modo == TTimeZoneModoDeteccao::tzSistema) return TDataHora::Agora();
-    const std::time_t t = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    const TDataHora agoraUtc =
-        TDataHora::Criar(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso, const TRelogio& relogio) {
+    if (fuso.Modo == TTimeZoneModoDeteccao::tzSistema) return relogio.Agora();
+    const TDataHora agoraUtc = relogio.AgoraUtc();
     const std::string texto = Deslocamento(cUF, agoraUtc, fuso);
-    if (FusoDoTexto(texto).empty()) return TDataHora::Agora();
+    if (FusoDoTexto(texto).empty()) return relogio.Agora();
     const int minutos =
         (std::stoi(texto.substr(1, 2)) * 60 + std::stoi(texto.substr(4, 2))) * (texto[0] == '-' ? -1 : 1);
     return agoraUtc.SomarMilissegundos(static_cast<std::int64_t>(minutos) * 60'000);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/DataHora.h"
+#include "core/Relogio.h"
 
 namespace lumo {
 
@@ -35,6 +36,6 @@ std::time_t InstanteUtc(const TDataHora& local, std::string_view fuso);
 
 // A hora de agora no fuso que DataHoraComFuso escreveria para a UF: num servidor em UTC com
 // o fuso da UF, a hora de Brasília (e não a do relógio da máquina com "-03:00" no fim).
-TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso);
+TDataHora AgoraNoFuso(int cUF, const TTimeZoneConf& fuso, const TRelogio& relogio = TRelogio::Real());
 
 }  // namespace lumo

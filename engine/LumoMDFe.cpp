@@ -109,7 +109,7 @@ bool TLumoMDFe::EnviarEvento(std::int64_t idLote) {
 
 TDataHora TLumoMDFe::Agora() const {
     const auto& ws = Configuracoes().WebServices();
-    return AgoraNoFuso(ws.UFCodigo(), ws.TimeZoneConf);
+    return AgoraNoFuso(ws.UFCodigo(), ws.TimeZoneConf, Relogio());
 }
 
 TInfEvento& TLumoMDFe::NovoEvento(TkmrTpEvento tipo, const std::string& chMDFe, const std::string& nProt) {
@@ -158,8 +158,7 @@ bool TLumoMDFe::Cancelamento(const std::string& justificativa, std::int64_t lote
         const std::string& chave = consulta.MDFeChave();
         evento.CNPJCPF = FManifestos->Items(i).MDFe().emit.CNPJCPF;
         evento.cOrgao = ExtrairUFChaveAcesso(chave);
-        const auto& ws = Configuracoes().WebServices();
-        evento.dhEvento = AgoraNoFuso(ws.UFCodigo(), ws.TimeZoneConf);
+        evento.dhEvento = Agora();
         evento.tpEvento = TkmrTpEvento::teCancelamento;
         evento.chMDFe = chave;
         evento.detEvento.nProt = consulta.Protocolo();

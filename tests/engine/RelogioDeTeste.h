@@ -12,6 +12,7 @@ namespace lumo::teste {
 class TRelogioDeTeste : public TRelogio {
   public:
     TDataHora Agora() const override { return FInicio.SomarMilissegundos(Decorrido().count()); }
+    TDataHora AgoraUtc() const override { return FInicioUtc.SomarMilissegundos(Decorrido().count()); }
     void Esperar(std::chrono::milliseconds duracao) const override { Esperas.push_back(duracao); }
 
     std::chrono::milliseconds Decorrido() const {
@@ -24,6 +25,7 @@ class TRelogioDeTeste : public TRelogio {
 
   private:
     TDataHora FInicio = TDataHora::Agora();
+    TDataHora FInicioUtc = TRelogio::Real().AgoraUtc();
 };
 
 }  // namespace lumo::teste
