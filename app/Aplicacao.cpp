@@ -67,9 +67,12 @@ std::unique_ptr<TAplicacao> TAplicacao::Iniciar(IDialogos& dialogos, const std::
     return aplicacao;
 }
 
-void TAplicacao::PedirConfiguracoesQueFaltam() {
+void TAplicacao::AoIniciar() {
     const auto pendencia = FFrmConfigurar->Logica().PendenciaParaEmitir();
-    if (!pendencia) return;
+    if (!pendencia) {
+        Proteger(FDialogos, [this] { FFluxos->TransmitirPendentes(false); });
+        return;
+    }
     FDialogos.Informacao(pendencia->Mensagem);
     FFrmConfigurar->MostrarAba(pendencia->Aba);
     FFrmConfigurar->show();

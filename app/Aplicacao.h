@@ -54,8 +54,8 @@ class TAplicacao {
     // "Nova MDF-e": a linha nova com os valores iniciais e o editor modal.
     void NovaMDFe();
     // Na partida, sem certificado ou sem emitente: diz o que falta e abre as configurações
-    // na aba do que falta.
-    void PedirConfiguracoesQueFaltam();
+    // na aba do que falta. Configurado, tenta levar à autoridade o que ficou em contingência.
+    void AoIniciar();
 
   private:
     void Ligar();

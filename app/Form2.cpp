@@ -79,7 +79,7 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
     filtros->addWidget(FSemPeriodo, 0, 5);
     auto* status = new QComboBox(this);
     status->setObjectName("ComboBox1");
-    status->addItems({"MDFE ENCERRADA", "MDFE EM TRÂNSITO", "MDFE CANCELADA"});
+    status->addItems({kEncerrada, kEmTransito, kCancelada, kEmContingencia});
     status->setCurrentIndex(-1);
     filtros->addWidget(new QLabel("Filtrar por status:", this), 0, 6);
     filtros->addWidget(status, 1, 6);
@@ -93,7 +93,9 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
     auto* consultar = Botao(this, "SpeedButton5", "Consultar MDF-E");
     auto* eventos = Botao(this, "BotaoEventos", "Eventos");
     eventos->setToolTip("Abre o manifesto escolhido na aba \"Eventos\": condutor, DF-e, pagamento, serviço.");
-    for (auto* b : {buscar, desfazer, imprimir, email, consultar, eventos}) botoes->addWidget(b);
+    auto* pendentes = Botao(this, "BotaoPendentes", "Transmitir pendentes");
+    pendentes->setToolTip("Leva à autoridade os MDF-e emitidos em contingência e mostra o prazo dos que faltam.");
+    for (auto* b : {buscar, desfazer, imprimir, email, consultar, eventos, pendentes}) botoes->addWidget(b);
     FTLS = new QCheckBox("Usar TLS ao enviar e-mail", this);
     FTLS->setObjectName("CBTLS");
     FSasl = new QCheckBox("Usar SASL ao enviar e-mail", this);
@@ -126,6 +128,10 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
         FReimpressao.EnviarPorEmail({FTLS->isChecked(), FSasl->isChecked(), FNao->isChecked()});
     });
     Conectar(consultar, &QPushButton::clicked, this, FDialogos, [this] { FReimpressao.ConsultarMDFE(); });
+    Conectar(pendentes, &QPushButton::clicked, this, FDialogos, [this, &fluxos] {
+        fluxos.TransmitirPendentes();
+        Atualizar();
+    });
     Conectar(eventos, &QPushButton::clicked, this, FDialogos, [this] {
         if (!AbrirEventos || !FDM.TbMDFE.Active() || FDM.TbMDFE.IsEmpty()) return;
         AbrirEventos();

@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     const auto aplicacao = lumo::app::TAplicacao::Iniciar(dialogos, lumo::PastaDoPrograma());
     if (!aplicacao) return 1;
     aplicacao->FrmMenu().show();
-    QTimer::singleShot(0, [&aplicacao] { aplicacao->PedirConfiguracoesQueFaltam(); });
+    QTimer::singleShot(0, [&aplicacao] { aplicacao->AoIniciar(); });
     return qt.exec();
 }

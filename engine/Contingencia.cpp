@@ -9,6 +9,11 @@
 
 namespace lumo {
 
+double HorasParaTransmitir(const TMDFe& mdfe, const TDataHora& agora) {
+    const double passadas = static_cast<double>(agora.Milissegundos() - mdfe.Ide.dhEmi.Milissegundos()) / 3'600'000;
+    return kHorasParaTransmitir - passadas;
+}
+
 std::vector<TPendenteDeTransmissao> PendentesDeTransmissao(TLumoMDFe& motor, const std::string& pasta,
                                                            const TDataHora& agora) {
     namespace fs = std::filesystem;
@@ -24,9 +29,8 @@ std::vector<TPendenteDeTransmissao> PendentesDeTransmissao(TLumoMDFe& motor, con
         for (int i = 0; i < motor.Manifestos().Count(); ++i) {
             const TMDFe& m = motor.Manifestos().Items(i).MDFe();
             if (m.Ide.tpEmis == TkmrTipoEmissao::teNormal || !m.procMDFe.nProt.empty()) continue;
-            const double horas = static_cast<double>(agora.Milissegundos() - m.Ide.dhEmi.Milissegundos()) / 3'600'000;
             pendentes.push_back({entrada.path().string(), motor.Manifestos().Items(i).NumID(), m.Ide.dhEmi,
-                                 kHorasParaTransmitir - horas});
+                                 HorasParaTransmitir(m, agora)});
         }
     }
     motor.Manifestos().Clear();

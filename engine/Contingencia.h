@@ -11,6 +11,7 @@
 namespace lumo {
 
 class TLumoMDFe;
+struct TMDFe;
 
 inline constexpr int kHorasParaTransmitir = 168;
 // Abaixo disto, quem emite é avisado.
@@ -21,6 +22,9 @@ struct TPendenteDeTransmissao {
     TDataHora Emissao;
     double HorasRestantes = 0;  // negativas: o prazo passou
 };
+
+// As horas que faltam (negativas: passadas) para transmitir um manifesto emitido em contingência.
+double HorasParaTransmitir(const TMDFe& mdfe, const TDataHora& agora);
 
 // Os manifestos em contingência ainda sem protocolo entre os XML da pasta, do prazo mais
 // curto ao mais longo; os arquivos que não são manifestos ficam de fora.

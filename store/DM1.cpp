@@ -382,6 +382,48 @@ void TDM1::RegistrarEmissao(const std::string& numero, const std::string& status
     });
 }
 
+std::vector<TManifestoGravado> TDM1::ManifestosNaSituacao(const std::string& status) {
+    QSqlQuery consulta(FConexao->Banco());
+    consulta.prepare(
+        "select ID, NumMDFE, Status, LocalXML, NotaCompleta from tabmdfe where Status = ? order by NumMDFE");
+    consulta.addBindValue(QString::fromStdString(status));
+    if (!consulta.exec())
+        throw EBancoDados("Não foi possível ler os manifestos em " + status + ": " +
+                          consulta.lastError().text().toStdString());
+    std::vector<TManifestoGravado> manifestos;
+    while (consulta.next()) {
+        const auto texto = [&](int coluna) { return consulta.value(coluna).toString().toStdString(); };
+        manifestos.push_back({consulta.value(0).toLongLong(), texto(1), texto(2), texto(3), texto(4)});
+    }
+    return manifestos;
+}
+
+void TDM1::MudarSituacao(const TManifestoGravado& manifesto, const std::string& status, const std::string& arquivo,
+                         const std::string& processado) {
+    const std::string corrente =
+        TbMDFE.Active() && !TbMDFE.IsEmpty() ? TbMDFE.FieldByName("ID").AsString() : std::string();
+    const TDataset::TPendencias digitado = TbMDFE.Pendencias();
+    EmTransacao([&] {
+        QSqlQuery mudar(FConexao->Banco());
+        mudar.prepare("update tabmdfe set Status = ?, LocalXML = ?, NotaCompleta = ? where ID = ? and Status = ?");
+        for (const QVariant& valor :
+             {QVariant(QString::fromStdString(status)), QVariant(QString::fromStdString(arquivo)),
+              QVariant(QString::fromStdString(processado)), QVariant(manifesto.ID),
+              QVariant(QString::fromStdString(manifesto.Status))})
+            mudar.addBindValue(valor);
+        if (!mudar.exec())
+            throw EBancoDados("Não foi possível gravar a situação do MDF-e " + manifesto.NumMDFE + ": " +
+                              mudar.lastError().text().toStdString());
+        if (mudar.numRowsAffected() != 1)
+            throw EBancoDados("O MDF-e " + manifesto.NumMDFE + " não está mais em " + manifesto.Status +
+                              " no banco (outra estação o mudou). Pesquise-o de novo.");
+        FConexao->AnotarEscrita();
+    });
+    if (!TbMDFE.Active()) return;
+    Recarregar(corrente);
+    TbMDFE.Reaplicar(digitado);
+}
+
 void TDM1::GravarNumero(long long numero) {
     UltimoNumero();
     NumMDFE.First();

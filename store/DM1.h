@@ -22,6 +22,12 @@ struct TDataSource {
     TDataset& DataSet;
 };
 
+// Um manifesto emitido como está no banco, lido à parte da pesquisa e do editor.
+struct TManifestoGravado {
+    long long ID = 0;
+    std::string NumMDFE, Status, LocalXML, NotaCompleta;
+};
+
 class TDM1 {
     // Antes dos conjuntos, que vivem sobre ela.
     std::string FPasta;
@@ -88,6 +94,13 @@ class TDM1 {
     // o contador, numa transação.
     void RegistrarEmissao(const std::string& numero, const std::string& status, const std::string& arquivo,
                           const std::string& processado);
+    // Os manifestos na situação, pelo número, sem mexer em TbMDFE.
+    std::vector<TManifestoGravado> ManifestosNaSituacao(const std::string& status);
+    // Situação, arquivo e processado de um manifesto já emitido, se ele ainda está na situação
+    // lida (outra estação pode tê-lo mudado: então lança EBancoDados); o número e o contador
+    // ficam. TbMDFE é relido na mesma linha, com o que o usuário digitou e não gravou.
+    void MudarSituacao(const TManifestoGravado& manifesto, const std::string& status, const std::string& arquivo,
+                       const std::string& processado);
     // Um evento registrado pela autoridade para o manifesto corrente.
     void RegistrarEvento(const std::string& tpEvento, int nSeqEvento, const std::string& nProt,
                          const TDataHora& dhRegEvento, const std::string& descricao, const std::string& arquivo);

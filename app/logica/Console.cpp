@@ -148,6 +148,8 @@ void TConsole::StatusServico() {
                "cUF: " + QString::number(s.cUF()), "dhRecbto: " + DataHora(s.dhRecbto()),
                "tMed: " + QString::number(s.TMed()), "dhRetorno: " + DataHora(s.dhRetorno()), "xObs: " + Q(s.xObs())});
     });
+    // O serviço voltou: o que ficou em contingência vai agora.
+    if (FComponentes.LumoMDFe().WebServices().StatusServico->cStat() == 107) FFluxos.TransmitirPendentes(false);
 }
 
 void TConsole::GerarMDFe() {

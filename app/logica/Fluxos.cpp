@@ -56,15 +56,6 @@ class TFluxos::TOcupacao {
     TFluxos& F;
 };
 
-// O resultado do envio, do serviço que respondeu (lote e consulta do recibo, ou síncrono).
-struct TFluxos::TResultado {
-    std::string RetWS;
-    TkmrTipoAmbiente tpAmb{};
-    std::string verAplic;
-    int cStat = 0, cUF = 0;
-    std::string xMotivo, Msg, Recibo, Protocolo;
-};
-
 TFluxos::TFluxos(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, IDialogos& dialogos,
                  std::string pasta)
     : FDM(dm), FComponentes(componentes), FConfig(config), FDialogos(dialogos), FPasta(std::move(pasta)) {}
@@ -94,8 +85,13 @@ void TFluxos::MostrarXmlResposta() {
 
 void TFluxos::Emitir(int indiceRodado, const TPercurso& percurso) {
     FConfig.LBTipo = QString::number(indiceRodado);
-    auto& tb = FDM.TbMDFE;
-    if (!tb.FieldByName("Status").AsString().empty()) {
+    const std::string status = FDM.TbMDFE.FieldByName("Status").AsString();
+    // O emitido em contingência já tem número e chave: emitir de novo é transmiti-lo.
+    if (status == kEmContingencia) {
+        TransmitirPendentes();
+        return;
+    }
+    if (!status.empty()) {
         FDialogos.Erro(kMensagemGuarda);
         return;
     }
@@ -135,15 +131,23 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
     const std::string arquivo = PreencherMDFe(S(numero), {FDM, motor, FConfig, FDialogos, FPasta, percurso});
     ConferirAntesDeEmitir(motor);
     const long long numeroDoLote = InteiroOuErro(lote);
-    const TResultado r = EnviarComRecuperacao(std::to_string(numeroDoLote), FConfig.ModoEnvioMarcado());
+    TResultado r;
+    try {
+        r = EnviarComRecuperacao(std::to_string(numeroDoLote), FConfig.ModoEnvioMarcado());
+    } catch (const ELumoDFeException& erro) {
+        if (!OferecerContingencia(erro, S(numero), arquivo)) throw;
+        return;
+    }
     Respostas.MemoResp = Respostas.memoRespWS = Q(r.RetWS);
     MostrarXmlResposta();
     Registrar(S(numero), arquivo, r);
     const auto& item = motor.Manifestos().Items(0);
     FDialogos.Informacao("MDF-e " + numero + " autorizado: " + QString::number(r.cStat) + " - " + Q(r.xMotivo) +
                          "\nChave: " + Q(item.NumID()) + "\nProtocolo: " + Q(item.MDFe().procMDFe.nProt));
-    Imprimir();
+    Imprimir("O MDF-e foi autorizado e registrado, mas o DAMDFE não foi impresso: ");
     motor.Manifestos().Clear();
+    // A autoridade respondeu: é a hora de levar a ela o que ficou em contingência.
+    TransmitirOsPendentes(false);
 }
 
 // O que a autoridade recusaria hoje para a emissão aqui, com o código, o texto dela e o que
@@ -211,7 +215,10 @@ void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, c
     // O arquivo guarda o processado (com o protocolo), seja qual for o caminho da resposta.
     manifestos.GravarXML(arquivo);
     FDM.RegistrarEmissao(numero, kEmTransito, arquivo, LerArquivoLimitado(arquivo));
+    AnotarResultado(r);
+}
 
+void TFluxos::AnotarResultado(const TResultado& r) {
     Respostas.Aba = 5;
     Respostas.MemoDados << ""
                         << "Envio MDFe"
@@ -222,14 +229,14 @@ void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, c
     Avisar();
 }
 
-// Depois do registro: uma impressora que falta não desfaz a autorização já guardada.
-void TFluxos::Imprimir() {
+// Depois do registro: uma impressora que falta não desfaz a emissão já guardada.
+void TFluxos::Imprimir(const QString& seFalhar) {
     auto& motor = FComponentes.LumoMDFe();
-    if (!motor.DAMDFE() || motor.Manifestos().Count() == 0 || !motor.Manifestos().Items(0).Confirmado()) return;
+    if (!motor.DAMDFE() || motor.Manifestos().Count() == 0) return;
     try {
         motor.Manifestos().Items(0).Imprimir();
     } catch (const std::exception& e) {
-        FDialogos.Erro("O MDF-e foi autorizado e registrado, mas o DAMDFE não foi impresso: " + Q(e.what()));
+        FDialogos.Erro(seFalhar + Q(e.what()));
     }
 }
 
@@ -237,6 +244,7 @@ void TFluxos::Imprimir() {
 
 void TFluxos::Encerrar() {
     if (FOcupado) return;
+    ExigirAutorizado("encerrado");
     auto& tb = FDM.TbMDFE;
     const std::string local = tb.FieldByName("LocalXML").AsString();
     if (local.empty() || !fs::exists(local)) FDM.RestaurarXmlLocal();
@@ -308,6 +316,7 @@ void TFluxos::RespostaDoEvento() {
 
 void TFluxos::Encerramento() {
     if (FOcupado) return;
+    ExigirAutorizado("encerrado");
     auto& tb = FDM.TbMDFE;
     std::string arquivo = EscolherArquivo(true);
     if (!fs::exists(arquivo)) {
@@ -349,6 +358,7 @@ void TFluxos::CancelarMDFe() {
 
 void TFluxos::Cancelamento() {
     if (FOcupado) return;
+    ExigirAutorizado("cancelado");
     const std::string arquivo = EscolherArquivo(false);
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();

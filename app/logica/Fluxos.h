@@ -9,14 +9,25 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/logica/PreencherMDFe.h"
+#include "core/DataHora.h"
 
 namespace lumo::app {
 
 inline constexpr const char* kEmTransito = "MDFE EM TRÂNSITO";
 inline constexpr const char* kEncerrada = "MDFE ENCERRADA";
 inline constexpr const char* kCancelada = "MDFE CANCELADA";
+// Emitido em contingência, assinado e impresso, à espera de ser transmitido e autorizado.
+inline constexpr const char* kEmContingencia = "MDFE EM CONTINGÊNCIA";
+
+// Um manifesto em contingência do banco com o tempo que falta para transmiti-lo.
+struct TPendenteDaContingencia {
+    std::string Numero, Chave;
+    TDataHora Emissao;
+    double HorasRestantes = 0;  // negativas: o prazo passou
+};
 
 // Os textos da área de respostas.
 struct TRespostas {
@@ -43,6 +54,14 @@ class TFluxos {
     void Encerramento();
     void Cancelamento();
     void AdicionarProtocolo();
+    // "Transmitir pendentes": cada manifesto em contingência do banco vai à autoridade como
+    // foi assinado; o autorizado passa a "em trânsito" com o processado. O resumo diz o que
+    // foi autorizado e, do que falta, as horas até o prazo (com o aviso abaixo de 24 horas).
+    // Sem `dizerQuandoNaoHa` (na abertura, depois de uma resposta da autoridade), nada é dito
+    // quando não há pendentes.
+    void TransmitirPendentes(bool dizerQuandoNaoHa = true);
+    // Do prazo mais curto ao mais longo.
+    std::vector<TPendenteDaContingencia> PendentesDeTransmissao();
     // Grava MemoResp em "temp.xml" e o mostra.
     void MostrarXmlResposta();
     // A resposta do evento enviado na área de respostas e, onde o usuário está, o que a
@@ -61,11 +80,26 @@ class TFluxos {
 
   private:
     class TOcupacao;
-    struct TResultado;
+    // O resultado do envio, do serviço que respondeu (lote e consulta do recibo, ou síncrono).
+    struct TResultado {
+        std::string RetWS;
+        TkmrTipoAmbiente tpAmb{};
+        std::string verAplic;
+        int cStat = 0, cUF = 0;
+        std::string xMotivo, Msg, Recibo, Protocolo;
+    };
     void ConferirAntesDeEmitir(TLumoMDFe& motor);
     TResultado EnviarComRecuperacao(const std::string& lote, bool sincrono);
     void Registrar(const std::string& numero, const std::string& arquivo, const TResultado& r);
-    void Imprimir();
+    void AnotarResultado(const TResultado& r);
+    void Imprimir(const QString& seFalhar);
+    // O envio que falhou não teve resposta, ou a autoridade disse que está paralisada.
+    bool AutoridadeFora() const;
+    // Com a autoridade fora, a emissão em contingência, se o usuário aceita; falso sem ela.
+    bool OferecerContingencia(const std::exception& erro, const std::string& numero, const std::string& arquivo);
+    void Transmitir(const banco::TManifestoGravado& manifesto);
+    void TransmitirOsPendentes(bool dizerQuandoNaoHa);
+    void ExigirAutorizado(const char* acao);
     std::string EscolherArquivo(bool comNotaCompleta);
     TInfEvento& NovoEvento(TkmrTpEvento tipo);
     void Avisar();

@@ -82,7 +82,8 @@ class Fluxos : public ::testing::Test {
             Certificado("servidor.crt").string(), Certificado("servidor.key").string(), Certificado("ca.crt").string(),
             [this](const sim::TPedidoHttp& p) {
                 auto resposta = simulador->Atender(p);
-                resposta.derrubar = derrubarEnvio && p.caminho.find("RecepcaoSinc") != std::string::npos;
+                resposta.derrubar =
+                    resposta.derrubar || (derrubarEnvio && p.caminho.find("RecepcaoSinc") != std::string::npos);
                 return resposta;
             });
         const fs::path servicos = Pasta() / "servicos.ini";

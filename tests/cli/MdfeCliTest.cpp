@@ -21,6 +21,7 @@
 #include "engine/Manifestos.h"
 #include "engine/RegrasNegocios.h"
 #include "support/Canonico.h"
+#include "support/Ferramentas.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 #include "support/Pdf.h"
@@ -525,17 +526,8 @@ TEST_F(Mdfe, ContingenciaComAAutoridadeParalisada) {
     const std::string assinado = teste::LerArquivo(xml);
     EXPECT_NE(assinado.find("<tpEmis>2</tpEmis>"), std::string::npos);
     // O QR Code de contingência leva a chave assinada com o certificado do emitente.
-    std::smatch qr;
-    ASSERT_TRUE(std::regex_search(assinado, qr, std::regex("chMDFe=([0-9]{44})&tpAmb=2&sign=([A-Za-z0-9+/=]+)")))
+    EXPECT_TRUE(teste::SignDoQrCodeConfere(ConteudoDoElemento(assinado, "qrCodMDFe"), Certificado("empresa.crt")))
         << assinado;
-    std::ofstream(pasta / "chave.txt", std::ios::binary) << qr[1].str();
-    std::ofstream(pasta / "sign.b64") << qr[2].str() << "\n";
-    const std::string verificar = "openssl base64 -d -A -in " + Aspas(pasta / "sign.b64") + " -out " +
-                                  Aspas(pasta / "sign.bin") + " && openssl x509 -in " +
-                                  Aspas(Certificado("empresa.crt")) + " -pubkey -noout > " + Aspas(pasta / "pub.pem") +
-                                  " && openssl dgst -sha1 -verify " + Aspas(pasta / "pub.pem") + " -signature " +
-                                  Aspas(pasta / "sign.bin") + " " + Aspas(pasta / "chave.txt") + " >/dev/null";
-    EXPECT_EQ(std::system(verificar.c_str()), 0) << "a assinatura do QR Code não confere com o certificado";
     const auto inicio = assinado.find("<MDFe"), fim = assinado.find("</MDFe>") + 7;
     const std::string bytesAssinados = assinado.substr(inicio, fim - inicio);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <regex>
 
 #include <unistd.h>
 
@@ -58,6 +59,22 @@ TokenDoTeste::~TokenDoTeste() {
 
 bool TemXmlsec1() {
     return std::system("command -v xmlsec1 >/dev/null") == 0;
+}
+
+bool SignDoQrCodeConfere(const std::string& qrCode, const std::filesystem::path& certificado) {
+    std::smatch partes;
+    if (!std::regex_search(qrCode, partes,
+                           std::regex("chMDFe=([0-9A-Z]{44})&(?:amp;)?tpAmb=[12]&(?:amp;)?sign=([A-Za-z0-9+/=]+)")))
+        return false;
+    const ArquivoTemporario chave(partes[1].str(), "chave.txt");
+    const ArquivoTemporario sign(partes[2].str() + "\n", "sign.b64");
+    const ArquivoTemporario binario("", "sign.bin");
+    const ArquivoTemporario publica("", "pub.pem");
+    const std::string comando = "openssl base64 -d -A -in '" + sign.Caminho() + "' -out '" + binario.Caminho() +
+                                "' && openssl x509 -in '" + certificado.string() + "' -pubkey -noout > '" +
+                                publica.Caminho() + "' && openssl dgst -sha1 -verify '" + publica.Caminho() +
+                                "' -signature '" + binario.Caminho() + "' '" + chave.Caminho() + "' >/dev/null 2>&1";
+    return std::system(comando.c_str()) == 0;
 }
 
 bool FerramentaVerifica(const std::string& xml, const std::string& infElement, const std::filesystem::path& ca) {

@@ -42,4 +42,8 @@ bool TemXmlsec1();
 // xmlsec1 --verify do elemento assinado, confiando só na AC dada.
 bool FerramentaVerifica(const std::string& xml, const std::string& infElement, const std::filesystem::path& ca);
 
+// O `sign` do QR Code de contingência confere, pelo openssl, como assinatura RSA-SHA1 da
+// chave `chMDFe` do mesmo QR Code com a chave pública do certificado (PEM).
+bool SignDoQrCodeConfere(const std::string& qrCode, const std::filesystem::path& certificado);
+
 }  // namespace lumo::teste
