@@ -7,6 +7,7 @@
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/Codigos.h"
+#include "document/Fuso.h"
 
 namespace lumo {
 
@@ -157,6 +158,15 @@ TDetalhes ChavesAntigas(const TMDFe& m, const TContextoDasRegras& c) {
     return detalhes;
 }
 
+// Em contingência, a autorização tem de vir em até 168 horas da emissão; a recepção é a hora
+// de Brasília.
+TDetalhes ContingenciaForaDoPrazo(const TMDFe& m, const TContextoDasRegras& c) {
+    if (m.Ide.tpEmis == TkmrTipoEmissao::teNormal || m.Ide.dhEmi.Vazia()) return {};
+    const std::time_t emissao = InstanteUtc(m.Ide.dhEmi, FusoDaUF(m.emit.enderEmit.UF, m.Ide.dhEmi));
+    const std::time_t recepcao = InstanteUtc(c.referencia, "-03:00");
+    return Se(recepcao - emissao > std::time_t{168} * 3600);
+}
+
 constexpr TDataDeVigencia kNT2024001{2024, 4, 8};
 constexpr TDataDeVigencia kNT2025001Homologacao{2025, 7, 1};
 constexpr TDataDeVigencia kNT2025001Producao{2025, 10, 6};
@@ -175,6 +185,16 @@ const std::vector<TRegraDaAutoridade> kRegras = {
      {},
      Documento,
      [](const TMDFe& m, const TContextoDasRegras&) { return Se(!CodigoNumericoValido(m.Ide.cMDF, m.Ide.nMDF)); }},
+    {228,
+     "Rejeição: Data de Emissão muito atrasada",
+     "Contingência: o prazo de 168 horas passou; procure a SEFAZ",
+     "`tpEmis` 2 (contingência) recebido mais de 168 horas depois do `dhEmi`",
+     "MOC 3.00a, contingência off-line (prazo de 168 horas); o código é o da família DF-e para emissão atrasada: o "
+     "texto da regra do MDF-e não está no material guardado",
+     {},
+     {},
+     Documento,
+     ContingenciaForaDoPrazo},
     {252,
      "Rejeição: Tipo do ambiente do MDF-e difere do ambiente do Web Service",
      "Configurações: ambiente (produção ou homologação)",

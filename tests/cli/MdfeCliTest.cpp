@@ -535,6 +535,16 @@ TEST_F(Mdfe, ContingenciaComAAutoridadeParalisada) {
     EXPECT_EQ(r.codigo, 0);
     EXPECT_NE(r.saida.find("ATENÇÃO: menos de 24 horas"), std::string::npos) << r.saida;
     EXPECT_EQ(Rodar("enviar " + Aspas(xml) + comConfig).codigo, 2);  // sem resposta da autoridade
+    // O DAMDFE da contingência: o aviso no lugar do protocolo e o QR Code lido com o `sign`.
+    ASSERT_EQ(Rodar("pdf " + Aspas(xml) + " -o " + Aspas(pasta) + comConfig).codigo, 0);
+    const fs::path pdf = pasta / (TextoEntre(assinado, "Id=\"MDFe", "\"") + "-mdfe.pdf");
+    if (teste::TemFerramentasPdf()) {
+        EXPECT_NE(teste::TextoPdf(pdf.string()).find("EMISSÃO EM CONTINGÊNCIA"), std::string::npos);
+        const auto codigos = teste::CodigosPdf(pdf.string());
+        EXPECT_TRUE(std::any_of(codigos.begin(), codigos.end(), [&](const std::string& c) {
+            return c.starts_with("QR-Code:") && teste::SignDoQrCodeConfere(c.substr(8), Certificado("empresa.crt"));
+        })) << ::testing::PrintToString(codigos);
+    }
 
     simulador.Opcoes().paralisadoAte = {};
     r = Rodar("enviar " + Aspas(xml) + comConfig);
@@ -542,6 +552,7 @@ TEST_F(Mdfe, ContingenciaComAAutoridadeParalisada) {
     const std::string processado = teste::LerArquivo(xml);
     EXPECT_NE(processado.find("<protMDFe"), std::string::npos);
     EXPECT_NE(processado.find(bytesAssinados), std::string::npos) << "o documento transmitido mudou";
+    EXPECT_EQ(Rodar("encerrar " + Aspas(xml) + " --uf PR --municipio 4106902" + comConfig).codigo, 0);
     r = Rodar("pendentes " + Aspas(pasta / "contingencia") + comConfig);
     EXPECT_NE(r.saida.find("Nenhum manifesto em contingência aguardando transmissão."), std::string::npos) << r.saida;
 }

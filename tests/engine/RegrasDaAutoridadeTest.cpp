@@ -132,6 +132,26 @@ TEST(RegrasDaAutoridade, SoCargaLotacaoRodoviariaDeQuemPrestaOTransporteExigeNCM
     }
 }
 
+// Em contingência a autoridade recebe até 168 horas depois da emissão (a recepção na hora de
+// Brasília, a emissão no fuso da UF do emitente); a emissão normal não conta prazo aqui.
+TEST(RegrasDaAutoridade, ContingenciaSoDentroDas168Horas) {
+    TMDFe m = Completo(TkmrTipoAmbiente::taProducao);
+    m.emit.enderEmit.UF = "AM";  // uma hora atrás de Brasília
+    m.Ide.dhEmi = TDataHora::Criar(2026, 12, 1, 10, 0, 0);
+    const auto codigo228 = [&](int horasDepois) {
+        const TDataHora recepcao =
+            TDataHora::Criar(2026, 12, 1, 11, 0, 0).SomarMilissegundos(horasDepois * 3'600'000LL);
+        for (const auto& v : ConferirRegrasDaAutoridade(m, {nullptr, recepcao}))
+            if (v.cStat == 228) return true;
+        return false;
+    };
+    m.Ide.tpEmis = TkmrTipoEmissao::teContingencia;
+    EXPECT_FALSE(codigo228(168));
+    EXPECT_TRUE(codigo228(169));
+    m.Ide.tpEmis = TkmrTipoEmissao::teNormal;
+    EXPECT_FALSE(codigo228(400));
+}
+
 // A página das regras traz a tabela do código, sem tirar nem pôr.
 TEST(RegrasDaAutoridade, ATabelaDaDocumentacaoEhADoCodigo) {
     std::ifstream arquivo(MDFE_DOCS_DIR "/regras-de-negocio.md");

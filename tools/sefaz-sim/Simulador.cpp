@@ -107,7 +107,10 @@ bool TSimuladorSefaz::Consumir(int TOpcoesSimulador::*contador) {
 
 TDataHora TSimuladorSefaz::Hoje() const {
     if (FOpcoes.hoje) return *FOpcoes.hoje;
-    return TDataHora::LerDataIso(AgoraBrasilia().substr(0, 10)).value_or(TDataHora::Agora());
+    // Com a hora: o prazo da contingência conta horas.
+    const std::string agora = AgoraBrasilia();
+    const auto numero = [&](std::size_t i, std::size_t n) { return std::stoi(agora.substr(i, n)); };
+    return TDataHora::Criar(numero(0, 4), numero(5, 2), numero(8, 2), numero(11, 2), numero(14, 2), numero(17, 2));
 }
 
 TRespostaHttp TSimuladorSefaz::Tratar(const TPedidoHttp& pedido) {
