@@ -95,6 +95,7 @@ class TFluxos {
     void Imprimir(const QString& seFalhar);
     // O envio que falhou não teve resposta, ou a autoridade disse que está paralisada.
     bool AutoridadeFora() const;
+    QString AutoridadeForaPorque() const;
     // Com a autoridade fora, a emissão em contingência, se o usuário aceita; falso sem ela.
     bool OferecerContingencia(const std::exception& erro, const std::string& numero, const std::string& arquivo);
     void Transmitir(const banco::TManifestoGravado& manifesto);

@@ -45,12 +45,20 @@ bool TFluxos::AutoridadeFora() const {
     return envio.ServicoIndisponivel() || envio.cStat() == 108 || envio.cStat() == 109;
 }
 
+// O que houve com a autoridade, em palavras de escritório (o detalhe técnico fica no log).
+QString TFluxos::AutoridadeForaPorque() const {
+    const auto& envio = *FComponentes.LumoMDFe().WebServices().Enviar;
+    if (envio.cStat() == 108 || envio.cStat() == 109)
+        return "o serviço está paralisado (" + QString::number(envio.cStat()) + " - " + Q(envio.xMotivo()) + ")";
+    return "a autoridade não respondeu (conexão recusada, encerrada ou sem resposta no prazo)";
+}
+
 bool TFluxos::OferecerContingencia(const std::exception& erro, const std::string& numero, const std::string& arquivo) {
     if (!AutoridadeFora()) return false;
+    Log(Q(erro.what()));
     const QString pergunta =
-        "A autoridade não autorizou o MDF-e " + Q(numero) +
-        " porque não respondeu ou está com o serviço paralisado:\n" + Q(erro.what()) +
-        "\n\nEmitir em contingência? O manifesto é assinado como emitido em contingência e o DAMDFE sai impresso "
+        "O MDF-e " + Q(numero) + " não foi autorizado: " + AutoridadeForaPorque() +
+        ".\n\nEmitir em contingência? O manifesto é assinado como emitido em contingência e o DAMDFE sai impresso "
         "com o aviso, para o caminhão viajar. Ele precisa ser transmitido e autorizado em até 168 horas: o "
         "programa tenta ao abrir e quando a autoridade voltar a responder, e \"Transmitir pendentes\" na "
         "pesquisa tenta na hora.\n\nNão: o manifesto fica como está, sem número gasto, para emitir mais tarde.";
@@ -114,9 +122,11 @@ void TFluxos::TransmitirOsPendentes(bool dizerQuandoNaoHa) {
             autorizados << "MDF-e " + Q(m.NumMDFE) + ": autorizado, protocolo " +
                                Q(FComponentes.LumoMDFe().Manifestos().Items(0).MDFe().procMDFe.nProt);
         } catch (const std::exception& e) {
-            recusados << "MDF-e " + Q(m.NumMDFE) + ": " + Q(e.what());
+            Log(Q(e.what()));
             // Sem resposta para um, não há para os outros: cada tentativa esperaria o prazo.
-            if (AutoridadeFora()) break;
+            const bool fora = AutoridadeFora();
+            recusados << "MDF-e " + Q(m.NumMDFE) + ": " + (fora ? AutoridadeForaPorque() : Q(e.what()));
+            if (fora) break;
         }
     }
     FComponentes.LumoMDFe().Manifestos().Clear();
