@@ -142,17 +142,20 @@ std::vector<TVerbo> VerbosOnline() {
          0,
          Status},
         {"enviar",
-         "enviar ARQUIVO.xml [--lote N] [--config MOTOR.ini]",
+         "enviar ARQUIVO.xml... [--lote N] [--config MOTOR.ini]",
          "Assina, valida e envia o manifesto do arquivo pelo serviço síncrono; --lote N usa o\n"
          "antigo serviço de lotes e espera o recibo (--sincrono é o padrão). O processado\n"
          "(mdfeProc) substitui o arquivo e é gravado na pasta dos manifestos. Sai com 1 quando\n"
-         "não autorizado." +
+         "não autorizado. O manifesto já assinado pelo certificado configurado vai como está.\n"
+         "Com vários arquivos, envia um de cada vez no mesmo processo: \"== ARQUIVO\" antes do\n"
+         "resultado de cada um, um resumo no fim e o pior código de saída." +
              config,
          {"--lote", "--config", "--numero-serie", "--modulo-pkcs11"},
          {"--sincrono"},
          {},
          1,
-         Enviar},
+         Enviar,
+         true},
         {"consultar",
          "consultar CHAVE|ARQUIVO.xml [--config MOTOR.ini]",
          "Consulta a situação pela chave ou pelo manifesto do arquivo; com o arquivo, anexa o\n"

@@ -546,9 +546,20 @@ TEST_F(Mdfe, ContingenciaComAAutoridadeParalisada) {
         })) << ::testing::PrintToString(codigos);
     }
 
+    // Com a autoridade de volta, os dois pendentes num só processo.
+    const fs::path outro = pasta / "contingencia" / "outro.xml";
+    ASSERT_EQ(Rodar("gerar " +
+                    Aspas(Arquivo("c2.ini", std::regex_replace(teste::LerArquivo(ini), std::regex("\nnMDF=[^\n]*"),
+                                                               "\nnMDF=77"))) +
+                    " --contingencia -o " + Aspas(outro) + comConfig)
+                  .codigo,
+              0);
     simulador.Opcoes().paralisadoAte = {};
-    r = Rodar("enviar " + Aspas(xml) + comConfig);
+    r = Rodar("enviar " + Aspas(xml) + " " + Aspas(outro) + comConfig);
     ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
+    EXPECT_NE(r.saida.find("== " + xml.string() + "\n"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find("== " + outro.string() + "\n"), std::string::npos) << r.saida;
+    EXPECT_NE(r.saida.find("2 arquivos: 2 sem falha, 0 com falha ou alerta"), std::string::npos) << r.saida;
     const std::string processado = teste::LerArquivo(xml);
     EXPECT_NE(processado.find("<protMDFe"), std::string::npos);
     EXPECT_NE(processado.find(bytesAssinados), std::string::npos) << "o documento transmitido mudou";
