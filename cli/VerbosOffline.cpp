@@ -78,7 +78,8 @@ int Concluir(bool aprovado, const std::string& relatorio, const std::string& men
 
 int Validar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args);
-    TManifestos& manifestos = CarregarManifestos(*motor, args.Posicionais[0]);
+    // O schema confere o texto: o modelo só é lido para dizer o número de um reprovado.
+    TManifestos& manifestos = CarregarManifestos(*motor, args.Posicionais[0], TLeituraDoModelo::sobDemanda);
     std::string falha;
     try {
         manifestos.Validar();

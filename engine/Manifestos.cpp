@@ -12,6 +12,7 @@
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/Fuso.h"
+#include "document/Leitor.h"
 #include "document/MDFeIni.h"
 #include "engine/DAMDFEClass.h"
 #include "engine/LumoMDFe.h"
@@ -234,14 +235,25 @@ void TManifesto::ValidarContra(const std::string& parte, const std::string& arqu
     throw ELumoMDFeException(FMotor.Configuracoes().Geral().ExibirErroSchema ? FErroValidacaoCompleto : FErroValidacao);
 }
 
+// A versão do leiaute no texto (o atributo de infMDFe): validar não precisa do modelo lido.
+double TManifesto::VersaoDoTexto(std::string_view documento) const {
+    const std::size_t inicio = documento.find("<infMDFe");
+    const std::string_view marca = inicio == std::string_view::npos
+                                       ? std::string_view()
+                                       : documento.substr(inicio, documento.find('>', inicio) - inicio);
+    const double versao = LerDecimal(TextoEntre(marca, "versao=\"", "\""));
+    return versao > 0 ? versao : MDFe().infMDFe.versao;
+}
+
 void TManifesto::Validar() {
-    const TGrupoModal modal = ExtrairModal(FXMLOriginal);
-    const double versao = MDFe().infMDFe.versao;
+    std::string parte;
+    const std::string& documento = ParteMDFe(FXMLOriginal, parte);
+    const TGrupoModal modal = ExtrairModal(documento);
+    const double versao = VersaoDoTexto(documento);
     ValidarContra(modal.xml, FMotor.GerarNomeArqSchemaEvento(modal.schema, versao),
                   "Falha na validação do Modal do Manifesto: ",
                   "Modal (rodo, aereo, aquav ou ferrov) não encontrado em infModal");
-    std::string parte;
-    ValidarContra(ParteMDFe(FXMLOriginal, parte), FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
+    ValidarContra(documento, FMotor.GerarNomeArqSchema(TLayOutMDFe::LayMDFeRecepcao, versao),
                   "Falha na validação dos dados do Manifesto: ", kMsgSemMDFe);
 }
 

@@ -99,6 +99,7 @@ class TManifesto {
     void PreencherAssinatura(const std::string& assinado);
     // O texto gerado já leva uma assinatura válida do certificado configurado.
     bool AssinaturaVigente();
+    double VersaoDoTexto(std::string_view documento) const;
     // O texto e os alertas da última geração do escritor passam a ser os do manifesto.
     void AdotarGerado(std::string gerado);
     class TLumoMDFeDAMDFeClass& ExigirDAMDFE() const;
