@@ -81,17 +81,28 @@ std::string DetalheUltimoErro() {
     return " --> " + std::to_string(erro->code) + " - " + Aparar(erro->message ? erro->message : "");
 }
 
-std::string Canonizar(xmlDoc* doc, xmlNode* no) {
-    xmlOutputBuffer* saida = xmlAllocOutputBuffer(nullptr);
-    if (!saida) return {};
+bool CanonizarEm(std::string& destino, xmlDoc* doc, xmlNode* no) {
+    const std::size_t antes = destino.size();
+    // A saída vai direto para o fim do texto, sem o buffer intermediário da libxml2.
+    xmlOutputBuffer* saida = xmlOutputBufferCreateIO(
+        [](void* contexto, const char* bytes, int tamanho) {
+            static_cast<std::string*>(contexto)->append(bytes, static_cast<std::size_t>(tamanho));
+            return tamanho;
+        },
+        nullptr, &destino, nullptr);
+    if (!saida) return false;
     const bool inteiro = !no || no == xmlDocGetRootElement(doc);
     const int r =
         xmlC14NExecute(doc, inteiro ? nullptr : Visivel, inteiro ? nullptr : no, XML_C14N_1_0, nullptr, 0, saida);
+    const bool ok = xmlOutputBufferClose(saida) >= 0 && r >= 0;
+    if (!ok) destino.resize(antes);
+    return ok;
+}
+
+std::string Canonizar(xmlDoc* doc, xmlNode* no) {
     std::string texto;
-    if (r >= 0)
-        texto.assign(reinterpret_cast<const char*>(xmlOutputBufferGetContent(saida)), xmlOutputBufferGetSize(saida));
-    xmlOutputBufferClose(saida);
-    return r < 0 ? std::string() : texto;
+    CanonizarEm(texto, doc, no);
+    return texto;
 }
 
 namespace {

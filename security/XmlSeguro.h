@@ -39,6 +39,8 @@ void LimparUltimoErro();
 // C14N 1.0 inclusiva, sem comentários: do documento inteiro quando `no` é a raiz (ou
 // nulo), senão da subárvore de `no` com os namespaces em escopo.
 std::string Canonizar(xmlDoc* doc, xmlNode* no);
+// O mesmo, acrescentado ao fim de `destino`; falso (e `destino` como estava) quando falha.
+bool CanonizarEm(std::string& destino, xmlDoc* doc, xmlNode* no);
 // O mesmo texto de Canonizar(doc, no) para um elemento pequeno (SignedInfo) sem percorrer o
 // documento inteiro: a subárvore é copiada com os namespaces em escopo declarados nela.
 std::string CanonizarIsolado(xmlDoc* doc, xmlNode* no);

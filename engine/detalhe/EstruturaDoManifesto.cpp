@@ -96,10 +96,13 @@ void ExigirProtocoloDoManifesto(xmlNode* mdfe, xmlNode* protocolo) {
 std::string Manifesto(xmlDoc* doc, xmlNode* mdfe, std::string_view ns) {
     const auto grupos =
         ExigirFilhos(mdfe, {{"infMDFe", true}, {"infMDFeSupl", false}, {"Signature", false}}, ns, assinatura::kNsDSig);
-    std::string texto = Abertura("MDFe", ns) + xml::Canonizar(doc, grupos[0]);
+    // Um texto só, acrescentado no lugar: o infMDFe de um manifesto grande não é copiado de novo.
+    std::string texto = Abertura("MDFe", ns);
+    xml::CanonizarEm(texto, doc, grupos[0]);
     for (std::size_t i = 1; i < grupos.size(); ++i)
         if (grupos[i]) texto += xml::SerializarElemento(grupos[i]);
-    return texto + "</MDFe>";
+    texto += "</MDFe>";
+    return texto;
 }
 
 }  // namespace
