@@ -68,10 +68,7 @@ int Encerrar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) 
     if (cUF <= 0) throw ELumoMDFeException("UF inválida: " + args.Opcao("--uf"));
     const std::string municipio = args.Opcao("--municipio");
     if (municipio.size() != 7 || !SaoDigitos(municipio)) throw ELumoMDFeException("Município inválido: " + municipio);
-    TInfEvento& e = Preparar(*motor, alvo, TkmrTpEvento::teEncerramento, false);
-    e.detEvento.dtEnc = e.dhEvento.SomenteData();
-    e.detEvento.cUF = cUF;
-    e.detEvento.cMun = std::stoi(municipio);
+    motor->NovoEncerramento(alvo.chave, alvo.protocolo, cUF, std::stoi(municipio)).CNPJCPF = alvo.emitente;
     return EnviarEvento(*motor, saida, erros);
 }
 

@@ -264,7 +264,7 @@ std::string TArquivosConf::GetPath(const std::string& path, const std::string& l
                 AcrescentarPasta(caminho, modeloDescr.empty() ? FDono.GetNomeModeloDFe() : modeloDescr);
                 break;
             case opData: {
-                const auto p = (data.DataVazia() ? TDataHora::Agora() : data).Decodificar();
+                const auto p = (data.DataVazia() ? FDono.Relogio().Agora() : data).Decodificar();
                 char ano[8], mes[8], dia[8];
                 std::snprintf(ano, sizeof ano, "%04d", p.ano);
                 std::snprintf(mes, sizeof mes, "%02d", p.mes);

@@ -158,8 +158,8 @@ void TMDFeConsulta::AtualizarManifesto(TManifesto& item, const std::string& even
     if (!arquivos.Salvar || (arquivos.SalvarApenasMDFeProcessados && !item.Processado())) return;
     if (!FRetMDFeDFe.empty()) {
         const TMDFe& m = item.MDFe();
-        const std::string pasta = arquivos.GetPathMDFe(arquivos.EmissaoPathMDFe ? m.Ide.dhEmi : TDataHora::Agora(),
-                                                       m.emit.CNPJCPF, m.emit.IE);
+        const std::string pasta = arquivos.GetPathMDFe(
+            arquivos.EmissaoPathMDFe ? m.Ide.dhEmi : Motor().Relogio().Agora(), m.emit.CNPJCPF, m.emit.IE);
         Motor().Gravar(FMDFeChave + "-MDFeDFe.xml", FRetMDFeDFe, pasta);
     }
     item.GravarProcessado();
@@ -177,13 +177,13 @@ void TMDFeConsulta::GravarEventosExtraidos(std::string eventos) {
                                   "\">" + ConteudoDoElemento(elemento, "procEventoMDFe") + "</procEventoMDFe>";
         const auto id = texto.find("Id=");
         const std::string nome =
-            NomeDeArquivoSimples(id == std::string::npos ? TDataHora::Agora().Formatar("yyyymmddhhnnss")
+            NomeDeArquivoSimples(id == std::string::npos ? Motor().Relogio().Agora().Formatar("yyyymmddhhnnss")
                                                          : texto.substr(id + 6, 52)) +
             "-procEventoMDFe.xml";
         bool ok;
         const TkmrTpEvento tipo = CodigoParaTpEventoMDFe(ok, Aparar(TextoEntre(texto, "<tpEvento>", "</tpEvento>")));
         const std::string pasta = Motor().Configuracoes().Arquivos().GetPathEvento(
-            tipo, TextoEntre(texto, "<CNPJ>", "</CNPJ>"), "", TDataHora::Agora());
+            tipo, TextoEntre(texto, "<CNPJ>", "</CNPJ>"), "", Motor().Relogio().Agora());
         Motor().Gravar(nome, texto, pasta);
     }
 }

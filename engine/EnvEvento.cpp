@@ -164,7 +164,7 @@ bool TMDFeEnvEvento::TratarResposta() {
             // O evento registrado é documento do manifesto (o encerramento, o cancelamento):
             // fica sempre gravado, com o nome da sua chave, tipo e sequência.
             const std::string pasta = ComBarra(arquivos.GetPathEvento(
-                doMotor.Evento.Items(0).InfEvento.tpEvento, evento.InfEvento.CNPJCPF, "", TDataHora::Agora()));
+                doMotor.Evento.Items(0).InfEvento.tpEvento, evento.InfEvento.CNPJCPF, "", Motor().Relogio().Agora()));
             const std::string nome = LimparChave(evento.InfEvento.Id) + "-procEventoMDFe.xml";
             Motor().Gravar(nome, texto, pasta);
             retorno.NomeArquivo = registro.NomeArquivo = pasta + nome;

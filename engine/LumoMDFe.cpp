@@ -124,6 +124,14 @@ TInfEvento& TLumoMDFe::NovoEvento(TkmrTpEvento tipo, const std::string& chMDFe, 
     return e;
 }
 
+TInfEvento& TLumoMDFe::NovoEncerramento(const std::string& chMDFe, const std::string& nProt, int cUF, int cMun) {
+    TInfEvento& e = NovoEvento(TkmrTpEvento::teEncerramento, chMDFe, nProt);
+    e.detEvento.dtEnc = e.dhEvento.SomenteData();
+    e.detEvento.cUF = cUF;
+    e.detEvento.cMun = cMun;
+    return e;
+}
+
 void TLumoMDFe::CompletarEvento(TInfEvento& evento) {
     const std::string chave = LimparChave(evento.chMDFe);
     TManifesto* manifesto = &FManifestos->Items(0);

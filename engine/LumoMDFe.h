@@ -90,6 +90,9 @@ class TLumoMDFe : public TLumoDFe {
     // O único evento da lista (esvaziada antes): tipo, chave, protocolo e a hora de agora.
     // O CNPJ/CPF e a sequência ficam para quem chama (ou para o envio completar).
     TInfEvento& NovoEvento(TkmrTpEvento tipo, const std::string& chMDFe, const std::string& nProt);
+    // O encerramento da viagem no município (código IBGE) da UF, com a data de hoje do relógio
+    // do motor: o mesmo evento saia da tela, do console ou da linha de comando.
+    TInfEvento& NovoEncerramento(const std::string& chMDFe, const std::string& nProt, int cUF, int cMun);
     // Completa o evento em EventoMDFe com o manifesto em mãos e o envia.
     bool EnviarEvento(std::int64_t idLote);
     // Um cancelamento para cada manifesto em mãos, com o protocolo da consulta.

@@ -313,7 +313,7 @@ std::string TManifesto::CalcularNomeArquivoCompleto(std::string nomeArquivo, con
     if (fs::path(nomeArquivo).has_parent_path()) return nomeArquivo;
     if (!Aparar(pathArquivo).empty()) return ComBarra(pathArquivo) + nomeArquivo;
     auto& arquivos = FMotor.Configuracoes().Arquivos();
-    const TDataHora data = arquivos.EmissaoPathMDFe ? MDFe().Ide.dhEmi : TDataHora::Agora();
+    const TDataHora data = arquivos.EmissaoPathMDFe ? MDFe().Ide.dhEmi : FMotor.Relogio().Agora();
     return ComBarra(arquivos.GetPathMDFe(data, MDFe().emit.CNPJCPF, MDFe().emit.IE)) + nomeArquivo;
 }
 

@@ -299,12 +299,8 @@ void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
     Rodar([&] {
         auto& motor = FComponentes.LumoMDFe();
         motor.Manifestos().Clear();
-        TInfEvento& e = motor.NovoEvento(TkmrTpEvento::teEncerramento, chave,
-                                         achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo);
-        e.CNPJCPF = LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
-        e.detEvento.dtEnc = e.dhEvento.SomenteData();
-        e.detEvento.cUF = cUF;
-        e.detEvento.cMun = cMun;
+        motor.NovoEncerramento(chave, achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo, cUF, cMun)
+            .CNPJCPF = LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
         motor.EnviarEvento(1);
         Resposta(motor.WebServices().EnvEvento->RetWS(), motor.WebServices().EnvEvento->RetWS());
     });

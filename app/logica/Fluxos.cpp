@@ -33,6 +33,10 @@ std::string S(const QString& texto) {
     return texto.toStdString();
 }
 
+std::string ChaveDoManifesto(const TMDFe& mdfe) {
+    return mdfe.infMDFe.Id.size() > 4 ? mdfe.infMDFe.Id.substr(4, 44) : std::string();
+}
+
 const char* const kFiltroMDFe =
     "Arquivos MDFe (*-MDFe.xml)|*-MDFe.xml|Arquivos XML (*.xml)|*.xml|Todos os Arquivos (*.*)|*.*";
 
@@ -294,12 +298,15 @@ std::string TFluxos::EscolherArquivo(bool comNotaCompleta) {
     return S(escolhido.value_or(QString()));
 }
 
+std::string TFluxos::CNPJDoEmitente() const {
+    return LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
+}
+
 TInfEvento& TFluxos::NovoEvento(TkmrTpEvento tipo) {
     auto& motor = FComponentes.LumoMDFe();
     const TMDFe& mdfe = motor.Manifestos().Items(0).MDFe();
-    TInfEvento& e = motor.NovoEvento(tipo, mdfe.infMDFe.Id.size() > 4 ? mdfe.infMDFe.Id.substr(4, 44) : std::string(),
-                                     mdfe.procMDFe.nProt);
-    e.CNPJCPF = LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
+    TInfEvento& e = motor.NovoEvento(tipo, ChaveDoManifesto(mdfe), mdfe.procMDFe.nProt);
+    e.CNPJCPF = CNPJDoEmitente();
     return e;
 }
 
@@ -339,10 +346,9 @@ void TFluxos::Encerramento() {
     if (descargas.Count() == 0)
         throw ELumoDFeException("O MDF-e não tem município de descarregamento para o encerramento");
     const int municipio = descargas.Items(0).cMunDescarga;
-    TInfEvento& e = NovoEvento(TkmrTpEvento::teEncerramento);
-    e.detEvento.dtEnc = e.dhEvento.SomenteData();
-    e.detEvento.cUF = municipio / 100000;
-    e.detEvento.cMun = municipio;
+    const TMDFe& mdfe = motor.Manifestos().Items(0).MDFe();
+    motor.NovoEncerramento(ChaveDoManifesto(mdfe), mdfe.procMDFe.nProt, municipio / 100000, municipio).CNPJCPF =
+        CNPJDoEmitente();
     motor.EnviarEvento(1);
     RespostaDoEvento();
     RegistrarEventoEnviado(FDM, motor);

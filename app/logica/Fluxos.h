@@ -103,6 +103,7 @@ class TFluxos {
     void ExigirAutorizado(const char* acao);
     std::string EscolherArquivo(bool comNotaCompleta);
     TInfEvento& NovoEvento(TkmrTpEvento tipo);
+    std::string CNPJDoEmitente() const;
     void Avisar();
 
     banco::TDM1& FDM;

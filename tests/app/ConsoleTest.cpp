@@ -4,7 +4,10 @@
 #include "FluxosDeTeste.h"
 #include "app/logica/Console.h"
 #include "app/logica/Percurso.h"
+#include "core/MarcacaoXml.h"
 #include "document/EventoMDFe.h"
+#include "engine/EnvEvento.h"
+#include "engine/RelogioDeTeste.h"
 #include "support/Ferramentas.h"
 #include "support/Pdf.h"
 #include "support/ServidorSmtp.h"
@@ -146,6 +149,35 @@ TEST_F(Console, NaoEncerradosListadosEEncerrados) {
     console->ConsultarNaoEncerrados();
     EXPECT_TRUE(console->NaoEncerrados().empty());
     EXPECT_TRUE(fluxos->Respostas.MemoResp.contains("<cStat>112</cStat>"));
+}
+
+// O encerramento do editor e o do console (o manifesto fora do banco, só com a chave e o
+// protocolo) montam o mesmo evento para o mesmo manifesto e relógio: os mesmos bytes assinados.
+TEST_F(Console, EncerramentoDoEditorEDoConsoleSaoOMesmoEvento) {
+    Simular();
+    ts::TRelogioDeTeste relogio;
+    Motor().SetRelogio(relogio);
+    Emitido();
+    const std::string chave = Chave();
+    dialogos.Responder(QString::fromStdString(ts::kCNPJEmitente));
+    console->ConsultarNaoEncerrados();
+    ASSERT_EQ(console->NaoEncerrados().size(), 1u);
+    const auto enviado = [&] {
+        return std::string(ElementoBruto(Motor().WebServices().EnvEvento->DadosMsg(), "eventoMDFe"));
+    };
+    fluxos->Encerrar();
+    ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEncerrada) << dialogos.Caixas.back().Texto.toStdString();
+    const std::string doEditor = enviado();
+    ASSERT_FALSE(doEditor.empty());
+
+    Tb().Close();
+    Tb().SetSQL("select * from tabmdfe where NumMDFE = 'nenhum'");
+    Tb().Open();
+    dialogos.Responder(QString("SP"));  // o primeiro descarregamento, onde o editor encerra
+    dialogos.Responder(QString::number(ts::kSaoPaulo));
+    // A autoridade recusa o segundo encerramento; o que importa é o que foi enviado.
+    EXPECT_THROW(console->EncerrarNaoEncerrado(chave), ELumoDFeException);
+    EXPECT_EQ(enviado(), doEditor);
 }
 
 TEST_F(Console, ImprimirPdfEEventos) {
