@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "store/Erros.h"
+#include "store/TextoQt.h"
 
 namespace lumo::banco {
 
@@ -13,10 +14,6 @@ namespace {
 
 std::atomic<int> gConexoes{0};
 constexpr int kEsperaPeloBancoMs = 10000;
-
-QString Q(const std::string& texto) {
-    return QString::fromStdString(texto);
-}
 
 // "servidor:porta" ou "servidor,porta" (forma do SQL Server); sem porta, a padrão.
 std::pair<std::string, int> ServidorEPorta(const std::string& fonte, int padrao) {

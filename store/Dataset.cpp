@@ -11,14 +11,11 @@
 #include <QSqlQuery>
 
 #include "store/Erros.h"
+#include "store/TextoQt.h"
 
 namespace lumo::banco {
 
 namespace {
-
-QString Q(const std::string& texto) {
-    return QString::fromStdString(texto);
-}
 
 bool ColunaNumerica(const QSqlField& campo) {
     switch (campo.metaType().id()) {

@@ -12,6 +12,7 @@
 #include "core/SegredoLocal.h"
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
+#include "store/TextoQt.h"
 
 namespace lumo::app {
 
@@ -19,10 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using enum TTipoControle;
-
-std::string S(const QString& texto) {
-    return texto.toStdString();
-}
 
 std::optional<long long> Inteiro(std::string_view texto) {
     long long n = 0;

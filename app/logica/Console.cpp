@@ -15,19 +15,13 @@
 #include "engine/Manifestos.h"
 #include "engine/RetRecepcao.h"
 #include "engine/StatusServico.h"
+#include "store/TextoQt.h"
 
 namespace lumo::app {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-QString Q(const std::string& texto) {
-    return QString::fromStdString(texto);
-}
-std::string S(const QString& texto) {
-    return texto.toStdString();
-}
 
 QString DataHora(const TDataHora& d) {
     if (d.Vazia()) return {};

@@ -19,19 +19,13 @@
 #include "engine/Recepcao.h"
 #include "engine/RegrasDaAutoridade.h"
 #include "engine/RetRecepcao.h"
+#include "store/TextoQt.h"
 
 namespace lumo::app {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-QString Q(const std::string& texto) {
-    return QString::fromStdString(texto);
-}
-std::string S(const QString& texto) {
-    return texto.toStdString();
-}
 
 std::string ChaveDoManifesto(const TMDFe& mdfe) {
     return mdfe.infMDFe.Id.size() > 4 ? mdfe.infMDFe.Id.substr(4, 44) : std::string();

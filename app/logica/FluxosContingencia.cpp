@@ -12,14 +12,11 @@
 #include "engine/Contingencia.h"
 #include "engine/Manifestos.h"
 #include "engine/Recepcao.h"
+#include "store/TextoQt.h"
 
 namespace lumo::app {
 
 namespace {
-
-QString Q(const std::string& texto) {
-    return QString::fromStdString(texto);
-}
 
 QString Horas(double horas) {
     const long long inteiras = std::llround(std::abs(horas));

@@ -10,6 +10,7 @@
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "engine/Manifestos.h"
+#include "store/TextoQt.h"
 
 namespace lumo::app {
 
@@ -18,9 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using banco::TDataset;
 
-std::string S(const QString& texto) {
-    return texto.toStdString();
-}
 std::string Coluna(TDataset& d, const std::string& nome) {
     return d.FieldByName(nome).AsString();
 }

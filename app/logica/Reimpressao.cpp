@@ -5,16 +5,13 @@
 #include "engine/CondutoresIncluidos.h"
 #include "engine/Consulta.h"
 #include "engine/Manifestos.h"
+#include "store/TextoQt.h"
 
 namespace lumo::app {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string S(const QString& texto) {
-    return texto.toStdString();
-}
 
 }  // namespace
 
