@@ -12,6 +12,7 @@
 #include "core/Excecoes.h"
 #include "core/Pastas.h"
 #include "core/Texto.h"
+#include "store/Colunas.h"
 #include "store/Erros.h"
 #include "store/detalhe/Esquema.h"
 
@@ -55,7 +56,7 @@ TDM1::TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std
     FAusentesDoErp = CriarEsquema(*FConexao, link.Embutido, municipios).ausentesDoErp;
     TbMDFE.AfterScroll = [this](TDataset&) { TbMDFEAfterScroll(); };
     TbPagamentos.AfterScroll = [this](TDataset&) { RecarregarDoPagamento(); };
-    TbMDFE.ColunaDeConcorrencia = "Status";
+    TbMDFE.ColunaDeConcorrencia = coluna::Status;
     for (TDataset* conjunto : {&TbMDFE, &TabSeguro, &TabMunicDesc, &TabCidades, &NumMDFE}) conjunto->Open();
 }
 
@@ -373,12 +374,12 @@ void TDM1::RegistrarEmissao(const std::string& numero, const std::string& status
                             const std::string& processado) {
     EmTransacao([&] {
         TbMDFE.Edit();
-        TbMDFE.FieldByName("NumMDFE").SetAsString(numero);
-        TbMDFE.FieldByName("Status").SetAsString(status);
-        TbMDFE.FieldByName("LocalXML").SetAsString(arquivo);
-        TbMDFE.FieldByName("NotaCompleta").SetAsString(processado);
+        TbMDFE.FieldByName(coluna::NumMDFE).SetAsString(numero);
+        TbMDFE.FieldByName(coluna::Status).SetAsString(status);
+        TbMDFE.FieldByName(coluna::LocalXML).SetAsString(arquivo);
+        TbMDFE.FieldByName(coluna::NotaCompleta).SetAsString(processado);
         TbMDFE.Post();
-        GravarNumero(TbMDFE.FieldByName("NumMDFE").AsInteger());
+        GravarNumero(TbMDFE.FieldByName(coluna::NumMDFE).AsInteger());
     });
 }
 
@@ -433,18 +434,18 @@ void TDM1::GravarNumero(long long numero) {
 }
 
 std::string TDM1::RestaurarXmlLocal() {
-    const std::string numero = TbMDFE.FieldByName("NumMDFE").AsString();
+    const std::string numero = TbMDFE.FieldByName(coluna::NumMDFE).AsString();
     // O número vira nome de arquivo: só dígitos, para não apontar para outra pasta.
     if (numero.empty() || !SaoDigitos(numero))
         throw EBancoDados("Número do MDF-e inválido para restaurar o XML: " + numero);
     const std::string caminho = (std::filesystem::path(FPasta) / (numero + "-MDFE.xml")).string();
     try {
-        GravarArquivoAtomico(caminho, TbMDFE.FieldByName("NotaCompleta").AsString());
+        GravarArquivoAtomico(caminho, TbMDFE.FieldByName(coluna::NotaCompleta).AsString());
     } catch (const ELumoDFeException& e) {
         throw EBancoDados(e.what());
     }
     TbMDFE.Edit();
-    TbMDFE.FieldByName("LocalXML").SetAsString(caminho);
+    TbMDFE.FieldByName(coluna::LocalXML).SetAsString(caminho);
     TbMDFE.Post();
     return caminho;
 }

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <string_view>
 
+#include "store/Colunas.h"
 #include "store/Erros.h"
 
 namespace lumo::banco {
@@ -79,18 +80,18 @@ const std::vector<TTabela>& Tabelas() {
           {"QtdNFE", Inteiro},
           {"CodMunDescarga", Inteiro},
           T("MunDescarga", 80),
-          T("NumMDFE", 20),
+          T(coluna::NumMDFE, 20),
           {"Data", DataHora},
-          T("Status", 20),
-          T("LocalXML", 250),
+          T(coluna::Status, 20),
+          T(coluna::LocalXML, 250),
           T("UFPer", 200),
           T("RespSeguro", 20),
           T("NomeSeguro", 150),
           T("SegApolice", 20),
           T("SegCNPJ", 20),
-          {"NotaCompleta", TextoLongo},
+          {coluna::NotaCompleta, TextoLongo},
           T("Aver", 150)},
-         {{"NumMDFE"}, {"Data"}, {"Status"}}},
+         {{coluna::NumMDFE}, {"Data"}, {coluna::Status}}},
         {"tabmdfecte",
          {{"ID", Id},
           {"IDMdfe", Inteiro},

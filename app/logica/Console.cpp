@@ -15,6 +15,7 @@
 #include "engine/Manifestos.h"
 #include "engine/RetRecepcao.h"
 #include "engine/StatusServico.h"
+#include "store/Colunas.h"
 #include "store/TextoQt.h"
 
 namespace lumo::app {
@@ -274,7 +275,7 @@ void TConsole::ConsultarNaoEncerrados() {
 void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
     auto& tb = FDM.TbMDFE;
     for (int linha = 0; tb.Active() && linha < tb.RecordCount(); ++linha) {
-        if (tb.CampoDaLinha(linha, "NotaCompleta").AsString().find(chave) == std::string::npos) continue;
+        if (tb.CampoDaLinha(linha, banco::coluna::NotaCompleta).AsString().find(chave) == std::string::npos) continue;
         tb.SetRecNo(linha + 1);
         FFluxos.Encerramento();
         std::erase_if(FNaoEncerrados, [&](const TNaoEncerrado& n) { return n.Chave == chave; });

@@ -1,4 +1,5 @@
 #include "app/logica/EditorMDFe.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
 
@@ -15,7 +16,7 @@ bool EmEdicaoOuInsercao(const banco::TDataset& tb) {
 
 bool GuardaDaSituacao(banco::TDM1& dm, IDialogos& dialogos) {
     auto& tb = dm.TbMDFE;
-    if (!tb.Active() || tb.FieldByName("Status").AsString().empty()) return true;
+    if (!tb.Active() || tb.FieldByName(banco::coluna::Status).AsString().empty()) return true;
     tb.Cancel();
     dialogos.Erro(kMensagemGuarda);
     return false;

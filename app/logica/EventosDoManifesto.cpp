@@ -9,6 +9,7 @@
 #include "document/Eventos.h"
 #include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
 
@@ -49,15 +50,15 @@ std::optional<QString> TEventosDoManifesto::Perguntar(const QString& pergunta, c
 
 bool TEventosDoManifesto::Preparado() {
     auto& tb = FDM.TbMDFE;
-    if (!tb.Active() || tb.FieldByName("Status").AsString() != kEmTransito) {
+    if (!tb.Active() || tb.FieldByName(banco::coluna::Status).AsString() != kEmTransito) {
         FDialogos.Aviso("Só um MDF-e autorizado e em trânsito recebe este evento. Emita o manifesto antes.");
         return false;
     }
-    const std::string local = tb.FieldByName("LocalXML").AsString();
+    const std::string local = tb.FieldByName(banco::coluna::LocalXML).AsString();
     if (local.empty() || !std::filesystem::exists(local)) FDM.RestaurarXmlLocal();
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    motor.Manifestos().LoadFromFile(tb.FieldByName("LocalXML").AsString());
+    motor.Manifestos().LoadFromFile(tb.FieldByName(banco::coluna::LocalXML).AsString());
     return true;
 }
 
@@ -147,7 +148,7 @@ std::string TEventosDoManifesto::CarregarEventoCorrente() {
                                 ". Consulte o manifesto para obter os eventos de novo.");
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    const std::string local = FDM.TbMDFE.FieldByName("LocalXML").AsString();
+    const std::string local = FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString();
     if (!local.empty() && std::filesystem::exists(local)) motor.Manifestos().LoadFromFile(local);
     motor.EventoMDFe().Evento.Clear();
     motor.EventoMDFe().LerXML(arquivo);

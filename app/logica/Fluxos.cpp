@@ -19,6 +19,7 @@
 #include "engine/Recepcao.h"
 #include "engine/RegrasDaAutoridade.h"
 #include "engine/RetRecepcao.h"
+#include "store/Colunas.h"
 #include "store/TextoQt.h"
 
 namespace lumo::app {
@@ -83,7 +84,7 @@ void TFluxos::MostrarXmlResposta() {
 
 void TFluxos::Emitir(int indiceRodado, const TPercurso& percurso) {
     FConfig.LBTipo = QString::number(indiceRodado);
-    const std::string status = FDM.TbMDFE.FieldByName("Status").AsString();
+    const std::string status = FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString();
     // O emitido em contingência já tem número e chave: emitir de novo é transmiti-lo.
     if (status == kEmContingencia) {
         TransmitirPendentes();
@@ -244,13 +245,13 @@ void TFluxos::Encerrar() {
     if (FOcupado) return;
     ExigirAutorizado("encerrado");
     auto& tb = FDM.TbMDFE;
-    const std::string local = tb.FieldByName("LocalXML").AsString();
+    const std::string local = tb.FieldByName(banco::coluna::LocalXML).AsString();
     if (local.empty() || !fs::exists(local)) FDM.RestaurarXmlLocal();
     auto& motor = FComponentes.LumoMDFe();
     try {
         TOcupacao ocupado(*this);
         motor.Manifestos().Clear();
-        motor.Manifestos().LoadFromFile(tb.FieldByName("LocalXML").AsString());
+        motor.Manifestos().LoadFromFile(tb.FieldByName(banco::coluna::LocalXML).AsString());
         motor.Consultar();
     } catch (const std::exception&) {
         // a consulta é uma tentativa: o protocolo pode já estar no arquivo
@@ -268,7 +269,7 @@ void TFluxos::AdicionarProtocolo() {
     if (FOcupado) return;
     TOcupacao ocupado(*this);
     auto& motor = FComponentes.LumoMDFe();
-    const std::string local = FDM.TbMDFE.FieldByName("LocalXML").AsString();
+    const std::string local = FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString();
     try {
         motor.Manifestos().Clear();
         motor.Manifestos().LoadFromFile(local);
@@ -285,8 +286,9 @@ void TFluxos::AdicionarProtocolo() {
 
 std::string TFluxos::EscolherArquivo(bool comNotaCompleta) {
     auto& tb = FDM.TbMDFE;
-    if (const std::string local = tb.FieldByName("LocalXML").AsString(); !local.empty()) return local;
-    if (comNotaCompleta && !tb.FieldByName("NotaCompleta").AsString().empty()) return FDM.RestaurarXmlLocal();
+    if (const std::string local = tb.FieldByName(banco::coluna::LocalXML).AsString(); !local.empty()) return local;
+    if (comNotaCompleta && !tb.FieldByName(banco::coluna::NotaCompleta).AsString().empty())
+        return FDM.RestaurarXmlLocal();
     const auto escolhido = FDialogos.AbrirArquivo({"Selecione o MDFe", "*-MDFe.xml", kFiltroMDFe,
                                                    Q(FComponentes.LumoMDFe().Configuracoes().Arquivos().PathSalvar())});
     return S(escolhido.value_or(QString()));
@@ -322,14 +324,14 @@ void TFluxos::Encerramento() {
     std::string arquivo = EscolherArquivo(true);
     if (!fs::exists(arquivo)) {
         if (!FDialogos.Confirmar("Deseja gerar um novo caminho de arquivo?", true)) return;
-        const std::string numero = tb.FieldByName("NumMDFE").AsString();
+        const std::string numero = tb.FieldByName(banco::coluna::NumMDFE).AsString();
         // O número vira nome de arquivo: só dígitos, para não apontar para outra pasta.
         if (numero.empty() || !SaoDigitos(numero))
             throw ELumoDFeException("Número do MDF-e inválido para gerar o arquivo: " + numero);
         arquivo = (fs::path(FPasta) / (numero + "-mdfe.xml")).string();
-        GravarArquivoAtomico(arquivo, tb.FieldByName("NotaCompleta").AsString());
+        GravarArquivoAtomico(arquivo, tb.FieldByName(banco::coluna::NotaCompleta).AsString());
         tb.Edit();
-        tb.FieldByName("LocalXML").SetAsString(arquivo);
+        tb.FieldByName(banco::coluna::LocalXML).SetAsString(arquivo);
         tb.Post();
     }
     TOcupacao ocupado(*this);
@@ -347,7 +349,7 @@ void TFluxos::Encerramento() {
     RespostaDoEvento();
     RegistrarEventoEnviado(FDM, motor);
     tb.Edit();
-    tb.FieldByName("Status").SetAsString(kEncerrada);
+    tb.FieldByName(banco::coluna::Status).SetAsString(kEncerrada);
     tb.Post();
     Avisar();
 }
@@ -374,7 +376,7 @@ void TFluxos::Cancelamento() {
     // Registrado o cancelamento, o manifesto não está mais em trânsito.
     auto& tb = FDM.TbMDFE;
     tb.Edit();
-    tb.FieldByName("Status").SetAsString(kCancelada);
+    tb.FieldByName(banco::coluna::Status).SetAsString(kCancelada);
     tb.Post();
     Avisar();
 }

@@ -12,6 +12,7 @@
 #include "engine/Contingencia.h"
 #include "engine/Manifestos.h"
 #include "engine/Recepcao.h"
+#include "store/Colunas.h"
 #include "store/TextoQt.h"
 
 namespace lumo::app {
@@ -163,8 +164,8 @@ std::vector<TPendenteDaContingencia> TFluxos::PendentesDeTransmissao() {
 }
 
 void TFluxos::ExigirAutorizado(const char* acao) {
-    if (FDM.TbMDFE.FieldByName("Status").AsString() != kEmContingencia) return;
-    throw ELumoDFeException("O MDF-e " + FDM.TbMDFE.FieldByName("NumMDFE").AsString() +
+    if (FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString() != kEmContingencia) return;
+    throw ELumoDFeException("O MDF-e " + FDM.TbMDFE.FieldByName(banco::coluna::NumMDFE).AsString() +
                             " foi emitido em contingência e ainda não foi autorizado: só pode ser " + acao +
                             " depois de transmitido e autorizado. Use \"Emitir\" no manifesto ou \"Transmitir "
                             "pendentes\" na pesquisa.");

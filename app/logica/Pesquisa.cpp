@@ -1,11 +1,13 @@
 #include "app/logica/Pesquisa.h"
 
+#include "store/Colunas.h"
+
 namespace lumo::app {
 
 std::vector<std::pair<std::string, QString>> ColunasDaPesquisa() {
-    std::vector<std::pair<std::string, QString>> colunas{{"NumMDFE", "Núm. MDFE"}};
+    std::vector<std::pair<std::string, QString>> colunas{{banco::coluna::NumMDFE, "Núm. MDFE"}};
     for (const char* c : {"Data",
-                          "Status",
+                          banco::coluna::Status,
                           "TipoEmissao",
                           "Modal",
                           "UFIni",
@@ -47,8 +49,8 @@ std::vector<std::pair<std::string, QString>> ColunasDaPesquisa() {
                           "QtdNFE",
                           "CodMunDescarga",
                           "MunDescarga",
-                          "NumMDFE",
-                          "LocalXML"})
+                          banco::coluna::NumMDFE,
+                          banco::coluna::LocalXML})
         colunas.emplace_back(c, c);
     return colunas;
 }

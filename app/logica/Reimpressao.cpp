@@ -5,6 +5,7 @@
 #include "engine/CondutoresIncluidos.h"
 #include "engine/Consulta.h"
 #include "engine/Manifestos.h"
+#include "store/Colunas.h"
 #include "store/TextoQt.h"
 
 namespace lumo::app {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 void TReimpressao::Carregar() {
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    const std::string local = FDM.TbMDFE.FieldByName("LocalXML").AsString();
+    const std::string local = FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString();
     if (!local.empty() && fs::exists(local)) {
         motor.Manifestos().LoadFromFile(local);
         return;
@@ -32,7 +33,7 @@ void TReimpressao::Carregar() {
 // fora, e o usuário sabe qual.
 void TReimpressao::Marcar(const std::function<void()>& imprimir) {
     auto& damdfe = FComponentes.DAMDFE();
-    const std::string situacao = FDM.TbMDFE.FieldByName("Status").AsString();
+    const std::string situacao = FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString();
     auto& motor = FComponentes.LumoMDFe();
     TCondutoresIncluidos incluidos =
         LerCondutoresIncluidos(motor.SSL(), motor.Manifestos().Items(0).NumID(),
@@ -86,8 +87,9 @@ void TReimpressao::EnviarPorEmail(const TSegurancaEmail& seguranca) {
         mail.Subject = S(FConfig.Texto("edtEmailAssunto"));
         mail.Body = S(FConfig.Texto("mmEmailMsg"));
         const auto& item = motor.Manifestos().Items(0);
-        mail.Attachments = {item.NomeArq().empty() ? FDM.TbMDFE.FieldByName("LocalXML").AsString() : item.NomeArq(),
-                            (pasta / (item.NumID() + "-mdfe.pdf")).string()};
+        mail.Attachments = {
+            item.NomeArq().empty() ? FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString() : item.NomeArq(),
+            (pasta / (item.NumID() + "-mdfe.pdf")).string()};
         if (mail.Send()) FDialogos.Informacao("E-mail enviado para " + destino->trimmed() + " com o XML e o DAMDFE.");
     });
 }
@@ -104,7 +106,7 @@ void TReimpressao::ConsultarMDFE() {
                     .arg(consulta.cStat())
                     .arg(QString::fromStdString(consulta.XMotivo()), QString::fromStdString(consulta.Protocolo())));
             FFluxos.Respostas.MemoResp = FFluxos.Respostas.memoRespWS = QString::fromStdString(consulta.RetWS());
-            motor.Manifestos().GravarXML(FDM.TbMDFE.FieldByName("LocalXML").AsString());
+            motor.Manifestos().GravarXML(FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString());
         } catch (const std::exception& e) {
             FDialogos.Erro(QString("Não foi possível consultar a MDF-E: ") + e.what());
         }
