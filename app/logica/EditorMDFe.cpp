@@ -1,4 +1,5 @@
 #include "app/logica/EditorMDFe.h"
+
 #include "store/Colunas.h"
 
 namespace lumo::app {
