@@ -14,6 +14,18 @@ std::string Sha1(std::string_view bytes) {
     return std::string(reinterpret_cast<const char*>(resumo), tamanho);
 }
 
+std::string CodificarHex(std::string_view bytes) {
+    static constexpr char kDigitos[] = "0123456789ABCDEF";
+    std::string saida;
+    saida.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        saida += kDigitos[b >> 4];
+        saida += kDigitos[b & 0xF];
+    }
+    return saida;
+}
+
 std::string CodificarBase64(std::string_view bytes) {
     std::string saida(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(saida.data()),

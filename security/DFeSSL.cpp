@@ -21,16 +21,6 @@ namespace lumo {
 
 namespace {
 
-std::string Hexa(const std::string& bytes) {
-    static constexpr char kDigitos[] = "0123456789ABCDEF";
-    std::string saida;
-    for (const char c : bytes) {
-        saida += kDigitos[static_cast<unsigned char>(c) >> 4];
-        saida += kDigitos[static_cast<unsigned char>(c) & 0xF];
-    }
-    return saida;
-}
-
 std::string LerArquivo(const std::string& caminho) {
     std::ifstream entrada(caminho, std::ios::binary);
     if (!entrada) throw ELumoDFeException("Arquivo: " + caminho + " não encontrado");
@@ -300,7 +290,7 @@ std::string TDFeSSL::CalcHash(const std::string& dados, TSSLDgst digest, TSSLHas
     const std::string bytes = FCrypt->CalcHash(dados, digest, assina);
     switch (saida) {
         case TSSLHashOutput::outHexa:
-            return Hexa(bytes);
+            return CodificarHex(bytes);
         case TSSLHashOutput::outBase64:
             return CodificarBase64(bytes);
         case TSSLHashOutput::outBinary:

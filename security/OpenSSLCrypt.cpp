@@ -21,14 +21,7 @@ void LiberarOpenSsl(unsigned char* p) {
 }
 
 std::string Hexa(const unsigned char* bytes, std::size_t n) {
-    static constexpr char kDigitos[] = "0123456789ABCDEF";
-    std::string saida;
-    saida.reserve(n * 2);
-    for (std::size_t i = 0; i < n; ++i) {
-        saida += kDigitos[bytes[i] >> 4];
-        saida += kDigitos[bytes[i] & 0xF];
-    }
-    return saida;
+    return CodificarHex({reinterpret_cast<const char*>(bytes), n});
 }
 
 std::string Nome(const X509_NAME* nome) {

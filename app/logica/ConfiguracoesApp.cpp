@@ -7,6 +7,7 @@
 #include "app/logica/Numeros.h"
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
+#include "core/Hash.h"
 #include "core/Ini.h"
 #include "core/Pastas.h"
 #include "core/SegredoLocal.h"
@@ -42,10 +43,7 @@ std::string HexDaMensagem(const QString& texto) {
     if (texto.isEmpty()) return {};
     std::string bytes;
     for (const QString& linha : texto.split('\n')) bytes += Utf8ParaWin1252(S(linha)) + "\r\n";
-    static constexpr char kDigitos[] = "0123456789ABCDEF";
-    std::string hex;
-    for (const unsigned char b : bytes) hex += {kDigitos[b >> 4], kDigitos[b & 15]};
-    return hex;
+    return CodificarHex(bytes);
 }
 
 QString MensagemDoHex(const std::string& hex) {
