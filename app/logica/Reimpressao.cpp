@@ -25,7 +25,8 @@ void TReimpressao::Carregar() {
         return;
     }
     motor.Manifestos().LoadFromFile(FDM.RestaurarXmlLocal());
-    motor.Consultar();
+    // O de contingência ainda não está na autoridade: o guardado é tudo o que há.
+    if (FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString() != kEmContingencia) motor.Consultar();
 }
 
 // O DAMDFE de um manifesto cancelado ou encerrado sai com a marca da situação, e com os

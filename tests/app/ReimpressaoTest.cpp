@@ -41,6 +41,26 @@ TEST_F(Reimpressao, ImprimirComOArquivoApagado) {
     }
 }
 
+// O de contingência, com a autoridade fora e o XML apagado: reimpresso do banco, com o aviso.
+TEST_F(Reimpressao, ContingenciaComOArquivoApagado) {
+    sim::TOpcoesSimulador opcoes;
+    opcoes.paralisadoAte = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    Simular(opcoes);
+    Completo();
+    dialogos.Responder(std::nullopt);
+    dialogos.Responder(std::nullopt);
+    dialogos.Responder(QString());  // emitir em contingência
+    fluxos->Emitir(1);
+    ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmContingencia) << dialogos.Caixas.back().Texto.toStdString();
+    fs::remove(Tb().FieldByName("LocalXML").AsString());
+    fs::remove(Pasta() / "impresso.pdf");
+    Acoes().ImprimirDaMDFE();
+    ASSERT_TRUE(fs::exists(Pasta() / "impresso.pdf")) << dialogos.Caixas.back().Texto.toStdString();
+    if (ts::TemFerramentasPdf()) {
+        EXPECT_NE(ts::TextoPdf((Pasta() / "impresso.pdf").string()).find("EMISSÃO EM CONTINGÊNCIA"), std::string::npos);
+    }
+}
+
 // A consulta grava o protocolo no arquivo; sem serviço, o erro vem com o prefixo.
 TEST_F(Reimpressao, ConsultarGravaOProtocoloNoArquivo) {
     Simular();
