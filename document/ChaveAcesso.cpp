@@ -112,7 +112,10 @@ const char* Defeito(std::string_view digitos) {
 }  // namespace
 
 std::string LimparChave(std::string_view texto) {
+    // A chave já limpa (a do modelo, quase sempre) é copiada de uma vez.
+    if (texto.size() == 44 && FormaDeChave(texto)) return std::string(texto);
     std::string limpa;
+    limpa.reserve(texto.size());
     std::size_t i = 0;
     while (i < texto.size() && !Digito(texto[i])) ++i;
     for (; i < texto.size(); ++i)
