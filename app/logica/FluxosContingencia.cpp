@@ -152,7 +152,11 @@ std::vector<TPendenteDaContingencia> TFluxos::PendentesDeTransmissao() {
     std::vector<TPendenteDaContingencia> pendentes;
     for (const auto& m : FDM.ManifestosNaSituacao(kEmContingencia)) {
         motor.Manifestos().Clear();
-        motor.Manifestos().LoadFromString(m.NotaCompleta, false);
+        try {
+            motor.Manifestos().LoadFromString(m.NotaCompleta, false);
+        } catch (const std::exception&) {
+            continue;  // o texto guardado que não se lê aparece na transmissão, com o motivo
+        }
         const auto& item = motor.Manifestos().Items(0);
         pendentes.push_back(
             {m.NumMDFE, item.NumID(), item.MDFe().Ide.dhEmi, HorasParaTransmitir(item.MDFe(), motor.Agora())});
