@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Relogio.h"
 #include "document/MDFe.h"
 
 namespace lumo {
@@ -45,12 +46,16 @@ class TLumoDFeReport {
     TExpandeLogoMarcaConfig ExpandeLogoMarcaConfig;
     bool AlterarEscalaPadrao = false;
     int NovaEscala = 96;
+    // A hora impressa no rodapé: a do relógio do motor a que o relatório está ligado.
+    TDataHora AgoraDaImpressao() const { return FRelogio->Agora(); }
+    void SetRelogio(const TRelogio& relogio) { FRelogio = &relogio; }
 
   protected:
     std::string FArquivoPDF;
 
   private:
     std::string FPathPDF;
+    const TRelogio* FRelogio = &TRelogio::Real();
 };
 
 // tiSemGeracao: sem bordas e sem os valores dos dados extras (formulário pré-impresso).

@@ -88,6 +88,11 @@ void TLumoDFe::FazerLog(const std::string& msg, bool& tratado) {
     if (!msg.empty() && OnGerarLog) OnGerarLog(msg, tratado);
 }
 
+void TLumoDFe::SetRelogio(const TRelogio& relogio) {
+    FRelogio = &relogio;
+    FSSL->SetRelogio(relogio);
+}
+
 void TLumoDFe::GerarException(const std::string& msg, const std::exception* causa) {
     const std::string texto = causa ? msg + "\r\n" + causa->what() : msg;
     bool tratado = false;

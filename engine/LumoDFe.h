@@ -55,7 +55,8 @@ class TLumoDFe {
     // Hora e pausas do motor (a espera pelo lote, as novas tentativas); o real por padrão.
     // O relógio dado precisa viver enquanto o motor o usar.
     const TRelogio& Relogio() const { return *FRelogio; }
-    void SetRelogio(const TRelogio& relogio) { FRelogio = &relogio; }
+    // O relógio do motor, da fachada de segurança e do relatório ligado a ele.
+    virtual void SetRelogio(const TRelogio& relogio);
 
     void FazerLog(const std::string& msg, bool& tratado);
     // Registra "ERRO: " + msg no log e lança ELumoDFeException, salvo se o log tratou.

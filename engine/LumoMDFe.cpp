@@ -67,10 +67,20 @@ TLumoMDFe::~TLumoMDFe() {
 
 void TLumoMDFe::SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio) {
     if (relatorio == FDAMDFE) return;
-    if (FDAMDFE) FDAMDFE->FLumoMDFe = nullptr;
+    if (FDAMDFE) {
+        FDAMDFE->FLumoMDFe = nullptr;
+        FDAMDFE->SetRelogio(TRelogio::Real());
+    }
     if (relatorio && relatorio->FLumoMDFe) relatorio->FLumoMDFe->SetDAMDFE(nullptr);
     FDAMDFE = relatorio;
-    if (FDAMDFE) FDAMDFE->FLumoMDFe = this;
+    if (!FDAMDFE) return;
+    FDAMDFE->FLumoMDFe = this;
+    FDAMDFE->SetRelogio(Relogio());
+}
+
+void TLumoMDFe::SetRelogio(const TRelogio& relogio) {
+    TLumoDFe::SetRelogio(relogio);
+    if (FDAMDFE) FDAMDFE->SetRelogio(relogio);
 }
 
 bool TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool sincrono) {

@@ -64,6 +64,7 @@ class TLumoMDFe : public TLumoDFe {
     // Relatório ligado; ligar aponta o relatório de volta para este motor.
     TLumoMDFeDAMDFeClass* DAMDFE() const { return FDAMDFE; }
     void SetDAMDFE(TLumoMDFeDAMDFeClass* relatorio);
+    void SetRelogio(const TRelogio& relogio) override;
 
     TConfiguracoesMDFe& Configuracoes() const { return static_cast<TConfiguracoesMDFe&>(TLumoDFe::Configuracoes()); }
     std::string GetNomeModeloDFe() const override { return "MDFe"; }

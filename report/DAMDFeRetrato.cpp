@@ -493,7 +493,7 @@ void TfrlDAMDFeRLRetrato::MontarObservacao() {
         continuacao.AutoAjuste = true;
     }
 
-    QString impressao = "DATA / HORA DA IMPRESSÃO: " + Q(FormatarDataHora(TDataHora::Agora()));
+    QString impressao = "DATA / HORA DA IMPRESSÃO: " + Q(FormatarDataHora(FConfig.AgoraDaImpressao()));
     if (!FConfig.Usuario.empty()) impressao += " - " + Q(FConfig.Usuario);
     banda.Adicionar<TRotulo>(QRectF(4, 136, w / 2, 14), impressao, Fonte(7), kEsquerdaTopo);
     banda.Adicionar<TRotulo>(QRectF(w / 2, 136, w / 2 - 4, 14), Q(FConfig.Sistema), Fonte(7),

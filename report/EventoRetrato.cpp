@@ -236,7 +236,7 @@ void TfrmMDFeDAEventoRLRetrato::MontarRodape() {
     banda.Bordas.Superior = true;
     const double w = FRelatorio.LarguraUtil();
     banda.Adicionar<TRotulo>(QRectF(0, 3, w / 2, 13),
-                             "DATA E HORA DA IMPRESSÃO: " + Q(FormatarDataHora(TDataHora::Agora())), Fonte(7),
+                             "DATA E HORA DA IMPRESSÃO: " + Q(FormatarDataHora(FConfig.AgoraDaImpressao())), Fonte(7),
                              kEsquerdaTopo);
     banda.Adicionar<TRotulo>(QRectF(w / 2, 3, w / 2, 13),
                              Q(FConfig.Usuario.empty() ? FConfig.Sistema : FConfig.Sistema + " - " + FConfig.Usuario),

@@ -233,7 +233,7 @@ void TDFeSSL::ExigirCertificadoValidoAgora() {
     // Sem um assinador de verdade, ele mesmo diz que não assina.
     if (FSSLXmlSignLib != TSSLXmlSignLib::xsLibXml2 && FSSLXmlSignLib != TSSLXmlSignLib::xsXmlSec) return;
     const TDadosCertificado& dados = DadosCarregados();
-    const TDataHora agora = TDataHora::Agora();
+    const TDataHora agora = FRelogio->Agora();
     if (!dados.DataVenc.Vazia() && agora > dados.DataVenc)
         throw ELumoDFeException("O certificado " + dados.RazaoSocial + " venceu em " +
                                 dados.DataVenc.Formatar("dd/mm/yyyy hh:nn") +

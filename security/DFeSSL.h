@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Relogio.h"
 #include "security/CryptClass.h"
 #include "security/HttpClass.h"
 #include "security/SendThread.h"
@@ -112,6 +113,9 @@ class TDFeSSL {
     std::string CertCNPJ();
     TSSLTipoCertificado CertTipo();
 
+    // A hora em que a validade do certificado é conferida antes de assinar.
+    void SetRelogio(const TRelogio& relogio) { FRelogio = &relogio; }
+
     // Envia pelo pedido da fachada (ou por uma thread, com TimeOutPorThread);
     // mimeType vazio: SOAP 1.2 em UTF-8.
     std::string Enviar(const std::string& conteudoXML, const std::string& url, const std::string& soapAction,
@@ -137,6 +141,7 @@ class TDFeSSL {
     std::string EnviarPorThread(TEnvioHttp envio);
     std::unique_ptr<TDFeSSLHttpClass> NovoPedidoHttp(TSSLHttpLib lib);
 
+    const TRelogio* FRelogio = &TRelogio::Real();
     TSSLCryptLib FSSLCryptLib = TSSLCryptLib::cryNone;
     TSSLHttpLib FSSLHttpLib = TSSLHttpLib::httpNone;
     TSSLXmlSignLib FSSLXmlSignLib = TSSLXmlSignLib::xsNone;

@@ -88,7 +88,11 @@ TEST_F(Fluxos, ContingenciaComAAutoridadeParalisada) {
     Motor().Manifestos().LoadFromString(processado);
     Motor().Manifestos().Items(0).Imprimir();
     if (ts::TemFerramentasPdf()) {
-        EXPECT_EQ(ts::TextoPdf((Pasta() / "impresso.pdf").string()).find("CONTINGÊNCIA"), std::string::npos);
+        const std::string texto = ts::TextoPdf((Pasta() / "impresso.pdf").string());
+        EXPECT_EQ(texto.find("CONTINGÊNCIA"), std::string::npos);
+        // A hora da impressão é a do relógio do motor, 150 horas adiante.
+        EXPECT_NE(texto.find("DATA / HORA DA IMPRESSÃO: " + relogio.Agora().Formatar("dd/mm/yyyy")), std::string::npos)
+            << texto;
     }
     fluxos->Encerrar();
     EXPECT_EQ(Tb().FieldByName("Status").AsString(), kEncerrada) << dialogos.Caixas.back().Texto.toStdString();

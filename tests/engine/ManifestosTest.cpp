@@ -131,6 +131,14 @@ TEST_F(Manifestos, AssinaturaAlteradaFalhaNaConferencia) {
     EXPECT_EQ(erros, "Nenhum MDFe carregado");
 }
 
+// A validade do certificado é a da hora do relógio do motor: adiantado para depois do
+// vencimento, nada é assinado.
+TEST_F(Manifestos, CertificadoVencidoNoRelogioDoMotorNaoAssina) {
+    relogio.Esperar(std::chrono::hours(24 * 365 * 5));
+    const std::string erro = teste::ErroDe([&] { CarregarRodoviario().Assinar(); });
+    EXPECT_NE(erro.find("Renove o certificado"), std::string::npos) << erro;
+}
+
 // Um manifesto lido já assinado pelo certificado configurado sai como foi assinado (o QR Code
 // de fora da assinatura, que a assinatura nova refaria, fica); mudado o conteúdo, ou trocado
 // o certificado, é assinado de novo.
