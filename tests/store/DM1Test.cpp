@@ -79,6 +79,31 @@ TEST_P(DM1, SituacaoComAcentoVoltaIgual) {
     EXPECT_EQ(dm.TbMDFE.FieldByName("QtdCTE").AsInteger(), 0);
 }
 
+// A situação de um emitido muda só se ele ainda está na situação lida (outra estação pode
+// tê-lo transmitido antes); o manifesto em edição noutra linha não perde o que foi digitado.
+TEST_P(DM1, SituacaoMudaSoDeQuemAindaEstaNela) {
+    auto& dm = Modulo();
+    ManifestoComFilhos("DDD4444");
+    dm.RegistrarEmissao("5", "MDFE EM CONTINGÊNCIA", "/tmp/5-mdfe.xml", "<MDFe/>");
+    const auto pendentes = dm.ManifestosNaSituacao("MDFE EM CONTINGÊNCIA");
+    ASSERT_EQ(pendentes.size(), 1u);
+    EXPECT_EQ(pendentes[0].NumMDFE, "5");
+    EXPECT_EQ(pendentes[0].NotaCompleta, "<MDFe/>");
+
+    ManifestoComFilhos("EEE5555");
+    dm.TbMDFE.Edit();
+    dm.TbMDFE.FieldByName("CondutorNome").SetAsString("DIGITADO");
+    dm.MudarSituacao(pendentes[0], "MDFE EM TRÂNSITO", "/tmp/5-mdfe.xml", "<mdfeProc/>");
+    EXPECT_EQ(dm.TbMDFE.FieldByName("VeiculoTracaoPlaca").AsString(), "EEE5555");
+    EXPECT_EQ(dm.TbMDFE.FieldByName("CondutorNome").AsString(), "DIGITADO");
+    EXPECT_TRUE(dm.ManifestosNaSituacao("MDFE EM CONTINGÊNCIA").empty());
+    ASSERT_EQ(dm.ManifestosNaSituacao("MDFE EM TRÂNSITO").size(), 1u);
+    EXPECT_EQ(dm.ManifestosNaSituacao("MDFE EM TRÂNSITO")[0].NotaCompleta, "<mdfeProc/>");
+    // A mesma leitura de antes já não vale: a situação mudou.
+    EXPECT_THROW(dm.MudarSituacao(pendentes[0], "MDFE EM TRÂNSITO", "/tmp/5-mdfe.xml", "<outro/>"), banco::EBancoDados);
+    EXPECT_EQ(dm.ManifestosNaSituacao("MDFE EM TRÂNSITO")[0].NotaCompleta, "<mdfeProc/>");
+}
+
 // Numa máquina no fuso de Brasília, a data da linha vai ao banco como foi digitada (o
 // PostgreSQL a recebia convertida para UTC: 03:00) e volta igual, também como filtro.
 TEST_P(DM1, DataGravadaSemDeslocamento) {
