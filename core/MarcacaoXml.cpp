@@ -1,6 +1,9 @@
 #include "core/MarcacaoXml.h"
 
+#include <algorithm>
+
 #include "core/BuscaDeTrecho.h"
+#include "core/Texto.h"
 
 namespace lumo {
 
@@ -16,7 +19,7 @@ bool Branco(char c) {
 }
 
 // Onde começa a declaração "<?xml ...?>" do início do texto; npos sem ela.
-std::size_t Declaracao(std::string_view t) {
+std::size_t InicioDaDeclaracao(std::string_view t) {
     std::size_t i = 0;
     while (i < t.size() && Branco(t[i])) ++i;
     const std::string_view resto = t.substr(i);
@@ -97,7 +100,7 @@ void Escapar(std::string_view texto, std::string& saida) {
 
 std::string TextoDeLeitura(std::string texto) {
     const std::string_view t = texto;
-    const std::size_t declaracao = Declaracao(t);
+    const std::size_t declaracao = InicioDaDeclaracao(t);
     const std::size_t buscaInstrucao = declaracao == npos ? 0 : t.find(kFimInstrucao, declaracao);
     const auto tem = [&](std::string_view marca, std::size_t de) { return BuscarTrecho(t, marca, de) != npos; };
     if (!tem("<!", 0) && buscaInstrucao != npos && !tem(kInstrucao, buscaInstrucao)) return texto;
@@ -154,6 +157,50 @@ std::string_view ElementoBruto(std::string_view texto, std::string_view nome, st
     const std::string fecha = "</" + std::string(nome) + ">";
     const std::size_t fim = BuscarMarca(texto, fecha, pos);
     return fim == npos ? std::string_view() : texto.substr(pos, fim + fecha.size() - pos);
+}
+
+std::string Declaracao(std::string_view xml) {
+    const std::size_t inicio = InicioDaDeclaracao(xml);
+    const std::size_t fim = inicio == npos ? npos : xml.find("?>", inicio);
+    return fim == npos ? std::string() : std::string(xml.substr(inicio, fim + 2 - inicio));
+}
+
+std::string DeclaracaoUtf8(const std::string& xml) {
+    const std::string inicio = MaiusculasAscii(xml.substr(0, 50));
+    const auto encoding = inicio.find("ENCODING");
+    if (encoding == std::string::npos || inicio.find("UTF-8", encoding) == std::string::npos) return {};
+    const auto abre = xml.find("<?");
+    const auto fecha = xml.find("?>", abre);
+    if (abre == std::string::npos || fecha == std::string::npos) return {};
+    return xml.substr(abre, fecha + 2 - abre);
+}
+
+// No próprio texto: documentos de megabytes não são copiados.
+std::string SemDeclaracao(std::string xml) {
+    const auto abre = xml.find("<?xml");
+    if (abre == std::string::npos) return xml;
+    const auto fecha = xml.find("?>", abre);
+    if (fecha == std::string::npos) return xml;
+    xml.erase(abre, fecha + 2 - abre);
+    xml.erase(0, std::min(xml.find_first_not_of("\r\n"), xml.size()));
+    return xml;
+}
+
+namespace {
+constexpr std::string_view kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+}  // namespace
+
+std::string ComDeclaracaoUtf8(std::string xml) {
+    if (!DeclaracaoUtf8(xml).empty()) return xml;
+    xml = SemDeclaracao(std::move(xml));
+    xml.insert(0, kDeclaracaoUtf8);
+    return xml;
+}
+
+const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia) {
+    if (!DeclaracaoUtf8(xml).empty()) return xml;
+    copia = ComDeclaracaoUtf8(std::string(xml));
+    return copia;
 }
 
 }  // namespace lumo

@@ -26,4 +26,16 @@ std::size_t BuscarMarca(std::string_view texto, std::string_view marca, std::siz
 // cópia: vista sobre `texto`); vazio quando falta uma das marcas.
 std::string_view ElementoBruto(std::string_view texto, std::string_view nome, std::size_t inicio = 0);
 
+// A declaração "<?xml ...?>" do começo do texto (depois de brancos); "" quando não há.
+std::string Declaracao(std::string_view xml);
+// A declaração do começo quando ela diz UTF-8 ("" quando não há, ou é de outra codificação).
+std::string DeclaracaoUtf8(const std::string& xml);
+// Sem a declaração (e sem as quebras de linha que a seguiam), no próprio texto.
+std::string SemDeclaracao(std::string xml);
+// O texto com a declaração UTF-8 na frente (outra declaração é trocada por ela).
+std::string ComDeclaracaoUtf8(std::string xml);
+// O texto ele mesmo quando já tem a declaração UTF-8; senão a cópia ajustada, guardada em
+// `copia` (um documento grande não é copiado à toa).
+const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia);
+
 }  // namespace lumo

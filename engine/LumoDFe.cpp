@@ -8,10 +8,10 @@
 
 #include "core/Arquivo.h"
 #include "core/Excecoes.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "document/UF.h"
 #include "engine/Correio.h"
-#include "security/XmlSignClass.h"
 
 namespace lumo {
 
@@ -111,7 +111,7 @@ bool TLumoDFe::Gravar(const std::string& nomeArquivo, const std::string& conteud
         fs::create_directories(pasta);
         std::string conteudo = conteudoXML;
         for (std::size_t pos; (pos = conteudo.find("<-><->")) != std::string::npos;) conteudo.erase(pos, 6);
-        conteudo = assinatura::ComDeclaracaoUtf8(conteudo);
+        conteudo = ComDeclaracaoUtf8(conteudo);
         GravarArquivoAtomico(pasta / nome.filename(), conteudo);
         return true;
     } catch (const std::exception& e) {

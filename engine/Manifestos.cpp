@@ -22,7 +22,6 @@
 #include "engine/detalhe/ConferenciaDoAssinante.h"
 #include "engine/detalhe/EstruturaDoManifesto.h"
 #include "engine/detalhe/ModalMDFe.h"
-#include "security/XmlSignClass.h"
 
 namespace lumo {
 
@@ -31,13 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kMsgSemMDFe = "MDFe não encontrada no XML";
-
-std::string Declaracao(const std::string& xml) {
-    const std::string_view inicio = ApararVista(xml);
-    if (!inicio.starts_with("<?xml")) return {};
-    const auto fim = inicio.find("?>");
-    return fim == std::string_view::npos ? std::string() : std::string(inicio.substr(0, fim + 2));
-}
 
 // O elemento MDFe do texto, sempre no namespace do MDF-e, com a declaração do texto. As
 // marcas dentro de comentários não contam: o que se valida e confere é o que se lê. Um
@@ -126,7 +118,7 @@ void TManifesto::Assign(const TManifesto& origem) {
 void TManifesto::SetXMLOriginal(std::string valor) {
     // O modelo pendente é o do texto que sai.
     if (FModeloPendente) LerModelo();
-    FXMLOriginal = assinatura::ComDeclaracaoUtf8(std::move(valor));
+    FXMLOriginal = ComDeclaracaoUtf8(std::move(valor));
     FAssinado = TemAssinatura(FXMLOriginal);
 }
 
@@ -344,7 +336,7 @@ std::string TManifesto::GuardarNaPastaTemporaria() const {
     std::error_code erro;
     const fs::path caminho = fs::temp_directory_path(erro) / (NumID() + "-mdfe.xml");
     try {
-        GravarArquivoAtomico(caminho, assinatura::ComDeclaracaoUtf8(FXMLOriginal));
+        GravarArquivoAtomico(caminho, ComDeclaracaoUtf8(FXMLOriginal));
         return caminho.string();
     } catch (const std::exception& e) {
         return "nenhum lugar (" + std::string(e.what()) + ")";
@@ -511,8 +503,8 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe, TLeituraDoMode
                                  ": não é um documento XML em UTF-8.");
     // Sem declaração o XML é UTF-8; outra codificação declarada é tomada como Windows-1252.
     if (!Declaracao(xml).empty()) {
-        if (assinatura::DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);
-        xml = assinatura::SemDeclaracao(std::move(xml));
+        if (DeclaracaoUtf8(xml).empty()) xml = Win1252ParaUtf8(xml);
+        xml = SemDeclaracao(std::move(xml));
     }
     std::size_t inicio = 0;
     for (std::size_t fimMDFe; (fimMDFe = BuscarMarca(xml, "</MDFe>", inicio)) != std::string::npos;) {

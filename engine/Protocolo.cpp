@@ -1,11 +1,11 @@
 #include "engine/detalhe/Protocolo.h"
 
 #include "core/Excecoes.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "engine/Consulta.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
-#include "security/XmlSignClass.h"
 
 namespace lumo {
 
@@ -53,7 +53,7 @@ bool ProtocoloPelaSituacao(TLumoMDFe& motor, TManifesto& item) {
 std::string MontarProcessado(const std::string& xmlManifesto, const std::string& xmlProtocolo,
                              const std::string& versao) {
     TProcMDFe processado;
-    processado.XML_MDFe = assinatura::SemDeclaracao(xmlManifesto);
+    processado.XML_MDFe = SemDeclaracao(xmlManifesto);
     processado.XML_Prot = xmlProtocolo;
     processado.Versao = versao;
     processado.GerarXML();

@@ -5,7 +5,6 @@
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "engine/RespostaSoap.h"
-#include "security/XmlSignClass.h"
 
 namespace lumo {
 
@@ -194,7 +193,7 @@ void TDFeWebService::TransmitirEnvelope() {
     VerificarValidadeCertificado();
     if ((MimeType.empty() || ContemSemCaixa(MimeType, "xml")) && !FEnvelopeSoap.empty() &&
         !ContemSemCaixa(FEnvelopeSoap, "<signature"))
-        FEnvelopeSoap = assinatura::ComDeclaracaoUtf8(FEnvelopeSoap);
+        FEnvelopeSoap = ComDeclaracaoUtf8(FEnvelopeSoap);
     for (bool retentar = true; retentar;) {
         retentar = false;
         FRetWS.clear();

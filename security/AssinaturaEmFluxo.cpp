@@ -4,6 +4,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Hash.h"
+#include "core/MarcacaoXml.h"
 #include "security/DFeSSL.h"
 #include "security/Posse.h"
 #include "security/XmlSeguro.h"

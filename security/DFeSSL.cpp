@@ -248,7 +248,7 @@ std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docEleme
                              const std::string& signatureNode, const std::string& selectionNamespaces,
                              const std::string& idSignature, const std::string& idAttr,
                              const std::string& idSignatureValue) {
-    const std::string declaracao = assinatura::DeclaracaoUtf8(xml);
+    const std::string declaracao = DeclaracaoUtf8(xml);
     if (AntesDeAssinar) {
         std::string copia = xml;
         AntesDeAssinar(copia, docElement, infElement);
@@ -258,9 +258,9 @@ std::string TDFeSSL::Assinar(const std::string& xml, const std::string& docEleme
     std::string resultado = FXmlSign->Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces,
                                               idSignature, idAttr, idSignatureValue);
     if (declaracao.empty()) return resultado;
-    const std::string atual = assinatura::DeclaracaoUtf8(resultado);
+    const std::string atual = DeclaracaoUtf8(resultado);
     if (atual == declaracao) return resultado;
-    return declaracao + assinatura::SemDeclaracao(resultado);
+    return declaracao + SemDeclaracao(resultado);
 }
 
 std::string TDFeSSL::AssinarElemento(const std::string& xml, const std::string& docElement,

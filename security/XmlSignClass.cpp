@@ -88,44 +88,6 @@ std::string Modelo(TSSLDgst digest, const std::string& uri, const std::string& i
            "<KeyInfo><X509Data><X509Certificate></X509Certificate></X509Data></KeyInfo></Signature>";
 }
 
-std::string DeclaracaoUtf8(const std::string& xml) {
-    const std::string inicio = MaiusculasAscii(xml.substr(0, 50));
-    const auto encoding = inicio.find("ENCODING");
-    if (encoding == std::string::npos || inicio.find("UTF-8", encoding) == std::string::npos) return {};
-    const auto abre = xml.find("<?");
-    const auto fecha = xml.find("?>", abre);
-    if (abre == std::string::npos || fecha == std::string::npos) return {};
-    return xml.substr(abre, fecha + 2 - abre);
-}
-
-// No próprio texto: documentos de megabytes não são copiados.
-std::string SemDeclaracao(std::string xml) {
-    const auto abre = xml.find("<?xml");
-    if (abre == std::string::npos) return xml;
-    const auto fecha = xml.find("?>", abre);
-    if (fecha == std::string::npos) return xml;
-    xml.erase(abre, fecha + 2 - abre);
-    xml.erase(0, std::min(xml.find_first_not_of("\r\n"), xml.size()));
-    return xml;
-}
-
-namespace {
-constexpr std::string_view kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-}  // namespace
-
-std::string ComDeclaracaoUtf8(std::string xml) {
-    if (!DeclaracaoUtf8(xml).empty()) return xml;
-    xml = SemDeclaracao(std::move(xml));
-    xml.insert(0, kDeclaracaoUtf8);
-    return xml;
-}
-
-const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia) {
-    if (!DeclaracaoUtf8(xml).empty()) return xml;
-    copia = ComDeclaracaoUtf8(std::string(xml));
-    return copia;
-}
-
 std::string SemQuebrasDeLinha(std::string texto) {
     texto.erase(std::remove_if(texto.begin(), texto.end(), [](char c) { return c == '\r' || c == '\n'; }), texto.end());
     return texto;

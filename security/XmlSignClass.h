@@ -58,14 +58,6 @@ std::string Identificador(const std::string& xml, const std::string& docElement,
 std::string Modelo(TSSLDgst digest, const std::string& uri, const std::string& idSignature,
                    const std::string& idSignatureValue);
 
-// A declaração UTF-8 do começo do texto ("" quando não há).
-std::string DeclaracaoUtf8(const std::string& xml);
-std::string SemDeclaracao(std::string xml);
-// O texto com a declaração UTF-8 na frente (outra declaração é trocada por ela).
-std::string ComDeclaracaoUtf8(std::string xml);
-// O texto ele mesmo quando já tem a declaração UTF-8; senão a cópia ajustada, guardada em
-// `copia` (um documento grande não é copiado à toa).
-const std::string& ComDeclaracaoUtf8(const std::string& xml, std::string& copia);
 std::string SemQuebrasDeLinha(std::string texto);
 
 }  // namespace assinatura

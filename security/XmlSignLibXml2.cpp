@@ -4,6 +4,7 @@
 
 #include "core/Excecoes.h"
 #include "core/Hash.h"
+#include "core/MarcacaoXml.h"
 #include "core/Texto.h"
 #include "security/DFeSSL.h"
 #include "security/XmlSeguro.h"

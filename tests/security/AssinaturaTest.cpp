@@ -164,7 +164,7 @@ TEST(Assinatura, DocumentoAssinadoPelaFerramenta) {
 
 TEST(Assinatura, DeclaracaoESha256) {
     auto ssl = Fachada(TSSLXmlSignLib::xsLibXml2);
-    const std::string semDeclaracao = assinatura::SemDeclaracao(ManifestoParaAssinar());
+    const std::string semDeclaracao = SemDeclaracao(ManifestoParaAssinar());
     const std::string assinado = ssl->Assinar(semDeclaracao, "MDFe", "infMDFe");
     EXPECT_EQ(assinado.rfind("<MDFe ", 0), 0u);
     const std::string propria = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + semDeclaracao;
