@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "core/Arquivo.h"
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
 #include "core/Hash.h"
@@ -18,18 +17,6 @@
 #include "security/detalhe/XmlSignXmlSec.h"
 
 namespace lumo {
-
-namespace {
-
-std::string LerArquivo(const std::string& caminho) {
-    std::ifstream entrada(caminho, std::ios::binary);
-    if (!entrada) throw ELumoDFeException("Arquivo: " + caminho + " não encontrado");
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
-    return conteudo.str();
-}
-
-}  // namespace
 
 TDFeSSL::TDFeSSL() {
     Clear();
@@ -300,7 +287,7 @@ std::string TDFeSSL::CalcHash(const std::string& dados, TSSLDgst digest, TSSLHas
 }
 
 std::string TDFeSSL::CalcHashArquivo(const std::string& arquivo, TSSLDgst digest, TSSLHashOutput saida, bool assina) {
-    return CalcHash(LerArquivo(arquivo), digest, saida, assina);
+    return CalcHash(LerArquivoLimitado(arquivo), digest, saida, assina);
 }
 
 bool TDFeSSL::ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash, bool assinado) {
