@@ -295,7 +295,7 @@ void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
         auto& motor = FComponentes.LumoMDFe();
         motor.Manifestos().Clear();
         motor.NovoEncerramento(chave, achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo, cUF, cMun)
-            .CNPJCPF = LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
+            .CNPJCPF = FFluxos.CNPJDoEmitente();
         motor.EnviarEvento(1);
         Resposta(motor.WebServices().EnvEvento->RetWS(), motor.WebServices().EnvEvento->RetWS());
     });

@@ -62,6 +62,8 @@ class TFluxos {
     void TransmitirPendentes(bool dizerQuandoNaoHa = true);
     // Do prazo mais curto ao mais longo.
     std::vector<TPendenteDaContingencia> PendentesDeTransmissao();
+    // O CNPJ/CPF do emitente das configurações, sem máscara: o autor dos eventos.
+    std::string CNPJDoEmitente() const;
     // Grava MemoResp em "temp.xml" e o mostra.
     void MostrarXmlResposta();
     // A resposta do evento enviado na área de respostas e, onde o usuário está, o que a
@@ -103,7 +105,6 @@ class TFluxos {
     void ExigirAutorizado(const char* acao);
     std::string EscolherArquivo(bool comNotaCompleta);
     TInfEvento& NovoEvento(TkmrTpEvento tipo);
-    std::string CNPJDoEmitente() const;
     void Avisar();
 
     banco::TDM1& FDM;
