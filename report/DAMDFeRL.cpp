@@ -131,7 +131,7 @@ std::string TLumoMDFeDAMDFeRL::NomePDF(const std::string& padrao) const {
     if (UsaSeparadorPathPDF && LumoMDFe() && LumoMDFe()->Manifestos().Count() > 0) {
         auto& arquivos = LumoMDFe()->Configuracoes().Arquivos();
         const auto& m = LumoMDFe()->Manifestos().Items(0).MDFe();
-        const auto data = arquivos.EmissaoPathMDFe ? m.Ide.dhEmi : LumoMDFe()->Relogio().Agora();
+        const auto data = arquivos.EmissaoPathMDFe ? m.Ide.dhEmi : AgoraDaImpressao();
         pasta = arquivos.GetPath(pasta, "", m.emit.CNPJCPF, m.emit.IE, data, "MDFe");
     }
     std::string nome = Aparar(NomeDocumento).empty() ? padrao : Aparar(NomeDocumento);
