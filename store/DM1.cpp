@@ -385,8 +385,8 @@ void TDM1::RegistrarEmissao(const std::string& numero, const std::string& status
 
 std::vector<TManifestoGravado> TDM1::ManifestosNaSituacao(const std::string& status) {
     QSqlQuery consulta(FConexao->Banco());
-    consulta.prepare(
-        "select ID, NumMDFE, Status, LocalXML, NotaCompleta from tabmdfe where Status = ? order by NumMDFE");
+    consulta.prepare(QString("select ID, %1, %2, %3, %4 from tabmdfe where %2 = ? order by %1")
+                         .arg(coluna::NumMDFE, coluna::Status, coluna::LocalXML, coluna::NotaCompleta));
     consulta.addBindValue(QString::fromStdString(status));
     if (!consulta.exec())
         throw EBancoDados("Não foi possível ler os manifestos em " + status + ": " +
@@ -406,7 +406,8 @@ void TDM1::MudarSituacao(const TManifestoGravado& manifesto, const std::string& 
     const TDataset::TPendencias digitado = TbMDFE.Pendencias();
     EmTransacao([&] {
         QSqlQuery mudar(FConexao->Banco());
-        mudar.prepare("update tabmdfe set Status = ?, LocalXML = ?, NotaCompleta = ? where ID = ? and Status = ?");
+        mudar.prepare(QString("update tabmdfe set %1 = ?, %2 = ?, %3 = ? where ID = ? and %1 = ?")
+                          .arg(coluna::Status, coluna::LocalXML, coluna::NotaCompleta));
         for (const QVariant& valor :
              {QVariant(QString::fromStdString(status)), QVariant(QString::fromStdString(arquivo)),
               QVariant(QString::fromStdString(processado)), QVariant(manifesto.ID),
