@@ -104,6 +104,8 @@ void TAplicacao::Ligar() {
     FFluxos->AoMudar = [this] {
         FFrmCadMDFE->Ocupado(FFluxos->Ocupado());
         FConsoleServicos->Atualizar();
+        // A situação que um fluxo mudou aparece na pesquisa já, não só depois da caixa do resultado.
+        if (FForm2->isVisible()) FForm2->Atualizar();
     };
     FFrmMenu->AoMostrar = [this] { Proteger(FDialogos, [this] { FMenu->PerguntarContador(); }); };
     FFrmMenu->AoFechar = [] { QCoreApplication::quit(); };

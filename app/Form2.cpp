@@ -128,10 +128,7 @@ TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& co
         FReimpressao.EnviarPorEmail({FTLS->isChecked(), FSasl->isChecked(), FNao->isChecked()});
     });
     Conectar(consultar, &QPushButton::clicked, this, FDialogos, [this] { FReimpressao.ConsultarMDFE(); });
-    Conectar(pendentes, &QPushButton::clicked, this, FDialogos, [this, &fluxos] {
-        fluxos.TransmitirPendentes();
-        Atualizar();
-    });
+    Conectar(pendentes, &QPushButton::clicked, this, FDialogos, [&fluxos] { fluxos.TransmitirPendentes(); });
     Conectar(eventos, &QPushButton::clicked, this, FDialogos, [this] {
         if (!AbrirEventos || !FDM.TbMDFE.Active() || FDM.TbMDFE.IsEmpty()) return;
         AbrirEventos();
