@@ -184,7 +184,7 @@ void TCertificadosConf::SetArquivoCA(const std::string& valor) {
 
 void TCertificadosConf::SetModuloPKCS11(const std::string& valor) {
     FModuloPKCS11 = valor;
-    FDono.SSL().ModuloPKCS11 = valor;
+    FDono.SSL().SetModuloPKCS11(valor);
 }
 
 void TCertificadosConf::SetDadosPFX(const std::string& valor) {
@@ -397,7 +397,7 @@ void TConfiguracoes::EmpurrarParaSSL() {
     ssl.SetArquivoPFX(FCertificados->ArquivoPFX());
     ssl.SetDadosPFX(FCertificados->DadosPFX());
     ssl.ArquivoCA = FCertificados->ArquivoCA();
-    ssl.ModuloPKCS11 = FCertificados->ModuloPKCS11();
+    ssl.SetModuloPKCS11(FCertificados->ModuloPKCS11());
 }
 
 void TConfiguracoes::Assign(const TConfiguracoes& de) {

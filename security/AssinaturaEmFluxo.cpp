@@ -5,7 +5,7 @@
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "core/MarcacaoXml.h"
-#include "security/DFeSSL.h"
+#include "security/CryptClass.h"
 #include "security/Posse.h"
 #include "security/XmlSeguro.h"
 #include "security/XmlSignClass.h"
@@ -64,31 +64,32 @@ std::string ModeloNoLugar(const xml::TEscopo& escopo, const std::string& modelo)
 
 }  // namespace
 
-std::string AssinarElementoEmFluxo(TDFeSSL& ssl, const std::string& xml, const std::string& docElement,
-                                   const std::string& infElement) {
+std::string AssinarElementoEmFluxo(TDFeSSLCryptClass& crypt, TSSLDgst digest, const std::string& xml,
+                                   const std::string& docElement, const std::string& infElement) {
     const std::string id = Identificador(xml, docElement, "");
     if (id.empty()) return {};
-    TResumoEmFluxo resumo(ssl.SSLDgst);
+    TResumoEmFluxo resumo(digest);
     // Lido como UTF-8, como a assinatura pela árvore o lê: outra declaração é trocada.
     std::string copia;
     const xml::TCanonicoEmFluxo lido =
         xml::CanonizarEmFluxo(ComDeclaracaoUtf8(xml, copia), xml::NomeLocal(infElement), xml::NomeLocal(docElement),
                               [&](std::string_view parte) { resumo.Acrescentar(parte); });
     if (lido.raiz) return {};
-    const xml::Doc doc = xml::Ler(ModeloNoLugar(lido.destino, Modelo(ssl.SSLDgst, id, "", "")));
+    const xml::Doc doc = xml::Ler(ModeloNoLugar(lido.destino, Modelo(digest, id, "", "")));
     if (!doc) throw ELumoDFeException("Erro ao inserir o modelo da assinatura" + xml::DetalheUltimoErro());
     xmlNode* assinatura = xml::PrimeiroElementoFilho(xmlDocGetRootElement(doc.get()));
-    PreencherValores(ssl, doc.get(), assinatura, resumo.Base64());
+    PreencherValores(crypt, digest, doc.get(), assinatura, resumo.Base64());
     return SemQuebrasDeLinha(xml::SerializarElemento(assinatura));
 }
 
-void PreencherValores(TDFeSSL& ssl, xmlDoc* doc, xmlNode* assinatura, const std::string& digestValue) {
+void PreencherValores(TDFeSSLCryptClass& crypt, TSSLDgst digest, xmlDoc* doc, xmlNode* assinatura,
+                      const std::string& digestValue) {
     DefinirConteudo(assinatura, "DigestValue", digestValue);
     xmlNode* signedInfo = xml::BuscarElemento(assinatura->children, "SignedInfo");
     if (!signedInfo) throw ELumoDFeException("Node SignedInfo não encontrado");
     DefinirConteudo(assinatura, "SignatureValue",
-                    ssl.CalcHash(xml::CanonizarIsolado(doc, signedInfo), ssl.SSLDgst, TSSLHashOutput::outBase64, true));
-    DefinirConteudo(assinatura, "X509Certificate", ssl.DadosCertificado().DERBase64);
+                    CodificarBase64(crypt.CalcHash(xml::CanonizarIsolado(doc, signedInfo), digest, true)));
+    DefinirConteudo(assinatura, "X509Certificate", crypt.DadosCertificado.DERBase64);
 }
 
 }  // namespace lumo

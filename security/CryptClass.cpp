@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "core/Excecoes.h"
-#include "security/DFeSSL.h"
 
 namespace lumo {
 
@@ -23,14 +22,14 @@ void TDFeSSLCryptClass::Clear() {
 void TDFeSSLCryptClass::CarregarCertificado() {
     DescarregarCertificado();
     Clear();
-    if (!FSSL.URLPFX().empty())
+    if (!FFonte.URLPFX().empty())
         CarregarCertificadoDaURL();
-    else if (!FSSL.DadosPFX().empty()) {
-        FPFX = FSSL.DadosPFX();
+    else if (!FFonte.DadosPFX().empty()) {
+        FPFX = FFonte.DadosPFX();
         CarregarCertificadoDeDadosPFX();
-    } else if (!FSSL.ArquivoPFX().empty())
+    } else if (!FFonte.ArquivoPFX().empty())
         CarregarCertificadoDoArquivo();
-    else if (!FSSL.NumeroSerie().empty())
+    else if (!FFonte.NumeroSerie().empty())
         CarregarCertificadoDeNumeroSerie();
     else
         throw ELumoDFeException("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !");
@@ -45,7 +44,7 @@ void TDFeSSLCryptClass::DescarregarCertificado() {
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDoArquivo() {
-    const std::string arquivo = FSSL.ArquivoPFX();
+    const std::string arquivo = FFonte.ArquivoPFX();
     if (!std::filesystem::exists(arquivo)) throw ELumoDFeException("Arquivo: " + arquivo + " não encontrado");
     std::ifstream entrada(arquivo, std::ios::binary);
     std::ostringstream conteudo;
@@ -55,8 +54,8 @@ void TDFeSSLCryptClass::CarregarCertificadoDoArquivo() {
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
-    const std::string arquivo = FSSL.ArquivoPFX();
-    const std::string url = FSSL.URLPFX();
+    const std::string arquivo = FFonte.ArquivoPFX();
+    const std::string url = FFonte.URLPFX();
     // Cópia local: serve com mais de 15 dias de validade, ou com menos quando já foi
     // baixada hoje.
     std::string cnpjLocal;
@@ -71,19 +70,9 @@ void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
         const auto hoje = std::chrono::floor<std::chrono::days>(std::filesystem::file_time_type::clock::now());
         if (dias > 15 || modificado >= hoje) return;
     }
-    std::string pfx;
+    if (!FBaixar) NaoSuportado("CarregarCertificadoDaURL");
     int codigo = 0;
-    {
-        // O certificado do cliente não vai no pedido que baixa o próprio certificado.
-        struct Restaurar {
-            TDFeSSL& ssl;
-            bool valor;
-            ~Restaurar() { ssl.UseCertificateHTTP = valor; }
-        } restaurar{FSSL, FSSL.UseCertificateHTTP};
-        FSSL.UseCertificateHTTP = false;
-        pfx = FSSL.HTTPGet(url);
-        codigo = FSSL.HTTPResultCode();
-    }
+    const std::string pfx = FBaixar(url, codigo);
     char texto[512];
     if (codigo < 200 || codigo > 202) {
         std::snprintf(texto, sizeof texto, "Http erro %d, baixando Certificado de %s", codigo, url.c_str());
@@ -116,7 +105,7 @@ void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX() {
 void TDFeSSLCryptClass::CarregarCertificadoDeNumeroSerie() {
     NaoSuportado("CarregarCertificadoDeNumeroSerie");
 }
-std::string TDFeSSLCryptClass::SelecionarCertificado() {
+std::string TDFeSSLCryptClass::SelecionarCertificado(const TEscolherCertificado&) {
     NaoSuportado("SelecionarCertificado");
 }
 void TDFeSSLCryptClass::LerCertificadosStore() {
@@ -130,9 +119,6 @@ std::string TDFeSSLCryptClass::CalcHash(const std::string&, TSSLDgst, bool) {
 }
 bool TDFeSSLCryptClass::ValidarHash(const std::string&, TSSLDgst, const std::string&, bool) {
     NaoSuportado("ValidarHash");
-}
-std::string TDFeSSLCryptClass::CertPFXData() const {
-    return FPFX;
 }
 
 }  // namespace lumo

@@ -35,11 +35,7 @@ void TDFeSSL::Clear() {
     SSLDgst = TSSLDgst::dgstSHA1;
     StoreLocation = TSSLStoreLocation::slCurrentUser;
     StoreName = "My";
-    FArquivoPFX.clear();
-    FDadosPFX.clear();
-    FURLPFX.clear();
-    FNumeroSerie.clear();
-    FSenha.Definir("");
+    FFonte.Clear();
     ProxyHost.clear();
     ProxyPort.clear();
     ProxyUser.clear();
@@ -49,41 +45,47 @@ void TDFeSSL::Clear() {
     NameSpaceURI.clear();
     UseCertificateHTTP = true;
     ArquivoCA.clear();
-    ModuloPKCS11.clear();
     EscolherCertificado = nullptr;
     AntesDeAssinar = nullptr;
-    FCrypt = std::make_unique<TDFeSSLCryptClass>(*this);
-    FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this);
+    FCrypt = NovoProvedor(FSSLCryptLib);
+    FXmlSign = NovoAssinador(FSSLXmlSignLib);
     FHttp = NovoPedidoHttp(FSSLHttpLib);
+}
+
+// As escolhas do Windows são o repositório do sistema: aqui, os tokens PKCS#11 (e os PFX,
+// como no provedor OpenSSL).
+std::unique_ptr<TDFeSSLCryptClass> TDFeSSL::NovoProvedor(TSSLCryptLib lib) {
+    TBaixarCertificado baixar = [this](const std::string& url, int& codigo) {
+        return BaixarSemCertificado(url, codigo);
+    };
+    if (lib == TSSLCryptLib::cryNone) return std::make_unique<TDFeSSLCryptClass>(FFonte, std::move(baixar));
+    if (lib == TSSLCryptLib::cryOpenSSL) return std::make_unique<TDFeOpenSSL>(FFonte, std::move(baixar));
+    return std::make_unique<TDFePKCS11>(FFonte, std::move(baixar));
+}
+
+// O assinador usa o provedor corrente: é refeito quando o provedor muda.
+std::unique_ptr<TDFeSSLXmlSignClass> TDFeSSL::NovoAssinador(TSSLXmlSignLib lib) {
+    switch (lib) {
+        case TSSLXmlSignLib::xsLibXml2:
+            return std::make_unique<TDFeSSLXmlSignLibXml2>(*FCrypt, SSLDgst);
+        case TSSLXmlSignLib::xsXmlSec:
+            return std::make_unique<TDFeSSLXmlSignXmlSec>(*FCrypt, SSLDgst);
+        default:
+            return std::make_unique<TDFeSSLXmlSignClass>(*FCrypt, SSLDgst);  // MSXML: só no Windows
+    }
 }
 
 void TDFeSSL::SetSSLCryptLib(TSSLCryptLib valor) {
     if (valor == FSSLCryptLib) return;
     FCrypt->DescarregarCertificado();
-    // As escolhas do Windows são o repositório do sistema: aqui, os tokens PKCS#11 (e os
-    // PFX, como no provedor OpenSSL).
-    if (valor == TSSLCryptLib::cryNone)
-        FCrypt = std::make_unique<TDFeSSLCryptClass>(*this);
-    else if (valor == TSSLCryptLib::cryOpenSSL)
-        FCrypt = std::make_unique<TDFeOpenSSL>(*this);
-    else
-        FCrypt = std::make_unique<TDFePKCS11>(*this);
+    FCrypt = NovoProvedor(valor);
+    FXmlSign = NovoAssinador(FSSLXmlSignLib);
     FSSLCryptLib = valor;
 }
 
 void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib valor) {
     if (valor == FSSLXmlSignLib) return;
-    switch (valor) {
-        case TSSLXmlSignLib::xsLibXml2:
-            FXmlSign = std::make_unique<TDFeSSLXmlSignLibXml2>(*this);
-            break;
-        case TSSLXmlSignLib::xsXmlSec:
-            FXmlSign = std::make_unique<TDFeSSLXmlSignXmlSec>(*this);
-            break;
-        default:
-            FXmlSign = std::make_unique<TDFeSSLXmlSignClass>(*this);
-            break;  // MSXML: só no Windows
-    }
+    FXmlSign = NovoAssinador(valor);
     FSSLXmlSignLib = valor;
 }
 
@@ -101,14 +103,8 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib valor) {
 }
 
 TParametrosHttp TDFeSSL::ParametrosHttp() const {
-    TParametrosHttp p{ProxyHost, ProxyPort, ProxyUser, ProxyPass, TimeOut, SSLType, ArquivoCA, {}, {}, nullptr};
-    if (UseCertificateHTTP && FCrypt->CertificadoLido) {
-        p.Credencial = FCrypt->CredencialTls();
-        if (!p.Credencial) {
-            p.CertificadoPFX = FCrypt->CertPFXData();
-            p.SenhaPFX = Senha();
-        }
-    }
+    TParametrosHttp p{ProxyHost, ProxyPort, ProxyUser, ProxyPass, TimeOut, SSLType, ArquivoCA, nullptr};
+    if (UseCertificateHTTP && FCrypt->CertificadoLido) p.Credencial = FCrypt->Credencial();
     return p;
 }
 
@@ -151,6 +147,18 @@ std::string TDFeSSL::EnviarPorThread(TEnvioHttp envio) {
     return resposta;
 }
 
+std::string TDFeSSL::BaixarSemCertificado(const std::string& url, int& codigoHttp) {
+    struct Restaurar {
+        bool& usar;
+        bool valor;
+        ~Restaurar() { usar = valor; }
+    } restaurar{UseCertificateHTTP, UseCertificateHTTP};
+    UseCertificateHTTP = false;
+    std::string pfx = HTTPGet(url);
+    codigoHttp = HTTPResultCode();
+    return pfx;
+}
+
 std::string TDFeSSL::HTTPGet(const std::string& url) {
     FHttp->Clear();
     FHttp->HTTPMethod("GET", url);
@@ -162,56 +170,6 @@ std::string TDFeSSL::HTTPPost(const std::string& dados, const std::string& url) 
     FHttp->DataReq = dados;
     FHttp->HTTPMethod("POST", url);
     return FHttp->DataResp;
-}
-
-void TDFeSSL::SetArquivoPFX(const std::string& valor) {
-    if (valor == FArquivoPFX) return;
-    FArquivoPFX = valor;
-    if (valor.empty()) return;
-    FNumeroSerie.clear();
-    FDadosPFX.clear();
-    DescarregarCertificado();
-}
-
-void TDFeSSL::SetDadosPFX(const std::string& valor) {
-    if (valor == FDadosPFX) return;
-    FDadosPFX = valor;
-    if (valor.empty()) return;
-    FArquivoPFX.clear();
-    FURLPFX.clear();
-    FNumeroSerie.clear();
-    DescarregarCertificado();
-}
-
-void TDFeSSL::SetURLPFX(const std::string& valor) {
-    if (valor == FURLPFX) return;
-    FURLPFX = valor;
-    if (valor.empty()) return;
-    FNumeroSerie.clear();
-    FDadosPFX.clear();
-    DescarregarCertificado();
-}
-
-std::string NormalizarNumeroSerie(const std::string& valor) {
-    std::string serie;
-    for (const char c : valor)
-        if (c != ' ') serie += c;
-    return MaiusculasAscii(Aparar(serie));
-}
-
-void TDFeSSL::SetNumeroSerie(const std::string& valor) {
-    const std::string serie = NormalizarNumeroSerie(valor);
-    if (serie == FNumeroSerie) return;
-    FNumeroSerie = serie;
-    if (serie.empty()) return;
-    FArquivoPFX.clear();
-    FDadosPFX.clear();
-    FURLPFX.clear();
-    DescarregarCertificado();
-}
-
-void TDFeSSL::SetSenha(const std::string& valor) {
-    if (FSenha.Definir(valor)) DescarregarCertificado();
 }
 
 // Um documento assinado com um certificado fora da validade é recusado pela autoridade e não
@@ -321,7 +279,7 @@ void TDFeSSL::DescarregarCertificado() {
 }
 
 std::string TDFeSSL::SelecionarCertificado() {
-    const std::string serie = FCrypt->SelecionarCertificado();
+    const std::string serie = FCrypt->SelecionarCertificado(EscolherCertificado);
     if (!serie.empty()) {
         SetNumeroSerie(serie);
         CarregarCertificado();

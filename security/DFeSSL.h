@@ -13,7 +13,6 @@
 #include "security/CryptClass.h"
 #include "security/HttpClass.h"
 #include "security/SendThread.h"
-#include "security/SenhaProtegida.h"
 #include "security/TiposSSL.h"
 #include "security/XmlSignClass.h"
 
@@ -22,9 +21,6 @@ namespace lumo {
 // Recebe o texto a assinar; quando o devolve alterado, ele é o documento assinado.
 using TDFeSSLAntesDeAssinar =
     std::function<void(std::string& xml, const std::string& docElement, const std::string& infElement)>;
-
-// Número de série como a fachada o guarda: sem espaços, aparado, em maiúsculas.
-std::string NormalizarNumeroSerie(const std::string& valor);
 
 class TDFeSSL {
   public:
@@ -54,24 +50,22 @@ class TDFeSSL {
     bool UseCertificateHTTP = true;
     // Raízes confiáveis além das do sistema (instalações privadas, testes).
     std::string ArquivoCA;
-    // Módulo PKCS#11 do fabricante do token; vazio: todos os que o p11-kit conhece.
-    std::string ModuloPKCS11;
-    // A janela que escolhe um certificado da lista; devolve o número de série ("" cancela).
-    std::function<std::string(const TListaCertificados&)> EscolherCertificado;
+    TEscolherCertificado EscolherCertificado;
     TDFeSSLAntesDeAssinar AntesDeAssinar;
 
-    // Fontes do certificado: definir uma com valor limpa as concorrentes e descarrega.
-    const std::string& ArquivoPFX() const { return FArquivoPFX; }
-    void SetArquivoPFX(const std::string& valor);
-    const std::string& DadosPFX() const { return FDadosPFX; }
-    void SetDadosPFX(const std::string& valor);
-    const std::string& URLPFX() const { return FURLPFX; }
-    void SetURLPFX(const std::string& valor);
-    const std::string& NumeroSerie() const { return FNumeroSerie; }
-    void SetNumeroSerie(const std::string& valor);
-    // Guardada embaralhada; trocar a senha descarrega o certificado.
-    std::string Senha() const { return FSenha.Ler(); }
-    void SetSenha(const std::string& valor);
+    // A fonte do certificado, única: o provedor a lê a cada carga. Mudá-la descarrega.
+    const TFonteCertificado& Fonte() const { return FFonte; }
+    const std::string& ArquivoPFX() const { return FFonte.ArquivoPFX(); }
+    void SetArquivoPFX(const std::string& valor) { Descarregar(FFonte.SetArquivoPFX(valor)); }
+    const std::string& DadosPFX() const { return FFonte.DadosPFX(); }
+    void SetDadosPFX(const std::string& valor) { Descarregar(FFonte.SetDadosPFX(valor)); }
+    const std::string& URLPFX() const { return FFonte.URLPFX(); }
+    void SetURLPFX(const std::string& valor) { Descarregar(FFonte.SetURLPFX(valor)); }
+    const std::string& NumeroSerie() const { return FFonte.NumeroSerie(); }
+    void SetNumeroSerie(const std::string& valor) { Descarregar(FFonte.SetNumeroSerie(valor)); }
+    void SetSenha(const std::string& valor) { Descarregar(FFonte.SetSenha(valor)); }
+    const std::string& ModuloPKCS11() const { return FFonte.ModuloPKCS11; }
+    void SetModuloPKCS11(const std::string& valor) { FFonte.ModuloPKCS11 = valor; }
 
     std::string Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,
                         const std::string& signatureNode = "", const std::string& selectionNamespaces = "",
@@ -137,6 +131,13 @@ class TDFeSSL {
     // Lança ELumoDFeException com a data quando o certificado carregado (carregado aqui, se
     // preciso) está vencido ou ainda não vale.
     void ExigirCertificadoValidoAgora();
+    void Descarregar(bool fonteMudou) {
+        if (fonteMudou) DescarregarCertificado();
+    }
+    // O PFX de uma URL, pedido sem o certificado do cliente.
+    std::string BaixarSemCertificado(const std::string& url, int& codigoHttp);
+    std::unique_ptr<TDFeSSLCryptClass> NovoProvedor(TSSLCryptLib lib);
+    std::unique_ptr<TDFeSSLXmlSignClass> NovoAssinador(TSSLXmlSignLib lib);
     const TDadosCertificado& DadosCarregados();
     std::string EnviarPorThread(TEnvioHttp envio);
     std::unique_ptr<TDFeSSLHttpClass> NovoPedidoHttp(TSSLHttpLib lib);
@@ -145,8 +146,7 @@ class TDFeSSL {
     TSSLCryptLib FSSLCryptLib = TSSLCryptLib::cryNone;
     TSSLHttpLib FSSLHttpLib = TSSLHttpLib::httpNone;
     TSSLXmlSignLib FSSLXmlSignLib = TSSLXmlSignLib::xsNone;
-    std::string FArquivoPFX, FDadosPFX, FURLPFX, FNumeroSerie;
-    TSenhaProtegida FSenha;
+    TFonteCertificado FFonte;
     std::unique_ptr<TDFeSSLCryptClass> FCrypt;
     std::unique_ptr<TDFeSSLXmlSignClass> FXmlSign;
     std::unique_ptr<TDFeSSLHttpClass> FHttp;

@@ -8,30 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "security/Posse.h"
 #include "security/TiposSSL.h"
 
 namespace lumo {
 
-// Certificado, chave e cadeia do cliente como o provedor já os tem (do PFX lido uma vez, ou
-// de um token): o transporte os usa sem reler nada. `Dono` mantém viva a sessão do token
-// enquanto um envio ainda os usa.
-struct TCredencialTls {
-    std::shared_ptr<const void> Dono;
-    ossl::Certificado Certificado;
-    ossl::Chave Chave;
-    ossl::PilhaCertificados Cadeia;  // pode ser nula
-};
+struct TCredencial;
 
 // Ajustes do transporte, copiados da fachada antes de cada chamada.
 struct TParametrosHttp {
     std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
     int TimeOut = 5000;
     TSSLType SSLType = TSSLType::LT_TLSv1_2;
-    std::string ArquivoCA;       // raízes extras, além das do sistema
-    std::string CertificadoPFX;  // vazio: sem certificado do cliente
-    std::string SenhaPFX;
-    std::shared_ptr<const TCredencialTls> Credencial;  // no lugar do PFX
+    std::string ArquivoCA;                          // raízes extras, além das do sistema
+    std::shared_ptr<const TCredencial> Credencial;  // nula: sem certificado do cliente
 };
 using TFonteParametrosHttp = std::function<TParametrosHttp()>;
 

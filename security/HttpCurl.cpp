@@ -8,6 +8,7 @@
 #include "core/Hash.h"
 #include "core/Posse.h"
 #include "core/Texto.h"
+#include "security/detalhe/Credencial.h"
 #include "security/detalhe/CurlSobDemanda.h"
 #include "security/detalhe/RaizesTls.h"
 
@@ -58,14 +59,14 @@ int Progresso(void* abortado, curl_off_t, curl_off_t, curl_off_t, curl_off_t) no
 // par do cliente (com a cadeia) como o provedor o tem; a chave de um token assina lá.
 struct TAjusteTls {
     X509_STORE* Raizes;
-    const TCredencialTls* Credencial;
+    const TCredencial* Credencial;
 };
 
 CURLcode AjustarContexto(CURL*, void* contexto, void* dados) noexcept {
     auto* ssl = static_cast<SSL_CTX*>(contexto);
     const auto& ajuste = *static_cast<const TAjusteTls*>(dados);
     SSL_CTX_set1_cert_store(ssl, ajuste.Raizes);
-    if (const TCredencialTls* c = ajuste.Credencial) {
+    if (const TCredencial* c = ajuste.Credencial) {
         if (SSL_CTX_use_certificate(ssl, c->Certificado.get()) != 1 ||
             SSL_CTX_use_PrivateKey(ssl, c->Chave.get()) != 1 || SSL_CTX_check_private_key(ssl) != 1)
             return CURLE_SSL_CERTPROBLEM;
@@ -170,13 +171,12 @@ std::string Resolver(const std::string& atual, const std::string& destino) {
 struct TDFeHttpCurl::TConexao {
     TPosse<CURL, curl::LiberarEasy> curl;
     ossl::Armazem raizes;
-    std::shared_ptr<const TCredencialTls> credencial;
-    std::string identidade;  // resumo do resto: PFX e senhas não ficam guardados em claro
+    std::shared_ptr<const TCredencial> credencial;
+    std::string identidade;  // resumo do resto: a senha do proxy não fica guardada em claro
     TSSLType tipo = TSSLType::LT_all;
 
     static std::string Identidade(const TParametrosHttp& p) {
-        return Sha1(p.CertificadoPFX + '\0' + p.SenhaPFX + '\0' + p.ArquivoCA + '\0' + p.ProxyHost + '\0' +
-                    p.ProxyPort + '\0' + p.ProxyUser + '\0' + p.ProxyPass);
+        return Sha1(p.ArquivoCA + '\0' + p.ProxyHost + '\0' + p.ProxyPort + '\0' + p.ProxyUser + '\0' + p.ProxyPass);
     }
     bool Serve(const TParametrosHttp& p, X509_STORE* novas) const {
         return raizes.get() == novas && credencial == p.Credencial && tipo == p.SSLType && identidade == Identidade(p);
@@ -272,12 +272,6 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     const TAjusteTls ajuste{FConexao->raizes.get(), p.Credencial.get()};
     Curl().easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AjustarContexto);
     Curl().easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ajuste);
-    if (!p.CertificadoPFX.empty()) {
-        curl_blob pfx{const_cast<char*>(p.CertificadoPFX.data()), p.CertificadoPFX.size(), CURL_BLOB_COPY};
-        Curl().easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &pfx);
-        Curl().easy_setopt(curl, CURLOPT_SSLCERTTYPE, "P12");
-        Curl().easy_setopt(curl, CURLOPT_KEYPASSWD, p.SenhaPFX.c_str());
-    }
     if (!p.ProxyHost.empty()) {
         const bool comPorta = !p.ProxyPort.empty() && std::atoi(p.ProxyPort.c_str()) != 0;
         const std::string proxy = p.ProxyHost + (comPorta ? ":" + p.ProxyPort : "");

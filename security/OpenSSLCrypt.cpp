@@ -8,8 +8,7 @@
 #include "core/Excecoes.h"
 #include "core/Hash.h"
 #include "core/Texto.h"
-#include "security/DFeSSL.h"
-#include "security/HttpClass.h"
+#include "security/detalhe/Credencial.h"
 
 namespace lumo {
 
@@ -121,7 +120,7 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
     EVP_PKEY* chave = nullptr;
     X509* certificado = nullptr;
     STACK_OF(X509)* cadeia = nullptr;
-    std::string senha = FSSL.Senha();
+    std::string senha = FFonte.Senha();
     const bool ok = pfx && PKCS12_parse(pfx.get(), senha.c_str(), &chave, &certificado, &cadeia) == 1;
     OPENSSL_cleanse(senha.data(), senha.size());
     ossl::PilhaCertificados dona(cadeia);
@@ -142,7 +141,7 @@ void TDFeOpenSSL::Definir(ossl::Certificado certificado, ossl::Chave chave, ossl
     FChave = std::move(chave);
     FCredencial.reset();
     if (!FCertificado || !FChave) return;
-    auto credencial = std::make_shared<TCredencialTls>();
+    auto credencial = std::make_shared<TCredencial>();
     credencial->Dono = std::move(dono);
     X509_up_ref(FCertificado.get());
     credencial->Certificado.reset(FCertificado.get());
@@ -173,20 +172,38 @@ bool TDFeOpenSSL::CarregarCertificadoPublico(const std::string& dadosX509Base64)
     return !DadosCertificado.SubjectName().empty();
 }
 
-std::string TDFeOpenSSL::CalcHash(const std::string& dados, TSSLDgst digest, bool assina) {
+std::string ResumoOpenSsl(const std::string& dados, TSSLDgst digest) {
     ossl::Resumo guarda;
     const EVP_MD* md = ossl::BuscarResumo(digest, guarda);
     ossl::ContextoResumo ctx(EVP_MD_CTX_new());
-    if (!assina) {
-        unsigned char saida[EVP_MAX_MD_SIZE];
-        unsigned int n = 0;
-        if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
-            EVP_DigestUpdate(ctx.get(), dados.data(), dados.size()) != 1 ||
-            EVP_DigestFinal_ex(ctx.get(), saida, &n) != 1)
-            throw ELumoDFeException("Erro ao calcular o resumo: " + ossl::UltimoErro().second);
-        return std::string(reinterpret_cast<char*>(saida), n);
-    }
-    FSSL.CarregarCertificadoSeNecessario();
+    unsigned char saida[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(ctx.get(), dados.data(), dados.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), saida, &n) != 1)
+        throw ELumoDFeException("Erro ao calcular o resumo: " + ossl::UltimoErro().second);
+    return std::string(reinterpret_cast<char*>(saida), n);
+}
+
+bool AssinaturaConfere(X509* certificado, const std::string& dados, TSSLDgst digest, const std::string& assinatura) {
+    if (!certificado) return false;
+    ossl::Resumo guarda;
+    const EVP_MD* md = ossl::BuscarResumo(digest, guarda);
+    EVP_PKEY* publica = X509_get0_pubkey(certificado);
+    ossl::ContextoResumo ctx(EVP_MD_CTX_new());
+    const bool ok =
+        EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, publica) == 1 &&
+        EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(assinatura.data()), assinatura.size(),
+                         reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) == 1;
+    ossl::UltimoErro();
+    return ok;
+}
+
+std::string TDFeOpenSSL::CalcHash(const std::string& dados, TSSLDgst digest, bool assina) {
+    if (!assina) return ResumoOpenSsl(dados, digest);
+    CarregarCertificadoSeNecessario();
+    ossl::Resumo guarda;
+    const EVP_MD* md = ossl::BuscarResumo(digest, guarda);
+    ossl::ContextoResumo ctx(EVP_MD_CTX_new());
     if (!FChave) throw ELumoDFeException("Certificado sem chave privada para assinar");
     std::size_t tamanho = 0;
     if (EVP_DigestSignInit(ctx.get(), nullptr, md, nullptr, FChave.get()) != 1 ||
@@ -202,17 +219,8 @@ std::string TDFeOpenSSL::CalcHash(const std::string& dados, TSSLDgst digest, boo
 }
 
 bool TDFeOpenSSL::ValidarHash(const std::string& dados, TSSLDgst digest, const std::string& hash, bool assinado) {
-    if (!assinado) return hash.find(CalcHash(dados, digest, false)) != std::string::npos;
-    if (!FCertificado) return false;
-    ossl::Resumo guarda;
-    const EVP_MD* md = ossl::BuscarResumo(digest, guarda);
-    EVP_PKEY* publica = X509_get0_pubkey(FCertificado.get());
-    ossl::ContextoResumo ctx(EVP_MD_CTX_new());
-    const bool ok = EVP_DigestVerifyInit(ctx.get(), nullptr, md, nullptr, publica) == 1 &&
-                    EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(hash.data()), hash.size(),
-                                     reinterpret_cast<const unsigned char*>(dados.data()), dados.size()) == 1;
-    ossl::UltimoErro();
-    return ok;
+    if (!assinado) return hash.find(ResumoOpenSsl(dados, digest)) != std::string::npos;
+    return AssinaturaConfere(FCertificado.get(), dados, digest, hash);
 }
 
 }  // namespace lumo

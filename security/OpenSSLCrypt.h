@@ -21,7 +21,7 @@ class TDFeOpenSSL : public TDFeSSLCryptClass {
     // O certificado e a chave carregados (nulos quando não há).
     X509* Certificado() const { return FCertificado.get(); }
     EVP_PKEY* ChavePrivada() const { return FChave.get(); }
-    std::shared_ptr<const TCredencialTls> CredencialTls() const override { return FCredencial; }
+    std::shared_ptr<const TCredencial> Credencial() const override { return FCredencial; }
 
   protected:
     void CarregarCertificadoDeDadosPFX() override;
@@ -33,10 +33,15 @@ class TDFeOpenSSL : public TDFeSSLCryptClass {
   private:
     ossl::Certificado FCertificado;
     ossl::Chave FChave;
-    std::shared_ptr<const TCredencialTls> FCredencial;
+    std::shared_ptr<const TCredencial> FCredencial;
 };
 
 // Dados de um X509 da OpenSSL (sem o tipo A1/A3, que é do provedor).
 void LerDadosDoX509(X509* certificado, TDadosCertificado& dados);
+
+// Resumo dos bytes, em binário; não precisa de certificado.
+std::string ResumoOpenSsl(const std::string& dados, TSSLDgst digest);
+// A assinatura RSA dos bytes confere com a chave pública do certificado.
+bool AssinaturaConfere(X509* certificado, const std::string& dados, TSSLDgst digest, const std::string& assinatura);
 
 }  // namespace lumo

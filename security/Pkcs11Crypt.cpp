@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 
 #include "core/Excecoes.h"
-#include "security/DFeSSL.h"
 #include "security/detalhe/ModuloPkcs11.h"
 
 namespace lumo {
@@ -37,22 +36,22 @@ void TDFePKCS11::DescarregarCertificado() {
     FModulo.reset();
 }
 
-// Um PIN recusado some da fachada: repeti-lo sozinho bloquearia o token.
+// Um PIN recusado some da fonte: repeti-lo sozinho bloquearia o token.
 void TDFePKCS11::Entrar(pkcs11::TModulo& modulo, PKCS11_SLOT*& slot, bool reler) {
-    std::string pin = FSSL.Senha();
+    std::string pin = FFonte.Senha();
     try {
         modulo.Entrar(slot, pin, reler);
     } catch (...) {
         OPENSSL_cleanse(pin.data(), pin.size());
-        if (!pin.empty()) FSSL.SetSenha("");
+        if (!pin.empty()) FFonte.SetSenha("");
         throw;
     }
     OPENSSL_cleanse(pin.data(), pin.size());
 }
 
 void TDFePKCS11::CarregarCertificadoDeNumeroSerie() {
-    auto modulo = pkcs11::TModulo::Abrir(FSSL.ModuloPKCS11);
-    const std::string serie = FSSL.NumeroSerie();
+    auto modulo = pkcs11::TModulo::Abrir(FFonte.ModuloPKCS11);
+    const std::string serie = FFonte.NumeroSerie();
     for (PKCS11_SLOT* slot : modulo->Tokens()) {
         if (!TemSerie(slot->token, serie)) continue;
         Entrar(*modulo, slot, modulo.use_count() == 1);
@@ -78,25 +77,19 @@ void TDFePKCS11::LerDadosCertificado() {
 
 void TDFePKCS11::LerCertificadosStore() {
     ListaCertificados.Clear();
-    auto modulo = FModulo ? FModulo : pkcs11::TModulo::Abrir(FSSL.ModuloPKCS11);
+    auto modulo = FModulo ? FModulo : pkcs11::TModulo::Abrir(FFonte.ModuloPKCS11);
     for (PKCS11_SLOT* slot : modulo->Tokens()) {
-        if (!FSSL.Senha().empty()) Entrar(*modulo, slot, modulo.use_count() == 1);
+        if (!FFonte.Senha().empty()) Entrar(*modulo, slot, modulo.use_count() == 1);
         for (PKCS11_CERT* certificado : pkcs11::CertificadosComChave(slot->token))
             LerDadosDoX509(certificado->x509, ListaCertificados.New());
     }
 }
 
-std::string TDFePKCS11::SelecionarCertificado() {
+std::string TDFePKCS11::SelecionarCertificado(const TEscolherCertificado& escolher) {
     DescarregarCertificado();
     LerCertificadosStore();
-    if (!FSSL.EscolherCertificado)
-        throw ELumoDFeException("Nenhuma janela de escolha de certificado; informe o número de série");
-    return FSSL.EscolherCertificado(ListaCertificados);
-}
-
-std::string TDFePKCS11::CertPFXData() const {
-    if (FModulo) throw ELumoDFeException("Certificado não permite Exportar Chave Privada.");
-    return TDFeOpenSSL::CertPFXData();
+    if (!escolher) throw ELumoDFeException("Nenhuma janela de escolha de certificado; informe o número de série");
+    return escolher(ListaCertificados);
 }
 
 }  // namespace lumo

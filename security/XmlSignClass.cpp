@@ -23,7 +23,7 @@ std::string TDFeSSLXmlSignClass::AssinarElemento(const std::string& xml, const s
 
 std::string TDFeSSLXmlSignClass::AssinarElementoPeloTexto(const std::string& xml, const std::string& docElement,
                                                           const std::string& infElement) {
-    std::string elemento = AssinarElementoEmFluxo(FSSL, xml, docElement, infElement);
+    std::string elemento = AssinarElementoEmFluxo(FCrypt, FDigest, xml, docElement, infElement);
     return elemento.empty() ? TDFeSSLXmlSignClass::AssinarElemento(xml, docElement, infElement) : elemento;
 }
 

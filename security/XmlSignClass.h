@@ -9,11 +9,12 @@
 
 namespace lumo {
 
-class TDFeSSL;
+class TDFeSSLCryptClass;
 
+// Assina com o certificado que o provedor carregou, pelo resumo escolhido (lido a cada uso).
 class TDFeSSLXmlSignClass {
   public:
-    explicit TDFeSSLXmlSignClass(TDFeSSL& ssl) : FSSL(ssl) {}
+    TDFeSSLXmlSignClass(TDFeSSLCryptClass& crypt, const TSSLDgst& digest) : FCrypt(crypt), FDigest(digest) {}
     virtual ~TDFeSSLXmlSignClass() = default;
     TDFeSSLXmlSignClass(const TDFeSSLXmlSignClass&) = delete;
     TDFeSSLXmlSignClass& operator=(const TDFeSSLXmlSignClass&) = delete;
@@ -38,7 +39,8 @@ class TDFeSSLXmlSignClass {
     std::string AssinarElementoPeloTexto(const std::string& xml, const std::string& docElement,
                                          const std::string& infElement);
 
-    TDFeSSL& FSSL;
+    TDFeSSLCryptClass& FCrypt;
+    const TSSLDgst& FDigest;
 };
 
 namespace assinatura {

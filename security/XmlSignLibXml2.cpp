@@ -6,7 +6,7 @@
 #include "core/Hash.h"
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
-#include "security/DFeSSL.h"
+#include "security/OpenSSLCrypt.h"
 #include "security/XmlSeguro.h"
 #include "security/detalhe/AssinaturaEmFluxo.h"
 #include "security/detalhe/Referencia.h"
@@ -58,8 +58,9 @@ xml::Doc TDFeSSLXmlSignLibXml2::AssinarDocumento(const std::string& texto, const
     const std::string canonico = xml::Canonizar(doc.get(), assinado);
     if (canonico.empty()) Falhar("Erro ao aplicar transformação C14N");
 
-    xmlNode* assinatura = InserirModelo(doc.get(), Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue), docElement);
-    PreencherValores(FSSL, doc.get(), assinatura, FSSL.CalcHash(canonico, FSSL.SSLDgst, TSSLHashOutput::outBase64));
+    xmlNode* assinatura = InserirModelo(doc.get(), Modelo(FDigest, id, idSignature, idSignatureValue), docElement);
+    PreencherValores(FCrypt, FDigest, doc.get(), assinatura,
+                     CodificarBase64(FCrypt.CalcHash(canonico, FDigest, false)));
     return doc;
 }
 
@@ -84,11 +85,7 @@ std::string TDFeSSLXmlSignLibXml2::AssinarElemento(const std::string& xmlEntrada
 bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, std::string& msgErro,
                                                 const std::string& infElement, const std::string&, const std::string&,
                                                 const std::string&, const std::string& idAttr) {
-    // O certificado embutido substitui o do emitente só durante a verificação.
-    struct Descarregar {
-        TDFeSSL& ssl;
-        ~Descarregar() { ssl.DescarregarCertificado(); }
-    } descarregar{FSSL};
+    // Confere só com o certificado embutido: o do emitente, carregado, fica onde está.
     xml::Doc doc = xml::Ler(xmlEntrada);
     if (!doc) {
         msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
@@ -119,7 +116,7 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, s
         canonico = xml::Canonizar(doc.get(), nullptr);
         xmlAddChild(pai, assinatura);
     }
-    if (!FSSL.ValidarHash(canonico, ref.digest, ref.digestValue)) {
+    if (ref.digestValue != ResumoOpenSsl(canonico, ref.digest)) {
         msgErro = "DigestValue não confere. Conteúdo de \"" + infElement + "\" foi alterado";
         return false;
     }
@@ -127,9 +124,14 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, s
     const std::string canonicoSignedInfo = signedInfo ? xml::CanonizarIsolado(doc.get(), signedInfo) : std::string();
     msgErro = "Erro ao ler o certificado da assinatura";
     for (const std::string& der : ref.certificados) {
-        if (!FSSL.CarregarCertificadoPublico(CodificarBase64(der))) continue;
+        const auto* inicio = reinterpret_cast<const unsigned char*>(der.data());
+        const ossl::Certificado certificado(d2i_X509(nullptr, &inicio, static_cast<long>(der.size())));
+        if (!certificado) {
+            ossl::UltimoErro();
+            continue;
+        }
         if (!canonicoSignedInfo.empty() && !ref.signatureValue.empty() &&
-            FSSL.ValidarHash(canonicoSignedInfo, ref.digest, ref.signatureValue, true)) {
+            AssinaturaConfere(certificado.get(), canonicoSignedInfo, ref.digest, ref.signatureValue)) {
             msgErro.clear();
             return true;
         }

@@ -14,10 +14,10 @@
 #include "core/Hash.h"
 #include "core/MarcacaoXml.h"
 #include "core/Texto.h"
-#include "security/DFeSSL.h"
-#include "security/HttpClass.h"
+#include "security/CryptClass.h"
 #include "security/Posse.h"
 #include "security/XmlSeguro.h"
+#include "security/detalhe/Credencial.h"
 #include "security/detalhe/Referencia.h"
 #include "security/detalhe/ValidadorXsd.h"
 
@@ -106,7 +106,7 @@ const xmlSecByte* Bytes(const std::string& s) {
 }
 
 // O par que o provedor já leu: o PFX não é relido nem decifrado de novo.
-Chave ChaveDoPar(const TCredencialTls& par) {
+Chave ChaveDoPar(const TCredencial& par) {
     Chave chave(xmlSecKeyCreate());
     if (!chave) throw std::bad_alloc();
     EVP_PKEY_up_ref(par.Chave.get());
@@ -130,25 +130,18 @@ Chave ChaveDoPar(const TCredencialTls& par) {
 
 // A xmlsec sobre a OpenSSL 3 só aceita para assinar uma chave RSA cujo expoente privado ela
 // consegue ler, o que um token nunca entrega: com A3, a assinatura é da LibXml2.
-void RecusarChaveNoDispositivo(TDFeSSL& ssl) {
-    if (ssl.SSLCryptClass().ChaveNoDispositivo())
+void RecusarChaveNoDispositivo(const TDFeSSLCryptClass& crypt) {
+    if (crypt.ChaveNoDispositivo())
         throw ELumoDFeException(
             "A assinatura pela xmlsec não usa chave em token ou cartão (A3); escolha a "
             "biblioteca de assinatura LibXml2 (a combinação WinCrypt já a usa)");
 }
 
-Chave ChaveDeAssinatura(TDFeSSL& ssl) {
-    RecusarChaveNoDispositivo(ssl);
-    const TDFeSSLCryptClass& provedor = ssl.SSLCryptClass();
-    if (const auto par = provedor.CredencialTls()) return ChaveDoPar(*par);
-    const std::string pfx = provedor.CertPFXData();
-    if (pfx.empty()) throw ELumoDFeException("Erro: Falha ao ler DadosPFX");
-    std::string senha = ssl.Senha();
-    Chave chave(xmlSecCryptoAppKeyLoadMemory(Bytes(pfx), Tamanho(pfx), xmlSecKeyDataFormatPkcs12, senha.c_str(),
-                                             nullptr, nullptr));
-    OPENSSL_cleanse(senha.data(), senha.size());
-    if (!chave) throw ELumoDFeException("Erro: Falha ao ler a Chave Privada de DadosPFX");
-    return chave;
+Chave ChaveDeAssinatura(const TDFeSSLCryptClass& crypt) {
+    RecusarChaveNoDispositivo(crypt);
+    const auto par = crypt.Credencial();
+    if (!par) throw ELumoDFeException("Certificado sem chave privada para assinar");
+    return ChaveDoPar(*par);
 }
 
 }  // namespace
@@ -181,17 +174,15 @@ std::string NormalizarAssinatura(std::string xml, const std::string& DERBase64) 
     return xml;
 }
 
-TDFeSSLXmlSignXmlSec::TDFeSSLXmlSignXmlSec(TDFeSSL& ssl) : TDFeSSLXmlSignClass(ssl) {}
-
 xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const std::string& docElement,
                                                 const std::string& infElement, const std::string& signatureNode,
                                                 const std::string& selectionNamespaces, const std::string& idSignature,
                                                 const std::string& idAttr, const std::string& idSignatureValue) {
     IniciarXmlSec();
-    FSSL.CarregarCertificadoSeNecessario();
+    FCrypt.CarregarCertificadoSeNecessario();
     ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
     if (!ctx) throw ELumoDFeException("Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"");
-    ctx->signKey = ChaveDeAssinatura(FSSL).release();
+    ctx->signKey = ChaveDeAssinatura(FCrypt).release();
 
     const std::string id = Identificador(texto, docElement, idAttr);
     xml::Doc doc = LerComIds(texto, infElement, idAttr);
@@ -200,7 +191,7 @@ xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const 
     const std::string ns = selectionNamespaces.empty() ? kNsDSig : Entre(selectionNamespaces, selectionNamespaces);
     xmlNode* assinatura = xml::BuscarAssinatura(doc.get(), infElement, nome, ns);
     if (!assinatura) {
-        xml::Doc envelope = xml::Ler("<a>" + Modelo(FSSL.SSLDgst, id, idSignature, idSignatureValue) + "</a>");
+        xml::Doc envelope = xml::Ler("<a>" + Modelo(FDigest, id, idSignature, idSignatureValue) + "</a>");
         xmlNode* destino = xml::BuscarElemento(xmlDocGetRootElement(doc.get()), xml::NomeLocal(docElement));
         if (!envelope || !destino) throw ELumoDFeException("Nenhum elemento encontrado");
         assinatura = xmlDocCopyNode(xmlDocGetRootElement(envelope.get())->children, doc.get(), 1);
@@ -223,14 +214,14 @@ std::string TDFeSSLXmlSignXmlSec::Assinar(const std::string& xmlEntrada, const s
                                           selectionNamespaces, idSignature, idAttr, idSignatureValue);
     std::string saida = xml::Serializar(doc.get());
     if (!utf8) saida = SemDeclaracao(saida);
-    return NormalizarAssinatura(std::move(saida), FSSL.DadosCertificado().DERBase64);
+    return NormalizarAssinatura(std::move(saida), FCrypt.DadosCertificado.DERBase64);
 }
 
 // O resumo e a assinatura RSA de um documento grande saem da forma canônica lida do texto
 // (a árvore da xmlsec custaria várias vezes o texto); os bytes são os que a xmlsec daria.
 std::string TDFeSSLXmlSignXmlSec::AssinarElemento(const std::string& xmlEntrada, const std::string& docElement,
                                                   const std::string& infElement) {
-    RecusarChaveNoDispositivo(FSSL);
+    RecusarChaveNoDispositivo(FCrypt);
     return AssinarElementoPeloTexto(xmlEntrada, docElement, infElement);
 }
 

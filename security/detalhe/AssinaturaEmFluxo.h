@@ -7,18 +7,21 @@
 
 #include <string>
 
+#include "security/TiposSSL.h"
+
 namespace lumo {
 
-class TDFeSSL;
+class TDFeSSLCryptClass;
 
 // O elemento Signature que a assinatura de infElement poria no fim de docElement, com o
 // resumo da forma canônica lida do texto; vazio quando a referência é o documento inteiro
 // (sem Id) ou a raiz dele, que pedem a árvore.
-std::string AssinarElementoEmFluxo(TDFeSSL& ssl, const std::string& xml, const std::string& docElement,
-                                   const std::string& infElement);
+std::string AssinarElementoEmFluxo(TDFeSSLCryptClass& crypt, TSSLDgst digest, const std::string& xml,
+                                   const std::string& docElement, const std::string& infElement);
 
 // Põe no modelo `assinatura` o DigestValue dado, o SignatureValue da SignedInfo canônica e o
 // certificado do assinante.
-void PreencherValores(TDFeSSL& ssl, xmlDoc* doc, xmlNode* assinatura, const std::string& digestValue);
+void PreencherValores(TDFeSSLCryptClass& crypt, TSSLDgst digest, xmlDoc* doc, xmlNode* assinatura,
+                      const std::string& digestValue);
 
 }  // namespace lumo

@@ -26,9 +26,8 @@ class TDFePKCS11 : public TDFeOpenSSL {
     void DescarregarCertificado() override;
     // Os certificados com chave de todos os tokens presentes (com o PIN, quando há).
     void LerCertificadosStore() override;
-    // A escolha pela janela da fachada; "" quando cancelada.
-    std::string SelecionarCertificado() override;
-    std::string CertPFXData() const override;
+    // A escolha pela janela dada; "" quando cancelada.
+    std::string SelecionarCertificado(const TEscolherCertificado& escolher) override;
     bool ChaveNoDispositivo() const override { return FModulo != nullptr; }
 
   protected:

@@ -10,7 +10,7 @@ namespace lumo {
 
 class TDFeSSLXmlSignXmlSec : public TDFeSSLXmlSignClass {
   public:
-    explicit TDFeSSLXmlSignXmlSec(TDFeSSL& ssl);
+    using TDFeSSLXmlSignClass::TDFeSSLXmlSignClass;
 
     std::string NomeClasse() const override { return "TDFeSSLXmlSignXmlSec"; }
     std::string Assinar(const std::string& xml, const std::string& docElement, const std::string& infElement,

@@ -277,7 +277,7 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
         {"edtArquivoCA", QString("/opt/simulador/ac.crt"), "/opt/simulador/ac.crt",
          [&] { return conf()->Certificados().ArquivoCA() == "/opt/simulador/ac.crt"; }},
         {"edtModuloPKCS11", QString("/opt/token/pkcs11.so"), "/opt/token/pkcs11.so",
-         [&] { return Motor().SSL().ModuloPKCS11 == "/opt/token/pkcs11.so"; }},
+         [&] { return Motor().SSL().ModuloPKCS11() == "/opt/token/pkcs11.so"; }},
         {"ckAtualizarXML", false, "0", [] { return true; }},  // só guardado
         {"ckExibirErroSchema", false, "0", [&] { return !conf()->Geral().ExibirErroSchema; }},
         {"edtFormatoAlerta", QString("%TAG%: %MSG%"), "%TAG%: %MSG%",

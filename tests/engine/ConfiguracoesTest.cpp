@@ -102,7 +102,7 @@ TEST(Configuracoes, ValoresEmpurradosParaAFachada) {
     EXPECT_EQ(motor.SSL().TimeOut, 9000);
     EXPECT_EQ(motor.SSL().SSLType, TSSLType::LT_TLSv1_3);
     EXPECT_EQ(motor.SSL().NumeroSerie(), "ABCD");
-    EXPECT_EQ(motor.SSL().Senha(), "segredo");
+    EXPECT_EQ(motor.SSL().Fonte().Senha(), "segredo");
     EXPECT_EQ(cfg.Certificados().Senha(), "segredo");
 }
 
@@ -212,7 +212,7 @@ TEST(Configuracoes, PersistenciaIniComSenhasProtegidas) {
     TLumoMDFe copia;
     copia.Configuracoes().Assign(cfg);
     EXPECT_EQ(copia.Configuracoes().Certificados().Senha(), "senhaCert");
-    EXPECT_EQ(copia.SSL().Senha(), "senhaCert");
+    EXPECT_EQ(copia.SSL().Fonte().Senha(), "senhaCert");
     EXPECT_EQ(copia.SSL().SSLXmlSignLib(), TSSLXmlSignLib::xsLibXml2);
     EXPECT_EQ(copia.Configuracoes().Arquivos().PathMDFe, "/dados/mdfe");
     EXPECT_EQ(copia.Configuracoes().Geral().VersaoDF, TVersaoMDFe::ve100);

@@ -75,7 +75,7 @@ inline std::unique_ptr<TDFeSSL> FachadaDoToken(TSSLXmlSignLib assinador, const s
     auto ssl = std::make_unique<TDFeSSL>();
     ssl->SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
     ssl->SetSSLXmlSignLib(assinador);
-    ssl->ModuloPKCS11 = modulo;
+    ssl->SetModuloPKCS11(modulo);
     ssl->SetNumeroSerie(kSerieDoToken);
     ssl->SetSenha(pin);
     return ssl;

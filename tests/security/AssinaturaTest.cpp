@@ -97,6 +97,24 @@ TEST_P(Assinadores, ReassinarDeixaUmaAssinaturaEMudarUmCaractereQuebra) {
     EXPECT_FALSE(x->VerificarAssinatura(adulterado, msg, "infMDFe"));
 }
 
+// Conferir usa só o certificado que vem na assinatura: o do emitente continua carregado (o envio
+// seguinte não relê o PFX), e um DigestValue vazio é uma assinatura que não confere, não um erro.
+TEST_P(Assinadores, ConferirNaoTrocaOCertificadoDoEmitente) {
+    auto ssl = Fachada(GetParam());
+    const std::string assinado = ssl->Assinar(ManifestoParaAssinar(), "MDFe", "infMDFe");
+    const auto credencial = ssl->ParametrosHttp().Credencial;
+    ASSERT_NE(credencial, nullptr);
+    std::string msg;
+    EXPECT_TRUE(ssl->VerificarAssinatura(assinado, msg, "infMDFe")) << msg;
+    EXPECT_EQ(ssl->ParametrosHttp().Credencial, credencial);
+
+    std::string semResumo = assinado;
+    const auto inicio = semResumo.find("<DigestValue>") + 13;
+    semResumo.erase(inicio, semResumo.find("</DigestValue>") - inicio);
+    for (auto biblioteca : {TSSLXmlSignLib::xsLibXml2, TSSLXmlSignLib::xsXmlSec})
+        EXPECT_FALSE(Fachada(biblioteca)->VerificarAssinatura(semResumo, msg, "infMDFe"));
+}
+
 // Quem só quer os valores recebe o mesmo elemento que o documento assinado traria: calculado
 // do texto, com o que a assinatura herda no lugar dela (namespaces, xml:lang), ou pela árvore
 // quando a referência é o documento inteiro.

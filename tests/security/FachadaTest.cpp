@@ -27,7 +27,7 @@ TEST(Fachada, FontesSeExcluem) {
 
 TEST(Fachada, SenhaProtegidaEDescargas) {
     auto ssl = teste::Fachada(TSSLXmlSignLib::xsLibXml2);
-    EXPECT_EQ(ssl->Senha(), "senha123");
+    EXPECT_EQ(ssl->Fonte().Senha(), "senha123");
     ssl->CarregarCertificado();
     ssl->SetSenha("senha123");  // a mesma: nada muda
     EXPECT_TRUE(ssl->CertificadoLido());

@@ -45,9 +45,7 @@ TEST_F(Token, ListaEscolheECarrega) {
     EXPECT_EQ(ssl->NumeroSerie(), teste::kSerieDoToken);
     EXPECT_TRUE(ssl->CertificadoLido());
     EXPECT_EQ(ssl->CertTipo(), TSSLTipoCertificado::tpcA3);
-    EXPECT_THROW(ssl->SSLCryptClass().CertPFXData(), ELumoDFeException);
     EXPECT_NE(ssl->ParametrosHttp().Credencial, nullptr);
-    EXPECT_TRUE(ssl->ParametrosHttp().CertificadoPFX.empty());
 }
 
 // O mesmo par no PFX e no token: a assinatura RSA PKCS #1 v1.5 é a mesma, byte a byte, e a
@@ -94,7 +92,7 @@ TEST_F(Token, PinErradoSemPinETokenAusente) {
             << e.what();
         EXPECT_NE(std::string(e.what()).find("tentativa"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(errado->Senha(), "");
+    EXPECT_EQ(errado->Fonte().Senha(), "");
     EXPECT_FALSE(errado->CertificadoLido());
     // O token não ficou bloqueado: o PIN certo ainda entra.
     errado->SetSenha("1234");
