@@ -4,12 +4,11 @@
 // sequência de um evento que se repete vem do que a autoridade já registrou.
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "cli/Motor.h"
 #include "cli/Respostas.h"
 #include "cli/Verbos.h"
+#include "core/Arquivo.h"
 #include "core/Ini.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
@@ -98,12 +97,8 @@ int IncluirDFe(const TArgumentos& args, std::ostream& saida, std::ostream& erros
 // Os pagamentos do arquivo, nas seções do manifesto ([infPag001], [Comp001001],
 // [infPrazo001001]); um valor que não se converte para o envio.
 TinfPagCollection PagamentosDoArquivo(const std::string& arquivo) {
-    std::ifstream entrada(arquivo, std::ios::binary);
-    if (!entrada) throw ELumoMDFeException("Não foi possível ler " + arquivo);
-    std::ostringstream texto;
-    texto << entrada.rdbuf();
     TMDFe lido;
-    if (const auto alertas = LerIniMDFe(texto.str(), lido); !alertas.empty()) {
+    if (const auto alertas = LerIniMDFe(LerArquivoLimitado(arquivo), lido); !alertas.empty()) {
         std::string lista;
         for (const auto& alerta : alertas) lista += "\n" + alerta;
         throw ELumoMDFeException("Valores que não valem em " + arquivo + ":" + lista);
@@ -152,14 +147,11 @@ int ConfirmarServico(const TArgumentos& args, std::ostream& saida, std::ostream&
 // emitente sai da chave; a data, o ambiente e a sequência, do motor e da autoridade.
 int Evento(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
-    std::ifstream arquivo(args.Posicionais[0], std::ios::binary);
-    if (!arquivo) throw ELumoMDFeException("Não foi possível ler " + args.Posicionais[0]);
-    std::ostringstream texto;
-    texto << arquivo.rdbuf();
+    const std::string texto = LerArquivoLimitado(args.Posicionais[0]);
     TEventoMDFe lido;
-    if (!lido.LerFromIni(texto.str()) || lido.Evento.Count() != 1)
+    if (!lido.LerFromIni(texto) || lido.Evento.Count() != 1)
         throw ELumoMDFeException("O arquivo deve trazer um evento, na seção [EVENTO001].");
-    const std::string tipo = TIniTexto(texto.str()).LerTexto("EVENTO001", "tpEvento");
+    const std::string tipo = TIniTexto(texto).LerTexto("EVENTO001", "tpEvento");
     bool conhecido = false;
     CodigoParaTpEventoMDFe(conhecido, tipo);
     if (!conhecido)

@@ -3,9 +3,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "core/Arquivo.h"
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
 #include "core/Pastas.h"
@@ -154,10 +153,7 @@ void TWebServicesConf::SetSSLType(TSSLType valor) {
 void TWebServicesConf::LerParams() {
     const std::string arquivo = Aparar(FDono.Configuracoes().Arquivos().IniServicos());
     if (!arquivo.empty() && std::filesystem::exists(arquivo)) {
-        std::ifstream entrada(arquivo, std::ios::binary);
-        std::ostringstream conteudo;
-        conteudo << entrada.rdbuf();
-        Params = conteudo.str();
+        Params = LerArquivoLimitado(arquivo);
         return;
     }
     Params = RecursoEmbutido(ResourceName);
@@ -407,10 +403,7 @@ void TConfiguracoes::Assign(const TConfiguracoes& de) {
 
 void TConfiguracoes::LerParams(const std::string& arquivo) {
     if (!std::filesystem::exists(arquivo)) throw ELumoDFeException("Arquivo de Parâmetro não encontrado: " + arquivo);
-    std::ifstream entrada(arquivo, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
-    FWebServices->Params = conteudo.str();
+    FWebServices->Params = LerArquivoLimitado(arquivo);
 }
 
 // Os campos da sessão do motor só existem com ela.

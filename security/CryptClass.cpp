@@ -3,9 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
+#include "core/Arquivo.h"
 #include "core/Excecoes.h"
 
 namespace lumo {
@@ -46,10 +44,7 @@ void TDFeSSLCryptClass::DescarregarCertificado() {
 void TDFeSSLCryptClass::CarregarCertificadoDoArquivo() {
     const std::string arquivo = FFonte.ArquivoPFX();
     if (!std::filesystem::exists(arquivo)) throw ELumoDFeException("Arquivo: " + arquivo + " não encontrado");
-    std::ifstream entrada(arquivo, std::ios::binary);
-    std::ostringstream conteudo;
-    conteudo << entrada.rdbuf();
-    FPFX = conteudo.str();
+    FPFX = LerArquivoLimitado(arquivo);
     CarregarCertificadoDeDadosPFX();
 }
 
@@ -92,10 +87,8 @@ void TDFeSSLCryptClass::CarregarCertificadoDaURL() {
         std::snprintf(texto, sizeof texto, "CNPJ do Certificado obtido de %s é diferente do CNPJ atual", url.c_str());
         throw ELumoDFeException(texto);
     }
-    if (!arquivo.empty()) {
-        std::filesystem::remove(arquivo);
-        std::ofstream(arquivo, std::ios::binary) << pfx;
-    }
+    // A cópia local é trocada inteira, com as permissões que já tinha (ela guarda a chave).
+    if (!arquivo.empty()) GravarArquivoAtomico(arquivo, pfx);
 }
 
 void TDFeSSLCryptClass::CarregarCertificadoDeDadosPFX() {

@@ -65,11 +65,13 @@ TEST_F(CertificadoUrl, CopiaLocalValidaNaoBaixa) {
 TEST_F(CertificadoUrl, PertoDoVencimentoBaixaERegrava) {
     teste::TServidorHttp servidor(200, teste::LerArquivo(Certificado("empresa.pfx")));
     CopiaLocal("curto.pfx", 1);
+    fs::permissions(local, fs::perms::owner_read | fs::perms::owner_write);  // guarda a chave
     auto ssl = Fachada(servidor.Url());
     ssl->CarregarCertificado();
     EXPECT_EQ(servidor.Pedidos(), 1);
     EXPECT_EQ(ssl->DadosCertificado().NumeroSerie, "0A1B2C3D");
     EXPECT_EQ(teste::LerArquivo(local), teste::LerArquivo(Certificado("empresa.pfx")));
+    EXPECT_EQ(fs::status(local).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(ssl->UseCertificateHTTP);  // restaurado
     // Baixado hoje: a cópia serve mesmo perto do vencimento.
     CopiaLocal("curto.pfx", 0);
