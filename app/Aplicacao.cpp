@@ -57,6 +57,7 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmMunicDesc(std::make_unique<TFrmMunicDesc>(*FDM1, dialogos, FFrmMenu.get())),
       FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)),
       FConsole(std::make_unique<TConsole>(*FFluxos, *FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos)) {
+    FDM1->SetRelogio(FComponentes->LumoMDFe().Relogio());
     Ligar();
     AvisarTabelasDoErp();
 }

@@ -287,7 +287,7 @@ void TDM1::DuplicarManifesto() {
             if (!kSoDoOriginal.contains(QString::fromStdString(campo.Nome()).toLower()))
                 TbMDFE.FieldByName(campo.Nome()).Copiar(campo);
         }
-        TbMDFE.FieldByName("Data").SetAsDateTime(TDataHora::Agora().SomenteData());
+        TbMDFE.FieldByName("Data").SetAsDateTime(Hoje());
         TbMDFE.Post();
         const QVariant copia = IdDe(TbMDFE);
         CopiarLinhas("tabmdfeseguro", original, copia);

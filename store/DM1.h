@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Relogio.h"
 #include "store/Conexao.h"
 #include "store/Dataset.h"
 #include "store/LinkDados.h"
@@ -115,6 +116,10 @@ class TDM1 {
     // programa (a que aceita gravação), aponta LocalXML para ele e devolve o caminho.
     std::string RestaurarXmlLocal();
 
+    // A data de um manifesto novo ou duplicado, pelo relógio do motor que emite.
+    void SetRelogio(const TRelogio& relogio) { FRelogio = &relogio; }
+    TDataHora Hoje() const { return FRelogio->Agora().SomenteData(); }
+
   private:
     TDM1(const TLinkDados& link, const std::string& pastaDoPrograma, const std::string& municipios, bool exclusivo);
     void Recarregar(const std::string& id);
@@ -126,6 +131,8 @@ class TDM1 {
         const char* tabela, const QVariant& de, const QVariant& para,
         const std::vector<std::pair<QVariant, QVariant>>& pagamentos = {});
     void ConsultarCidades(const std::string& condicao, const std::vector<QVariant>& valores);
+
+    const TRelogio* FRelogio = &TRelogio::Real();
 };
 
 // O vínculo de "Quimo.udl" em `pasta`, ou o embutido em `pastaDoBanco` quando o arquivo

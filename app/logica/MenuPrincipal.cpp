@@ -10,7 +10,7 @@ void TMenuPrincipal::NovaMDFe(const TEmitenteConfig& emitente) {
     auto& tb = FDM.TbMDFE;
     tb.Insert();
     tb.FieldByName("TipoEmissao").SetAsString("Transp. Carga Propria");
-    tb.FieldByName("Data").SetAsDateTime(TDataHora::Agora().SomenteData());
+    tb.FieldByName("Data").SetAsDateTime(FDM.Hoje());
     tb.FieldByName("Modal").SetAsString("Rodoviario");
     tb.FieldByName("UFIni").SetAsString(emitente.UF);
     tb.FieldByName("CodMunCarreg").SetAsString(emitente.CodigoCidade);

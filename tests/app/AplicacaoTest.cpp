@@ -16,6 +16,7 @@
 #include "AplicacaoDeTeste.h"
 #include "app/Aplicacao.h"
 #include "app/FundoDaPesquisa.h"
+#include "engine/RelogioDeTeste.h"
 
 namespace lumo::app {
 namespace {
@@ -96,7 +97,11 @@ TEST(Aplicacao, CodigoDeCidadeQueNaoENumeroDeixaALinhaSemGravar) {
     EXPECT_EQ(aplicacao.DM1().TbMDFE.State(), TEstadoDataset::dsInsert);
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("UFIni").AsString(), "PR");
     aplicacao.DM1().TbMDFE.Cancel();
+    lumo::teste::TRelogioDeTeste relogio;  // o manifesto novo é datado pelo relógio dado
+    relogio.Esperar(std::chrono::hours(48));
+    aplicacao.DM1().SetRelogio(relogio);
     menu.NovaMDFe({"PR", "4106902", "Curitiba"});
+    EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("Data").AsDateTime(), relogio.Agora().SomenteData());
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("CodMunCarreg").AsInteger(), 4106902);
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("MunCarreg").AsString(), "Curitiba");
 }

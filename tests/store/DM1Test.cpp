@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "engine/RelogioDeTeste.h"
 #include "store/ArmazemDeTeste.h"
 #include "store/Erros.h"
 #include "support/Fixtures.h"
@@ -255,9 +256,13 @@ TEST_P(DM1, GruposDoRodoviarioGravadosDuplicadosEExcluidosJuntos) {
     EXPECT_EQ(dm.TbComponentes.RecordCount(), 1);  // os do pagamento corrente
     EXPECT_DOUBLE_EQ(dm.TbValePed.FieldByName("vValePed").AsFloat(), 12.5);
 
+    teste::TRelogioDeTeste relogio;  // dois dias adiante: a cópia é datada pelo relógio dado
+    relogio.Esperar(std::chrono::hours(48));
+    dm.SetRelogio(relogio);
     dm.DuplicarManifesto();
     const long long copia = dm.TbMDFE.FieldByName("ID").AsInteger();
     EXPECT_NE(copia, id);
+    EXPECT_EQ(dm.TbMDFE.FieldByName("Data").AsDateTime(), relogio.Agora().SomenteData());
     EXPECT_EQ(dm.TbMDFE.FieldByName("CondutorNome").AsString(), "JOAO");
     EXPECT_EQ(dm.TbMDFE.FieldByName("UFPer").AsString(), "SC\r\n");
     for (const char* vazia : {"NumMDFE", "Status", "NotaCompleta", "LocalXML"})
