@@ -1,8 +1,5 @@
 #include "document/PedidosMDFe.h"
 
-#include <cstdio>
-
-#include "core/DataHora.h"
 #include "core/Texto.h"
 #include "document/ChaveAcesso.h"
 #include "document/TiposMDFe.h"
@@ -32,14 +29,6 @@ std::string TConsStatServ::GerarXML() const {
                       ParaCodigo(tpAmb) + "</tpAmb>";
     if (FGerarcUF) xml += "<cUF>" + std::to_string(cUF) + "</cUF>";
     return xml + "<xServ>STATUS</xServ></consStatServ" + FGrupoMsg + ">";
-}
-
-std::string TConsStatServ::ObterNomeArquivo() {
-    const auto p = TDataHora::Agora().Decodificar();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d-ped-sta.xml", p.ano, p.mes, p.dia, p.hora, p.minuto,
-                  p.segundo);
-    return buf;
 }
 
 TConsReciDFe::TConsReciDFe(std::string versao, std::string nameSpace, std::string grupoMsg)

@@ -18,7 +18,6 @@ class TConsStatServ {
     TConsStatServ(std::string versao, std::string nameSpace, std::string grupoMsg, bool gerarcUF);
     // Uma linha, montada por concatenação.
     std::string GerarXML() const;
-    static std::string ObterNomeArquivo();
 
     TkmrTipoAmbiente tpAmb = TkmrTipoAmbiente::taProducao;
     int cUF = 0;

@@ -34,9 +34,6 @@ TEST(Pedidos, StatusNumaLinha) {
     VALIDAR(xml, "consStatServMDFe_v3.00.xsd");
     TConsStatServ comUF("3.00", DeclaracaoNameSpaceMDFe(), "MDFe", true);
     EXPECT_NE(comUF.GerarXML().find("<tpAmb>1</tpAmb><cUF>0</cUF><xServ>"), std::string::npos);
-    const std::string nome = TConsStatServ::ObterNomeArquivo();
-    EXPECT_EQ(nome.size(), 14 + std::string("-ped-sta.xml").size());
-    EXPECT_EQ(nome.substr(14), "-ped-sta.xml");
 }
 
 TEST(Pedidos, Recibo) {
