@@ -271,7 +271,7 @@ void TDFeSSL::CarregarCertificado() {
 }
 
 void TDFeSSL::CarregarCertificadoSeNecessario() {
-    if (!FCrypt->CertificadoLido) CarregarCertificado();
+    FCrypt->CarregarCertificadoSeNecessario();
 }
 
 void TDFeSSL::DescarregarCertificado() {
