@@ -155,7 +155,8 @@ void TForm2::Atualizar() {
 }
 
 void TForm2::showEvent(QShowEvent* evento) {
-    const QDate hoje = QDate::currentDate();
+    const auto dia = FDM.Hoje().Decodificar();
+    const QDate hoje(dia.ano, dia.mes, dia.dia);
     FInicio->setDateTime(QDateTime(hoje, QTime(0, 0, 0)));
     FFim->setDateTime(QDateTime(hoje, QTime(23, 59, 59)));
     FTLS->setChecked(FConfig.Marcado("cbEmailSSL"));

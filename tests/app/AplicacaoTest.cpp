@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,6 +134,22 @@ TEST(Aplicacao, TabelasDoErpAusentesSaoAvisadas) {
     ASSERT_EQ(dialogos.Caixas.size(), 1u);
     EXPECT_EQ(dialogos.Caixas[0].Tipo, "aviso");
     EXPECT_TRUE(dialogos.Caixas[0].Texto.contains("venda, cli_fornec")) << dialogos.Caixas[0].Texto.toStdString();
+}
+
+// A pesquisa abre no dia do relógio da aplicação, o mesmo que data os manifestos novos.
+TEST(Aplicacao, PesquisaAbreNoDiaDoRelogio) {
+    teste::PastaDoTeste pasta;
+    teste::TDialogosRoteiro dialogos;
+    TAplicacao aplicacao(dialogos, pasta.Caminho());
+    lumo::teste::TRelogioDeTeste relogio;
+    relogio.Esperar(std::chrono::hours(48));
+    aplicacao.DM1().SetRelogio(relogio);
+    aplicacao.Form2().show();
+    const auto dia = relogio.Agora().Decodificar();
+    const auto datas = aplicacao.Form2().findChildren<QDateTimeEdit*>();
+    ASSERT_EQ(datas.size(), 2);
+    for (const auto* data : datas) EXPECT_EQ(data->date(), QDate(dia.ano, dia.mes, dia.dia));
+    aplicacao.Form2().close();
 }
 
 // Fechar o menu termina o programa, mesmo com a pesquisa e as configurações abertas.
