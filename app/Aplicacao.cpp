@@ -14,6 +14,7 @@
 #include "app/Conectar.h"
 #include "app/logica/Protecao.h"
 #include "core/Pastas.h"
+#include "core/SegredoLocal.h"
 #include "report/DAMDFeRL.h"
 
 namespace lumo::app {
@@ -42,21 +43,19 @@ TAplicacao::TAplicacao(IDialogos& dialogos, const std::string& pastaDoPrograma)
       FFrmMenu(std::make_unique<TFrmMenu>()),
       FFrmCadMDFE(std::make_unique<TFrmCadMDFE>(dialogos)),
       FComponentes(std::make_unique<TComponentes>(std::make_unique<TLumoMDFeDAMDFeRL>(), NoFioPrincipal)),
-      FFrmConfigurar(
-          std::make_unique<TFrmConfigurar>(*FComponentes, dialogos, pastaDoPrograma, FPastaGravavel, NomeDoPrograma())),
+      FAjustes(std::make_unique<TAjustes>(pastaDoPrograma, FPastaGravavel, NomeDoPrograma(), ArquivoDaChaveLocal())),
+      FFrmConfigurar(std::make_unique<TFrmConfigurar>(*FComponentes, dialogos, *FAjustes)),
       FFrmStatus(std::make_unique<TfrmStatus>(FFrmMenu.get())),
       FDM1(std::make_unique<banco::TDM1>(pastaDoPrograma, FPastaGravavel)),
-      FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, FPastaGravavel)),
-      FEventos(
-          std::make_unique<TEventosDoManifesto>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos, *FFluxos)),
+      FFluxos(std::make_unique<TFluxos>(*FDM1, *FComponentes, *FAjustes, dialogos, FPastaGravavel)),
+      FEventos(std::make_unique<TEventosDoManifesto>(*FDM1, *FComponentes, *FAjustes, dialogos, *FFluxos)),
       FFrmLancarCTE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::CTe, FFrmMenu.get())),
       FFrmLancarNFE(std::make_unique<TFrmLancar>(*FDM1, dialogos, TTipoLancamento::NFe, FFrmMenu.get())),
-      FForm2(
-          std::make_unique<TForm2>(*FDM1, *FComponentes, FFrmConfigurar->Logica(), *FFluxos, dialogos, FFrmMenu.get())),
+      FForm2(std::make_unique<TForm2>(*FDM1, *FComponentes, *FAjustes, *FFluxos, dialogos, FFrmMenu.get())),
       FFrmSeguro(std::make_unique<TFrmSeguro>(*FDM1, dialogos, FFrmMenu.get())),
       FFrmMunicDesc(std::make_unique<TFrmMunicDesc>(*FDM1, dialogos, FFrmMenu.get())),
       FMenu(std::make_unique<TMenuPrincipal>(*FDM1, dialogos)),
-      FConsole(std::make_unique<TConsole>(*FFluxos, *FDM1, *FComponentes, FFrmConfigurar->Logica(), dialogos)) {
+      FConsole(std::make_unique<TConsole>(*FFluxos, *FDM1, *FComponentes, *FAjustes, dialogos)) {
     FDM1->SetRelogio(FComponentes->LumoMDFe().Relogio());
     Ligar();
     AvisarTabelasDoErp();
@@ -113,7 +112,7 @@ void TAplicacao::Ligar() {
 }
 
 void TAplicacao::NovaMDFe() {
-    FMenu->NovaMDFe(FFrmConfigurar->Emitente());
+    FMenu->NovaMDFe(FAjustes->Emitente());
     FFrmCadMDFE->exec();
 }
 

@@ -41,6 +41,7 @@ class TAplicacao {
     TFrmMenu& FrmMenu() { return *FFrmMenu; }
     TFrmCadMDFE& FrmCadMDFE() { return *FFrmCadMDFE; }
     TFrmConfigurar& FrmConfigurar() { return *FFrmConfigurar; }
+    TAjustes& Ajustes() { return *FAjustes; }
     TForm2& Form2() { return *FForm2; }
     TFrmLancar& FrmLancarCTE() { return *FFrmLancarCTE; }
     TFrmLancar& FrmLancarNFE() { return *FFrmLancarNFE; }
@@ -67,6 +68,7 @@ class TAplicacao {
     std::unique_ptr<TFrmMenu> FFrmMenu;
     std::unique_ptr<TFrmCadMDFE> FFrmCadMDFE;
     std::unique_ptr<TComponentes> FComponentes;
+    std::unique_ptr<TAjustes> FAjustes;  // a vista deles é o formulário de configurações
     std::unique_ptr<TFrmConfigurar> FFrmConfigurar;
     std::unique_ptr<TfrmStatus> FFrmStatus;
     std::unique_ptr<banco::TDM1> FDM1;

@@ -34,13 +34,13 @@ QPushButton* Botao(QWidget* pai, const char* nome, const char* texto) {
 
 }  // namespace
 
-TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos,
+TForm2::TForm2(banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes, TFluxos& fluxos,
                IDialogos& dialogos, QWidget* centro)
     : FDM(dm),
-      FConfig(config),
+      FAjustes(ajustes),
       FDialogos(dialogos),
       FPesquisa(dm, dialogos),
-      FReimpressao(dm, componentes, config, fluxos, dialogos),
+      FReimpressao(dm, componentes, ajustes, fluxos, dialogos),
       FCentro(centro) {
     setObjectName("Form2");
     setWindowTitle("Consultar MDF-E");
@@ -159,7 +159,7 @@ void TForm2::showEvent(QShowEvent* evento) {
     const QDate hoje(dia.ano, dia.mes, dia.dia);
     FInicio->setDateTime(QDateTime(hoje, QTime(0, 0, 0)));
     FFim->setDateTime(QDateTime(hoje, QTime(23, 59, 59)));
-    FTLS->setChecked(FConfig.Marcado("cbEmailSSL"));
+    FTLS->setChecked(FAjustes.Marcado(TAjuste::EmailSSL));
     Proteger(FDialogos, [this] { Filtrar([this] { FPesquisa.Todos(); }); });
     if (FCentro) move(FCentro->geometry().center() - rect().center());
     QDialog::showEvent(evento);

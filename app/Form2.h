@@ -20,7 +20,7 @@ namespace lumo::app {
 
 class TForm2 : public QDialog {
   public:
-    TForm2(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos, IDialogos& dialogos,
+    TForm2(banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes, TFluxos& fluxos, IDialogos& dialogos,
            QWidget* centro);
     // Duplo clique numa linha: o editor sobre o manifesto dela.
     std::function<void()> AbrirEditor;
@@ -39,7 +39,7 @@ class TForm2 : public QDialog {
     void Filtrar(const std::function<void()>& filtro);
 
     banco::TDM1& FDM;
-    TConfiguracoesApp& FConfig;
+    const TAjustes& FAjustes;
     IDialogos& FDialogos;
     TPesquisa FPesquisa;
     TReimpressao FReimpressao;

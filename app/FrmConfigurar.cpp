@@ -16,13 +16,12 @@
 #include <QVBoxLayout>
 
 #include "app/Conectar.h"
-#include "core/SegredoLocal.h"
 
 namespace lumo::app {
 
 namespace {
 
-using enum TTipoControle;
+using enum TTipoAjuste;
 
 // Os seletores ao lado dos campos: (campo, botão, dica do botão).
 struct TSeletor {
@@ -53,12 +52,10 @@ void MarcarIndisponiveis(QComboBox* lista, const char* controle) {
 
 }  // namespace
 
-TFrmConfigurar::TFrmConfigurar(TComponentes& componentes, IDialogos& dialogos, const std::string& pastaDoPrograma,
-                               const std::string& pasta, const std::string& nomeDoPrograma)
+TFrmConfigurar::TFrmConfigurar(TComponentes& componentes, IDialogos& dialogos, TAjustes& ajustes)
     : FComponentes(componentes),
       FDialogos(dialogos),
-      FLogica(std::make_unique<TConfiguracoesApp>(componentes, dialogos, pastaDoPrograma, pasta, nomeDoPrograma,
-                                                  ArquivoDaChaveLocal())) {
+      FLogica(std::make_unique<TConfiguracoesApp>(componentes, dialogos, ajustes)) {
     setObjectName("FrmConfigurar");
     setWindowTitle("Configurações MDFe - NEW TARMO");
     Montar();
@@ -103,7 +100,7 @@ void TFrmConfigurar::Montar() {
                 });
             }
         const QString rotulo = QString(campo.Rotulo).trimmed();
-        if (campo.Tipo == Logico || rotulo.isEmpty())
+        if (campo.Ajuste().Tipo == Logico || rotulo.isEmpty())
             form->addRow(QString(), linha);
         else
             form->addRow(rotulo.endsWith(':') ? rotulo : rotulo + ":", linha);
@@ -147,12 +144,13 @@ void TFrmConfigurar::MostrarAba(const QString& aba) {
 }
 
 QWidget* TFrmConfigurar::Controle(const TCampoConfig& campo, QWidget* pai) {
+    const TDeclaracaoAjuste& ajuste = campo.Ajuste();
     QWidget* controle = nullptr;
-    switch (campo.Tipo) {
-        case TTipoControle::Texto:
+    switch (ajuste.Tipo) {
+        case TTipoAjuste::Texto:
         case Senha: {
             auto* edit = new QLineEdit(pai);
-            if (campo.Tipo == Senha) edit->setEchoMode(QLineEdit::Password);
+            if (ajuste.Tipo == Senha) edit->setEchoMode(QLineEdit::Password);
             controle = edit;
             break;
         }
@@ -161,15 +159,15 @@ QWidget* TFrmConfigurar::Controle(const TCampoConfig& campo, QWidget* pai) {
             break;
         case Lista: {
             auto* lista = new QComboBox(pai);
-            lista->addItems(*campo.Itens);
+            lista->addItems(*ajuste.Itens);
             MarcarIndisponiveis(lista, campo.Controle);
             controle = lista;
             break;
         }
         case Numero: {
             auto* numero = new QSpinBox(pai);
-            numero->setRange(campo.Minimo, campo.Maximo);
-            numero->setSingleStep(campo.Passo);
+            numero->setRange(ajuste.Minimo, ajuste.Maximo);
+            numero->setSingleStep(ajuste.Passo);
             controle = numero;
             break;
         }
@@ -250,7 +248,6 @@ void TFrmConfigurar::Atualizar() {
     findChild<QWidget*>("cbSSLType")->setEnabled(FLogica->SSLTypeHabilitado());
     findChild<QCheckBox*>("CHEnvio")->setChecked(FLogica->ModoEnvioMarcado());
     findChild<QCheckBox*>("CheckBox1")->setChecked(FLogica->SemBordasMarcado());
-    findChild<QLabel*>("LBTipo")->setText(FLogica->LBTipo);
     FAtualizando = false;
 }
 

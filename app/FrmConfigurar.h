@@ -17,11 +17,10 @@ namespace lumo::app {
 
 class TFrmConfigurar : public QDialog {
   public:
-    TFrmConfigurar(TComponentes& componentes, IDialogos& dialogos, const std::string& pastaDoPrograma,
-                   const std::string& pasta, const std::string& nomeDoPrograma);
+    // Uma vista sobre `ajustes`, que a raiz da aplicação mantém.
+    TFrmConfigurar(TComponentes& componentes, IDialogos& dialogos, TAjustes& ajustes);
 
     TConfiguracoesApp& Logica() { return *FLogica; }
-    TEmitenteConfig Emitente() const { return FLogica->Emitente(); }
     TLumoMDFe& LumoMDFe() { return FComponentes.LumoMDFe(); }
     TLumoMail& LumoMail() { return FComponentes.LumoMail(); }
     TLumoMDFeDAMDFeClass& DAMDFE() { return FComponentes.DAMDFE(); }

@@ -1,26 +1,22 @@
 #pragma once
 
-// O trabalho do formulário de configurações sem janela: o estado de cada controle, o
-// arquivo de configurações (o nome do executável com ".ini"), os dois arquivos marcadores,
-// a aplicação ao motor, ao e-mail e ao DAMDFE, as listas de bibliotecas e os seletores.
-// O formulário só desenha os controles da tabela e encaminha os cliques.
+// O trabalho do formulário de configurações sem janela: a vista dos ajustes pelos nomes
+// dos controles, a aplicação deles ao motor, ao e-mail e ao DAMDFE, as listas de
+// bibliotecas e os seletores. O formulário só desenha os controles da tabela e encaminha
+// os cliques.
 
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
+#include "app/logica/Ajustes.h"
 #include "app/logica/CamposConfig.h"
 #include "app/logica/Componentes.h"
 #include "app/logica/Dialogos.h"
-#include "app/logica/MenuPrincipal.h"
 
 namespace lumo::app {
-
-inline constexpr const char* kMarcadorModoEnvio = "CHEnvio.txt";
-inline constexpr const char* kMarcadorSemBordas = "BordasValores.tmo";
 
 // O que falta configurar antes de emitir: a aba a abrir e o que dizer ao usuário.
 struct TPendenciaDeConfiguracao {
@@ -30,19 +26,15 @@ struct TPendenciaDeConfiguracao {
 
 class TConfiguracoesApp {
   public:
-    // `pasta`: onde ficam o arquivo de configurações e os marcadores (a do programa, ou a de
-    // dados do usuário quando a do programa não aceita gravação). `arquivoChave`: a chave
-    // das senhas protegidas deste usuário.
-    TConfiguracoesApp(TComponentes& componentes, IDialogos& dialogos, std::string pastaDoPrograma, std::string pasta,
-                      std::string nomeDoPrograma, std::string arquivoChave);
+    TConfiguracoesApp(TComponentes& componentes, IDialogos& dialogos, TAjustes& ajustes);
 
-    // A partida: valores de projeto dos componentes, marcadores, listas e CarregarIni.
+    // A partida: valores de projeto dos componentes e CarregarIni.
     void FormCreate();
+    // Lê os ajustes do arquivo e os aplica; avisa das senhas que não se pôde ler.
     void CarregarIni();
     void SalvarIni();
     void AplicarConfigMotor();
     void AplicarConfigEmail();
-    void SincronizarCombosBibliotecas();
     // "Salvar Configurações": grava e lê de volta.
     void SalvarConfiguracoes();
 
@@ -61,8 +53,8 @@ class TConfiguracoesApp {
     // "edtPathLogs", "edtPathMDFe" ou "edtPathEvento".
     void EscolherPasta(const std::string& controle);
 
-    // O estado dos controles: texto (Texto, Senha, Memo), marcado (Logico), índice (Lista,
-    // -1 sem seleção) e número (Numero).
+    // O ajuste de cada controle: texto (Texto, Senha, Memo), marcado (Logico), índice
+    // (Lista, -1 sem seleção) e número (Numero).
     QVariant Valor(const std::string& controle) const;
     void Definir(const std::string& controle, const QVariant& valor);
     QString Texto(const std::string& controle) const { return Valor(controle).toString(); }
@@ -71,37 +63,27 @@ class TConfiguracoesApp {
     // O texto do item escolhido numa lista; vazio sem seleção.
     QString TextoDaLista(const std::string& controle) const;
     bool SSLTypeHabilitado() const { return FSSLTypeHabilitado; }
-    bool ModoEnvioMarcado() const { return FModoEnvio; }
-    bool SemBordasMarcado() const { return FSemBordas; }
+    bool ModoEnvioMarcado() const { return FAjustes.ModoEnvio(); }
+    bool SemBordasMarcado() const { return FAjustes.SemBordas(); }
+    TAjustes& Ajustes() { return FAjustes; }
 
-    TEmitenteConfig Emitente() const;
     // Sem certificado ou sem emitente não se emite: o que falta, na ordem das abas.
     std::optional<TPendenciaDeConfiguracao> PendenciaParaEmitir() const;
-    // Índice do tipo de rodado (o rótulo escondido "LBTipo").
-    QString LBTipo = "1";
-
-    const QString& PastaDoPrograma() const { return FPastaDoPrograma; }
-    QString PastaDosSchemasPadrao() const;
-    std::string ArquivoIni() const;
     // Chamado quando o estado muda por dentro (leitura, aplicação, listas): o formulário redesenha.
     std::function<void()> AoMudar;
 
   private:
     void ValoresDeProjeto();
-    void LerCampo(const TCampoConfig& campo, const class TIniTexto& ini);
-    void GravarCampo(const TCampoConfig& campo, class TIniTexto& ini) const;
     void Avisar();
     // Uma lista de bibliotecas no motor, sem trazer as outras de volta (-1: nada).
-    void AplicarBiblioteca(const std::string& lista, int indice);
-    std::string Marcador(const char* nome) const;
+    void AplicarBiblioteca(TAjuste lista, int indice);
+    void SincronizarCombosBibliotecas();
+    void Escolhido(TAjuste ajuste, const std::optional<QString>& valor);
 
     TComponentes& FComponentes;
     IDialogos& FDialogos;
-    QString FPastaDoPrograma;
-    std::string FPasta, FNomeDoPrograma, FArquivoChave;
-    std::map<std::string, QVariant> FValores;
+    TAjustes& FAjustes;
     bool FSSLTypeHabilitado = false;
-    bool FModoEnvio = false, FSemBordas = false;
 };
 
 }  // namespace lumo::app

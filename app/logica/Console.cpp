@@ -57,9 +57,9 @@ TAvisoDeStatus AvisoDeStatus(TStatusLumoMDFe status) {
     return {};
 }
 
-TConsole::TConsole(TFluxos& fluxos, banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config,
+TConsole::TConsole(TFluxos& fluxos, banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes,
                    IDialogos& dialogos)
-    : FFluxos(fluxos), FDM(dm), FComponentes(componentes), FConfig(config), FDialogos(dialogos) {
+    : FFluxos(fluxos), FDM(dm), FComponentes(componentes), FAjustes(ajustes), FDialogos(dialogos) {
     auto& motor = componentes.LumoMDFe();
     motor.OnGerarLog = [this](const std::string& linha, bool&) { FFluxos.Log(Q(linha)); };
     motor.OnExibirMensagem = [this](const std::string& mensagem) { FDialogos.Mensagem(Q(mensagem)); };
@@ -153,7 +153,8 @@ void TConsole::GerarMDFe() {
     Rodar([&] {
         auto& motor = FComponentes.LumoMDFe();
         motor.Manifestos().Clear();
-        PreencherMDFe(S(*numero), {FDM, motor, FConfig, FDialogos, FFluxos.Pasta(), PercursoGravado(FDM)});
+        PreencherMDFe(S(*numero),
+                      {FDM, motor, FAjustes, FDialogos, FFluxos.Pasta(), PercursoGravado(FDM), FFluxos.TipoRodado()});
         motor.Manifestos().GravarXML();
         const std::string arquivo = motor.Manifestos().Items(0).NomeArq();
         const QString linha = "Arquivo gerado em: " + Q(arquivo);
@@ -223,9 +224,10 @@ void TConsole::EnviarMDFeEmail() {
     if (!destino) return;
     Rodar([&] {
         if (!CarregarMDFe(TSufixo::Minusculo)) return;
-        FComponentes.LumoMail().From = S(FConfig.Texto("edtSmtpUser"));
-        FComponentes.LumoMDFe().Manifestos().Items(0).EnviarEmail(
-            S(destino->trimmed()), S(FConfig.Texto("edtEmailAssunto")), S(FConfig.Texto("mmEmailMsg")), true);
+        const TAjustesEmail email = FAjustes.Email();
+        FComponentes.LumoMail().From = email.Usuario;
+        FComponentes.LumoMDFe().Manifestos().Items(0).EnviarEmail(S(destino->trimmed()), email.Assunto, email.Mensagem,
+                                                                  true);
     });
 }
 
@@ -248,9 +250,10 @@ void TConsole::EnviarEventoEmail() {
     Rodar([&] {
         const auto evento = CarregarEvento();
         if (!evento) return;
-        FComponentes.LumoMail().From = S(FConfig.Texto("edtSmtpUser"));
-        FComponentes.LumoMDFe().EnviarEmailEvento(S(destino->trimmed()), S(FConfig.Texto("edtEmailAssunto")),
-                                                  S(FConfig.Texto("mmEmailMsg")), {}, {*evento}, {});
+        const TAjustesEmail email = FAjustes.Email();
+        FComponentes.LumoMail().From = email.Usuario;
+        FComponentes.LumoMDFe().EnviarEmailEvento(S(destino->trimmed()), email.Assunto, email.Mensagem, {}, {*evento},
+                                                  {});
     });
 }
 

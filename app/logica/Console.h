@@ -31,8 +31,7 @@ class TConsole {
   public:
     // Liga o log do motor à aba "Log", as mensagens de Visualizar às caixas e as mudanças de
     // estado do motor a `AoMudarStatus`.
-    TConsole(TFluxos& fluxos, banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config,
-             IDialogos& dialogos);
+    TConsole(TFluxos& fluxos, banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes, IDialogos& dialogos);
     ~TConsole();
     TConsole(const TConsole&) = delete;
     TConsole& operator=(const TConsole&) = delete;
@@ -73,7 +72,7 @@ class TConsole {
     TFluxos& FFluxos;
     banco::TDM1& FDM;
     TComponentes& FComponentes;
-    TConfiguracoesApp& FConfig;
+    const TAjustes& FAjustes;
     IDialogos& FDialogos;
     std::vector<TNaoEncerrado> FNaoEncerrados;
 };

@@ -165,9 +165,9 @@ void TEventosDoManifesto::EnviarPorEmail() {
     if (!destino) return;
     FFluxos.Ocupar([&] {
         const std::string arquivo = CarregarEventoCorrente();
-        FComponentes.LumoMail().From = S(FConfig.Texto("edtSmtpUser"));
-        FComponentes.LumoMDFe().EnviarEmailEvento(S(*destino), S(FConfig.Texto("edtEmailAssunto")),
-                                                  S(FConfig.Texto("mmEmailMsg")), {}, {arquivo}, {});
+        const TAjustesEmail email = FAjustes.Email();
+        FComponentes.LumoMail().From = email.Usuario;
+        FComponentes.LumoMDFe().EnviarEmailEvento(S(*destino), email.Assunto, email.Mensagem, {}, {arquivo}, {});
         FDialogos.Informacao("Evento enviado para " + destino->trimmed() + ".");
     });
 }

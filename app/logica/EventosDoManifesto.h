@@ -8,8 +8,8 @@
 
 #include <string>
 
+#include "app/logica/Ajustes.h"
 #include "app/logica/Componentes.h"
-#include "app/logica/ConfiguracoesApp.h"
 #include "app/logica/Dialogos.h"
 #include "app/logica/Fluxos.h"
 #include "document/Evento.h"
@@ -23,9 +23,9 @@ void RegistrarEventoEnviado(banco::TDM1& dm, TLumoMDFe& motor);
 
 class TEventosDoManifesto {
   public:
-    TEventosDoManifesto(banco::TDM1& dm, TComponentes& componentes, const TConfiguracoesApp& config,
-                        IDialogos& dialogos, TFluxos& fluxos)
-        : FDM(dm), FComponentes(componentes), FConfig(config), FDialogos(dialogos), FFluxos(fluxos) {}
+    TEventosDoManifesto(banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes, IDialogos& dialogos,
+                        TFluxos& fluxos)
+        : FDM(dm), FComponentes(componentes), FAjustes(ajustes), FDialogos(dialogos), FFluxos(fluxos) {}
 
     void IncluirCondutor();
     void IncluirDFe();
@@ -49,7 +49,7 @@ class TEventosDoManifesto {
 
     banco::TDM1& FDM;
     TComponentes& FComponentes;
-    const TConfiguracoesApp& FConfig;
+    const TAjustes& FAjustes;
     IDialogos& FDialogos;
     TFluxos& FFluxos;
 };

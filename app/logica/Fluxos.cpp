@@ -55,9 +55,9 @@ class TFluxos::TOcupacao {
     TFluxos& F;
 };
 
-TFluxos::TFluxos(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, IDialogos& dialogos,
+TFluxos::TFluxos(banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes, IDialogos& dialogos,
                  std::string pasta)
-    : FDM(dm), FComponentes(componentes), FConfig(config), FDialogos(dialogos), FPasta(std::move(pasta)) {}
+    : FDM(dm), FComponentes(componentes), FAjustes(ajustes), FDialogos(dialogos), FPasta(std::move(pasta)) {}
 
 void TFluxos::Avisar() {
     if (AoMudar) AoMudar();
@@ -83,7 +83,7 @@ void TFluxos::MostrarXmlResposta() {
 // ---- Emitir --------------------------------------------------------------------------
 
 void TFluxos::Emitir(int indiceRodado, const TPercurso& percurso) {
-    FConfig.LBTipo = QString::number(indiceRodado);
+    FTipoRodado = QString::number(indiceRodado);
     const std::string status = FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString();
     // O emitido em contingência já tem número e chave: emitir de novo é transmiti-lo.
     if (status == kEmContingencia) {
@@ -127,12 +127,13 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
     TOcupacao ocupado(*this);
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    const std::string arquivo = PreencherMDFe(S(numero), {FDM, motor, FConfig, FDialogos, FPasta, percurso});
+    const std::string arquivo =
+        PreencherMDFe(S(numero), {FDM, motor, FAjustes, FDialogos, FPasta, percurso, FTipoRodado});
     ConferirAntesDeEmitir(motor);
     const long long numeroDoLote = InteiroOuErro(lote);
     TResultado r;
     try {
-        r = EnviarComRecuperacao(std::to_string(numeroDoLote), FConfig.ModoEnvioMarcado());
+        r = EnviarComRecuperacao(std::to_string(numeroDoLote), FAjustes.ModoEnvio());
     } catch (const ELumoDFeException& erro) {
         if (!OferecerContingencia(erro, S(numero), arquivo)) throw;
         return;
@@ -295,7 +296,7 @@ std::string TFluxos::EscolherArquivo(bool comNotaCompleta) {
 }
 
 std::string TFluxos::CNPJDoEmitente() const {
-    return LimparMascara(S(FConfig.Texto("edtEmitCNPJ")));
+    return LimparMascara(FAjustes.Emitente().CNPJ);
 }
 
 TInfEvento& TFluxos::NovoEvento(TkmrTpEvento tipo) {

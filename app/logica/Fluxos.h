@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logica/Componentes.h"
 #include "app/logica/PreencherMDFe.h"
 #include "core/DataHora.h"
 
@@ -39,7 +40,7 @@ struct TRespostas {
 
 class TFluxos {
   public:
-    TFluxos(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, IDialogos& dialogos,
+    TFluxos(banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes, IDialogos& dialogos,
             std::string pasta);
 
     // Botões do editor. `indiceRodado`: o item escolhido na lista de rodados (-1 sem escolha).
@@ -78,6 +79,8 @@ class TFluxos {
     void Log(const QString& linha);
     // A pasta gravável do programa (XML, temp.xml, restaurados).
     const std::string& Pasta() const { return FPasta; }
+    // O índice do tipo de rodado da última emissão pelo editor ("1" antes da primeira).
+    const QString& TipoRodado() const { return FTipoRodado; }
     std::function<void()> AoMudar;
 
   private:
@@ -109,7 +112,8 @@ class TFluxos {
 
     banco::TDM1& FDM;
     TComponentes& FComponentes;
-    TConfiguracoesApp& FConfig;
+    const TAjustes& FAjustes;
+    QString FTipoRodado = "1";
     IDialogos& FDialogos;
     std::string FPasta;
     bool FOcupado = false;

@@ -6,7 +6,7 @@
 
 namespace lumo::app {
 
-void TMenuPrincipal::NovaMDFe(const TEmitenteConfig& emitente) {
+void TMenuPrincipal::NovaMDFe(const TDadosEmitente& emitente) {
     auto& tb = FDM.TbMDFE;
     tb.Insert();
     tb.FieldByName("TipoEmissao").SetAsString("Transp. Carga Propria");

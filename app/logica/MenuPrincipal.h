@@ -5,23 +5,20 @@
 
 #include <string>
 
+#include "app/logica/DadosEmitente.h"
 #include "app/logica/Dialogos.h"
 #include "store/DM1.h"
 
 namespace lumo::app {
 
-// O emitente das configurações: UF, código e nome da cidade.
-struct TEmitenteConfig {
-    std::string UF, CodigoCidade, Cidade;
-};
-
 class TMenuPrincipal {
   public:
     TMenuPrincipal(banco::TDM1& dm, IDialogos& dialogos) : FDM(dm), FDialogos(dialogos) {}
 
-    // Inclui a linha com os valores iniciais; um código de cidade que não é número lança o
-    // erro de conversão do banco e deixa a linha incluída, sem gravar.
-    void NovaMDFe(const TEmitenteConfig& emitente);
+    // Inclui a linha com os valores iniciais (o carregamento na cidade do emitente); um
+    // código de cidade que não é número lança o erro de conversão do banco e deixa a linha
+    // incluída, sem gravar.
+    void NovaMDFe(const TDadosEmitente& emitente);
     // Com o contador vazio, pergunta o último número emitido até vir um inteiro (ou
     // Cancelar) e grava a resposta.
     void PerguntarContador();

@@ -132,7 +132,7 @@ class TPreenchimento {
 void TPreenchimento::Identificacao(const std::string& numero) {
     auto& ide = M.Ide;
     ide.cUF = C.Motor.Configuracoes().WebServices().UFCodigo();
-    ide.tpAmb = C.Config.Indice("rgTipoAmb") == 0 ? TkmrTipoAmbiente::taProducao : TkmrTipoAmbiente::taHomologacao;
+    ide.tpAmb = C.Ajustes.Ambiente();
     ide.tpEmit = Coluna(Tb, "TipoEmissao") == "Transp. Carga Propria" ? TTpEmitenteMDFe::teTranspCargaPropria
                                                                       : TTpEmitenteMDFe::teTransportadora;
     ide.modelo = "58";
@@ -171,23 +171,23 @@ void TPreenchimento::Seguros() {
 }
 
 void TPreenchimento::Emitente() {
-    const auto t = [this](const char* controle) { return C.Config.Texto(controle); };
+    const TDadosEmitente d = C.Ajustes.Emitente();
     auto& e = M.emit;
-    e.CNPJCPF = LimparMascara(S(t("edtEmitCNPJ")));
-    e.IE = S(t("edtEmitIE"));
-    e.xNome = S(t("edtEmitRazao"));
-    e.xFant = S(t("edtEmitFantasia"));
+    e.CNPJCPF = LimparMascara(d.CNPJ);
+    e.IE = d.IE;
+    e.xNome = d.RazaoSocial;
+    e.xFant = d.Fantasia;
     auto& end = e.enderEmit;
-    end.xLgr = S(t("edtEmitLogradouro"));
-    end.nro = S(t("edtEmitNumero"));
-    end.xCpl = S(t("edtEmitComp"));
-    end.xBairro = S(t("edtEmitBairro"));
-    end.cMun = static_cast<int>(InteiroOuErro(t("edtEmitCodCidade")));
-    end.xMun = S(t("edtEmitCidade"));
-    end.CEP = CEP(S(t("edtEmitCEP")));
-    end.UF = S(t("edtEmitUF"));
-    end.fone = LimparMascara(S(t("edtEmitFone")));
-    end.email = S(t("edtSmtpUser"));
+    end.xLgr = d.Logradouro;
+    end.nro = d.Numero;
+    end.xCpl = d.Complemento;
+    end.xBairro = d.Bairro;
+    end.cMun = static_cast<int>(InteiroOuErro(QString::fromStdString(d.CodigoCidade)));
+    end.xMun = d.Cidade;
+    end.CEP = CEP(d.CEP);
+    end.UF = d.UF;
+    end.fone = LimparMascara(d.Fone);
+    end.email = C.Ajustes.Email().Usuario;
 }
 
 void TPreenchimento::Rodoviario() {
@@ -202,7 +202,7 @@ void TPreenchimento::Rodoviario() {
     PreencherGruposDoRodoviario(C.DM, M, leiaute300);
     auto& t = rodo.veicTracao;
     CamposDoVeiculo(Tb, "VeiculoTracao", t);
-    SeHouver(t.tpRod, Pelo(kRodados, S(C.Config.LBTipo)));
+    SeHouver(t.tpRod, Pelo(kRodados, S(C.TipoRodado)));
     SeHouver(t.tpCar, Pelo(kCarrocerias, Coluna(Tb, "VeiculoTracaoTipoCarga")));
     auto& condutor = t.condutor.New();
     condutor.xNome = Coluna(Tb, "CondutorNome");

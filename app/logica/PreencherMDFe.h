@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <string>
 
-#include "app/logica/ConfiguracoesApp.h"
+#include "app/logica/Ajustes.h"
 #include "app/logica/Dialogos.h"
+#include "engine/LumoMDFe.h"
 #include "store/DM1.h"
 
 namespace lumo::app {
@@ -23,10 +24,11 @@ struct TPercurso {
 struct TContextoMDFe {
     banco::TDM1& DM;
     TLumoMDFe& Motor;
-    const TConfiguracoesApp& Config;
+    const TAjustes& Ajustes;
     IDialogos& Dialogos;
     std::string PastaXML;  // a pasta onde a pasta "XML" fica
     TPercurso Percurso;
+    QString TipoRodado;  // o índice do tipo de rodado escolhido no editor
 };
 
 // Acrescenta o documento à lista do motor (que o chamador esvazia antes), gera o XML e o

@@ -75,18 +75,16 @@ void TReimpressao::EnviarPorEmail(const TSegurancaEmail& seguranca) {
         const fs::path pasta = fs::path(FFluxos.Pasta()) / "XML";
         FComponentes.DAMDFE().SetPathPDF(pasta.string());
         Marcar([&] { FComponentes.DAMDFE().ImprimirDAMDFePDF(); });
-        const std::string usuario = S(FConfig.Texto("edtSmtpUser"));
-        TMail mail({S(FConfig.Texto("edtSmtpPort")), S(FConfig.Texto("edtSmtpHost")), usuario,
-                    S(FConfig.Texto("edtSmtpPass")), FComponentes.LumoMail().ArquivoCA},
-                   seguranca,
+        const TAjustesEmail email = FAjustes.Email();
+        TMail mail({email.Porta, email.Host, email.Usuario, email.Senha, FComponentes.LumoMail().ArquivoCA}, seguranca,
                    [this](const std::string& mensagem) { FDialogos.Erro(QString::fromStdString(mensagem)); });
-        mail.FromAddress = mail.ReplyToAddress = usuario;
-        mail.FromName = S(FConfig.Texto("edtEmitRazao"));
+        mail.FromAddress = mail.ReplyToAddress = email.Usuario;
+        mail.FromName = email.NomeRemetente;
         const auto destino = FDialogos.PerguntarTexto("E-mail", "Digite o e-mail do cliente");
         if (!destino) return;
         mail.RecipientsAddress = S(destino->trimmed());
-        mail.Subject = S(FConfig.Texto("edtEmailAssunto"));
-        mail.Body = S(FConfig.Texto("mmEmailMsg"));
+        mail.Subject = email.Assunto;
+        mail.Body = email.Mensagem;
         const auto& item = motor.Manifestos().Items(0);
         mail.Attachments = {
             item.NomeArq().empty() ? FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString() : item.NomeArq(),

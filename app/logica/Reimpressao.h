@@ -14,9 +14,9 @@ namespace lumo::app {
 
 class TReimpressao {
   public:
-    TReimpressao(banco::TDM1& dm, TComponentes& componentes, TConfiguracoesApp& config, TFluxos& fluxos,
+    TReimpressao(banco::TDM1& dm, TComponentes& componentes, const TAjustes& ajustes, TFluxos& fluxos,
                  IDialogos& dialogos)
-        : FDM(dm), FComponentes(componentes), FConfig(config), FFluxos(fluxos), FDialogos(dialogos) {}
+        : FDM(dm), FComponentes(componentes), FAjustes(ajustes), FFluxos(fluxos), FDialogos(dialogos) {}
 
     void ImprimirDaMDFE();
     // Só com algum manifesto na lista. `seguranca`: as três caixas da pesquisa.
@@ -31,7 +31,7 @@ class TReimpressao {
 
     banco::TDM1& FDM;
     TComponentes& FComponentes;
-    TConfiguracoesApp& FConfig;
+    const TAjustes& FAjustes;
     TFluxos& FFluxos;
     IDialogos& FDialogos;
 };

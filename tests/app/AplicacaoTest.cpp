@@ -89,19 +89,27 @@ TEST(Aplicacao, NovaMDFeMostraOEditorComOsValoresIniciais) {
     EXPECT_TRUE(aplicacao.DM1().TbMDFE.IsEmpty());
 }
 
+TDadosEmitente EmitenteEm(const std::string& codigoCidade, const std::string& cidade) {
+    TDadosEmitente e;
+    e.CodigoCidade = codigoCidade;
+    e.Cidade = cidade;
+    e.UF = "PR";
+    return e;
+}
+
 TEST(Aplicacao, CodigoDeCidadeQueNaoENumeroDeixaALinhaSemGravar) {
     teste::PastaDoTeste pasta;
     teste::TDialogosRoteiro dialogos;
     TAplicacao aplicacao(dialogos, pasta.Caminho());
     TMenuPrincipal menu(aplicacao.DM1(), dialogos);
-    EXPECT_ANY_THROW(menu.NovaMDFe({"PR", "Curitiba", "Curitiba"}));
+    EXPECT_ANY_THROW(menu.NovaMDFe(EmitenteEm("Curitiba", "Curitiba")));
     EXPECT_EQ(aplicacao.DM1().TbMDFE.State(), TEstadoDataset::dsInsert);
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("UFIni").AsString(), "PR");
     aplicacao.DM1().TbMDFE.Cancel();
     lumo::teste::TRelogioDeTeste relogio;  // o manifesto novo é datado pelo relógio dado
     relogio.Esperar(std::chrono::hours(48));
     aplicacao.DM1().SetRelogio(relogio);
-    menu.NovaMDFe({"PR", "4106902", "Curitiba"});
+    menu.NovaMDFe(EmitenteEm("4106902", "Curitiba"));
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("Data").AsDateTime(), relogio.Agora().SomenteData());
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("CodMunCarreg").AsInteger(), 4106902);
     EXPECT_EQ(aplicacao.DM1().TbMDFE.FieldByName("MunCarreg").AsString(), "Curitiba");

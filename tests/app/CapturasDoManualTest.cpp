@@ -55,7 +55,7 @@ void ConfigurarEmitente(TConfiguracoesApp& c) {
 // Um manifesto em digitação, com um CT-e, uma NF-e e o percurso.
 void PreencherManifesto(TAplicacao& aplicacao, teste::TDialogosRoteiro& dialogos) {
     auto& dm = aplicacao.DM1();
-    TMenuPrincipal(dm, dialogos).NovaMDFe(aplicacao.FrmConfigurar().Emitente());
+    TMenuPrincipal(dm, dialogos).NovaMDFe(aplicacao.Ajustes().Emitente());
     const std::pair<const char*, const char*> campos[] = {
         {"UFFim", "SP"},
         {"CodMunDescarga", "3550308"},

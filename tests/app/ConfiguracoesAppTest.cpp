@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "DialogosRoteiro.h"
 #include "PastaDoTeste.h"
@@ -43,8 +45,8 @@ class Configuracoes : public ::testing::Test {
     TConfiguracoesApp& Abrir() {
         configuracoes.reset();
         componentes = std::make_unique<TComponentes>(std::make_unique<TLumoMDFeDAMDFeClass>(), nullptr);
-        configuracoes = std::make_unique<TConfiguracoesApp>(*componentes, dialogos, Pasta().string(), Pasta().string(),
-                                                            "mdfe-app", ChaveLocal());
+        ajustes = std::make_unique<TAjustes>(Pasta().string(), Pasta().string(), "mdfe-app", ChaveLocal());
+        configuracoes = std::make_unique<TConfiguracoesApp>(*componentes, dialogos, *ajustes);
         configuracoes->FormCreate();
         return *configuracoes;
     }
@@ -53,6 +55,7 @@ class Configuracoes : public ::testing::Test {
     teste::PastaDoTeste pasta;
     teste::TDialogosRoteiro dialogos;
     std::unique_ptr<TComponentes> componentes;
+    std::unique_ptr<TAjustes> ajustes;
     std::unique_ptr<TConfiguracoesApp> configuracoes;
 };
 
@@ -323,10 +326,9 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
         {"edtEmitComp", QString("SALA 2"), "SALA 2", [] { return true; }},
         {"edtEmitBairro", QString("CENTRO"), "CENTRO", [] { return true; }},
         {"edtEmitCodCidade", QString("4106902"), "4106902",
-         [&] { return configuracoes->Emitente().CodigoCidade == "4106902"; }},
-        {"edtEmitCidade", QString("CURITIBA"), "CURITIBA",
-         [&] { return configuracoes->Emitente().Cidade == "CURITIBA"; }},
-        {"edtEmitUF", QString("PR"), "PR", [&] { return configuracoes->Emitente().UF == "PR"; }},
+         [&] { return ajustes->Emitente().CodigoCidade == "4106902"; }},
+        {"edtEmitCidade", QString("CURITIBA"), "CURITIBA", [&] { return ajustes->Emitente().Cidade == "CURITIBA"; }},
+        {"edtEmitUF", QString("PR"), "PR", [&] { return ajustes->Emitente().UF == "PR"; }},
         {"edtSmtpHost", QString("smtp.local"), "smtp.local", [&] { return mail()->Host == "smtp.local"; }},
         {"edtSmtpPort", QString("587"), "587", [&] { return mail()->Port == "587"; }},
         {"edtSmtpUser", QString("mdfe@lumo.com.br"), "mdfe@lumo.com.br",
@@ -348,7 +350,7 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
         const auto& campo = CampoConfig(caso.controle);
         SCOPED_TRACE(caso.controle);
         if (caso.noArquivo) {
-            EXPECT_EQ(ini.LerTexto(campo.Secao, campo.Chave), caso.noArquivo);
+            EXPECT_EQ(ini.LerTexto(campo.Ajuste().Secao, campo.Ajuste().Chave), caso.noArquivo);
         }
     }
     auto& lido = Abrir();
@@ -361,6 +363,17 @@ TEST_F(Configuracoes, CadaChaveGravadaLidaEAplicada) {
     EXPECT_EQ(rel()->MargemDireita, 4);
     EXPECT_EQ(rel()->MargemSuperior, 7);
     EXPECT_EQ(rel()->Sistema, "New Tarmo - MDFE");
+}
+
+// Cada ajuste é uma chave só do arquivo e um controle só do formulário: um ajuste novo sem
+// controle, ou duas entradas na mesma chave, não passa.
+TEST(Ajustes, CadaUmNumaChaveENumControle) {
+    std::set<std::pair<std::string, std::string>> chaves;
+    std::map<TAjuste, int> controles;
+    for (const auto& d : DeclaracoesDosAjustes())
+        EXPECT_TRUE(chaves.emplace(d.Secao, d.Chave).second) << d.Secao << "/" << d.Chave;
+    for (const auto& campo : CamposConfig()) ++controles[campo.Id];
+    for (const auto& d : DeclaracoesDosAjustes()) EXPECT_EQ(controles[d.Id], 1) << d.Secao << "/" << d.Chave;
 }
 
 // Senhas guardadas protegidas: nada em claro no arquivo, lidas de volta pelo mesmo usuário;

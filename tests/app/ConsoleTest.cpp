@@ -24,7 +24,7 @@ class Console : public Fluxos {
     void SetUp() override {
         Fluxos::SetUp();
         if (IsSkipped()) return;
-        console = std::make_unique<TConsole>(*fluxos, dm, componentes, *config, dialogos);
+        console = std::make_unique<TConsole>(*fluxos, dm, componentes, *ajustes, dialogos);
         console->AoMudarStatus = [this](const TAvisoDeStatus& aviso) {
             if (aviso.Esconder)
                 estados.push_back("(escondida)");

@@ -183,7 +183,7 @@ TEST_F(Editor, BotoesDoFluxo) {
     Gravado("MDFE EM TRÂNSITO");
     Clicar("SpeedButton7");
     EXPECT_EQ(Textos("erro"), std::vector<QString>{kMensagemGuarda});
-    EXPECT_EQ(aplicacao.FrmConfigurar().Logica().LBTipo, "-1");  // nenhum rodado escolhido
+    EXPECT_EQ(aplicacao.Fluxos().TipoRodado(), "-1");  // nenhum rodado escolhido
     Form().Ocupado(true);
     for (const char* nome : {"SpeedButton7", "SpeedButton8", "SpeedButton11"})
         EXPECT_FALSE(Form().findChild<QAbstractButton*>(nome)->isEnabled()) << nome;

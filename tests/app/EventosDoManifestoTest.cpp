@@ -39,7 +39,7 @@ TEST_F(EventosDoEditor, CicloDaViagemRegistradoNaListaDoManifesto) {
     Completo();
     fluxos->Emitir(1);
     ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
-    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
+    TEventosDoManifesto eventos(dm, componentes, *ajustes, dialogos, *fluxos);
     const int nfesAntes = dm.TbMDFENFE.RecordCount();
 
     for (const char* nome : {"maria souza", "pedro lima"}) {
@@ -101,7 +101,7 @@ TEST_F(EventosDoEditor, EventoDaListaImpressoEEnviadoPorEmail) {
     Simular();
     Completo();
     fluxos->Emitir(1);
-    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
+    TEventosDoManifesto eventos(dm, componentes, *ajustes, dialogos, *fluxos);
     EXPECT_THROW(eventos.Imprimir(), ELumoDFeException);  // nenhum evento ainda
     dialogos.Responder(QString("MARIA SOUZA"));
     dialogos.Responder(QString("52998224725"));
@@ -131,12 +131,12 @@ TEST_F(EventosDoEditor, CondutorIncluidoSaiNaReimpressao) {
     Simular();
     Completo();
     fluxos->Emitir(1);
-    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
+    TEventosDoManifesto eventos(dm, componentes, *ajustes, dialogos, *fluxos);
     dialogos.Responder(QString("MARIA SOUZA"));
     dialogos.Responder(QString("52998224725"));
     eventos.IncluirCondutor();
     ASSERT_EQ(dm.TbEventos.RecordCount(), 1);
-    TReimpressao reimpressao(dm, componentes, *config, *fluxos, dialogos);
+    TReimpressao reimpressao(dm, componentes, *ajustes, *fluxos, dialogos);
     const auto reimpresso = [&] {
         std::filesystem::remove(Pasta() / "impresso.pdf");
         reimpressao.ImprimirDaMDFE();
@@ -164,7 +164,7 @@ TEST_F(EventosDoEditor, EntradasRecusadasAntesDeEnviar) {
     Simular();
     Completo();
     fluxos->Emitir(1);
-    TEventosDoManifesto eventos(dm, componentes, *config, dialogos, *fluxos);
+    TEventosDoManifesto eventos(dm, componentes, *ajustes, dialogos, *fluxos);
     const struct {
         std::vector<QString> respostas;
         std::function<void()> acao;

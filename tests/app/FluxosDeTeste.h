@@ -13,6 +13,7 @@
 #include "PastaDoTeste.h"
 #include "ServidorTls.h"
 #include "Simulador.h"
+#include "app/logica/ConfiguracoesApp.h"
 #include "app/logica/Fluxos.h"
 #include "core/Excecoes.h"
 #include "document/ChaveAcesso.h"
@@ -62,13 +63,14 @@ class Fluxos : public ::testing::Test {
             << "\r\nIE=9012345678\r\nRazaoSocial=TRANSPORTES LUMO LTDA\r\nFantasia=LUMO\r\nFone=4133334444\r\n"
                "CEP=80010000\r\nLogradouro=RUA XV DE NOVEMBRO\r\nNumero=100\r\nBairro=CENTRO\r\n"
                "CodCidade=4106902\r\nCidade=CURITIBA\r\nUF=PR\r\n[Email]\r\nUser=mdfe@lumo.com.br\r\n";
-        config = std::make_unique<TConfiguracoesApp>(componentes, dialogos, pasta.Caminho(), pasta.Caminho(),
-                                                     "mdfe-app", (Pasta() / "chave").string());
+        ajustes =
+            std::make_unique<TAjustes>(pasta.Caminho(), pasta.Caminho(), "mdfe-app", (Pasta() / "chave").string());
+        config = std::make_unique<TConfiguracoesApp>(componentes, dialogos, *ajustes);
         config->FormCreate();
         auto& relatorio = static_cast<TLumoMDFeDAMDFeRL&>(componentes.DAMDFE());
         relatorio.MostraPreview = relatorio.MostraSetup = relatorio.MostraStatus = false;
         relatorio.ArquivoImpressao = (Pasta() / "impresso.pdf").string();
-        fluxos = std::make_unique<TFluxos>(dm, componentes, *config, dialogos, pasta.Caminho());
+        fluxos = std::make_unique<TFluxos>(dm, componentes, *ajustes, dialogos, pasta.Caminho());
     }
 
     fs::path Pasta() const { return pasta.Caminho(); }
@@ -88,8 +90,8 @@ class Fluxos : public ::testing::Test {
             });
         const fs::path servicos = Pasta() / "servicos.ini";
         ts::GravarServicosDoSimulador(servicos, [this](const std::string& c) { return servidor->Url(c); });
-        config->Definir("edtArquivoServicos", QString::fromStdString(servicos.string()));
-        config->Definir("edtArquivoCA", QString::fromStdString(Certificado("ca.crt").string()));
+        ajustes->Definir(TAjuste::ArquivoServicos, QString::fromStdString(servicos.string()));
+        ajustes->Definir(TAjuste::ArquivoCA, QString::fromStdString(Certificado("ca.crt").string()));
         config->AplicarConfigMotor();
     }
 
@@ -201,18 +203,18 @@ class Fluxos : public ::testing::Test {
     }
     const TMDFe& Mapear(const std::string& numero = "7") {
         Motor().Manifestos().Clear();
-        arquivo = PreencherMDFe(numero, {dm, Motor(), *config, dialogos, pasta.Caminho(), {}});
+        arquivo = PreencherMDFe(numero, {dm, Motor(), *ajustes, dialogos, pasta.Caminho(), {}, "1"});
         return Motor().Manifestos().Items(0).MDFe();
     }
     // O e-mail das configurações apontado para o servidor SMTP de teste (TLS implícito).
     void ConfigurarEmail(const ts::ServidorSmtp& smtp, const char* assunto, const char* mensagem = "") {
-        config->Definir("edtSmtpHost", QString("localhost"));
-        config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
-        config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
-        config->Definir("edtSmtpPass", QString("segredo"));
-        config->Definir("cbEmailSSL", true);
-        config->Definir("edtEmailAssunto", QString(assunto));
-        config->Definir("mmEmailMsg", QString(mensagem));
+        ajustes->Definir(TAjuste::SmtpHost, QString("localhost"));
+        ajustes->Definir(TAjuste::SmtpPorta, QString::fromStdString(smtp.PortaTls()));
+        ajustes->Definir(TAjuste::SmtpUsuario, QString("mdfe@lumo.com.br"));
+        ajustes->Definir(TAjuste::SmtpSenha, QString("segredo"));
+        ajustes->Definir(TAjuste::EmailSSL, true);
+        ajustes->Definir(TAjuste::EmailAssunto, QString(assunto));
+        ajustes->Definir(TAjuste::EmailMensagem, QString(mensagem));
         config->AplicarConfigEmail();
         componentes.LumoMail().SetTLS = false;
         componentes.LumoMail().ArquivoCA = Certificado("ca.crt").string();
@@ -228,6 +230,7 @@ class Fluxos : public ::testing::Test {
     TDialogosRoteiro dialogos;
     banco::TDM1 dm{banco::LinkPadrao(pasta.Caminho()), pasta.Caminho()};
     TComponentes componentes{std::make_unique<TLumoMDFeDAMDFeRL>(), nullptr};
+    std::unique_ptr<TAjustes> ajustes;
     std::unique_ptr<TConfiguracoesApp> config;
     std::unique_ptr<TFluxos> fluxos;
     std::unique_ptr<sim::TSimuladorSefaz> simulador;

@@ -127,10 +127,10 @@ TEST_F(Fluxos, SegundoCodigoPerguntadoECiotAntigoPedeALista) {
 // ao XML e formatados ao DAMDFE; o nome acentuado vai em maiúsculas ao banco, ao XML e ao
 // DAMDFE; um CEP que não é CEP para a emissão em vez de sumir.
 TEST_F(Fluxos, MascarasDoEscritorioChegamAoXmlEAoDamdfe) {
-    config->Definir("edtEmitCNPJ", QString("12.345.678/0001-95"));
-    config->Definir("edtEmitCEP", QString("80010-000"));
-    config->Definir("edtEmitFone", QString("(41) 3333-4444"));
-    config->Definir("ckRetirarAcentos", false);
+    ajustes->Definir(TAjuste::EmitenteCNPJ, QString("12.345.678/0001-95"));
+    ajustes->Definir(TAjuste::EmitenteCEP, QString("80010-000"));
+    ajustes->Definir(TAjuste::EmitenteFone, QString("(41) 3333-4444"));
+    ajustes->Definir(TAjuste::RetirarAcentos, false);
     config->AplicarConfigMotor();
     Manifesto();
     TEditorMDFe editor(dm, dialogos);
@@ -176,7 +176,7 @@ TEST_F(Fluxos, MascarasDoEscritorioChegamAoXmlEAoDamdfe) {
         }
     }
 
-    config->Definir("edtEmitCEP", QString("8001-000"));
+    ajustes->Definir(TAjuste::EmitenteCEP, QString("8001-000"));
     try {
         Mapear();
         FAIL() << "CEP inválido aceito";
@@ -236,7 +236,7 @@ TEST_F(Fluxos, EmitirRegistraOProcessadoEOContador) {
     dialogos.Responder(QString());     // 8 já passou: emitir mesmo assim
     dialogos.Responder(std::nullopt);  // lote: fica 1
     fluxos->Emitir(3);
-    EXPECT_EQ(config->LBTipo, "3");
+    EXPECT_EQ(fluxos->TipoRodado(), "3");
     EXPECT_EQ(dialogos.Iniciais.front(), "11");
     ASSERT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito) << dialogos.Caixas.back().Texto.toStdString();
     EXPECT_EQ(Tb().FieldByName("NumMDFE").AsString(), "8");

@@ -25,7 +25,8 @@ class FrmConfigurar : public ::testing::Test {
     teste::PastaDoTeste pasta;
     teste::TDialogosRoteiro dialogos;
     TComponentes componentes{std::make_unique<TLumoMDFeDAMDFeClass>(), nullptr};
-    TFrmConfigurar form{componentes, dialogos, pasta.Caminho(), pasta.Caminho(), "mdfe-app"};
+    TAjustes ajustes{pasta.Caminho(), pasta.Caminho(), "mdfe-app", pasta.Caminho() + "/chave"};
+    TFrmConfigurar form{componentes, dialogos, ajustes};
 };
 
 TEST_F(FrmConfigurar, TodoControleDaTabelaComSeuTipo) {
@@ -34,25 +35,25 @@ TEST_F(FrmConfigurar, TodoControleDaTabelaComSeuTipo) {
         SCOPED_TRACE(campo.Controle);
         QWidget* controle = form.findChild<QWidget*>(campo.Controle);
         ASSERT_NE(controle, nullptr);
-        switch (campo.Tipo) {
-            case TTipoControle::Texto:
+        switch (campo.Ajuste().Tipo) {
+            case TTipoAjuste::Texto:
                 EXPECT_NE(qobject_cast<QLineEdit*>(controle), nullptr);
                 break;
-            case TTipoControle::Senha:
+            case TTipoAjuste::Senha:
                 ASSERT_NE(qobject_cast<QLineEdit*>(controle), nullptr);
                 EXPECT_EQ(qobject_cast<QLineEdit*>(controle)->echoMode(), QLineEdit::Password);
                 break;
-            case TTipoControle::Logico:
+            case TTipoAjuste::Logico:
                 EXPECT_NE(qobject_cast<QCheckBox*>(controle), nullptr);
                 break;
-            case TTipoControle::Lista:
+            case TTipoAjuste::Lista:
                 ASSERT_NE(qobject_cast<QComboBox*>(controle), nullptr);
-                EXPECT_EQ(qobject_cast<QComboBox*>(controle)->count(), campo.Itens->size());
+                EXPECT_EQ(qobject_cast<QComboBox*>(controle)->count(), campo.Ajuste().Itens->size());
                 break;
-            case TTipoControle::Numero:
+            case TTipoAjuste::Numero:
                 EXPECT_NE(qobject_cast<QSpinBox*>(controle), nullptr);
                 break;
-            case TTipoControle::Memo:
+            case TTipoAjuste::Memo:
                 EXPECT_NE(qobject_cast<QPlainTextEdit*>(controle), nullptr);
                 break;
         }

@@ -72,9 +72,9 @@ TEST_F(Descarga, BuscasEInclusaoDeMunicipios) {
 
     // O mesmo município duas vezes: dois grupos de descarga no documento.
     TComponentes componentes(std::make_unique<TLumoMDFeDAMDFeClass>(), nullptr);
-    TConfiguracoesApp config(componentes, dialogos, pasta.Caminho(), pasta.Caminho(), "mdfe-app", "");
-    config.Definir("edtEmitCodCidade", QString("4106902"));
-    PreencherMDFe("5", {dm, componentes.LumoMDFe(), config, dialogos, pasta.Caminho(), {}});
+    TAjustes ajustes(pasta.Caminho(), pasta.Caminho(), "mdfe-app", "");
+    ajustes.Definir(TAjuste::EmitenteCodCidade, QString("4106902"));
+    PreencherMDFe("5", {dm, componentes.LumoMDFe(), ajustes, dialogos, pasta.Caminho(), {}, "1"});
     const auto& descargas = componentes.LumoMDFe().Manifestos().Items(0).MDFe().infDoc.infMunDescarga;
     ASSERT_EQ(descargas.Count(), 4);
     EXPECT_EQ(descargas.Items(1).cMunDescarga, 4106902);

@@ -24,7 +24,7 @@ class Reimpressao : public Fluxos {
         EXPECT_EQ(Tb().FieldByName("Status").AsString(), kEmTransito);
         return Tb().FieldByName("LocalXML").AsString();
     }
-    TReimpressao Acoes() { return {dm, componentes, *config, *fluxos, dialogos}; }
+    TReimpressao Acoes() { return {dm, componentes, *ajustes, *fluxos, dialogos}; }
 };
 
 // O XML apagado: refeito do banco, o protocolo consultado no simulador, impresso no arquivo.
@@ -94,13 +94,13 @@ TEST_F(Reimpressao, EmailComOPdf) {
     EXPECT_FALSE(fs::exists(Pasta() / "recebidas" / "1.eml"));
 
     TPesquisa(dm, dialogos).Executar(true, {});
-    config->Definir("edtSmtpHost", QString("localhost"));
-    config->Definir("edtSmtpPort", QString::fromStdString(smtp.PortaTls()));
-    config->Definir("edtSmtpUser", QString("mdfe@lumo.com.br"));
-    config->Definir("edtSmtpPass", QString("segredo"));
-    config->Definir("edtEmailAssunto", QString("DAMDFE"));
+    ajustes->Definir(TAjuste::SmtpHost, QString("localhost"));
+    ajustes->Definir(TAjuste::SmtpPorta, QString::fromStdString(smtp.PortaTls()));
+    ajustes->Definir(TAjuste::SmtpUsuario, QString("mdfe@lumo.com.br"));
+    ajustes->Definir(TAjuste::SmtpSenha, QString("segredo"));
+    ajustes->Definir(TAjuste::EmailAssunto, QString("DAMDFE"));
     componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
-    config->Definir("edtEmitRazao", QString("TRANSPORTES LUMO LTDA"));
+    ajustes->Definir(TAjuste::EmitenteRazao, QString("TRANSPORTES LUMO LTDA"));
     componentes.LumoMail().ArquivoCA = teste::Certificado("ca.crt").string();
     dialogos.Responder(QString("cliente@exemplo.com.br"));
     Acoes().EnviarPorEmail({true, false, false});
@@ -117,7 +117,7 @@ TEST_F(Reimpressao, EmailComOPdf) {
     EXPECT_EQ(dialogos.Caixas.back().Texto, "E-mail enviado para cliente@exemplo.com.br com o XML e o DAMDFE.");
 
     // A senha recusada é dita, e não vira sucesso.
-    config->Definir("edtSmtpPass", QString("errada"));
+    ajustes->Definir(TAjuste::SmtpSenha, QString("errada"));
     dialogos.Responder(QString("cliente@exemplo.com.br"));
     Acoes().EnviarPorEmail({true, false, false});
     EXPECT_EQ(dialogos.Caixas.back().Tipo, "erro");
