@@ -119,7 +119,7 @@ class TWebServicesConf {
     TSenhaProtegida FProxyPass;
     int FTentativas = 5;
     unsigned FIntervalo = 1000;
-    int FTimeOut = 5000;
+    int FTimeOut = kTimeOutPadrao;
     bool FTimeOutPorThread = false;
     TSSLType FSSLType = TSSLType::LT_TLSv1_2;
 };

@@ -40,7 +40,7 @@ void TDFeSSL::Clear() {
     ProxyPort.clear();
     ProxyUser.clear();
     ProxyPass.clear();
-    TimeOut = 5000;
+    TimeOut = kTimeOutPadrao;
     TimeOutPorThread = false;
     NameSpaceURI.clear();
     UseCertificateHTTP = true;

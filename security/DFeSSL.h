@@ -44,7 +44,7 @@ class TDFeSSL {
     TSSLStoreLocation StoreLocation = TSSLStoreLocation::slCurrentUser;
     std::string StoreName = "My";
     std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
-    int TimeOut = 5000;
+    int TimeOut = kTimeOutPadrao;
     bool TimeOutPorThread = false;
     std::string NameSpaceURI;
     bool UseCertificateHTTP = true;

@@ -17,7 +17,7 @@ struct TCredencial;
 // Ajustes do transporte, copiados da fachada antes de cada chamada.
 struct TParametrosHttp {
     std::string ProxyHost, ProxyPort, ProxyUser, ProxyPass;
-    int TimeOut = 5000;
+    int TimeOut = kTimeOutPadrao;
     TSSLType SSLType = TSSLType::LT_TLSv1_2;
     std::string ArquivoCA;                          // raízes extras, além das do sistema
     std::shared_ptr<const TCredencial> Credencial;  // nula: sem certificado do cliente

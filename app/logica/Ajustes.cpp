@@ -12,16 +12,25 @@
 #include "core/Pastas.h"
 #include "core/SegredoLocal.h"
 #include "core/Texto.h"
+#include "security/TiposSSL.h"
 #include "store/TextoQt.h"
 
 namespace lumo::app {
 
-const QStringList kListaSSLLib{"libNone", "libOpenSSL", "libCapicom", "libCapicomSoap", "libWinCrypt", "libCustom"};
-const QStringList kListaCryptLib{"cryNone", "cryOpenSSL", "cryCapicom", "cryWinCrypt"};
-const QStringList kListaHttpLib{"httpNone", "httpWinINet", "httpWinHttp", "httpOpenSSL", "httpIndy"};
-const QStringList kListaXmlSignLib{"xsNone", "xsXmlSec", "xsMsXml", "xsMsXmlCapicom", "xsLibXml2"};
-const QStringList kListaSSLType{"LT_all",     "LT_SSLv2",   "LT_SSLv3",   "LT_TLSv1",
-                                "LT_TLSv1_1", "LT_TLSv1_2", "LT_TLSv1_3", "LT_SSHv2"};
+namespace {
+
+template <std::size_t N>
+QStringList DosNomes(const char* const (&nomes)[N]) {
+    return QStringList(std::begin(nomes), std::end(nomes));
+}
+
+}  // namespace
+
+const QStringList kListaSSLLib = DosNomes(kNomesSSLLib);
+const QStringList kListaCryptLib = DosNomes(kNomesSSLCryptLib);
+const QStringList kListaHttpLib = DosNomes(kNomesSSLHttpLib);
+const QStringList kListaXmlSignLib = DosNomes(kNomesSSLXmlSignLib);
+const QStringList kListaSSLType = DosNomes(kNomesSSLType);
 const QStringList kListaFormaEmissao{"teNormal", "teContingencia", "teSCAN",  "teDPEC",   "teFSDA",
                                      "teSVCAN",  "teSVCRS",        "teSVCSP", "teOffLine"};
 const QStringList kListaVersaoDF{"ve100", "ve300"};
@@ -88,7 +97,7 @@ std::vector<TDeclaracaoAjuste> Montar() {
         T(Aguardar, "WebService", "Aguardar", Texto, QString("0")),
         T(Tentativas, "WebService", "Tentativas", Texto, QString("5")),
         T(Intervalo, "WebService", "Intervalo", Texto, QString("0")),
-        {TimeOut, "WebService", "TimeOut", Numero, Fixo(5000), nullptr, false, 1000, 999999, 10},
+        {TimeOut, "WebService", "TimeOut", Numero, Fixo(kTimeOutPadrao), nullptr, false, 1000, 999999, 10},
         L(SSLType, "WebService", "SSLType", kListaSSLType),
         T(ArquivoServicos, "WebService", "ArquivoServicos"),
         T(ArquivoCA, "WebService", "ArquivoCA"),
