@@ -23,8 +23,11 @@
 #include "app/Teclas.h"
 #include "app/logica/Percurso.h"
 #include "app/logica/Protecao.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 namespace {
 
@@ -56,46 +59,46 @@ const std::vector<TGrupo>& Grupos() {
     static const std::vector<TGrupo> grupos{
         {"",
          // A identidade é do banco: mudá-la trocaria a chave do manifesto e largaria os filhos.
-         {{"ID", "ID", nullptr, TCor::Normal, true},
-          {"TipoEmissao", "TipoEmissao", &kTiposEmissao},
-          {"Modal", "Modal", &kModais},
-          {"UF Inicial:", "UFIni", &kUFs, Azul},
-          {"Cód. Munic.", "CodMunCarreg", nullptr, Azul},
-          {"MunCarreg", "MunCarreg", nullptr, Azul},
-          {"UF Fim:", "UFFim", &kUFs, Amarelo},
-          {"Cód. Mun.", "CodMunDescarga", nullptr, Amarelo},
-          {"Mun. Final Descarga", "MunDescarga", nullptr, Amarelo},
-          {"RNTRC", "RNTRC"}}},
+         {{"ID", coluna::ID, nullptr, TCor::Normal, true},
+          {"TipoEmissao", coluna::TipoEmissao, &kTiposEmissao},
+          {"Modal", coluna::Modal, &kModais},
+          {"UF Inicial:", coluna::UFIni, &kUFs, Azul},
+          {"Cód. Munic.", coluna::CodMunCarreg, nullptr, Azul},
+          {"MunCarreg", coluna::MunCarreg, nullptr, Azul},
+          {"UF Fim:", coluna::UFFim, &kUFs, Amarelo},
+          {"Cód. Mun.", coluna::CodMunDescarga, nullptr, Amarelo},
+          {"Mun. Final Descarga", coluna::MunDescarga, nullptr, Amarelo},
+          {"RNTRC", coluna::RNTRC}}},
         {"Veículo Tração",
-         {{"Cód. Veic. Tração", "VeiculoTracaoCodInt"},
-          {"Placa veículo", "VeiculoTracaoPlaca", nullptr, Amarelo},
-          {"Renavan Veículo", "VeiculoTracaoRenavan"},
-          {"Tara Veículo", "VeiculoTracaoTara"},
-          {"Capacidade Veículo", "VeiculoTracaoCapacidade"},
-          {"Veiculo Cap. M3", "VeiculoTracaoCapM3"},
-          {"Veiculo Tração Tipo Rod.", "VeiculoTracaoTipoRod", &kRodados, Amarelo},
-          {"Veiculo Tracao Tipo Carga", "VeiculoTracaoTipoCarga", &kCarrocerias, Amarelo},
-          {"Veiculo Tração UF", "VeiculoTracaoUF", &kUFs, Amarelo},
-          {"Nome do condutor:", "CondutorNome", nullptr, Amarelo},
-          {"CPF do condutor:", "CondutorCPF", nullptr, Amarelo}}},
+         {{"Cód. Veic. Tração", coluna::VeiculoTracaoCodInt},
+          {"Placa veículo", coluna::VeiculoTracaoPlaca, nullptr, Amarelo},
+          {"Renavan Veículo", coluna::VeiculoTracaoRenavan},
+          {"Tara Veículo", coluna::VeiculoTracaoTara},
+          {"Capacidade Veículo", coluna::VeiculoTracaoCapacidade},
+          {"Veiculo Cap. M3", coluna::VeiculoTracaoCapM3},
+          {"Veiculo Tração Tipo Rod.", coluna::VeiculoTracaoTipoRod, &kRodados, Amarelo},
+          {"Veiculo Tracao Tipo Carga", coluna::VeiculoTracaoTipoCarga, &kCarrocerias, Amarelo},
+          {"Veiculo Tração UF", coluna::VeiculoTracaoUF, &kUFs, Amarelo},
+          {"Nome do condutor:", coluna::CondutorNome, nullptr, Amarelo},
+          {"CPF do condutor:", coluna::CondutorCPF, nullptr, Amarelo}}},
         {"Veículo Reboque:",
-         {{"Cód. Veic. Reboque", "VeiculoReboqueCodInt"},
-          {"Placa Veíc. Reboque", "VeiculoReboquePlaca"},
-          {"Veiculo Reboque Renavam", "VeiculoReboqueRenavan"},
-          {"Tara", "VeiculoReboqueTara"},
-          {"Capacidade", "VeiculoReboqueCapacidade"},
-          {"Veiculo Reboque Cap. M3", "VeiculoReboqueCapM3"},
-          {"Veiculo Reboque Tipo Rod.", "VeiculoReboqueTipoRod", &kRodados},
-          {"VeiculoReboqueTipoCarga", "VeiculoReboqueTipoCarga", &kCarrocerias},
-          {"Veiculo Reboque UF", "VeiculoReboqueUF", &kUFs}}},
+         {{"Cód. Veic. Reboque", coluna::VeiculoReboqueCodInt},
+          {"Placa Veíc. Reboque", coluna::VeiculoReboquePlaca},
+          {"Veiculo Reboque Renavam", coluna::VeiculoReboqueRenavan},
+          {"Tara", coluna::VeiculoReboqueTara},
+          {"Capacidade", coluna::VeiculoReboqueCapacidade},
+          {"Veiculo Reboque Cap. M3", coluna::VeiculoReboqueCapM3},
+          {"Veiculo Reboque Tipo Rod.", coluna::VeiculoReboqueTipoRod, &kRodados},
+          {"VeiculoReboqueTipoCarga", coluna::VeiculoReboqueTipoCarga, &kCarrocerias},
+          {"Veiculo Reboque UF", coluna::VeiculoReboqueUF, &kUFs}}},
         {"",
-         {{"Qtd. CTE´s:", "QtdCTE", nullptr, Amarelo},
-          {"Qtd. NFE´s:", "QtdNFE", nullptr, Amarelo},
-          {"Valor Total:", "ValorTotal", nullptr, Amarelo},
-          {"Peso Total Carga", "PesoTotalCarga", nullptr, Amarelo},
-          {"Un Medida Carga", "UnidadeMedidaCarga", &kUnidades, Amarelo},
-          {"Observacoes", "Observacoes"},
-          {"Informações Fisco", "InformacoesFisco"}}},
+         {{"Qtd. CTE´s:", coluna::QtdCTE, nullptr, Amarelo},
+          {"Qtd. NFE´s:", coluna::QtdNFE, nullptr, Amarelo},
+          {"Valor Total:", coluna::ValorTotal, nullptr, Amarelo},
+          {"Peso Total Carga", coluna::PesoTotalCarga, nullptr, Amarelo},
+          {"Un Medida Carga", coluna::UnidadeMedidaCarga, &kUnidades, Amarelo},
+          {"Observacoes", coluna::Observacoes},
+          {"Informações Fisco", coluna::InformacoesFisco}}},
     };
     return grupos;
 }
@@ -228,8 +231,8 @@ void TFrmCadMDFE::Montar() {
     documento("SpeedButton9", TDocumentoLigado::CTe, false);
     documento("SpeedButton3", TDocumentoLigado::NFe, true);
     documento("SpeedButton10", TDocumentoLigado::NFe, false);
-    AoClicar("SpeedButton4", [this] { AlternarSeletor(FCarregamento, "UFIni"); });
-    AoClicar("SpeedButton2", [this] { AlternarSeletor(FDescarga, "UFFim"); });
+    AoClicar("SpeedButton4", [this] { AlternarSeletor(FCarregamento, coluna::UFIni); });
+    AoClicar("SpeedButton2", [this] { AlternarSeletor(FDescarga, coluna::UFFim); });
 }
 
 QWidget* TFrmCadMDFE::MontarCampos() {
@@ -257,11 +260,11 @@ QWidget* TFrmCadMDFE::MontarCampos() {
             celula->addWidget(new QLabel(def.Rotulo, caixa));
             auto* linha = new QHBoxLayout;
             linha->addWidget(controle);
-            const QString coluna = def.Coluna;
-            if (coluna == "MunCarreg" || coluna == "MunDescarga") {
+            const QString nome = def.Coluna;
+            if (nome == coluna::MunCarreg || nome == coluna::MunDescarga) {
                 auto* abrir = new QToolButton(caixa);
                 abrir->setText("...");
-                abrir->setObjectName(coluna == "MunCarreg" ? "SpeedButton4" : "SpeedButton2");
+                abrir->setObjectName(nome == coluna::MunCarreg ? "SpeedButton4" : "SpeedButton2");
                 linha->addWidget(abrir);
             }
             celula->addLayout(linha);
@@ -329,8 +332,8 @@ QWidget* TFrmCadMDFE::MontarPercurso(QWidget* pai) {
             QString texto = FPercurso->toPlainText().trimmed();
             texto.replace('\n', "\r\n");
             FDM->TbMDFE.Edit();
-            FDM->TbMDFE.FieldByName("UFPer").SetAsString(texto.isEmpty() ? std::string()
-                                                                         : (texto + "\r\n").toStdString());
+            FDM->TbMDFE.FieldByName(coluna::UFPer)
+                .SetAsString(texto.isEmpty() ? std::string() : (texto + "\r\n").toStdString());
         });
     });
     return caixa;
@@ -428,15 +431,15 @@ void TFrmCadMDFE::LigarDados(banco::TDM1& dm) {
         }
     FGradeCTe = std::make_unique<TGradeDados>(
         findChild<QTableWidget*>("GradeCTe"), dm.TbMDFECTE,
-        std::vector<std::pair<std::string, QString>>{{"ChaveCTE", "ChaveCTE"}, {"ValorCTE", "ValorCTE"}});
+        std::vector<std::pair<std::string, QString>>{{coluna::ChaveCTE, "ChaveCTE"}, {coluna::ValorCTE, "ValorCTE"}});
     FGradeNFe = std::make_unique<TGradeDados>(
         findChild<QTableWidget*>("GradeNFe"), dm.TbMDFENFE,
-        std::vector<std::pair<std::string, QString>>{{"ChaveNFE", "ChaveNFE"}, {"ValorNFE", "ValorNFE"}});
+        std::vector<std::pair<std::string, QString>>{{coluna::ChaveNFE, "ChaveNFE"}, {coluna::ValorNFE, "ValorNFE"}});
     MontarGrupos();
     for (auto* seletor : {&FCarregamento, &FDescarga})
         seletor->Grade = std::make_unique<TGradeDados>(
             seletor->Painel->findChild<QTableWidget*>(), dm.TabCidades,
-            std::vector<std::pair<std::string, QString>>{{"UF", "UF"}, {"Cidade", "Cidade"}});
+            std::vector<std::pair<std::string, QString>>{{coluna::UF, "UF"}, {coluna::Cidade, "Cidade"}});
 }
 
 void TFrmCadMDFE::MontarGrupos() {
@@ -484,14 +487,14 @@ QWidget* TFrmCadMDFE::MontarEventos(QWidget* pai) {
     auto* tabela = new QTableWidget(painel);
     tabela->setObjectName("GradeEventos");
     layout->addWidget(tabela, 1);
-    FGradeEventos =
-        std::make_unique<TGradeDados>(tabela, FDM->TbEventos,
-                                      std::vector<std::pair<std::string, QString>>{{"tpEvento", "Tipo"},
-                                                                                   {"Descricao", "Evento"},
-                                                                                   {"nSeqEvento", "Sequência"},
-                                                                                   {"nProt", "Protocolo"},
-                                                                                   {"dhRegEvento", "Registrado em"},
-                                                                                   {"Arquivo", "Arquivo"}});
+    FGradeEventos = std::make_unique<TGradeDados>(
+        tabela, FDM->TbEventos,
+        std::vector<std::pair<std::string, QString>>{{coluna::tpEvento, "Tipo"},
+                                                     {coluna::Descricao, "Evento"},
+                                                     {coluna::nSeqEvento, "Sequência"},
+                                                     {coluna::nProt, "Protocolo"},
+                                                     {coluna::dhRegEvento, "Registrado em"},
+                                                     {coluna::Arquivo, "Arquivo"}});
     auto* botoes = new QHBoxLayout;
     const std::pair<const char*, void (TEventosDoManifesto::*)()> acoes[] = {
         {"Incluir Condutor", &TEventosDoManifesto::IncluirCondutor},
@@ -531,7 +534,8 @@ void TFrmCadMDFE::Ocupado(bool ocupado) {
 void TFrmCadMDFE::Atualizar() {
     if (!FLigacao) return;
     FAtualizandoPercurso = true;
-    QString percurso = QString::fromStdString(FDM->TbMDFE.Active() ? FDM->TbMDFE.FieldByName("UFPer").AsString() : "");
+    QString percurso =
+        QString::fromStdString(FDM->TbMDFE.Active() ? FDM->TbMDFE.FieldByName(coluna::UFPer).AsString() : "");
     percurso.replace("\r\n", "\n");
     if (FPercurso->toPlainText().trimmed() != percurso.trimmed()) FPercurso->setPlainText(percurso.trimmed());
     FAtualizandoPercurso = false;

@@ -21,8 +21,11 @@
 #include "app/EstiloDeCampo.h"
 #include "app/Teclas.h"
 #include "app/logica/Numeros.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 namespace {
 
@@ -40,13 +43,13 @@ struct TColunaGrade {
 std::vector<TColunaGrade> ColunasDaGrade(const TLancamento& l) {
     return {{l.ColunaChave(), l.ColunaChave(), false},
             {l.ColunaValor(), "Valor", true},
-            {"TipoUnTransporte", "TipoUnTransporte", false},
-            {"PlacaUnTransporte", "PlacaUnTransporte", true},
-            {"Lacre", "Lacre", false},
-            {"NumLacre", "NumLacre", true},
-            {"TipoUnCarga", "TipoUnCarga", false},
-            {"IdUnCarga", "IdUnCarga", true},
-            {"LacreUnCarga", "LacreUnCarga", false}};
+            {coluna::TipoUnTransporte, "TipoUnTransporte", false},
+            {coluna::PlacaUnTransporte, "PlacaUnTransporte", true},
+            {coluna::Lacre, "Lacre", false},
+            {coluna::NumLacre, "NumLacre", true},
+            {coluna::TipoUnCarga, "TipoUnCarga", false},
+            {coluna::IdUnCarga, "IdUnCarga", true},
+            {coluna::LacreUnCarga, "LacreUnCarga", false}};
 }
 
 }  // namespace
@@ -110,16 +113,16 @@ QWidget* TFrmLancar::MontarPainel() {
         bool Amarelo;
     } campos[] = {
         {nfe ? "Chave NFE:" : "Chave CTE:", FLogica->ColunaChave(), nullptr, false},
-        {"Tipo Un. Transp.:", "TipoUnTransporte", &kUnidadesTransporte, false},
-        {"Placa:", "PlacaUnTransporte", nullptr, false},
-        {"Lacre:", "NumLacre", nullptr, false},
-        {"Tipo Un. Carga:", "TipoUnCarga", &kUnidadesCarga, false},
-        {"Id. Un.:", "LacreUnCarga", nullptr, false},
-        {"Lacre Carga:", "IdUnCarga", nullptr, false},
+        {"Tipo Un. Transp.:", coluna::TipoUnTransporte, &kUnidadesTransporte, false},
+        {"Placa:", coluna::PlacaUnTransporte, nullptr, false},
+        {"Lacre:", coluna::NumLacre, nullptr, false},
+        {"Tipo Un. Carga:", coluna::TipoUnCarga, &kUnidadesCarga, false},
+        {"Id. Un.:", coluna::LacreUnCarga, nullptr, false},
+        {"Lacre Carga:", coluna::IdUnCarga, nullptr, false},
         {"Valor:", FLogica->ColunaValor(), nullptr, false},
-        {"Segundo código de barras:", "ChSegCodBarras", nullptr, false},
-        {"Cód. Mun. Desc.", "CodMunDescarga", nullptr, true},
-        {"Mun. Descarga", "MunDescarga", nullptr, true},
+        {"Segundo código de barras:", coluna::ChSegCodBarras, nullptr, false},
+        {"Cód. Mun. Desc.", coluna::CodMunDescarga, nullptr, true},
+        {"Mun. Descarga", coluna::MunDescarga, nullptr, true},
     };
     int i = 0;
     for (const auto& c : campos) {
@@ -220,12 +223,13 @@ QWidget* TFrmLancar::MontarErp() {
     notas->setObjectName("gradeNotas");
     notas->setMaximumHeight(150);
     layout->addWidget(notas);
-    FNotas = std::make_unique<TGradeDados>(notas, FLogica->Notas(),
-                                           std::vector<std::pair<std::string, QString>>{{"numnfe", "NumNFE"},
-                                                                                        {"cliente", "Cliente"},
-                                                                                        {"totalgeral", "TotalGeral"},
-                                                                                        {"data", "Data"},
-                                                                                        {"chavenfe", "ChaveNFE"}});
+    FNotas =
+        std::make_unique<TGradeDados>(notas, FLogica->Notas(),
+                                      std::vector<std::pair<std::string, QString>>{{coluna::numnfe, "NumNFE"},
+                                                                                   {coluna::cliente, "Cliente"},
+                                                                                   {coluna::totalgeral, "TotalGeral"},
+                                                                                   {coluna::data, "Data"},
+                                                                                   {coluna::chavenfe, "ChaveNFE"}});
     auto* importar = new QPushButton("Importar a chave e valor", FErp);
     importar->setObjectName("Button1");
     importar->setAutoDefault(false);
@@ -246,7 +250,8 @@ QWidget* TFrmLancar::MontarSeletor() {
     auto* grade = new QTableWidget(FSeletor);
     layout->addWidget(grade);
     FCidades = std::make_unique<TGradeDados>(
-        grade, FDM.TabCidades, std::vector<std::pair<std::string, QString>>{{"UF", "UF"}, {"Cidade", "Cidade"}});
+        grade, FDM.TabCidades,
+        std::vector<std::pair<std::string, QString>>{{coluna::UF, "UF"}, {coluna::Cidade, "Cidade"}});
     layout->addWidget(new QLabel("Busca de cidade", FSeletor));
     auto* busca = new QLineEdit(FSeletor);
     busca->setObjectName("Edit1");

@@ -11,8 +11,11 @@
 #include <QVBoxLayout>
 
 #include "app/Conectar.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 namespace {
 
@@ -53,17 +56,17 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
     esquerda->addLayout(entrada);
     auto* grade = new QTableWidget(this);
     grade->setObjectName("DBGrid1");
-    FGrade =
-        std::make_unique<TGradeDados>(grade, dm.TabMunicDesc,
-                                      std::vector<std::pair<std::string, QString>>{{"CodMunDescarga", "CodMunDescarga"},
-                                                                                   {"MunDescarga", "MunDescarga"},
-                                                                                   {"IDCte", "IDCte"},
-                                                                                   {"IDNFe", "IDNFe"}});
+    FGrade = std::make_unique<TGradeDados>(
+        grade, dm.TabMunicDesc,
+        std::vector<std::pair<std::string, QString>>{{coluna::CodMunDescarga, "CodMunDescarga"},
+                                                     {coluna::MunDescarga, "MunDescarga"},
+                                                     {coluna::IDCte, "IDCte"},
+                                                     {coluna::IDNFe, "IDNFe"}});
     esquerda->addWidget(grade, 1);
     auto* excluir = Botao(this, "DBNavigator1", "Excluir");
     esquerda->addWidget(excluir, 0, Qt::AlignLeft);
     FBusca = Painel("PainelBusca", "Edit4", "Button4", FTextoBusca, FGradeBusca,
-                    {{"UF", "UF"}, {"Codigo", "Codigo"}, {"Cidade", "Cidade"}});
+                    {{coluna::UF, "UF"}, {coluna::Codigo, "Codigo"}, {coluna::Cidade, "Cidade"}});
     esquerda->addWidget(FBusca);
     layout->addLayout(esquerda, 3);
 
@@ -71,7 +74,7 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
     FFinal = std::make_unique<TLigacaoDados>(
         dm.TbMDFE, [] { return true; }, [this](const QString& erro) { FDialogos.Erro(erro); });
     for (const auto& [rotulo, coluna] :
-         {std::pair{"Cód. Mun.:", "CodMunDescarga"}, {"Mun. FINAL Descarga", "MunDescarga"}}) {
+         {std::pair{"Cód. Mun.:", coluna::CodMunDescarga}, {"Mun. FINAL Descarga", coluna::MunDescarga}}) {
         auto* campo = new QLineEdit(this);
         campo->setObjectName(QString("Final") + coluna);
         FFinal->Ligar(campo, coluna);
@@ -82,8 +85,8 @@ TFrmMunicDesc::TFrmMunicDesc(banco::TDM1& dm, IDialogos& dialogos, QWidget* cent
     seletor->setObjectName("SpeedButton2");
     seletor->setText("...");
     direita->addWidget(seletor, 0, Qt::AlignLeft);
-    FSeletorFinal =
-        Painel("SeletorFinal", "Edit1", "Button3", FTextoFinal, FGradeFinal, {{"UF", "UF"}, {"Cidade", "Cidade"}});
+    FSeletorFinal = Painel("SeletorFinal", "Edit1", "Button3", FTextoFinal, FGradeFinal,
+                           {{coluna::UF, "UF"}, {coluna::Cidade, "Cidade"}});
     direita->addWidget(FSeletorFinal, 1);
     direita->addStretch();
     auto* ok = Botao(this, "Button1", "OK");
@@ -198,12 +201,14 @@ TFrmSeguro::TFrmSeguro(banco::TDM1& dm, IDialogos& dialogos, QWidget* centro)
     auto* responsavel = new QComboBox(this);
     responsavel->setObjectName("RespSeguro");
     responsavel->addItems({"Emitente", "Tomador"});
-    FLigacao->Ligar(responsavel, "RespSeguro");
+    FLigacao->Ligar(responsavel, coluna::RespSeguro);
     campos->addWidget(new QLabel("Responsável pelo seguro", this), 0, 0);
     campos->addWidget(responsavel, 1, 0);
     int i = 1;
-    for (const auto& [rotulo, coluna] :
-         {std::pair{"Nome:", "NomeSeguro"}, {"Apólice", "SegApolice"}, {"CNPJ", "SegCNPJ"}, {"Aver.:", "Aver"}}) {
+    for (const auto& [rotulo, coluna] : {std::pair{"Nome:", coluna::NomeSeguro},
+                                         {"Apólice", coluna::SegApolice},
+                                         {"CNPJ", coluna::SegCNPJ},
+                                         {"Aver.:", coluna::Aver}}) {
         auto* campo = new QLineEdit(this);
         campo->setObjectName(coluna);
         FLigacao->Ligar(campo, coluna);
@@ -230,12 +235,13 @@ TFrmSeguro::TFrmSeguro(banco::TDM1& dm, IDialogos& dialogos, QWidget* centro)
     layout->addLayout(botoes);
     auto* grade = new QTableWidget(this);
     grade->setObjectName("DBGrid1");
-    FGrade = std::make_unique<TGradeDados>(grade, dm.TabSeguro,
-                                           std::vector<std::pair<std::string, QString>>{{"Aver", "Aver"},
-                                                                                        {"RespSeguro", "RespSeguro"},
-                                                                                        {"NomeSeguro", "NomeSeguro"},
-                                                                                        {"SegApolice", "SegApolice"},
-                                                                                        {"SegCNPJ", "SegCNPJ"}});
+    FGrade =
+        std::make_unique<TGradeDados>(grade, dm.TabSeguro,
+                                      std::vector<std::pair<std::string, QString>>{{coluna::Aver, "Aver"},
+                                                                                   {coluna::RespSeguro, "RespSeguro"},
+                                                                                   {coluna::NomeSeguro, "NomeSeguro"},
+                                                                                   {coluna::SegApolice, "SegApolice"},
+                                                                                   {coluna::SegCNPJ, "SegCNPJ"}});
     layout->addWidget(grade, 1);
     resize(800, 400);
 }

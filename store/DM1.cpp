@@ -70,7 +70,7 @@ constexpr const char* kGruposDoRodoviario[] = {"tabmdfeprodpred", "tabmdfepag", 
 
 QVariant IdDe(TDataset& pai) {
     if (!pai.Active() || (pai.IsEmpty() && pai.State() != TEstadoDataset::dsInsert)) return {};
-    const std::string id = pai.FieldByName("ID").AsString();
+    const std::string id = pai.FieldByName(coluna::ID).AsString();
     return id.empty() ? QVariant() : QVariant(std::stoll(id));
 }
 
@@ -143,13 +143,13 @@ void TDM1::RegistrarEvento(const std::string& tpEvento, int nSeqEvento, const st
     const QVariant id = IdDe(TbMDFE);
     if (id.isNull()) throw EBancoDados("Não há manifesto gravado para registrar o evento.");
     TbEventos.Insert();
-    TbEventos.FieldByName("IDMdfe").SetAsInteger(id.toLongLong());
-    TbEventos.FieldByName("tpEvento").SetAsString(tpEvento);
-    TbEventos.FieldByName("nSeqEvento").SetAsInteger(nSeqEvento);
-    TbEventos.FieldByName("nProt").SetAsString(nProt);
-    TbEventos.FieldByName("dhRegEvento").SetAsDateTime(dhRegEvento);
-    TbEventos.FieldByName("Descricao").SetAsString(descricao);
-    TbEventos.FieldByName("Arquivo").SetAsString(arquivo);
+    TbEventos.FieldByName(coluna::IDMdfe).SetAsInteger(id.toLongLong());
+    TbEventos.FieldByName(coluna::tpEvento).SetAsString(tpEvento);
+    TbEventos.FieldByName(coluna::nSeqEvento).SetAsInteger(nSeqEvento);
+    TbEventos.FieldByName(coluna::nProt).SetAsString(nProt);
+    TbEventos.FieldByName(coluna::dhRegEvento).SetAsDateTime(dhRegEvento);
+    TbEventos.FieldByName(coluna::Descricao).SetAsString(descricao);
+    TbEventos.FieldByName(coluna::Arquivo).SetAsString(arquivo);
     TbEventos.Post();
 }
 
@@ -171,14 +171,14 @@ QSqlQuery EventosDoTipo(TConexao& conexao, const QVariant& id, const std::string
 
 int TDM1::UltimaSequencia(const std::string& tpEvento) {
     int maior = 0;
-    for (QSqlQuery consulta = EventosDoTipo(*FConexao, IdDe(TbMDFE), "nSeqEvento", tpEvento); consulta.next();)
+    for (QSqlQuery consulta = EventosDoTipo(*FConexao, IdDe(TbMDFE), coluna::nSeqEvento, tpEvento); consulta.next();)
         maior = std::max(maior, consulta.value(0).toInt());
     return maior;
 }
 
 std::vector<std::string> TDM1::ArquivosDosEventos(const std::string& tpEvento) {
     std::vector<std::string> arquivos;
-    for (QSqlQuery consulta = EventosDoTipo(*FConexao, IdDe(TbMDFE), "Arquivo", tpEvento); consulta.next();)
+    for (QSqlQuery consulta = EventosDoTipo(*FConexao, IdDe(TbMDFE), coluna::Arquivo, tpEvento); consulta.next();)
         arquivos.push_back(consulta.value(0).toString().toStdString());
     return arquivos;
 }
@@ -186,12 +186,13 @@ std::vector<std::string> TDM1::ArquivosDosEventos(const std::string& tpEvento) {
 long long TDM1::UltimoNumero() {
     NumMDFE.Close();
     NumMDFE.Open();
-    return NumMDFE.IsEmpty() ? 0 : NumMDFE.FieldByName("Numero").AsInteger();
+    return NumMDFE.IsEmpty() ? 0 : NumMDFE.FieldByName(coluna::Numero).AsInteger();
 }
 
 void TDM1::EmTransacao(const std::function<void()>& mudancas) {
     // O manifesto corrente antes das mudanças: uma linha incluída e desfeita não existe mais.
-    const std::string id = TbMDFE.Active() && !TbMDFE.IsEmpty() ? TbMDFE.FieldByName("ID").AsString() : std::string();
+    const std::string id =
+        TbMDFE.Active() && !TbMDFE.IsEmpty() ? TbMDFE.FieldByName(coluna::ID).AsString() : std::string();
     // O que o usuário digitou no manifesto e ainda não salvou sobrevive a uma transação desfeita.
     const TDataset::TPendencias digitado = TbMDFE.Pendencias();
     const long long escritas = FConexao->Escritas();
@@ -213,7 +214,7 @@ void TDM1::EmTransacao(const std::function<void()>& mudancas) {
 void TDM1::Recarregar(const std::string& id) {
     TbMDFE.Close();
     TbMDFE.Open();
-    if (!id.empty()) TbMDFE.Locate("ID", id);
+    if (!id.empty()) TbMDFE.Locate(coluna::ID, id);
     TbMDFEAfterScroll();
 }
 
@@ -266,8 +267,8 @@ std::vector<std::pair<QVariant, QVariant>> TDM1::CopiarLinhas(
             }
         }
         destino.Post();
-        ids.emplace_back(QString::fromStdString(origem.CampoDaLinha(linha, "ID").AsString()),
-                         QString::fromStdString(destino.FieldByName("ID").AsString()));
+        ids.emplace_back(QString::fromStdString(origem.CampoDaLinha(linha, coluna::ID).AsString()),
+                         QString::fromStdString(destino.FieldByName(coluna::ID).AsString()));
     }
     return ids;
 }
@@ -287,7 +288,7 @@ void TDM1::DuplicarManifesto() {
             if (!kSoDoOriginal.contains(QString::fromStdString(campo.Nome()).toLower()))
                 TbMDFE.FieldByName(campo.Nome()).Copiar(campo);
         }
-        TbMDFE.FieldByName("Data").SetAsDateTime(Hoje());
+        TbMDFE.FieldByName(coluna::Data).SetAsDateTime(Hoje());
         TbMDFE.Post();
         const QVariant copia = IdDe(TbMDFE);
         CopiarLinhas("tabmdfeseguro", original, copia);
@@ -321,12 +322,12 @@ TSoma Somar(TConexao& conexao, const char* tabela, const char* coluna, long long
 }  // namespace
 
 void TDM1::SalvarManifesto() {
-    const std::string id = TbMDFE.FieldByName("ID").AsString();
+    const std::string id = TbMDFE.FieldByName(coluna::ID).AsString();
     if (TbMDFE.State() != TEstadoDataset::dsEdit || id.empty()) return TbMDFE.Post();
     const struct {
         const char* coluna;
         const char* unidade;
-    } veiculos[] = {{"VeiculoTracaoPlaca", "Rodo. Tracao"}, {"VeiculoReboquePlaca", "Rodo. Reboque"}};
+    } veiculos[] = {{coluna::VeiculoTracaoPlaca, "Rodo. Tracao"}, {coluna::VeiculoReboquePlaca, "Rodo. Reboque"}};
     EmTransacao([&] {
         std::vector<std::pair<QVariant, QVariant>> trocas;
         for (const auto& v : veiculos) {
@@ -359,14 +360,14 @@ void TDM1::SalvarManifesto() {
 }
 
 void TDM1::AtualizarTotais() {
-    const long long id = TbMDFE.FieldByName("ID").AsInteger();
-    const TSoma ctes = Somar(*FConexao, "tabmdfecte", "ValorCTE", id);
-    const TSoma nfes = Somar(*FConexao, "tabmdfenfe", "ValorNFE", id);
+    const long long id = TbMDFE.FieldByName(coluna::ID).AsInteger();
+    const TSoma ctes = Somar(*FConexao, "tabmdfecte", coluna::ValorCTE, id);
+    const TSoma nfes = Somar(*FConexao, "tabmdfenfe", coluna::ValorNFE, id);
     TbMDFE.Edit();
-    TbMDFE.FieldByName("QtdCTE").SetAsInteger(ctes.Quantidade);
-    TbMDFE.FieldByName("QtdNFE").SetAsInteger(nfes.Quantidade);
+    TbMDFE.FieldByName(coluna::QtdCTE).SetAsInteger(ctes.Quantidade);
+    TbMDFE.FieldByName(coluna::QtdNFE).SetAsInteger(nfes.Quantidade);
     // Em centavos: somas de ponto flutuante do SQLite não deixam resto no valor da carga.
-    TbMDFE.FieldByName("ValorTotal").SetAsFloat(std::round((ctes.Valor + nfes.Valor) * 100) / 100);
+    TbMDFE.FieldByName(coluna::ValorTotal).SetAsFloat(std::round((ctes.Valor + nfes.Valor) * 100) / 100);
     TbMDFE.Post();
 }
 
@@ -402,7 +403,7 @@ std::vector<TManifestoGravado> TDM1::ManifestosNaSituacao(const std::string& sta
 void TDM1::MudarSituacao(const TManifestoGravado& manifesto, const std::string& status, const std::string& arquivo,
                          const std::string& processado) {
     const std::string corrente =
-        TbMDFE.Active() && !TbMDFE.IsEmpty() ? TbMDFE.FieldByName("ID").AsString() : std::string();
+        TbMDFE.Active() && !TbMDFE.IsEmpty() ? TbMDFE.FieldByName(coluna::ID).AsString() : std::string();
     const TDataset::TPendencias digitado = TbMDFE.Pendencias();
     EmTransacao([&] {
         QSqlQuery mudar(FConexao->Banco());
@@ -430,7 +431,7 @@ void TDM1::GravarNumero(long long numero) {
     UltimoNumero();
     NumMDFE.First();
     NumMDFE.Edit();  // vazio: inclui a primeira linha
-    NumMDFE.FieldByName("Numero").SetAsInteger(numero);
+    NumMDFE.FieldByName(coluna::Numero).SetAsInteger(numero);
     NumMDFE.Post();
 }
 

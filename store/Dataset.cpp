@@ -10,6 +10,7 @@
 #include <QSqlIndex>
 #include <QSqlQuery>
 
+#include "store/Colunas.h"
 #include "store/Erros.h"
 #include "store/TextoQt.h"
 
@@ -313,7 +314,7 @@ std::vector<QString> TDataset::ProcurarChave() const {
                 chave.push_back(FEstrutura.fieldName(j));
     if (!chave.empty() && static_cast<int>(chave.size()) == primaria.count()) return chave;
     for (int j = 0; j < FEstrutura.count(); ++j)
-        if (FEstrutura.fieldName(j).compare("ID", Qt::CaseInsensitive) == 0) return {FEstrutura.fieldName(j)};
+        if (FEstrutura.fieldName(j).compare(coluna::ID, Qt::CaseInsensitive) == 0) return {FEstrutura.fieldName(j)};
     // Sem chave nenhuma (o contador do ERP): a linha é achada por todos os valores lidos.
     chave.clear();
     for (int j = 0; j < FEstrutura.count(); ++j) chave.push_back(FEstrutura.fieldName(j));

@@ -20,6 +20,8 @@
 
 namespace lumo::app {
 
+namespace coluna = banco::coluna;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,7 +280,7 @@ void TConsole::ConsultarNaoEncerrados() {
 void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
     auto& tb = FDM.TbMDFE;
     for (int linha = 0; tb.Active() && linha < tb.RecordCount(); ++linha) {
-        if (tb.CampoDaLinha(linha, banco::coluna::NotaCompleta).AsString().find(chave) == std::string::npos) continue;
+        if (tb.CampoDaLinha(linha, coluna::NotaCompleta).AsString().find(chave) == std::string::npos) continue;
         tb.SetRecNo(linha + 1);
         FFluxos.Encerramento();
         std::erase_if(FNaoEncerrados, [&](const TNaoEncerrado& n) { return n.Chave == chave; });

@@ -4,6 +4,8 @@
 
 namespace lumo::app {
 
+namespace coluna = banco::coluna;
+
 using banco::TEstadoDataset;
 
 namespace {
@@ -17,7 +19,7 @@ bool EmEdicaoOuInsercao(const banco::TDataset& tb) {
 
 bool GuardaDaSituacao(banco::TDM1& dm, IDialogos& dialogos) {
     auto& tb = dm.TbMDFE;
-    if (!tb.Active() || tb.FieldByName(banco::coluna::Status).AsString().empty()) return true;
+    if (!tb.Active() || tb.FieldByName(coluna::Status).AsString().empty()) return true;
     tb.Cancel();
     dialogos.Erro(kMensagemGuarda);
     return false;
@@ -122,9 +124,11 @@ void TEditorMDFe::ImportarCidade(TAlvoCidade alvo) {
     const bool carga = alvo == TAlvoCidade::Carregamento;
     auto& cidades = FDM.TabCidades;
     auto& tb = FDM.TbMDFE;
-    tb.FieldByName(carga ? "CodMunCarreg" : "CodMunDescarga").SetAsString(cidades.FieldByName("Codigo").AsString());
-    tb.FieldByName(carga ? "MunCarreg" : "MunDescarga").SetAsString(cidades.FieldByName("Cidade").AsString());
-    tb.FieldByName(carga ? "UFIni" : "UFFim").SetAsString(cidades.FieldByName("UF").AsString());
+    tb.FieldByName(carga ? coluna::CodMunCarreg : coluna::CodMunDescarga)
+        .SetAsString(cidades.FieldByName(coluna::Codigo).AsString());
+    tb.FieldByName(carga ? coluna::MunCarreg : coluna::MunDescarga)
+        .SetAsString(cidades.FieldByName(coluna::Cidade).AsString());
+    tb.FieldByName(carga ? coluna::UFIni : coluna::UFFim).SetAsString(cidades.FieldByName(coluna::UF).AsString());
 }
 
 }  // namespace lumo::app

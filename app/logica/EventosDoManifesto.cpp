@@ -13,6 +13,8 @@
 
 namespace lumo::app {
 
+namespace coluna = banco::coluna;
+
 namespace {
 
 constexpr const char* kTitulo = "Evento do MDF-e";
@@ -34,10 +36,10 @@ void RegistrarEventoEnviado(banco::TDM1& dm, TLumoMDFe& motor) {
         for (const auto& doc : inf.detEvento.infDoc) {
             auto& nfe = dm.TbMDFENFE;
             nfe.Insert();
-            nfe.FieldByName("IDMdfe").SetAsString(dm.TbMDFE.FieldByName("ID").AsString());
-            nfe.FieldByName("ChaveNFE").SetAsString(doc.chNFe);
-            nfe.FieldByName("CodMunDescarga").SetAsInteger(doc.cMunDescarga);
-            nfe.FieldByName("MunDescarga").SetAsString(doc.xMunDescarga);
+            nfe.FieldByName(coluna::IDMdfe).SetAsString(dm.TbMDFE.FieldByName(coluna::ID).AsString());
+            nfe.FieldByName(coluna::ChaveNFE).SetAsString(doc.chNFe);
+            nfe.FieldByName(coluna::CodMunDescarga).SetAsInteger(doc.cMunDescarga);
+            nfe.FieldByName(coluna::MunDescarga).SetAsString(doc.xMunDescarga);
             nfe.Post();
         }
         if (inf.detEvento.infDoc.Count() > 0) dm.AtualizarTotais();
@@ -50,15 +52,15 @@ std::optional<QString> TEventosDoManifesto::Perguntar(const QString& pergunta, c
 
 bool TEventosDoManifesto::Preparado() {
     auto& tb = FDM.TbMDFE;
-    if (!tb.Active() || tb.FieldByName(banco::coluna::Status).AsString() != kEmTransito) {
+    if (!tb.Active() || tb.FieldByName(coluna::Status).AsString() != kEmTransito) {
         FDialogos.Aviso("Só um MDF-e autorizado e em trânsito recebe este evento. Emita o manifesto antes.");
         return false;
     }
-    const std::string local = tb.FieldByName(banco::coluna::LocalXML).AsString();
+    const std::string local = tb.FieldByName(coluna::LocalXML).AsString();
     if (local.empty() || !std::filesystem::exists(local)) FDM.RestaurarXmlLocal();
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    motor.Manifestos().LoadFromFile(tb.FieldByName(banco::coluna::LocalXML).AsString());
+    motor.Manifestos().LoadFromFile(tb.FieldByName(coluna::LocalXML).AsString());
     return true;
 }
 
@@ -92,10 +94,10 @@ void TEventosDoManifesto::IncluirDFe() {
     if (!Preparado()) return;
     auto& tb = FDM.TbMDFE;
     const auto carregamento = Perguntar("Código IBGE do município de carregamento",
-                                        QString::fromStdString(tb.FieldByName("CodMunCarreg").AsString()));
+                                        QString::fromStdString(tb.FieldByName(coluna::CodMunCarreg).AsString()));
     if (!carregamento) return;
     const auto descarregamento = Perguntar("Código IBGE do município de descarregamento",
-                                           QString::fromStdString(tb.FieldByName("CodMunDescarga").AsString()));
+                                           QString::fromStdString(tb.FieldByName(coluna::CodMunDescarga).AsString()));
     if (!descarregamento) return;
     const auto chaves = Perguntar("Chaves das NF-e incluídas (separe por vírgula)");
     if (!chaves) return;
@@ -142,13 +144,13 @@ std::string TEventosDoManifesto::CarregarEventoCorrente() {
     auto& eventos = FDM.TbEventos;
     if (!eventos.Active() || eventos.IsEmpty())
         throw ELumoDFeException("Escolha na lista \"Eventos\" o evento a imprimir ou enviar.");
-    const std::string arquivo = eventos.FieldByName("Arquivo").AsString();
+    const std::string arquivo = eventos.FieldByName(coluna::Arquivo).AsString();
     if (!std::filesystem::exists(arquivo))
         throw ELumoDFeException("O arquivo do evento não está mais em " + arquivo +
                                 ". Consulte o manifesto para obter os eventos de novo.");
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    const std::string local = FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString();
+    const std::string local = FDM.TbMDFE.FieldByName(coluna::LocalXML).AsString();
     if (!local.empty() && std::filesystem::exists(local)) motor.Manifestos().LoadFromFile(local);
     motor.EventoMDFe().Evento.Clear();
     motor.EventoMDFe().LerXML(arquivo);

@@ -24,6 +24,8 @@
 
 namespace lumo::app {
 
+namespace coluna = banco::coluna;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,7 +86,7 @@ void TFluxos::MostrarXmlResposta() {
 
 void TFluxos::Emitir(int indiceRodado, const TPercurso& percurso) {
     FTipoRodado = QString::number(indiceRodado);
-    const std::string status = FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString();
+    const std::string status = FDM.TbMDFE.FieldByName(coluna::Status).AsString();
     // O emitido em contingência já tem número e chave: emitir de novo é transmiti-lo.
     if (status == kEmContingencia) {
         TransmitirPendentes();
@@ -246,13 +248,13 @@ void TFluxos::Encerrar() {
     if (FOcupado) return;
     ExigirAutorizado("encerrado");
     auto& tb = FDM.TbMDFE;
-    const std::string local = tb.FieldByName(banco::coluna::LocalXML).AsString();
+    const std::string local = tb.FieldByName(coluna::LocalXML).AsString();
     if (local.empty() || !fs::exists(local)) FDM.RestaurarXmlLocal();
     auto& motor = FComponentes.LumoMDFe();
     try {
         TOcupacao ocupado(*this);
         motor.Manifestos().Clear();
-        motor.Manifestos().LoadFromFile(tb.FieldByName(banco::coluna::LocalXML).AsString());
+        motor.Manifestos().LoadFromFile(tb.FieldByName(coluna::LocalXML).AsString());
         motor.Consultar();
     } catch (const std::exception&) {
         // a consulta é uma tentativa: o protocolo pode já estar no arquivo
@@ -270,7 +272,7 @@ void TFluxos::AdicionarProtocolo() {
     if (FOcupado) return;
     TOcupacao ocupado(*this);
     auto& motor = FComponentes.LumoMDFe();
-    const std::string local = FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString();
+    const std::string local = FDM.TbMDFE.FieldByName(coluna::LocalXML).AsString();
     try {
         motor.Manifestos().Clear();
         motor.Manifestos().LoadFromFile(local);
@@ -287,9 +289,8 @@ void TFluxos::AdicionarProtocolo() {
 
 std::string TFluxos::EscolherArquivo(bool comNotaCompleta) {
     auto& tb = FDM.TbMDFE;
-    if (const std::string local = tb.FieldByName(banco::coluna::LocalXML).AsString(); !local.empty()) return local;
-    if (comNotaCompleta && !tb.FieldByName(banco::coluna::NotaCompleta).AsString().empty())
-        return FDM.RestaurarXmlLocal();
+    if (const std::string local = tb.FieldByName(coluna::LocalXML).AsString(); !local.empty()) return local;
+    if (comNotaCompleta && !tb.FieldByName(coluna::NotaCompleta).AsString().empty()) return FDM.RestaurarXmlLocal();
     const auto escolhido = FDialogos.AbrirArquivo({"Selecione o MDFe", "*-MDFe.xml", kFiltroMDFe,
                                                    Q(FComponentes.LumoMDFe().Configuracoes().Arquivos().PathSalvar())});
     return S(escolhido.value_or(QString()));
@@ -325,14 +326,14 @@ void TFluxos::Encerramento() {
     std::string arquivo = EscolherArquivo(true);
     if (!fs::exists(arquivo)) {
         if (!FDialogos.Confirmar("Deseja gerar um novo caminho de arquivo?", true)) return;
-        const std::string numero = tb.FieldByName(banco::coluna::NumMDFE).AsString();
+        const std::string numero = tb.FieldByName(coluna::NumMDFE).AsString();
         // O número vira nome de arquivo: só dígitos, para não apontar para outra pasta.
         if (numero.empty() || !SaoDigitos(numero))
             throw ELumoDFeException("Número do MDF-e inválido para gerar o arquivo: " + numero);
         arquivo = (fs::path(FPasta) / (numero + "-mdfe.xml")).string();
-        GravarArquivoAtomico(arquivo, tb.FieldByName(banco::coluna::NotaCompleta).AsString());
+        GravarArquivoAtomico(arquivo, tb.FieldByName(coluna::NotaCompleta).AsString());
         tb.Edit();
-        tb.FieldByName(banco::coluna::LocalXML).SetAsString(arquivo);
+        tb.FieldByName(coluna::LocalXML).SetAsString(arquivo);
         tb.Post();
     }
     TOcupacao ocupado(*this);
@@ -350,7 +351,7 @@ void TFluxos::Encerramento() {
     RespostaDoEvento();
     RegistrarEventoEnviado(FDM, motor);
     tb.Edit();
-    tb.FieldByName(banco::coluna::Status).SetAsString(kEncerrada);
+    tb.FieldByName(coluna::Status).SetAsString(kEncerrada);
     tb.Post();
     Avisar();
 }
@@ -377,7 +378,7 @@ void TFluxos::Cancelamento() {
     // Registrado o cancelamento, o manifesto não está mais em trânsito.
     auto& tb = FDM.TbMDFE;
     tb.Edit();
-    tb.FieldByName(banco::coluna::Status).SetAsString(kCancelada);
+    tb.FieldByName(coluna::Status).SetAsString(kCancelada);
     tb.Post();
     Avisar();
 }

@@ -17,6 +17,8 @@
 
 namespace lumo::app {
 
+namespace coluna = banco::coluna;
+
 namespace {
 
 QString Horas(double horas) {
@@ -168,8 +170,8 @@ std::vector<TPendenteDaContingencia> TFluxos::PendentesDeTransmissao() {
 }
 
 void TFluxos::ExigirAutorizado(const char* acao) {
-    if (FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString() != kEmContingencia) return;
-    throw ELumoDFeException("O MDF-e " + FDM.TbMDFE.FieldByName(banco::coluna::NumMDFE).AsString() +
+    if (FDM.TbMDFE.FieldByName(coluna::Status).AsString() != kEmContingencia) return;
+    throw ELumoDFeException("O MDF-e " + FDM.TbMDFE.FieldByName(coluna::NumMDFE).AsString() +
                             " foi emitido em contingência e ainda não foi autorizado: só pode ser " + acao +
                             " depois de transmitido e autorizado. Use \"Emitir\" no manifesto ou \"Transmitir "
                             "pendentes\" na pesquisa.");

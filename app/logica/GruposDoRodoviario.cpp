@@ -1,6 +1,9 @@
 #include "app/logica/GruposDoRodoviario.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 namespace {
 
@@ -28,66 +31,70 @@ const QStringList kTiposDeValePedagio{"01 - TAG", "04 - Leitura de placa"};
 
 TDefinicaoDaLista ProdutoPredominante() {
     return {"Produto predominante",
-            {{"tpCarga", "Tipo de carga", Codigo, &kTiposDeCarga},
-             {"xProd", "Produto"},
-             {"cEAN", "GTIN (EAN)"},
-             {"NCM", "NCM"},
-             {"CEPCarrega", "CEP carregamento"},
-             {"LatCarrega", "Latitude carreg."},
-             {"LonCarrega", "Longitude carreg."},
-             {"CEPDescarrega", "CEP descarregamento"},
-             {"LatDescarrega", "Latitude descarreg."},
-             {"LonDescarrega", "Longitude descarreg."}},
+            {{coluna::tpCarga, "Tipo de carga", Codigo, &kTiposDeCarga},
+             {coluna::xProd, "Produto"},
+             {coluna::cEAN, "GTIN (EAN)"},
+             {coluna::NCM, "NCM"},
+             {coluna::CEPCarrega, "CEP carregamento"},
+             {coluna::LatCarrega, "Latitude carreg."},
+             {coluna::LonCarrega, "Longitude carreg."},
+             {coluna::CEPDescarrega, "CEP descarregamento"},
+             {coluna::LatDescarrega, "Latitude descarreg."},
+             {coluna::LonDescarrega, "Longitude descarreg."}},
             1};
 }
 
 TDefinicaoDaLista Pagamentos() {
     return {"Pagamentos",
-            {{"xNome", "Responsável pelo pagamento"},
-             {"CNPJCPF", "CNPJ/CPF", Inscricao},
-             {"idEstrangeiro", "Id. estrangeiro"},
-             {"vContrato", "Valor do contrato", Numero},
-             {"indAltoDesemp", "Alto desempenho", Codigo, &kSim},
-             {"indPag", "Forma", Codigo, &kFormasDePagamento},
-             {"vAdiant", "Adiantamento", Numero},
-             {"indAntecipaAdiant", "Antecipa adiant.", Codigo, &kSim},
-             {"tpAntecip", "Antecipação", Codigo, &kAntecipacao},
-             {"codBanco", "Banco"},
-             {"codAgencia", "Agência"},
-             {"CNPJIPEF", "CNPJ da IPEF", Inscricao},
-             {"PIX", "Chave PIX"}}};
+            {{coluna::xNome, "Responsável pelo pagamento"},
+             {coluna::CNPJCPF, "CNPJ/CPF", Inscricao},
+             {coluna::idEstrangeiro, "Id. estrangeiro"},
+             {coluna::vContrato, "Valor do contrato", Numero},
+             {coluna::indAltoDesemp, "Alto desempenho", Codigo, &kSim},
+             {coluna::indPag, "Forma", Codigo, &kFormasDePagamento},
+             {coluna::vAdiant, "Adiantamento", Numero},
+             {coluna::indAntecipaAdiant, "Antecipa adiant.", Codigo, &kSim},
+             {coluna::tpAntecip, "Antecipação", Codigo, &kAntecipacao},
+             {coluna::codBanco, "Banco"},
+             {coluna::codAgencia, "Agência"},
+             {coluna::CNPJIPEF, "CNPJ da IPEF", Inscricao},
+             {coluna::PIX, "Chave PIX"}}};
 }
 
 TDefinicaoDaLista Componentes() {
     return {"Componentes do pagamento",
-            {{"tpComp", "Tipo", Codigo, &kComponentes}, {"vComp", "Valor", Numero}, {"xComp", "Descrição"}}};
+            {{coluna::tpComp, "Tipo", Codigo, &kComponentes},
+             {coluna::vComp, "Valor", Numero},
+             {coluna::xComp, "Descrição"}}};
 }
 
 TDefinicaoDaLista Parcelas() {
     return {"Parcelas do pagamento",
-            {{"nParcela", "Parcela", Numero}, {"dVenc", "Vencimento", Data}, {"vParcela", "Valor", Numero}}};
+            {{coluna::nParcela, "Parcela", Numero},
+             {coluna::dVenc, "Vencimento", Data},
+             {coluna::vParcela, "Valor", Numero}}};
 }
 
 TDefinicaoDaLista CIOT() {
-    return {"CIOT", {{"CIOT", "CIOT"}, {"CNPJCPF", "CNPJ/CPF do responsável", Inscricao}}};
+    return {"CIOT", {{coluna::CIOT, "CIOT"}, {coluna::CNPJCPF, "CNPJ/CPF do responsável", Inscricao}}};
 }
 
 TDefinicaoDaLista Contratantes() {
     return {"Contratantes",
-            {{"xNome", "Nome"},
-             {"CNPJCPF", "CNPJ/CPF", Inscricao},
-             {"idEstrangeiro", "Id. estrangeiro"},
-             {"NroContrato", "Nº do contrato"},
-             {"vContratoGlobal", "Valor global", Numero}}};
+            {{coluna::xNome, "Nome"},
+             {coluna::CNPJCPF, "CNPJ/CPF", Inscricao},
+             {coluna::idEstrangeiro, "Id. estrangeiro"},
+             {coluna::NroContrato, "Nº do contrato"},
+             {coluna::vContratoGlobal, "Valor global", Numero}}};
 }
 
 TDefinicaoDaLista ValePedagio() {
     return {"Vale-pedágio",
-            {{"CNPJForn", "CNPJ do fornecedor", Inscricao},
-             {"CNPJPg", "CNPJ/CPF de quem paga", Inscricao},
-             {"nCompra", "Nº da compra"},
-             {"vValePed", "Valor", Numero},
-             {"tpValePed", "Tipo", Codigo, &kTiposDeValePedagio}}};
+            {{coluna::CNPJForn, "CNPJ do fornecedor", Inscricao},
+             {coluna::CNPJPg, "CNPJ/CPF de quem paga", Inscricao},
+             {coluna::nCompra, "Nº da compra"},
+             {coluna::vValePed, "Valor", Numero},
+             {coluna::tpValePed, "Tipo", Codigo, &kTiposDeValePedagio}}};
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include "core/Texto.h"
 #include "document/Codigos.h"
 #include "document/TiposMDFe.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 namespace {
 
@@ -53,18 +56,18 @@ TinfLocal Local(const TLinhas& l, const char* cep, const char* latitude, const c
 void ProdutoPredominante(TDataset& d, TprodPred& prod) {
     const TLinhas l(d);
     if (l.Quantas() == 0) return;
-    prod.tpCarga = l.Codigo(0, "tpCarga", TCarga::tcCargaGeral);
-    prod.xProd = l.Texto(0, "xProd");
-    prod.cEAN = l.Texto(0, "cEAN");
-    prod.NCM = l.Texto(0, "NCM");
-    prod.infLocalCarrega = Local(l, "CEPCarrega", "LatCarrega", "LonCarrega");
-    prod.infLocalDescarrega = Local(l, "CEPDescarrega", "LatDescarrega", "LonDescarrega");
+    prod.tpCarga = l.Codigo(0, coluna::tpCarga, TCarga::tcCargaGeral);
+    prod.xProd = l.Texto(0, coluna::xProd);
+    prod.cEAN = l.Texto(0, coluna::cEAN);
+    prod.NCM = l.Texto(0, coluna::NCM);
+    prod.infLocalCarrega = Local(l, coluna::CEPCarrega, coluna::LatCarrega, coluna::LonCarrega);
+    prod.infLocalDescarrega = Local(l, coluna::CEPDescarrega, coluna::LatDescarrega, coluna::LonDescarrega);
 }
 
 // Componentes e parcelas de todos os pagamentos do manifesto, pelo ID do pagamento.
 std::multimap<std::string, int> PorPagamento(const TLinhas& l) {
     std::multimap<std::string, int> linhas;
-    for (int i = 0; i < l.Quantas(); ++i) linhas.emplace(l.Texto(i, "IDPag"), i);
+    for (int i = 0; i < l.Quantas(); ++i) linhas.emplace(l.Texto(i, coluna::IDPag), i);
     return linhas;
 }
 
@@ -73,7 +76,7 @@ std::multimap<std::string, int> PorPagamento(const TLinhas& l) {
 void PreencherPagamentos(banco::TDM1& dm, TinfPagCollection& pagamentos) {
     const TLinhas pag(dm.TbPagamentos);
     if (pag.Quantas() == 0) return;
-    const std::string id = dm.TbMDFE.FieldByName("ID").AsString();
+    const std::string id = dm.TbMDFE.FieldByName(coluna::ID).AsString();
     TDataset comps(dm.Conexao(), "select * from tabmdfepagcomp where IDMdfe = :PAR1 order by ID");
     TDataset prazos(dm.Conexao(), "select * from tabmdfepagprazo where IDMdfe = :PAR1 order by nParcela, ID");
     for (TDataset* d : {&comps, &prazos}) {
@@ -84,30 +87,30 @@ void PreencherPagamentos(banco::TDM1& dm, TinfPagCollection& pagamentos) {
     const auto compsDe = PorPagamento(c), prazosDe = PorPagamento(p);
     for (int i = 0; i < pag.Quantas(); ++i) {
         auto& item = pagamentos.New();
-        item.xNome = pag.Texto(i, "xNome");
-        item.CNPJCPF = pag.Texto(i, "CNPJCPF");
-        item.idEstrangeiro = pag.Texto(i, "idEstrangeiro");
-        item.vContrato = pag.Numero(i, "vContrato");
+        item.xNome = pag.Texto(i, coluna::xNome);
+        item.CNPJCPF = pag.Texto(i, coluna::CNPJCPF);
+        item.idEstrangeiro = pag.Texto(i, coluna::idEstrangeiro);
+        item.vContrato = pag.Numero(i, coluna::vContrato);
         // O modelo nasce com alto desempenho: aqui vale só o que foi escolhido.
-        item.indAltoDesemp = pag.Sim(i, "indAltoDesemp") ? TIndicador::tiSim : TIndicador::tiNao;
-        item.indPag = pag.Codigo(i, "indPag", TIndPag::ipVista);
-        item.vAdiant = pag.Numero(i, "vAdiant");
-        item.indAntecipaAdiant = pag.Sim(i, "indAntecipaAdiant") ? TIndicador::tiSim : TIndicador::tiNao;
-        item.tpAntecip = pag.Codigo(i, "tpAntecip", TtpAntecip::taNenhum);
-        item.infBanc = {pag.Texto(i, "codBanco"), pag.Texto(i, "codAgencia"), pag.Texto(i, "CNPJIPEF"),
-                        pag.Texto(i, "PIX")};
-        const std::string idPag = pag.Texto(i, "ID");
+        item.indAltoDesemp = pag.Sim(i, coluna::indAltoDesemp) ? TIndicador::tiSim : TIndicador::tiNao;
+        item.indPag = pag.Codigo(i, coluna::indPag, TIndPag::ipVista);
+        item.vAdiant = pag.Numero(i, coluna::vAdiant);
+        item.indAntecipaAdiant = pag.Sim(i, coluna::indAntecipaAdiant) ? TIndicador::tiSim : TIndicador::tiNao;
+        item.tpAntecip = pag.Codigo(i, coluna::tpAntecip, TtpAntecip::taNenhum);
+        item.infBanc = {pag.Texto(i, coluna::codBanco), pag.Texto(i, coluna::codAgencia),
+                        pag.Texto(i, coluna::CNPJIPEF), pag.Texto(i, coluna::PIX)};
+        const std::string idPag = pag.Texto(i, coluna::ID);
         for (auto [it, fim] = compsDe.equal_range(idPag); it != fim; ++it) {
             auto& comp = item.Comp.New();
-            comp.tpComp = c.Codigo(it->second, "tpComp", TComp::tcOutros);
-            comp.vComp = c.Numero(it->second, "vComp");
-            comp.xComp = c.Texto(it->second, "xComp");
+            comp.tpComp = c.Codigo(it->second, coluna::tpComp, TComp::tcOutros);
+            comp.vComp = c.Numero(it->second, coluna::vComp);
+            comp.xComp = c.Texto(it->second, coluna::xComp);
         }
         for (auto [it, fim] = prazosDe.equal_range(idPag); it != fim; ++it) {
             auto& prazo = item.infPrazo.New();
-            prazo.nParcela = static_cast<int>(p.Numero(it->second, "nParcela"));
-            prazo.dVenc = p.Data(it->second, "dVenc");
-            prazo.vParcela = p.Numero(it->second, "vParcela");
+            prazo.nParcela = static_cast<int>(p.Numero(it->second, coluna::nParcela));
+            prazo.dVenc = p.Data(it->second, coluna::dVenc);
+            prazo.vParcela = p.Numero(it->second, coluna::vParcela);
         }
     }
 }
@@ -116,35 +119,35 @@ namespace {
 
 void CIOT(banco::TDM1& dm, TinfCIOTCollection& ciots) {
     const TLinhas l(dm.TbCIOT);
-    const std::string antigo = dm.TbMDFE.FieldByName("CIOT").AsString();
+    const std::string antigo = dm.TbMDFE.FieldByName(coluna::CIOT).AsString();
     if (l.Quantas() == 0 && !antigo.empty())
         throw ELumoDFeException("O CIOT " + antigo +
                                 " está gravado no campo antigo do manifesto. Inclua-o na lista \"CIOT\", com o "
                                 "CNPJ/CPF do responsável pela geração, e emita de novo.");
-    for (int i = 0; i < l.Quantas(); ++i) ciots.New() = {l.Texto(i, "CIOT"), l.Texto(i, "CNPJCPF")};
+    for (int i = 0; i < l.Quantas(); ++i) ciots.New() = {l.Texto(i, coluna::CIOT), l.Texto(i, coluna::CNPJCPF)};
 }
 
 void Contratantes(TDataset& d, TinfContratanteCollection& contratantes) {
     const TLinhas l(d);
     for (int i = 0; i < l.Quantas(); ++i)
-        contratantes.New() = {l.Texto(i, "xNome"),
-                              l.Texto(i, "CNPJCPF"),
-                              l.Texto(i, "idEstrangeiro"),
-                              {l.Texto(i, "NroContrato"), l.Numero(i, "vContratoGlobal")}};
+        contratantes.New() = {l.Texto(i, coluna::xNome),
+                              l.Texto(i, coluna::CNPJCPF),
+                              l.Texto(i, coluna::idEstrangeiro),
+                              {l.Texto(i, coluna::NroContrato), l.Numero(i, coluna::vContratoGlobal)}};
 }
 
 // A lista; sem ela, o vale-pedágio dos campos antigos do manifesto.
 void ValePedagio(banco::TDM1& dm, TdispCollection& disp) {
     const TLinhas l(dm.TbValePed);
     for (int i = 0; i < l.Quantas(); ++i)
-        disp.New() = {l.Texto(i, "CNPJForn"), l.Texto(i, "CNPJPg"), l.Texto(i, "nCompra"), l.Numero(i, "vValePed"),
-                      l.Codigo(i, "tpValePed", TtpValePed::tvpNenhum)};
+        disp.New() = {l.Texto(i, coluna::CNPJForn), l.Texto(i, coluna::CNPJPg), l.Texto(i, coluna::nCompra),
+                      l.Numero(i, coluna::vValePed), l.Codigo(i, coluna::tpValePed, TtpValePed::tvpNenhum)};
     auto& tb = dm.TbMDFE;
-    if (l.Quantas() > 0 || tb.FieldByName("ValePedCNPJForn").AsString().empty()) return;
+    if (l.Quantas() > 0 || tb.FieldByName(coluna::ValePedCNPJForn).AsString().empty()) return;
     auto& antigo = disp.New();
-    antigo.CNPJForn = LimparMascara(tb.FieldByName("ValePedCNPJForn").AsString());
-    antigo.CNPJPg = LimparMascara(tb.FieldByName("ValePedCNPJPg").AsString());
-    antigo.nCompra = tb.FieldByName("ValePedNumCompra").AsString();
+    antigo.CNPJForn = LimparMascara(tb.FieldByName(coluna::ValePedCNPJForn).AsString());
+    antigo.CNPJPg = LimparMascara(tb.FieldByName(coluna::ValePedCNPJPg).AsString());
+    antigo.nCompra = tb.FieldByName(coluna::ValePedNumCompra).AsString();
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include "app/logica/Numeros.h"
 #include "document/ChaveAcesso.h"
+#include "store/Colunas.h"
 #include "store/Erros.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 namespace {
 
@@ -43,26 +46,26 @@ void TLancamento::AoMostrar() {
 void TLancamento::Padroes(bool doManifesto) {
     auto& d = Documentos();
     auto& tb = FDM.TbMDFE;
-    d.FieldByName("IDMdfe").SetAsString(tb.FieldByName("ID").AsString());
-    d.FieldByName("TipoUnTransporte").SetAsString("Rodo. Tracao");
-    d.FieldByName("TipoUnCarga").SetAsString("Outros");
-    d.FieldByName("NumLacre").SetAsString("SEM LACRE");
-    d.FieldByName("LacreUnCarga").SetAsString("SEM ID");
-    d.FieldByName("IdUnCarga").SetAsString("SL");
+    d.FieldByName(coluna::IDMdfe).SetAsString(tb.FieldByName(coluna::ID).AsString());
+    d.FieldByName(coluna::TipoUnTransporte).SetAsString("Rodo. Tracao");
+    d.FieldByName(coluna::TipoUnCarga).SetAsString("Outros");
+    d.FieldByName(coluna::NumLacre).SetAsString("SEM LACRE");
+    d.FieldByName(coluna::LacreUnCarga).SetAsString("SEM ID");
+    d.FieldByName(coluna::IdUnCarga).SetAsString("SL");
     if (!doManifesto) return;
-    d.FieldByName("PlacaUnTransporte").SetAsString(tb.FieldByName("VeiculoTracaoPlaca").AsString());
-    d.FieldByName("CodMunDescarga").SetAsString(tb.FieldByName("CodMunDescarga").AsString());
-    d.FieldByName("MunDescarga").SetAsString(tb.FieldByName("MunDescarga").AsString());
+    d.FieldByName(coluna::PlacaUnTransporte).SetAsString(tb.FieldByName(coluna::VeiculoTracaoPlaca).AsString());
+    d.FieldByName(coluna::CodMunDescarga).SetAsString(tb.FieldByName(coluna::CodMunDescarga).AsString());
+    d.FieldByName(coluna::MunDescarga).SetAsString(tb.FieldByName(coluna::MunDescarga).AsString());
 }
 
 void TLancamento::RegistrarMunicipio(long long codigo, const std::string& nome) {
     auto& municipios = FDM.TabMunicDesc;
     FDM.RecarregarMunicipios();
-    if (municipios.Locate("CodMunDescarga", std::to_string(codigo))) return;
+    if (municipios.Locate(coluna::CodMunDescarga, std::to_string(codigo))) return;
     municipios.Insert();
-    municipios.FieldByName("IDMdfe").SetAsInteger(FDM.TbMDFE.FieldByName("ID").AsInteger());
-    municipios.FieldByName("CodMunDescarga").SetAsInteger(codigo);
-    municipios.FieldByName("MunDescarga").SetAsString(nome);
+    municipios.FieldByName(coluna::IDMdfe).SetAsInteger(FDM.TbMDFE.FieldByName(coluna::ID).AsInteger());
+    municipios.FieldByName(coluna::CodMunDescarga).SetAsInteger(codigo);
+    municipios.FieldByName(coluna::MunDescarga).SetAsString(nome);
     municipios.Post();
 }
 
@@ -70,8 +73,8 @@ bool TLancamento::GravarPendente() {
     if (!Inserindo()) return true;
     auto& d = Documentos();
     const bool nfe = FTipo == TTipoLancamento::NFe;
-    const std::string codigo = d.FieldByName("CodMunDescarga").AsString();
-    const std::string nome = d.FieldByName("MunDescarga").AsString();
+    const std::string codigo = d.FieldByName(coluna::CodMunDescarga).AsString();
+    const std::string nome = d.FieldByName(coluna::MunDescarga).AsString();
     if (nfe && (codigo.empty() || nome.empty())) {
         FDialogos.Erro("Para salvar o registro o código do município e o nome devem ser preenchidos");
         return false;
@@ -80,7 +83,7 @@ bool TLancamento::GravarPendente() {
     FDM.EmTransacao([&] {
         d.Post();
         FDM.AtualizarTotais();
-        if (nfe) RegistrarMunicipio(d.FieldByName("CodMunDescarga").AsInteger(), nome);
+        if (nfe) RegistrarMunicipio(d.FieldByName(coluna::CodMunDescarga).AsInteger(), nome);
     });
     return true;
 }
@@ -179,14 +182,14 @@ void TLancamento::SairDaChave() {
         FNaoIdentificada = false;
         d.Edit();
         Padroes(false);
-        if (Cliente(FNotas.FieldByName("cliente").AsString())) {
-            d.FieldByName("CodMunDescarga").SetAsString(FClientes.FieldByName("codcidade").AsString());
-            d.FieldByName("MunDescarga").SetAsString(FClientes.FieldByName("cidade").AsString());
-            RegistrarMunicipio(FClientes.FieldByName("codcidade").AsInteger(),
-                               FClientes.FieldByName("cidade").AsString());
+        if (Cliente(FNotas.FieldByName(coluna::cliente).AsString())) {
+            d.FieldByName(coluna::CodMunDescarga).SetAsString(FClientes.FieldByName(coluna::codcidade).AsString());
+            d.FieldByName(coluna::MunDescarga).SetAsString(FClientes.FieldByName(coluna::cidade).AsString());
+            RegistrarMunicipio(FClientes.FieldByName(coluna::codcidade).AsInteger(),
+                               FClientes.FieldByName(coluna::cidade).AsString());
         }
-        d.FieldByName(ColunaChave()).SetAsString(FNotas.FieldByName("chavenfe").AsString());
-        d.FieldByName(ColunaValor()).SetAsFloat(FNotas.FieldByName("totalgeral").AsFloat());
+        d.FieldByName(ColunaChave()).SetAsString(FNotas.FieldByName(coluna::chavenfe).AsString());
+        d.FieldByName(ColunaValor()).SetAsFloat(FNotas.FieldByName(coluna::totalgeral).AsFloat());
         FPainelErp = false;
         Focar("tipoTransporte");
     } catch (const std::exception&) {
@@ -211,12 +214,12 @@ void TLancamento::ImportarErp() {
 void TLancamento::ImportarChaveEValor() {
     if (!FNotas.Active() || FNotas.IsEmpty()) return;
     auto& d = Documentos();
-    if (Cliente(FNotas.FieldByName("cliente").AsString())) {
-        d.FieldByName("CodMunDescarga").SetAsString(FClientes.FieldByName("codcidade").AsString());
-        d.FieldByName("MunDescarga").SetAsString(FClientes.FieldByName("cidade").AsString());
+    if (Cliente(FNotas.FieldByName(coluna::cliente).AsString())) {
+        d.FieldByName(coluna::CodMunDescarga).SetAsString(FClientes.FieldByName(coluna::codcidade).AsString());
+        d.FieldByName(coluna::MunDescarga).SetAsString(FClientes.FieldByName(coluna::cidade).AsString());
     }
-    d.FieldByName(ColunaChave()).SetAsString(FNotas.FieldByName("chavenfe").AsString());
-    d.FieldByName(ColunaValor()).SetAsFloat(FNotas.FieldByName("totalgeral").AsFloat());
+    d.FieldByName(ColunaChave()).SetAsString(FNotas.FieldByName(coluna::chavenfe).AsString());
+    d.FieldByName(ColunaValor()).SetAsFloat(FNotas.FieldByName(coluna::totalgeral).AsFloat());
     FPainelErp = false;
     ConferirChave();
     Focar("tipoTransporte");
@@ -227,10 +230,10 @@ void TLancamento::VerificarMunicipios() {
     auto& d = Documentos();
     for (d.First(); !d.IsEmpty() && !d.Eof(); d.Next()) {
         AbrirNotasPelaChave(d.FieldByName(ColunaChave()).AsString());
-        if (FNotas.IsEmpty() || !Cliente(FNotas.FieldByName("cliente").AsString())) continue;
+        if (FNotas.IsEmpty() || !Cliente(FNotas.FieldByName(coluna::cliente).AsString())) continue;
         d.Edit();
-        d.FieldByName("CodMunDescarga").SetAsString(FClientes.FieldByName("codcidade").AsString());
-        d.FieldByName("MunDescarga").SetAsString(FClientes.FieldByName("cidade").AsString());
+        d.FieldByName(coluna::CodMunDescarga).SetAsString(FClientes.FieldByName(coluna::codcidade).AsString());
+        d.FieldByName(coluna::MunDescarga).SetAsString(FClientes.FieldByName(coluna::cidade).AsString());
         d.Post();
     }
 }
@@ -244,8 +247,8 @@ void TLancamento::IncluirNosDescarregamentos() {
         FDM.RecarregarMunicipios();
         while (!municipios.IsEmpty()) municipios.Delete();
         for (int linha = 0; d.Active() && linha < d.RecordCount(); ++linha)
-            RegistrarMunicipio(d.CampoDaLinha(linha, "CodMunDescarga").AsInteger(),
-                               d.CampoDaLinha(linha, "MunDescarga").AsString());
+            RegistrarMunicipio(d.CampoDaLinha(linha, coluna::CodMunDescarga).AsInteger(),
+                               d.CampoDaLinha(linha, coluna::MunDescarga).AsString());
     });
 }
 
@@ -265,8 +268,8 @@ void TLancamento::ImportarCidade() {
                                                          : "A NF-e incluida na MDF-e não está em edição ou inserção");
         return;
     }
-    d.FieldByName("CodMunDescarga").SetAsString(FDM.TabCidades.FieldByName("Codigo").AsString());
-    d.FieldByName("MunDescarga").SetAsString(FDM.TabCidades.FieldByName("Cidade").AsString());
+    d.FieldByName(coluna::CodMunDescarga).SetAsString(FDM.TabCidades.FieldByName(coluna::Codigo).AsString());
+    d.FieldByName(coluna::MunDescarga).SetAsString(FDM.TabCidades.FieldByName(coluna::Cidade).AsString());
 }
 
 }  // namespace lumo::app

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/logica/Dialogos.h"
+#include "store/Colunas.h"
 #include "store/DM1.h"
 
 namespace lumo::app {
@@ -23,8 +24,12 @@ class TLancamento {
     TTipoLancamento Tipo() const { return FTipo; }
     banco::TDataset& Documentos() const;
     // Colunas que mudam com o tipo.
-    const char* ColunaChave() const { return FTipo == TTipoLancamento::CTe ? "ChaveCTE" : "ChaveNFE"; }
-    const char* ColunaValor() const { return FTipo == TTipoLancamento::CTe ? "ValorCTE" : "ValorNFE"; }
+    const char* ColunaChave() const {
+        return FTipo == TTipoLancamento::CTe ? banco::coluna::ChaveCTE : banco::coluna::ChaveNFE;
+    }
+    const char* ColunaValor() const {
+        return FTipo == TTipoLancamento::CTe ? banco::coluna::ValorCTE : banco::coluna::ValorNFE;
+    }
 
     // Ao mostrar o formulário (NF-e: todas as cidades no seletor).
     void AoMostrar();

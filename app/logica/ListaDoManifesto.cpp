@@ -5,8 +5,11 @@
 #include "app/logica/Numeros.h"
 #include "core/Documentos.h"
 #include "core/Excecoes.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 using banco::TEstadoDataset;
 
@@ -74,8 +77,8 @@ bool TListaDoManifesto::Incluir() {
         return false;
     }
     FLinhas.Insert();
-    FLinhas.FieldByName("IDMdfe").SetAsString(FDM.TbMDFE.FieldByName("ID").AsString());
-    if (FPai) FLinhas.FieldByName("IDPag").SetAsString(FPai->FieldByName("ID").AsString());
+    FLinhas.FieldByName(coluna::IDMdfe).SetAsString(FDM.TbMDFE.FieldByName(coluna::ID).AsString());
+    if (FPai) FLinhas.FieldByName(coluna::IDPag).SetAsString(FPai->FieldByName(coluna::ID).AsString());
     FLinhas.Post();
     return true;
 }

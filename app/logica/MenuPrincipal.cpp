@@ -3,21 +3,24 @@
 #include <limits>
 
 #include "core/DataHora.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 void TMenuPrincipal::NovaMDFe(const TDadosEmitente& emitente) {
     auto& tb = FDM.TbMDFE;
     tb.Insert();
-    tb.FieldByName("TipoEmissao").SetAsString("Transp. Carga Propria");
-    tb.FieldByName("Data").SetAsDateTime(FDM.Hoje());
-    tb.FieldByName("Modal").SetAsString("Rodoviario");
-    tb.FieldByName("UFIni").SetAsString(emitente.UF);
-    tb.FieldByName("CodMunCarreg").SetAsString(emitente.CodigoCidade);
-    tb.FieldByName("MunCarreg").SetAsString(emitente.Cidade);
-    tb.FieldByName("VeiculoTracaoCodInt").SetAsString("001");
-    tb.FieldByName("VeiculoTracaoTipoRod").SetAsString("Cavalo Mecanico");
-    tb.FieldByName("VeiculoTracaoTipoCarga").SetAsString("Fechada");
+    tb.FieldByName(coluna::TipoEmissao).SetAsString("Transp. Carga Propria");
+    tb.FieldByName(coluna::Data).SetAsDateTime(FDM.Hoje());
+    tb.FieldByName(coluna::Modal).SetAsString("Rodoviario");
+    tb.FieldByName(coluna::UFIni).SetAsString(emitente.UF);
+    tb.FieldByName(coluna::CodMunCarreg).SetAsString(emitente.CodigoCidade);
+    tb.FieldByName(coluna::MunCarreg).SetAsString(emitente.Cidade);
+    tb.FieldByName(coluna::VeiculoTracaoCodInt).SetAsString("001");
+    tb.FieldByName(coluna::VeiculoTracaoTipoRod).SetAsString("Cavalo Mecanico");
+    tb.FieldByName(coluna::VeiculoTracaoTipoCarga).SetAsString("Fechada");
 }
 
 // Pergunta até vir um número inteiro ou Cancelar: vazio ou texto não viram o contador.

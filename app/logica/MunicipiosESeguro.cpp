@@ -2,9 +2,12 @@
 
 #include "app/logica/EditorMDFe.h"
 #include "app/logica/Numeros.h"
+#include "store/Colunas.h"
 #include "store/Dataset.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 using banco::TEstadoDataset;
 
@@ -16,9 +19,9 @@ void TMunicipiosDescarga::Incluir(const QString& codigo, const QString& nome) {
     const long long numero = InteiroOuErro(codigo);
     auto& m = FDM.TabMunicDesc;
     m.Insert();
-    m.FieldByName("IDMdfe").SetAsInteger(FDM.TbMDFE.FieldByName("ID").AsInteger());
-    m.FieldByName("CodMunDescarga").SetAsInteger(numero);
-    m.FieldByName("MunDescarga").SetAsString(nome.toStdString());
+    m.FieldByName(coluna::IDMdfe).SetAsInteger(FDM.TbMDFE.FieldByName(coluna::ID).AsInteger());
+    m.FieldByName(coluna::CodMunDescarga).SetAsInteger(numero);
+    m.FieldByName(coluna::MunDescarga).SetAsString(nome.toStdString());
     m.Post();
     // A autoridade recusa código que não é de município: o aviso vem já, sem impedir.
     banco::TDataset catalogo(FDM.Conexao(), "select codigo from cidades where codigo = :PAR1");
@@ -32,17 +35,17 @@ void TMunicipiosDescarga::Incluir(const QString& codigo, const QString& nome) {
 std::pair<QString, QString> TMunicipiosDescarga::CidadeEscolhida() const {
     auto& c = FDM.TabCidades;
     if (!c.Active() || c.IsEmpty()) return {};
-    return {QString::fromStdString(c.FieldByName("Codigo").AsString()),
-            QString::fromStdString(c.FieldByName("Cidade").AsString())};
+    return {QString::fromStdString(c.FieldByName(coluna::Codigo).AsString()),
+            QString::fromStdString(c.FieldByName(coluna::Cidade).AsString())};
 }
 
 void TMunicipiosDescarga::ImportarFinal() {
     if (!ManifestoEditavel(FDM, FDialogos)) return;
     auto& tb = FDM.TbMDFE;
     auto& c = FDM.TabCidades;
-    tb.FieldByName("CodMunDescarga").SetAsString(c.FieldByName("Codigo").AsString());
-    tb.FieldByName("MunDescarga").SetAsString(c.FieldByName("Cidade").AsString());
-    tb.FieldByName("UFFim").SetAsString(c.FieldByName("UF").AsString());
+    tb.FieldByName(coluna::CodMunDescarga).SetAsString(c.FieldByName(coluna::Codigo).AsString());
+    tb.FieldByName(coluna::MunDescarga).SetAsString(c.FieldByName(coluna::Cidade).AsString());
+    tb.FieldByName(coluna::UFFim).SetAsString(c.FieldByName(coluna::UF).AsString());
 }
 
 bool TSeguros::EmEdicao() const {
@@ -52,14 +55,14 @@ bool TSeguros::EmEdicao() const {
 
 void TSeguros::Incluir() {
     FDM.TabSeguro.Insert();
-    FDM.TabSeguro.FieldByName("IDMDFE").SetAsInteger(FDM.TbMDFE.FieldByName("ID").AsInteger());
+    FDM.TabSeguro.FieldByName(coluna::IDMDFE).SetAsInteger(FDM.TbMDFE.FieldByName(coluna::ID).AsInteger());
 }
 
 void TSeguros::Salvar() {
     if (!EmEdicao()) return;
     auto& s = FDM.TabSeguro;
-    const std::string id = FDM.TbMDFE.FieldByName("ID").AsString();
-    if (s.FieldByName("IDMDFE").AsString() != id) s.FieldByName("IDMDFE").SetAsString(id);
+    const std::string id = FDM.TbMDFE.FieldByName(coluna::ID).AsString();
+    if (s.FieldByName(coluna::IDMDFE).AsString() != id) s.FieldByName(coluna::IDMDFE).SetAsString(id);
     s.Post();
     FDialogos.Aviso("Gravado com sucesso");
 }

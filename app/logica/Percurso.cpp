@@ -1,6 +1,9 @@
 #include "app/logica/Percurso.h"
+#include "store/Colunas.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 const std::array<TRegiaoDoMapa, 27>& RegioesDoMapa() {
     static const std::array<TRegiaoDoMapa, 27> regioes{{
@@ -31,13 +34,13 @@ std::optional<QString> UFNoPonto(QPoint ponto) {
 void IncluirNoPercurso(banco::TDM1& dm, const QString& uf) {
     auto& tb = dm.TbMDFE;
     tb.Edit();
-    QString atual = QString::fromStdString(tb.FieldByName("UFPer").AsString());
+    QString atual = QString::fromStdString(tb.FieldByName(coluna::UFPer).AsString());
     if (!atual.isEmpty() && !atual.endsWith("\r\n")) atual += "\r\n";  // linha digitada à mão
-    tb.FieldByName("UFPer").SetAsString((atual + uf + "\r\n").toStdString());
+    tb.FieldByName(coluna::UFPer).SetAsString((atual + uf + "\r\n").toStdString());
 }
 
 QStringList UFsDoPercurso(banco::TDM1& dm) {
-    return QString::fromStdString(dm.TbMDFE.FieldByName("UFPer").AsString()).split("\r\n", Qt::SkipEmptyParts);
+    return QString::fromStdString(dm.TbMDFE.FieldByName(coluna::UFPer).AsString()).split("\r\n", Qt::SkipEmptyParts);
 }
 
 TPercurso PercursoGravado(banco::TDM1& dm) {

@@ -10,9 +10,12 @@
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "engine/Manifestos.h"
+#include "store/Colunas.h"
 #include "store/TextoQt.h"
 
 namespace lumo::app {
+
+namespace coluna = banco::coluna;
 
 namespace {
 
@@ -95,7 +98,7 @@ void CamposDoVeiculo(TDataset& tb, const std::string& prefixo, Veiculo& v) {
     v.tara = Inteiro(tb, prefixo + "Tara");
     v.capKG = Inteiro(tb, prefixo + "Capacidade");
     v.capM3 = Inteiro(tb, prefixo + "CapM3");
-    v.UF = Coluna(tb, prefixo + "UF");
+    v.UF = Coluna(tb, prefixo + coluna::UF);
 }
 
 class TPreenchimento {
@@ -133,27 +136,27 @@ void TPreenchimento::Identificacao(const std::string& numero) {
     auto& ide = M.Ide;
     ide.cUF = C.Motor.Configuracoes().WebServices().UFCodigo();
     ide.tpAmb = C.Ajustes.Ambiente();
-    ide.tpEmit = Coluna(Tb, "TipoEmissao") == "Transp. Carga Propria" ? TTpEmitenteMDFe::teTranspCargaPropria
-                                                                      : TTpEmitenteMDFe::teTransportadora;
+    ide.tpEmit = Coluna(Tb, coluna::TipoEmissao) == "Transp. Carga Propria" ? TTpEmitenteMDFe::teTranspCargaPropria
+                                                                            : TTpEmitenteMDFe::teTransportadora;
     ide.modelo = "58";
     ide.serie = 1;
     ide.nMDF = static_cast<int>(InteiroOu(QString::fromStdString(numero), 0));
     // Código numérico sorteado: fixo em 1, o número 1 não passaria (cMDF igual a nMDF) e
     // toda chave seria previsível.
     ide.cMDF = 0;
-    SeHouver(ide.modal, Pelo(kModais, Coluna(Tb, "Modal")));
+    SeHouver(ide.modal, Pelo(kModais, Coluna(Tb, coluna::Modal)));
     // A hora da UF do emitente, seja qual for o fuso da máquina.
     ide.dhEmi = ide.dhIniViagem = C.Motor.Agora();
     ide.tpEmis = TkmrTipoEmissao::teNormal;
     ide.procEmi = TkmrProcessoEmissao::peAplicativoContribuinte;
     ide.verProc = "1.0";
-    ide.UFIni = Coluna(Tb, "UFIni");
+    ide.UFIni = Coluna(Tb, coluna::UFIni);
     if (C.Percurso.Indicar)
         for (const QString& uf : C.Percurso.UFs) ide.infPercurso.New().UFPer = S(uf);
-    ide.UFFim = Coluna(Tb, "UFFim");
+    ide.UFFim = Coluna(Tb, coluna::UFFim);
     auto& carrega = ide.infMunCarrega.New();
-    carrega.cMunCarrega = static_cast<int>(Tb.FieldByName("CodMunCarreg").AsInteger());
-    carrega.xMunCarrega = Coluna(Tb, "MunCarreg");
+    carrega.cMunCarrega = static_cast<int>(Tb.FieldByName(coluna::CodMunCarreg).AsInteger());
+    carrega.xMunCarrega = Coluna(Tb, coluna::MunCarreg);
 }
 
 void TPreenchimento::Seguros() {
@@ -162,11 +165,11 @@ void TPreenchimento::Seguros() {
     for (int i = 0; i < seguros.RecordCount(); ++i) {
         const auto campo = [&](const char* nome) { return seguros.CampoDaLinha(i, nome).AsString(); };
         auto& seg = M.seg.New();
-        seg.respSeg = campo("RespSeguro") == "Emitente" ? TRspSegMDFe::rsEmitente : TRspSegMDFe::rsTomadorServico;
-        seg.xSeg = campo("NomeSeguro");
-        seg.nApol = campo("SegApolice");
-        seg.aver.New().nAver = campo("Aver");
-        seg.CNPJ = LimparMascara(campo("SegCNPJ"));
+        seg.respSeg = campo(coluna::RespSeguro) == "Emitente" ? TRspSegMDFe::rsEmitente : TRspSegMDFe::rsTomadorServico;
+        seg.xSeg = campo(coluna::NomeSeguro);
+        seg.nApol = campo(coluna::SegApolice);
+        seg.aver.New().nAver = campo(coluna::Aver);
+        seg.CNPJ = LimparMascara(campo(coluna::SegCNPJ));
     }
 }
 
@@ -192,27 +195,27 @@ void TPreenchimento::Emitente() {
 
 void TPreenchimento::Rodoviario() {
     auto& rodo = M.rodo;
-    rodo.RNTRC = Coluna(Tb, "RNTRC");
+    rodo.RNTRC = Coluna(Tb, coluna::RNTRC);
     // No leiaute 3.00 RNTRC, CIOT, pagamentos e vale-pedágio ficam em infANTT.
     const bool leiaute300 = C.Motor.Configuracoes().Geral().VersaoDF == TVersaoMDFe::ve300;
     if (leiaute300)
         rodo.infANTT.RNTRC = rodo.RNTRC;
     else
-        rodo.CIOT = Coluna(Tb, "CIOT");
+        rodo.CIOT = Coluna(Tb, coluna::CIOT);
     PreencherGruposDoRodoviario(C.DM, M, leiaute300);
     auto& t = rodo.veicTracao;
     CamposDoVeiculo(Tb, "VeiculoTracao", t);
     SeHouver(t.tpRod, Pelo(kRodados, S(C.TipoRodado)));
-    SeHouver(t.tpCar, Pelo(kCarrocerias, Coluna(Tb, "VeiculoTracaoTipoCarga")));
+    SeHouver(t.tpCar, Pelo(kCarrocerias, Coluna(Tb, coluna::VeiculoTracaoTipoCarga)));
     auto& condutor = t.condutor.New();
-    condutor.xNome = Coluna(Tb, "CondutorNome");
-    condutor.CPF = SemMascaraDe(Tb, "CondutorCPF");
+    condutor.xNome = Coluna(Tb, coluna::CondutorNome);
+    condutor.CPF = SemMascaraDe(Tb, coluna::CondutorCPF);
 
-    if (!Coluna(Tb, "VeiculoReboquePlaca").empty()) {
+    if (!Coluna(Tb, coluna::VeiculoReboquePlaca).empty()) {
         auto& r = rodo.veicReboque.New();
         CamposDoVeiculo(Tb, "VeiculoReboque", r);
-        r.tpCar =
-            Pelo(kCarrocerias, Coluna(Tb, "VeiculoReboqueTipoCarga")).value_or(TzrtTipoCarroceria::tcNaoAplicavel);
+        r.tpCar = Pelo(kCarrocerias, Coluna(Tb, coluna::VeiculoReboqueTipoCarga))
+                      .value_or(TzrtTipoCarroceria::tcNaoAplicavel);
     }
 }
 
@@ -220,28 +223,29 @@ template <class Item>
 void TPreenchimento::Documento(TDataset& linhas, Item& item, std::string Item::*chave, const char* colunaChave,
                                const char* colunaValor) {
     item.*chave = Coluna(linhas, colunaChave);
-    (std::string(colunaValor) == "ValorCTE" ? FValorCTe : FValorNFe) += linhas.FieldByName(colunaValor).AsFloat();
-    if (!Coluna(linhas, "ChSegCodBarras").empty())
+    (std::string_view(colunaValor) == coluna::ValorCTE ? FValorCTe : FValorNFe) +=
+        linhas.FieldByName(colunaValor).AsFloat();
+    if (!Coluna(linhas, coluna::ChSegCodBarras).empty())
         item.SegCodBarra = S(Perguntar("Código de barras", "Digite o segundo código de barras"));
-    const std::string lacre = Coluna(linhas, "NumLacre");
+    const std::string lacre = Coluna(linhas, coluna::NumLacre);
     auto& transp = item.infUnidTransp.New();
     transp.tpUnidTransp =
-        Pelo(kUnidadesTransporte, Coluna(linhas, "TipoUnTransporte")).value_or(TkmrUnidTransp::utOutros);
+        Pelo(kUnidadesTransporte, Coluna(linhas, coluna::TipoUnTransporte)).value_or(TkmrUnidTransp::utOutros);
     if (const std::string placa = Placa(linhas); !placa.empty()) transp.idUnidTransp = placa;
     if (!lacre.empty()) transp.lacUnidTransp.New().nLacre = lacre;
     transp.qtdRat = 1.0;
     auto& carga = transp.infUnidCarga.New();
-    SeHouver(carga.tpUnidCarga, Pelo(kUnidadesCarga, Coluna(linhas, "TipoUnCarga")));
-    if (const std::string id = Coluna(linhas, "IdUnCarga"); !id.empty()) carga.idUnidCarga = id;
+    SeHouver(carga.tpUnidCarga, Pelo(kUnidadesCarga, Coluna(linhas, coluna::TipoUnCarga)));
+    if (const std::string id = Coluna(linhas, coluna::IdUnCarga); !id.empty()) carga.idUnidCarga = id;
     if (!lacre.empty()) carga.lacUnidCarga.New().nLacre = lacre;
     carga.qtdRat = 1.0;
 }
 
 std::string TPreenchimento::Placa(TDataset& linhas) {
-    if (std::string placa = SemMascaraDe(linhas, "PlacaUnTransporte"); !placa.empty()) return placa;
-    const std::string tipo = Coluna(linhas, "TipoUnTransporte");
-    if (tipo == "Rodo. Reboque") return SemMascaraDe(Tb, "VeiculoReboquePlaca");
-    if (tipo == "Rodo. Tracao") return SemMascaraDe(Tb, "VeiculoTracaoPlaca");
+    if (std::string placa = SemMascaraDe(linhas, coluna::PlacaUnTransporte); !placa.empty()) return placa;
+    const std::string tipo = Coluna(linhas, coluna::TipoUnTransporte);
+    if (tipo == "Rodo. Reboque") return SemMascaraDe(Tb, coluna::VeiculoReboquePlaca);
+    if (tipo == "Rodo. Tracao") return SemMascaraDe(Tb, coluna::VeiculoTracaoPlaca);
     return {};
 }
 
@@ -252,17 +256,17 @@ void TPreenchimento::DocumentosDoMunicipio(TinfMunDescargaCollectionItem& munici
         auto filhos =
             std::make_unique<TDataset>(C.DM.Conexao(), std::string("select * from ") + tabela +
                                                            " where idmdfe = :PAR1 and CodMunDescarga = :PAR2");
-        filhos->SetParametro(1, QVariant(Tb.FieldByName("ID").AsInteger()));
+        filhos->SetParametro(1, QVariant(Tb.FieldByName(coluna::ID).AsInteger()));
         filhos->SetParametro(2, codigo.empty() ? QVariant() : QVariant(InteiroOu(QString::fromStdString(codigo), 0)));
         filhos->Open();
         return filhos;
     };
     const auto ctes = doMunicipio("tabmdfecte");
     for (ctes->First(); !ctes->Eof(); ctes->Next())
-        Documento(*ctes, municipio.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE", "ValorCTE");
+        Documento(*ctes, municipio.infCTe.New(), &TinfCTeCollectionItem::chCTe, coluna::ChaveCTE, coluna::ValorCTE);
     const auto nfes = doMunicipio("tabmdfenfe");
     for (nfes->First(); !nfes->Eof(); nfes->Next())
-        Documento(*nfes, municipio.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE", "ValorNFE");
+        Documento(*nfes, municipio.infNFe.New(), &TinfNFeCollectionItem::chNFe, coluna::ChaveNFE, coluna::ValorNFE);
 }
 
 void TPreenchimento::Documentos() {
@@ -271,9 +275,9 @@ void TPreenchimento::Documentos() {
     if (municipios.Active() && municipios.RecordCount() >= 2) {
         for (int i = 0; i < municipios.RecordCount(); ++i) {
             auto& item = lista.New();
-            const std::string codigo = municipios.CampoDaLinha(i, "CodMunDescarga").AsString();
+            const std::string codigo = municipios.CampoDaLinha(i, coluna::CodMunDescarga).AsString();
             item.cMunDescarga = static_cast<int>(InteiroOu(QString::fromStdString(codigo), 0));
-            item.xMunDescarga = municipios.CampoDaLinha(i, "MunDescarga").AsString();
+            item.xMunDescarga = municipios.CampoDaLinha(i, coluna::MunDescarga).AsString();
             DocumentosDoMunicipio(item, codigo);
         }
         return;
@@ -285,12 +289,14 @@ void TPreenchimento::Documentos() {
         const bool cte = filhos == &C.DM.TbMDFECTE;
         for (filhos->First(); !filhos->IsEmpty() && !filhos->Eof(); filhos->Next()) {
             TDataset& origem = cte ? *filhos : Tb;
-            item.cMunDescarga = static_cast<int>(origem.FieldByName("CodMunDescarga").AsInteger());
-            item.xMunDescarga = Coluna(origem, "MunDescarga");
+            item.cMunDescarga = static_cast<int>(origem.FieldByName(coluna::CodMunDescarga).AsInteger());
+            item.xMunDescarga = Coluna(origem, coluna::MunDescarga);
             if (cte)
-                Documento(*filhos, item.infCTe.New(), &TinfCTeCollectionItem::chCTe, "ChaveCTE", "ValorCTE");
+                Documento(*filhos, item.infCTe.New(), &TinfCTeCollectionItem::chCTe, coluna::ChaveCTE,
+                          coluna::ValorCTE);
             else
-                Documento(*filhos, item.infNFe.New(), &TinfNFeCollectionItem::chNFe, "ChaveNFE", "ValorNFE");
+                Documento(*filhos, item.infNFe.New(), &TinfNFeCollectionItem::chNFe, coluna::ChaveNFE,
+                          coluna::ValorNFE);
         }
     }
 }
@@ -308,10 +314,10 @@ void TPreenchimento::Totais() {
     M.tot.qCTe = transportadora ? ctes : 0;
     M.tot.qNFe = transportadora ? 0 : nfes;
     M.tot.vCarga = std::round((transportadora ? FValorCTe : FValorNFe) * 100) / 100;
-    SeHouver(M.tot.cUnid, Pelo(kUnidadesMedida, Coluna(Tb, "UnidadeMedidaCarga")));
-    M.tot.qCarga = Tb.FieldByName("PesoTotalCarga").AsFloat();
-    M.infAdic.infCpl = Coluna(Tb, "Observacoes");
-    M.infAdic.infAdFisco = Coluna(Tb, "InformacoesFisco");
+    SeHouver(M.tot.cUnid, Pelo(kUnidadesMedida, Coluna(Tb, coluna::UnidadeMedidaCarga)));
+    M.tot.qCarga = Tb.FieldByName(coluna::PesoTotalCarga).AsFloat();
+    M.infAdic.infCpl = Coluna(Tb, coluna::Observacoes);
+    M.infAdic.infAdFisco = Coluna(Tb, coluna::InformacoesFisco);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace lumo::app {
 
+namespace coluna = banco::coluna;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,14 +21,14 @@ namespace fs = std::filesystem;
 void TReimpressao::Carregar() {
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
-    const std::string local = FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString();
+    const std::string local = FDM.TbMDFE.FieldByName(coluna::LocalXML).AsString();
     if (!local.empty() && fs::exists(local)) {
         motor.Manifestos().LoadFromFile(local);
         return;
     }
     motor.Manifestos().LoadFromFile(FDM.RestaurarXmlLocal());
     // O de contingência ainda não está na autoridade: o guardado é tudo o que há.
-    if (FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString() != kEmContingencia) motor.Consultar();
+    if (FDM.TbMDFE.FieldByName(coluna::Status).AsString() != kEmContingencia) motor.Consultar();
 }
 
 // O DAMDFE de um manifesto cancelado ou encerrado sai com a marca da situação, e com os
@@ -34,7 +36,7 @@ void TReimpressao::Carregar() {
 // fora, e o usuário sabe qual.
 void TReimpressao::Marcar(const std::function<void()>& imprimir) {
     auto& damdfe = FComponentes.DAMDFE();
-    const std::string situacao = FDM.TbMDFE.FieldByName(banco::coluna::Status).AsString();
+    const std::string situacao = FDM.TbMDFE.FieldByName(coluna::Status).AsString();
     auto& motor = FComponentes.LumoMDFe();
     TCondutoresIncluidos incluidos =
         LerCondutoresIncluidos(motor.SSL(), motor.Manifestos().Items(0).NumID(),
@@ -87,7 +89,7 @@ void TReimpressao::EnviarPorEmail(const TSegurancaEmail& seguranca) {
         mail.Body = email.Mensagem;
         const auto& item = motor.Manifestos().Items(0);
         mail.Attachments = {
-            item.NomeArq().empty() ? FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString() : item.NomeArq(),
+            item.NomeArq().empty() ? FDM.TbMDFE.FieldByName(coluna::LocalXML).AsString() : item.NomeArq(),
             (pasta / (item.NumID() + "-mdfe.pdf")).string()};
         if (mail.Send()) FDialogos.Informacao("E-mail enviado para " + destino->trimmed() + " com o XML e o DAMDFE.");
     });
@@ -105,7 +107,7 @@ void TReimpressao::ConsultarMDFE() {
                     .arg(consulta.cStat())
                     .arg(QString::fromStdString(consulta.XMotivo()), QString::fromStdString(consulta.Protocolo())));
             FFluxos.Respostas.MemoResp = FFluxos.Respostas.memoRespWS = QString::fromStdString(consulta.RetWS());
-            motor.Manifestos().GravarXML(FDM.TbMDFE.FieldByName(banco::coluna::LocalXML).AsString());
+            motor.Manifestos().GravarXML(FDM.TbMDFE.FieldByName(coluna::LocalXML).AsString());
         } catch (const std::exception& e) {
             FDialogos.Erro(QString("Não foi possível consultar a MDF-E: ") + e.what());
         }
