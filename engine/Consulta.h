@@ -34,6 +34,7 @@ class TMDFeConsulta : public TMDFeWebService {
     int cUF() const { return FRetorno.cUF; }
     const std::string& RetMDFeDFe() const { return FRetMDFeDFe; }
     const TProcMDFe& protMDFe() const { return FRetorno.protMDFe; }
+    const std::string& XMLprotMDFe() const { return FRetorno.XMLprotMDFe; }
     const TRetEventoMDFeCollection& procEventoMDFe() const { return FRetorno.procEventoMDFe; }
     const TProcInfraSA& procInfraSA() const { return FRetorno.procInfraSA; }
     bool Cancelado() const { return FCancelado; }

@@ -156,6 +156,8 @@ bool TMDFeEnvEvento::TratarResposta() {
             if (retorno.chMDFe != evento.InfEvento.chMDFe) continue;
             TRetInfEvento& registro = evento.RetInfEvento;
             registro.tpAmb = retorno.tpAmb;
+            registro.verAplic = retorno.verAplic;
+            registro.chMDFe = retorno.chMDFe;
             registro.nProt = retorno.nProt;
             registro.dhRegEvento = retorno.dhRegEvento;
             registro.cStat = retorno.cStat;

@@ -22,6 +22,7 @@
 #include "engine/RetRecepcao.h"
 #include "engine/StatusServico.h"
 #include "engine/detalhe/ModalMDFe.h"
+#include "engine/detalhe/Resultados.h"
 
 namespace lumo {
 
@@ -83,7 +84,19 @@ void TLumoMDFe::SetRelogio(const TRelogio& relogio) {
     if (FDAMDFE) FDAMDFE->SetRelogio(relogio);
 }
 
-bool TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool sincrono) {
+template <class TVerbo, class TResposta>
+auto TLumoMDFe::Anotado(TVerbo verbo, TResposta resposta) -> decltype(verbo()) {
+    try {
+        auto resultado = verbo();
+        FUltimaResposta = resultado.Resposta;
+        return resultado;
+    } catch (...) {
+        FUltimaResposta = resposta();
+        throw;
+    }
+}
+
+TResultadoEnvio TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool sincrono) {
     FWebServices->Enviar->Clear();
     FWebServices->Retorno->Clear();
     if (FManifestos->Count() == 0) GerarException("ERRO: Nenhum MDF-e adicionado ao Lote");
@@ -92,14 +105,47 @@ bool TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool sincrono) {
                        std::to_string(FManifestos->Count()));
     FManifestos->Assinar();
     FManifestos->Validar();
-    const bool resultado = FWebServices->Envia(lote, sincrono);
-    if (FDAMDFE && imprimir)
-        for (int i = 0; i < FManifestos->Count(); ++i)
-            if (FManifestos->Items(i).Confirmado()) FManifestos->Items(i).Imprimir();
-    return resultado;
+    const TMDFeRecepcao& envio = *FWebServices->Enviar;
+    const TMDFeRetRecepcao& retorno = *FWebServices->Retorno;
+    // Quem respondeu por último: a consulta do recibo, quando o lote chegou a ela.
+    const auto resposta = [&] { return retorno.RetWS().empty() ? RespostaDe(envio) : RespostaDe(retorno); };
+    return Anotado(
+        [&] {
+            FWebServices->Envia(lote, sincrono);
+            if (FDAMDFE && imprimir)
+                for (int i = 0; i < FManifestos->Count(); ++i)
+                    if (FManifestos->Items(i).Confirmado()) FManifestos->Items(i).Imprimir();
+            const bool peloRecibo = !retorno.RetWS().empty();
+            return TResultadoEnvio{resposta(), envio.Recibo(), peloRecibo ? retorno.Msg() : envio.Msg(),
+                                   ProtocoloDe(FManifestos->Items(0).MDFe().procMDFe)};
+        },
+        resposta);
 }
 
-bool TLumoMDFe::EnviarEvento(std::int64_t idLote) {
+TResultadoEnvio TLumoMDFe::ConsultarRecibo(const std::string& recibo) {
+    TMDFeRecibo& servico = *FWebServices->Recibo;
+    servico.Recibo = recibo;
+    return Anotado(
+        [&] {
+            servico.Executar();
+            const auto& protocolos = servico.MDFeRetorno().ProtDFe;
+            return TResultadoEnvio{RespostaDe(servico), recibo, servico.xMsg(),
+                                   protocolos.Count() > 0 ? ProtocoloDe(protocolos.Items(0)) : TProtocolo{}};
+        },
+        [&] { return RespostaDe(servico); });
+}
+
+TResultadoStatus TLumoMDFe::StatusServico() {
+    TMDFeStatusServico& s = *FWebServices->StatusServico;
+    return Anotado(
+        [&] {
+            s.Executar();
+            return TResultadoStatus{RespostaDe(s), s.dhRecbto(), s.dhRetorno(), s.TMed(), s.xObs()};
+        },
+        [&] { return RespostaDe(s); });
+}
+
+TResultadoEvento TLumoMDFe::EnviarEvento(std::int64_t idLote) {
     auto& eventos = FEventoMDFe->Evento;
     if (eventos.Count() == 0) GerarException("ERRO: Nenhum Evento adicionado ao Lote");
     if (eventos.Count() > 1)
@@ -107,14 +153,17 @@ bool TLumoMDFe::EnviarEvento(std::int64_t idLote) {
                        std::to_string(eventos.Count()));
     TMDFeEnvEvento& servico = *FWebServices->EnvEvento;
     servico.idLote = idLote;
-    if (eventos.Count() == 0) return false;
     TInfEvento& evento = eventos.Items(0).InfEvento;
     if (evento.nSeqEvento == 0) evento.nSeqEvento = 1;
     evento.tpAmb = Configuracoes().WebServices().Ambiente;
     if (FManifestos->Count() > 0) CompletarEvento(evento);
-    const bool resultado = servico.Executar();
-    if (!resultado) GerarException(servico.Msg());
-    return resultado;
+    return Anotado(
+        [&] {
+            if (!servico.Executar()) GerarException(servico.Msg());
+            const TRetInfEvento& registro = eventos.Items(0).RetInfEvento;
+            return TResultadoEvento{RespostaDe(servico), ProtocoloDe(registro), registro.NomeArquivo};
+        },
+        [&] { return RespostaDe(servico); });
 }
 
 TDataHora TLumoMDFe::Agora() const {
@@ -165,63 +214,75 @@ void TLumoMDFe::CompletarEvento(TInfEvento& evento) {
     evento.detEvento.nProt = consulta.Protocolo();
 }
 
-bool TLumoMDFe::Cancelamento(const std::string& justificativa, std::int64_t lote) {
+TResultadoEvento TLumoMDFe::Cancelamento(const std::string& justificativa, std::int64_t lote) {
     if (FManifestos->Count() == 0) GerarException("ERRO: Nenhum MDF-e Informado!");
-    TMDFeConsulta& consulta = *FWebServices->Consulta;
+    TResultadoEvento resultado;
     for (int i = 0; i < FManifestos->Count(); ++i) {
-        consulta.SetMDFeChave(FManifestos->Items(i).NumID());
-        if (!consulta.Executar()) throw std::runtime_error(consulta.Msg());
+        ConsultarChave(FManifestos->Items(i).NumID(), true);
         FEventoMDFe->Evento.Clear();
         TInfEvento& evento = FEventoMDFe->Evento.New().InfEvento;
-        const std::string& chave = consulta.MDFeChave();
+        const std::string& chave = FWebServices->Consulta->MDFeChave();
         evento.CNPJCPF = FManifestos->Items(i).MDFe().emit.CNPJCPF;
         evento.cOrgao = ExtrairUFChaveAcesso(chave);
         evento.dhEvento = Agora();
         evento.tpEvento = TkmrTpEvento::teCancelamento;
         evento.chMDFe = chave;
-        evento.detEvento.nProt = consulta.Protocolo();
+        evento.detEvento.nProt = FWebServices->Consulta->Protocolo();
         evento.detEvento.xJust = justificativa;
         try {
-            EnviarEvento(lote);
+            resultado = EnviarEvento(lote);
         } catch (const std::exception&) {
             throw std::runtime_error(FWebServices->EnvEvento->EventoRetorno().xMotivo);
         }
     }
-    return true;
+    return resultado;
 }
 
-bool TLumoMDFe::Consultar(const std::string& chave, bool extrairEventos) {
-    if (FManifestos->Count() == 0 && chave.empty()) GerarException("ERRO: Nenhum MDF-e ou Chave Informada!");
+TResultadoConsulta TLumoMDFe::ConsultarChave(const std::string& chave, bool exigirSituacao) {
     TMDFeConsulta& consulta = *FWebServices->Consulta;
-    consulta.ExtrairEventos = extrairEventos;
+    consulta.SetMDFeChave(chave);
+    return Anotado(
+        [&] {
+            if (!consulta.Executar() && exigirSituacao) throw std::runtime_error(consulta.Msg());
+            TProtocolo protocolo = ProtocoloDe(consulta.protMDFe());
+            protocolo.XML = consulta.XMLprotMDFe();
+            return TResultadoConsulta{RespostaDe(consulta), protocolo, consulta.Cancelado(), consulta.Encerrado()};
+        },
+        [&] { return RespostaDe(consulta); });
+}
+
+TResultadoConsulta TLumoMDFe::Consultar(const std::string& chave, bool extrairEventos) {
+    if (FManifestos->Count() == 0 && chave.empty()) GerarException("ERRO: Nenhum MDF-e ou Chave Informada!");
+    FWebServices->Consulta->ExtrairEventos = extrairEventos;
     if (!chave.empty()) {
         FManifestos->Clear();
-        consulta.SetMDFeChave(chave);
-        consulta.Executar();
-        return true;
+        return ConsultarChave(chave);
     }
-    for (int i = 0; i < FManifestos->Count(); ++i) {
-        consulta.SetMDFeChave(FManifestos->Items(i).NumID());
-        consulta.Executar();
-    }
-    return true;
+    TResultadoConsulta resultado;
+    for (int i = 0; i < FManifestos->Count(); ++i) resultado = ConsultarChave(FManifestos->Items(i).NumID());
+    return resultado;
 }
 
 int TLumoMDFe::UltimaSequenciaRegistrada(const std::string& chave, TkmrTpEvento tipo) {
-    TMDFeConsulta& consulta = *FWebServices->Consulta;
-    consulta.SetMDFeChave(chave);
-    consulta.Executar();
+    ConsultarChave(chave);
     int maior = 0;
-    for (const auto& evento : consulta.procEventoMDFe()) {
+    for (const auto& evento : FWebServices->Consulta->procEventoMDFe()) {
         const auto& inf = evento.RetEventoMDFe.InfEvento;
         if (inf.tpEvento == tipo) maior = std::max(maior, inf.nSeqEvento);
     }
     return maior;
 }
 
-bool TLumoMDFe::ConsultarMDFeNaoEnc(const std::string& CNPJCPF) {
-    if (!FWebServices->ConsultaMDFeNaoEnc(CNPJCPF)) GerarException(FWebServices->ConsMDFeNaoEnc->Msg());
-    return true;
+TResultadoNaoEncerrados TLumoMDFe::ConsultarMDFeNaoEnc(const std::string& CNPJCPF) {
+    const TMDFeConsultaMDFeNaoEnc& servico = *FWebServices->ConsMDFeNaoEnc;
+    return Anotado(
+        [&] {
+            if (!FWebServices->ConsultaMDFeNaoEnc(CNPJCPF)) GerarException(servico.Msg());
+            TResultadoNaoEncerrados resultado{RespostaDe(servico), {}};
+            for (const auto& item : servico.InfMDFe()) resultado.Manifestos.push_back({item.chMDFe, item.nProt});
+            return resultado;
+        },
+        [&] { return RespostaDe(servico); });
 }
 
 bool TLumoMDFe::cStatConfirmado(int cStat) {

@@ -12,6 +12,7 @@
 
 #include "document/TiposMDFe.h"
 #include "engine/LumoDFe.h"
+#include "engine/Resultados.h"
 
 namespace lumo {
 
@@ -81,11 +82,18 @@ class TLumoMDFe : public TLumoDFe {
                              double versao = 0);
     std::string GetURLConsulta(int cUF, TkmrTipoAmbiente ambiente, double versao = 0);
 
-    // Assina, valida, envia e, com Imprimir e relatório ligado, imprime os confirmados.
-    bool Enviar(const std::string& lote, bool imprimir = false, bool sincrono = false);
-    bool Enviar(std::int64_t lote, bool imprimir = false, bool sincrono = false) {
+    // Assina, valida, envia e, com Imprimir e relatório ligado, imprime os confirmados. O
+    // protocolo é o que o manifesto recebeu (vazio sem autorização).
+    TResultadoEnvio Enviar(const std::string& lote, bool imprimir = false, bool sincrono = false);
+    TResultadoEnvio Enviar(std::int64_t lote, bool imprimir = false, bool sincrono = false) {
         return Enviar(std::to_string(lote), imprimir, sincrono);
     }
+    // A resposta de um recibo de lote, sem mexer nos manifestos em mãos.
+    TResultadoEnvio ConsultarRecibo(const std::string& recibo);
+    TResultadoStatus StatusServico();
+    // A resposta do último serviço que um verbo chamou, também quando ele falhou: o que a
+    // autoridade disse fica à vista de quem mostra o erro.
+    const TRespostaDaAutoridade& UltimaResposta() const { return FUltimaResposta; }
     // A hora de agora como os documentos a escrevem: na UF configurada, no fuso escolhido.
     TDataHora Agora() const;
     // O único evento da lista (esvaziada antes): tipo, chave, protocolo e a hora de agora.
@@ -94,15 +102,15 @@ class TLumoMDFe : public TLumoDFe {
     // O encerramento da viagem no município (código IBGE) da UF, com a data de hoje do relógio
     // do motor: o mesmo evento saia da tela, do console ou da linha de comando.
     TInfEvento& NovoEncerramento(const std::string& chMDFe, const std::string& nProt, int cUF, int cMun);
-    // Completa o evento em EventoMDFe com o manifesto em mãos e o envia.
-    bool EnviarEvento(std::int64_t idLote);
-    // Um cancelamento para cada manifesto em mãos, com o protocolo da consulta.
-    bool Cancelamento(const std::string& justificativa, std::int64_t lote = 0);
+    // Completa o evento em EventoMDFe com o manifesto em mãos e o envia; uma recusa lança.
+    TResultadoEvento EnviarEvento(std::int64_t idLote);
+    // Um cancelamento para cada manifesto em mãos, com o protocolo da consulta; o do último.
+    TResultadoEvento Cancelamento(const std::string& justificativa, std::int64_t lote = 0);
     // Situação pela chave (a lista de manifestos é esvaziada) ou, sem chave, de cada
-    // manifesto em mãos, que recebe o protocolo. Sempre verdadeiro; falhas lançam.
-    bool Consultar(const std::string& chave = "", bool extrairEventos = false);
+    // manifesto em mãos, que recebe o protocolo; a do último. Falhas lançam.
+    TResultadoConsulta Consultar(const std::string& chave = "", bool extrairEventos = false);
     // Falha da consulta passa por GerarException com a mensagem do serviço.
-    bool ConsultarMDFeNaoEnc(const std::string& CNPJCPF);
+    TResultadoNaoEncerrados ConsultarMDFeNaoEnc(const std::string& CNPJCPF);
     // A maior sequência do tipo que a autoridade registrou para a chave (0 quando nenhuma),
     // pela consulta da situação; a lista de manifestos não muda.
     int UltimaSequenciaRegistrada(const std::string& chave, TkmrTpEvento tipo);
@@ -145,13 +153,20 @@ class TLumoMDFe : public TLumoDFe {
     std::function<void(const TManifesto&)> OnProtocoloRecebido;
 
   private:
+    // Corre o verbo e guarda a resposta de quem respondeu, também quando ele lança.
+    template <class TVerbo, class TResposta>
+    auto Anotado(TVerbo verbo, TResposta resposta) -> decltype(verbo());
     void CompletarEvento(TInfEvento& evento);
+    // A situação de uma chave; com `exigirSituacao`, uma resposta sem ela lança com a
+    // mensagem do serviço.
+    TResultadoConsulta ConsultarChave(const std::string& chave, bool exigirSituacao = false);
 
     TStatusLumoMDFe FStatus = TStatusLumoMDFe::stMDFeIdle;
     TLumoMDFeDAMDFeClass* FDAMDFE = nullptr;
     std::unique_ptr<TManifestos> FManifestos;
     std::unique_ptr<TEventoMDFe> FEventoMDFe;
     std::unique_ptr<TWebServices> FWebServices;
+    TRespostaDaAutoridade FUltimaResposta;
 };
 
 }  // namespace lumo

@@ -23,11 +23,11 @@ std::string RecusaDoProtocolo(const std::string& chaveDoManifesto, const std::st
     return {};
 }
 
-void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo) {
+void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocolo& protocolo) {
     const std::string& digest = item.MDFe().signature.DigestValue;
     if (TLumoMDFe::cStatConfirmado(protocolo.cStat)) {
         const std::string recusa =
-            RecusaDoProtocolo(item.NumID(), digest, protocolo.chMDFe, protocolo.nProt, protocolo.digVal);
+            RecusaDoProtocolo(item.NumID(), digest, protocolo.Chave, protocolo.nProt, protocolo.digVal);
         if (!recusa.empty()) throw EDocumentoRecusado(recusa);
     } else if (motor.Configuracoes().Geral().ValidarDigest && !protocolo.digVal.empty() && protocolo.digVal != digest) {
         throw ELumoMDFeException("DigestValue do documento " + item.NumID() + " não confere.");
@@ -36,7 +36,7 @@ void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebid
     if (motor.OnProtocoloRecebido) motor.OnProtocoloRecebido(item);
 }
 
-bool SemNumeroDeProtocolo(const TProtocoloRecebido& protocolo) {
+bool SemNumeroDeProtocolo(const TProtocolo& protocolo) {
     return TLumoMDFe::cStatProcessado(protocolo.cStat) && Aparar(protocolo.nProt).empty();
 }
 
@@ -60,10 +60,10 @@ std::string MontarProcessado(const std::string& xmlManifesto, const std::string&
     return processado.Gerador.ArquivoFormatoXML;
 }
 
-void PreencherProtocolo(TProcMDFe& p, const TProtocoloRecebido& protocolo) {
+void PreencherProtocolo(TProcMDFe& p, const TProtocolo& protocolo) {
     p.tpAmb = protocolo.tpAmb;
     p.verAplic = protocolo.verAplic;
-    p.chMDFe = protocolo.chMDFe;
+    p.chMDFe = protocolo.Chave;
     p.dhRecbto = protocolo.dhRecbto;
     p.nProt = protocolo.nProt;
     p.digVal = protocolo.digVal;
@@ -71,8 +71,7 @@ void PreencherProtocolo(TProcMDFe& p, const TProtocoloRecebido& protocolo) {
     p.xMotivo = protocolo.xMotivo;
 }
 
-void GerarProcessado(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo,
-                     const std::string& versao) {
+void GerarProcessado(TLumoMDFe& motor, TManifesto& item, const TProtocolo& protocolo, const std::string& versao) {
     item.SetXMLOriginal(MontarProcessado(item.XMLAssinado(), protocolo.XML, versao));
     const auto& arquivos = motor.Configuracoes().Arquivos();
     if (arquivos.Salvar && (item.Processado() || !arquivos.SalvarApenasMDFeProcessados)) item.GravarProcessado();

@@ -143,8 +143,8 @@ bool TMDFeRecepcao::TratarSincrono() {
     FArqResp = FRecibo.empty() ? "pro-lot" : "pro-rec";
     if (retorno.cStat != 100 || !TLumoMDFe::cStatProcessado(prot.cStat)) return false;
 
-    const TProtocoloRecebido recebido{retorno.tpAmb, retorno.verAplic, prot.chMDFe,  prot.dhRecbto,      prot.nProt,
-                                      prot.digVal,   prot.cStat,       prot.xMotivo, retorno.XMLprotMDFe};
+    const TProtocolo recebido{retorno.tpAmb, retorno.verAplic, prot.chMDFe,  prot.dhRecbto,      prot.nProt,
+                              prot.digVal,   prot.cStat,       prot.xMotivo, retorno.XMLprotMDFe};
     TManifesto* item = nullptr;
     TManifestos& manifestos = Motor().Manifestos();
     for (int i = 0; i < manifestos.Count() && !item; ++i)

@@ -10,6 +10,7 @@
 #include "document/UF.h"
 #include "engine/Manifestos.h"
 #include "engine/detalhe/Protocolo.h"
+#include "engine/detalhe/Resultados.h"
 
 namespace lumo {
 
@@ -131,8 +132,7 @@ bool TMDFeRetRecepcao::TratarProtocolos() {
         const TProtDFeCollectionItem& p = protocolos.Items(i);
         TManifesto* item = ManifestoDaChave(manifestos, p.chDFe);
         if (!item) continue;
-        const TProtocoloRecebido recebido{p.tpAmb,  p.verAplic, p.chDFe,   p.dhRecbto,  p.nProt,
-                                          p.digVal, p.cStat,    p.xMotivo, p.XMLprotDFe};
+        const TProtocolo recebido = ProtocoloDe(p);
         if (SemNumeroDeProtocolo(recebido)) {
             ProtocoloPelaSituacao(Motor(), *item);
             continue;

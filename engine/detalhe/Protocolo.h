@@ -5,23 +5,12 @@
 
 #include <string>
 
-#include "core/DataHora.h"
-#include "document/TiposDFe.h"
+#include "engine/Resultados.h"
 
 namespace lumo {
 
 class TManifesto;
 class TLumoMDFe;
-
-struct TProtocoloRecebido {
-    TkmrTipoAmbiente tpAmb{};
-    std::string verAplic, chMDFe;
-    TDataHora dhRecbto;
-    std::string nProt, digVal;
-    int cStat = 0;
-    std::string xMotivo;
-    std::string XML;  // o protMDFe como veio
-};
 
 struct TProcMDFe;
 
@@ -32,13 +21,13 @@ std::string RecusaDoProtocolo(const std::string& chaveDoManifesto, const std::st
                               const std::string& chMDFe, const std::string& nProt, const std::string& digVal);
 
 // Os campos do protocolo no procMDFe do modelo.
-void PreencherProtocolo(TProcMDFe& destino, const TProtocoloRecebido& protocolo);
+void PreencherProtocolo(TProcMDFe& destino, const TProtocolo& protocolo);
 // Confere o protocolo (uma autorização que não é do manifesto lança EDocumentoRecusado; de outro
 // código, o resumo com ValidarDigest), copia-o para o modelo e avisa OnProtocoloRecebido.
-void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo);
+void CopiarProtocolo(TLumoMDFe& motor, TManifesto& item, const TProtocolo& protocolo);
 // Autorização (ou outro código de processado) sem número de protocolo: a resposta veio
 // incompleta e não vale como autorização.
-bool SemNumeroDeProtocolo(const TProtocoloRecebido& protocolo);
+bool SemNumeroDeProtocolo(const TProtocolo& protocolo);
 // Depois de uma resposta que não vale: a situação na autoridade decide. A consulta anexa o
 // protocolo ao manifesto quando o tem; verdadeiro quando o manifesto ficou autorizado.
 bool ProtocoloPelaSituacao(TLumoMDFe& motor, TManifesto& item);
@@ -46,7 +35,6 @@ bool ProtocoloPelaSituacao(TLumoMDFe& motor, TManifesto& item);
 std::string MontarProcessado(const std::string& xmlManifesto, const std::string& xmlProtocolo,
                              const std::string& versao);
 // Gera o mdfeProc do XML assinado com o protocolo e o grava conforme a configuração.
-void GerarProcessado(TLumoMDFe& motor, TManifesto& item, const TProtocoloRecebido& protocolo,
-                     const std::string& versao);
+void GerarProcessado(TLumoMDFe& motor, TManifesto& item, const TProtocolo& protocolo, const std::string& versao);
 
 }  // namespace lumo

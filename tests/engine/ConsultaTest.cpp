@@ -65,7 +65,7 @@ TEST_F(Consultas, SituacaoAnexaOProtocoloEGravaOProcessado) {
     std::vector<TStatusLumoMDFe> estados;
     motor.OnStatusChange = [&](TLumoMDFe& m) { estados.push_back(m.Status()); };
 
-    ASSERT_TRUE(motor.Consultar());
+    motor.Consultar();
     const TMDFeConsulta& consulta = *motor.WebServices().Consulta;
     EXPECT_EQ(consulta.cStat(), 100);
     EXPECT_EQ(consulta.Protocolo(), registro.nProt);
@@ -85,7 +85,7 @@ TEST_F(Consultas, SituacaoAnexaOProtocoloEGravaOProcessado) {
 TEST_F(Consultas, ComChaveEsvaziaOsManifestosENaoAtualizaNenhum) {
     Simular();
     Autorizado();
-    ASSERT_TRUE(motor.Consultar(registro.chave));
+    motor.Consultar(registro.chave);
     EXPECT_EQ(motor.Manifestos().Count(), 0);
     EXPECT_EQ(motor.WebServices().Consulta->cStat(), 100);
     EXPECT_EQ(motor.WebServices().Consulta->Protocolo(), registro.nProt);
@@ -100,7 +100,7 @@ TEST_F(Consultas, EncerradoTrazOProtocoloDoEncerramentoEGravaOsEventos) {
     Registrar(TkmrTpEvento::teInclusaoCondutor);
     const auto encerramento = Registrar(TkmrTpEvento::teEncerramento);
 
-    ASSERT_TRUE(motor.Consultar("", true));
+    motor.Consultar("", true);
     const TMDFeConsulta& consulta = *motor.WebServices().Consulta;
     EXPECT_EQ(consulta.cStat(), 132);
     EXPECT_TRUE(consulta.Encerrado());
@@ -130,7 +130,7 @@ TEST_F(Consultas, CanceladoMarcaOStatusSemGerarProcessado) {
     TManifesto& item = Autorizado();
     motor.Configuracoes().Arquivos().Salvar = true;
     Registrar(TkmrTpEvento::teCancelamento);
-    ASSERT_TRUE(motor.Consultar());
+    motor.Consultar();
     EXPECT_TRUE(motor.WebServices().Consulta->Cancelado());
     EXPECT_EQ(item.MDFe().procMDFe.cStat, 101);
     EXPECT_TRUE(item.Cancelado());
@@ -156,21 +156,20 @@ TEST_F(Consultas, ResumoDiferenteOuChaveInvalida) {
 
 TEST_F(Consultas, NaoEncerradosDoEmitente) {
     Simular();
-    ASSERT_TRUE(motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente));
-    const TMDFeConsultaMDFeNaoEnc& consulta = *motor.WebServices().ConsMDFeNaoEnc;
-    EXPECT_EQ(consulta.cStat(), 112);
-    EXPECT_EQ(consulta.InfMDFe().Count(), 0);
+    auto resultado = motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente);
+    EXPECT_EQ(resultado.Resposta.cStat, 112);
+    EXPECT_TRUE(resultado.Manifestos.empty());
 
     Autorizado();
-    ASSERT_TRUE(motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente));
-    EXPECT_EQ(consulta.cStat(), 111);
-    ASSERT_EQ(consulta.InfMDFe().Count(), 1);
-    EXPECT_EQ(consulta.InfMDFe().Items(0).chMDFe, registro.chave);
-    EXPECT_EQ(consulta.InfMDFe().Items(0).nProt, registro.nProt);
+    resultado = motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente);
+    EXPECT_EQ(resultado.Resposta.cStat, 111);
+    ASSERT_EQ(resultado.Manifestos.size(), 1u);
+    EXPECT_EQ(resultado.Manifestos[0].Chave, registro.chave);
+    EXPECT_EQ(resultado.Manifestos[0].nProt, registro.nProt);
 
     Registrar(TkmrTpEvento::teEncerramento);
-    ASSERT_TRUE(motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente));
-    EXPECT_EQ(consulta.cStat(), 112);
+    resultado = motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente);
+    EXPECT_EQ(resultado.Resposta.cStat, 112);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
     std::vector<TStatusLumoMDFe> estados;
     motor.OnStatusChange = [&](TLumoMDFe& m) { estados.push_back(m.Status()); };
 
-    ASSERT_TRUE(motor.Enviar(1));
+    const TResultadoEnvio resultado = motor.Enviar(1);
     servidor->Parar();
     ASSERT_EQ(pedidos.size(), 3u);          // lote, 105, 104
     EXPECT_EQ(relogio.Esperas.size(), 2u);  // pelo tempo médio e antes da segunda consulta
@@ -59,6 +59,13 @@ TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
     EXPECT_TRUE(item.Confirmado());
     EXPECT_EQ(item.MDFe().procMDFe.nProt, registro->nProt);
     EXPECT_EQ(motor.WebServices().Retorno->Protocolo, registro->nProt);
+    // O resultado: a resposta da consulta do recibo e o protocolo que o manifesto recebeu.
+    EXPECT_NE(resultado.Resposta.Xml.find("<cStat>104</cStat>"), std::string::npos);
+    EXPECT_EQ(resultado.Resposta.Xml, motor.WebServices().Retorno->RetWS());
+    EXPECT_EQ(resultado.Recibo, motor.WebServices().Enviar->Recibo());
+    EXPECT_EQ(resultado.Protocolo.nProt, registro->nProt);
+    EXPECT_EQ(resultado.Protocolo.Chave, item.NumID());
+    EXPECT_EQ(resultado.Protocolo.cStat, 100);
     EXPECT_EQ(teste::ErrosXsd(motor.WebServices().Enviar->RetWS(), schemas / "retEnviMDFe_v3.00.xsd"), "");
     EXPECT_EQ(teste::ErrosXsd(motor.WebServices().Retorno->RetWS(), schemas / "retConsReciMDFe_v3.00.xsd"), "");
 
@@ -72,7 +79,7 @@ TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
 TEST_F(Envio, SincronoComprimidoEAnexado) {
     Simular();
     TManifesto& item = Carregar();
-    ASSERT_TRUE(motor.Enviar(7, false, true));
+    motor.Enviar(7, false, true);
     servidor->Parar();
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_NE(pedidos[0].corpo.find("MDFeRecepcaoSinc"), std::string::npos);
@@ -155,7 +162,7 @@ TEST_F(Envio, ConexaoPerdidaDepoisDaAutorizacaoSeRecuperaPelaConsulta) {
     EXPECT_FALSE(item.Confirmado());
     ASSERT_TRUE(simulador->Estado().Buscar(item.NumID()));  // a autoridade autorizou
 
-    ASSERT_TRUE(motor.Consultar());
+    motor.Consultar();
     EXPECT_TRUE(item.Confirmado());
     const fs::path arquivo = pasta / "mdfe" / (item.NumID() + "-mdfe.xml");
     EXPECT_EQ(teste::ErrosXsd(teste::LerArquivo(arquivo), schemas / "procMDFe_v3.00.xsd"), "");
@@ -170,7 +177,7 @@ TEST_F(Envio, AutorizacaoSemNumeroDeProtocoloNaoValeEAConsultaDecide) {
         SCOPED_TRACE(sincrono);
         motor.Manifestos().Clear();
         TManifesto& item = Carregar(sincrono ? 130 : 131);
-        ASSERT_TRUE(motor.Enviar(1, false, sincrono));
+        motor.Enviar(1, false, sincrono);
         const auto registro = simulador->Estado().Buscar(item.NumID());
         ASSERT_TRUE(registro);
         EXPECT_TRUE(item.Confirmado());
@@ -198,7 +205,7 @@ TEST_F(Envio, AutorizacaoSemNumeroDeProtocoloSemConsultaEhFalha) {
 TEST_F(Envio, DuplicidadeEAssinaturaAlteradaSaoRejeitadas) {
     Simular(teste::ComLotes());
     TManifesto& item = Carregar();
-    ASSERT_TRUE(motor.Enviar(1, false, true));
+    motor.Enviar(1, false, true);
     const std::string assinado = item.XMLAssinado();
 
     // O mesmo manifesto outra vez, em lote: o protocolo volta com a duplicidade.
@@ -286,8 +293,9 @@ TEST_F(Envio, RegrasDaAutoridadeComOCodigoOficial) {
         motor.Manifestos().LoadFromIni(GerarIniMDFe(modelo));
         const std::string erro = ErroDe([&] { motor.Enviar(numero, false, true); });
         EXPECT_NE(erro.find(c.xMotivo), std::string::npos) << erro;
-        const std::string& ret = motor.WebServices().Enviar->RetWS();
-        EXPECT_NE(ret.find("<cStat>" + c.cStat + "</cStat>"), std::string::npos) << ret;
+        // A recusa fica à vista de quem mostra o erro, lida.
+        EXPECT_EQ(std::to_string(motor.UltimaResposta().cStat), c.cStat);
+        EXPECT_EQ(motor.UltimaResposta().Xml, motor.WebServices().Enviar->RetWS());
         EXPECT_FALSE(motor.Manifestos().Items(0).Confirmado());
         EXPECT_FALSE(simulador->Estado().Buscar(motor.Manifestos().Items(0).NumID()));
     }
@@ -297,7 +305,8 @@ TEST_F(Envio, RegrasDaAutoridadeComOCodigoOficial) {
     teste::CarregarRodoviario(motor, 600);
     const std::string erro = ErroDe([&] { motor.Enviar(600, false, false); });
     EXPECT_NE(erro.find("Serviço de recepção de lotes desativado (NT2024.001)"), std::string::npos) << erro;
-    EXPECT_NE(motor.WebServices().Enviar->RetWS().find("<cStat>996</cStat>"), std::string::npos);
+    EXPECT_EQ(motor.UltimaResposta().cStat, 996);
+    EXPECT_NE(motor.UltimaResposta().Xml.find("<cStat>996</cStat>"), std::string::npos);
 }
 
 // As regras das notas técnicas, no simulador, valem do seu dia em diante: na véspera o mesmo

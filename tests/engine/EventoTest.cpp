@@ -50,7 +50,7 @@ TEST_F(Eventos, EncerramentoCompletadoRegistradoEGravado) {
     TInfEvento& evento = NovoEvento(TkmrTpEvento::teEncerramento);
     evento.detEvento.nProt = item.MDFe().procMDFe.nProt;
 
-    ASSERT_TRUE(motor.EnviarEvento(5));
+    const TResultadoEvento resultado = motor.EnviarEvento(5);
     EXPECT_EQ(evento.chMDFe, item.NumID());  // completado pelo manifesto em mãos
     EXPECT_EQ(evento.CNPJCPF, teste::kCNPJEmitente);
     EXPECT_EQ(evento.nSeqEvento, 1);
@@ -62,13 +62,19 @@ TEST_F(Eventos, EncerramentoCompletadoRegistradoEGravado) {
     EXPECT_EQ(fs::path(registro.NomeArquivo).filename().string(), "110112" + item.NumID() + "01-procEventoMDFe.xml");
     EXPECT_EQ(fs::path(registro.NomeArquivo).parent_path().filename().string(), "Encerramento");
     EXPECT_EQ(teste::ErrosXsd(teste::LerArquivo(registro.NomeArquivo), schemas / "procEventoMDFe_v3.00.xsd"), "");
+    // O resultado: o registro no tipo de protocolo de sempre e o arquivo gravado.
+    EXPECT_EQ(resultado.Resposta.cStat, 135);
+    EXPECT_EQ(resultado.Registro.cStat, 135);
+    EXPECT_EQ(resultado.Registro.nProt, registro.nProt);
+    EXPECT_EQ(resultado.Registro.Chave, item.NumID());
+    EXPECT_EQ(resultado.Arquivo, registro.NomeArquivo);
 
     // A autoridade agora diz encerrado, e não há mais o que encerrar.
-    ASSERT_TRUE(motor.Consultar(item.NumID()));
-    EXPECT_EQ(motor.WebServices().Consulta->cStat(), 132);
+    const TResultadoConsulta situacao = motor.Consultar(item.NumID());
+    EXPECT_EQ(situacao.Resposta.cStat, 132);
+    EXPECT_TRUE(situacao.Encerrado);
     EXPECT_EQ(motor.WebServices().Consulta->Protocolo(), registro.nProt);
-    ASSERT_TRUE(motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente));
-    EXPECT_EQ(motor.WebServices().ConsMDFeNaoEnc->cStat(), 112);
+    EXPECT_EQ(motor.ConsultarMDFeNaoEnc(teste::kCNPJEmitente).Resposta.cStat, 112);
 }
 
 TEST_F(Eventos, CancelamentoUsaOProtocoloDoArquivoERecusaOQueVemDepois) {
@@ -81,7 +87,7 @@ TEST_F(Eventos, CancelamentoUsaOProtocoloDoArquivoERecusaOQueVemDepois) {
     const int antes = servidor->Pedidos();
 
     NovoEvento(TkmrTpEvento::teCancelamento);
-    ASSERT_TRUE(motor.EnviarEvento(6));
+    motor.EnviarEvento(6);
     EXPECT_EQ(servidor->Pedidos(), antes + 1);  // sem consulta de situação
 
     TInfEvento& encerramento = NovoEvento(TkmrTpEvento::teEncerramento);
@@ -97,16 +103,16 @@ TEST_F(Eventos, CancelamentoSemProtocoloConsultaASituacao) {
     TManifesto& item = teste::CarregarRodoviario(motor);
     const auto registro = simulador->Estado().Autorizar(item.XMLAssinado());  // autorizado, sem protocolo aqui
     NovoEvento(TkmrTpEvento::teCancelamento);
-    ASSERT_TRUE(motor.EnviarEvento(3));
+    motor.EnviarEvento(3);
     EXPECT_EQ(motor.EventoMDFe().Evento.Items(0).InfEvento.detEvento.nProt, registro.nProt);
     EXPECT_EQ(servidor->Pedidos(), 2);  // a consulta e o evento
 }
 
 TEST_F(Eventos, CancelamentoDosManifestosEmMaos) {
     Emitido();
-    ASSERT_TRUE(motor.Cancelamento("Desistencia do embarque da carga", 8));
+    motor.Cancelamento("Desistencia do embarque da carga", 8);
     EXPECT_EQ(motor.EventoMDFe().Evento.Items(0).RetInfEvento.cStat, 135);
-    ASSERT_TRUE(motor.Consultar(motor.Manifestos().Items(0).NumID()));
+    motor.Consultar(motor.Manifestos().Items(0).NumID());
     EXPECT_EQ(motor.WebServices().Consulta->cStat(), 101);
 }
 
@@ -120,7 +126,7 @@ TEST_F(Eventos, InclusaoDeDocumentoValidadaPeloSchemaDoDetalhe) {
     doc.cMunDescarga = teste::kSaoPaulo;
     doc.xMunDescarga = "Sao Paulo";
     doc.chNFe = teste::ChaveDeTeste(55, 77);
-    ASSERT_TRUE(motor.EnviarEvento(9));
+    motor.EnviarEvento(9);
     EXPECT_EQ(motor.EventoMDFe().Evento.Items(0).RetInfEvento.cStat, 135);
     EXPECT_EQ(DetalheDoEvento(TkmrTpEvento::teInclusaoDFe).elemento, "evIncDFeMDFe");
 }
@@ -136,17 +142,17 @@ TEST_F(Eventos, SequenciaRepetidaEProtocoloAlheioRecusados) {
         return e;
     };
     condutor(1);
-    ASSERT_TRUE(motor.EnviarEvento(1));
+    motor.EnviarEvento(1);
     condutor(1);
     EXPECT_EQ(ErroDe([&] { motor.EnviarEvento(2); }), "Rejeicao: Duplicidade de evento");
     condutor(2);
-    EXPECT_TRUE(motor.EnviarEvento(3));
+    motor.EnviarEvento(3);
 
     TInfEvento& encerramento = NovoEvento(TkmrTpEvento::teEncerramento);
     encerramento.detEvento.nProt = "941000000000001";
     EXPECT_EQ(ErroDe([&] { motor.EnviarEvento(4); }), "Rejeicao: Protocolo de Autorizacao de Uso difere do cadastrado");
     EXPECT_TRUE(motor.EventoMDFe().Evento.Items(0).RetInfEvento.NomeArquivo.empty());
-    ASSERT_TRUE(motor.Consultar(item.NumID()));
+    motor.Consultar(item.NumID());
     EXPECT_EQ(motor.WebServices().Consulta->cStat(), 100);  // segue autorizado, não encerrado
 }
 

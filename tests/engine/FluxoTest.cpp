@@ -37,7 +37,7 @@ class Fluxo : public teste::SimuladorDeTeste {
         e.detEvento.cUF = 41;
         e.detEvento.cMun = teste::kCuritiba;
         e.detEvento.xJust = "Desistencia do embarque da carga";
-        ASSERT_TRUE(motor.EnviarEvento(1));
+        motor.EnviarEvento(1);
     }
 
     fs::path PastaDoManifesto() const { return pasta / "mdfe" / teste::kCNPJEmitente / "MDFe"; }
@@ -61,14 +61,14 @@ TEST_F(Fluxo, DoIniAosDocumentosProcessados) {
     TManifesto& a = DoIni(201);
     const fs::path naoAssinado = pasta / "a-gerado.xml";
     std::ofstream(naoAssinado, std::ios::binary) << a.GerarXML();
-    ASSERT_TRUE(motor.Enviar(1));
+    motor.Enviar(1);
     const std::string chaveA = a.NumID(), protocoloA = a.MDFe().procMDFe.nProt;
     EXPECT_TRUE(a.Confirmado());
     EXPECT_EQ(a.NomeArq(), (PastaDoManifesto() / (chaveA + "-mdfe.xml")).string());
 
     // 2. Síncrono.
     TManifesto& b = DoIni(202);
-    ASSERT_TRUE(motor.Enviar(2, false, true));
+    motor.Enviar(2, false, true);
     const std::string chaveB = b.NumID();
     EXPECT_TRUE(b.Confirmado());
 
@@ -78,7 +78,7 @@ TEST_F(Fluxo, DoIniAosDocumentosProcessados) {
     ASSERT_TRUE(motor.Manifestos().LoadFromFile(naoAssinado.string(), false));
     TManifesto& recuperado = motor.Manifestos().Items(0);
     recuperado.Assinar();
-    ASSERT_TRUE(motor.Consultar());
+    motor.Consultar();
     EXPECT_EQ(recuperado.MDFe().procMDFe.nProt, protocoloA);
     EXPECT_TRUE(fs::exists(PastaDoManifesto() / (chaveA + "-mdfe.xml")));
 
@@ -107,9 +107,9 @@ TEST_F(Fluxo, DoIniAosDocumentosProcessados) {
     EXPECT_EQ(eventos, 2);
 
     // A autoridade ficou com A encerrado e B cancelado.
-    ASSERT_TRUE(motor.Consultar(chaveA));
+    motor.Consultar(chaveA);
     EXPECT_EQ(motor.WebServices().Consulta->cStat(), 132);
-    ASSERT_TRUE(motor.Consultar(chaveB));
+    motor.Consultar(chaveB);
     EXPECT_EQ(motor.WebServices().Consulta->cStat(), 101);
 }
 
