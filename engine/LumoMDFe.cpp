@@ -97,6 +97,7 @@ auto TLumoMDFe::Anotado(TVerbo verbo, TResposta resposta) -> decltype(verbo()) {
 }
 
 TResultadoEnvio TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool sincrono) {
+    FUltimaResposta = {};
     FWebServices->Enviar->Clear();
     FWebServices->Retorno->Clear();
     if (FManifestos->Count() == 0) GerarException("ERRO: Nenhum MDF-e adicionado ao Lote");
@@ -123,6 +124,7 @@ TResultadoEnvio TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool s
 }
 
 TResultadoEnvio TLumoMDFe::ConsultarRecibo(const std::string& recibo) {
+    FUltimaResposta = {};
     TMDFeRecibo& servico = *FWebServices->Recibo;
     servico.Recibo = recibo;
     return Anotado(
@@ -136,6 +138,7 @@ TResultadoEnvio TLumoMDFe::ConsultarRecibo(const std::string& recibo) {
 }
 
 TResultadoStatus TLumoMDFe::StatusServico() {
+    FUltimaResposta = {};
     TMDFeStatusServico& s = *FWebServices->StatusServico;
     return Anotado(
         [&] {
@@ -146,6 +149,7 @@ TResultadoStatus TLumoMDFe::StatusServico() {
 }
 
 TResultadoEvento TLumoMDFe::EnviarEvento(std::int64_t idLote) {
+    FUltimaResposta = {};
     auto& eventos = FEventoMDFe->Evento;
     if (eventos.Count() == 0) GerarException("ERRO: Nenhum Evento adicionado ao Lote");
     if (eventos.Count() > 1)
@@ -215,19 +219,20 @@ void TLumoMDFe::CompletarEvento(TInfEvento& evento) {
 }
 
 TResultadoEvento TLumoMDFe::Cancelamento(const std::string& justificativa, std::int64_t lote) {
+    FUltimaResposta = {};
     if (FManifestos->Count() == 0) GerarException("ERRO: Nenhum MDF-e Informado!");
     TResultadoEvento resultado;
     for (int i = 0; i < FManifestos->Count(); ++i) {
-        ConsultarChave(FManifestos->Items(i).NumID(), true);
+        const TProtocolo situacao = ConsultarChave(FManifestos->Items(i).NumID(), true).Situacao;
         FEventoMDFe->Evento.Clear();
         TInfEvento& evento = FEventoMDFe->Evento.New().InfEvento;
-        const std::string& chave = FWebServices->Consulta->MDFeChave();
+        const std::string& chave = situacao.Chave;
         evento.CNPJCPF = FManifestos->Items(i).MDFe().emit.CNPJCPF;
         evento.cOrgao = ExtrairUFChaveAcesso(chave);
         evento.dhEvento = Agora();
         evento.tpEvento = TkmrTpEvento::teCancelamento;
         evento.chMDFe = chave;
-        evento.detEvento.nProt = FWebServices->Consulta->Protocolo();
+        evento.detEvento.nProt = situacao.nProt;
         evento.detEvento.xJust = justificativa;
         try {
             resultado = EnviarEvento(lote);
@@ -244,14 +249,19 @@ TResultadoConsulta TLumoMDFe::ConsultarChave(const std::string& chave, bool exig
     return Anotado(
         [&] {
             if (!consulta.Executar() && exigirSituacao) throw std::runtime_error(consulta.Msg());
+            const TRespostaDaAutoridade resposta = RespostaDe(consulta);
             TProtocolo protocolo = ProtocoloDe(consulta.protMDFe());
             protocolo.XML = consulta.XMLprotMDFe();
-            return TResultadoConsulta{RespostaDe(consulta), protocolo, consulta.Cancelado(), consulta.Encerrado()};
+            const TProtocolo situacao{resposta.tpAmb,      resposta.verAplic,    consulta.MDFeChave(),
+                                      consulta.DhRecbto(), consulta.Protocolo(), "",
+                                      resposta.cStat,      consulta.Msg(),       ""};
+            return TResultadoConsulta{resposta, protocolo, situacao, consulta.Cancelado(), consulta.Encerrado()};
         },
         [&] { return RespostaDe(consulta); });
 }
 
 TResultadoConsulta TLumoMDFe::Consultar(const std::string& chave, bool extrairEventos) {
+    FUltimaResposta = {};
     if (FManifestos->Count() == 0 && chave.empty()) GerarException("ERRO: Nenhum MDF-e ou Chave Informada!");
     FWebServices->Consulta->ExtrairEventos = extrairEventos;
     if (!chave.empty()) {
@@ -274,6 +284,7 @@ int TLumoMDFe::UltimaSequenciaRegistrada(const std::string& chave, TkmrTpEvento 
 }
 
 TResultadoNaoEncerrados TLumoMDFe::ConsultarMDFeNaoEnc(const std::string& CNPJCPF) {
+    FUltimaResposta = {};
     const TMDFeConsultaMDFeNaoEnc& servico = *FWebServices->ConsMDFeNaoEnc;
     return Anotado(
         [&] {

@@ -92,7 +92,8 @@ class TLumoMDFe : public TLumoDFe {
     TResultadoEnvio ConsultarRecibo(const std::string& recibo);
     TResultadoStatus StatusServico();
     // A resposta do último serviço que um verbo chamou, também quando ele falhou: o que a
-    // autoridade disse fica à vista de quem mostra o erro.
+    // autoridade disse fica à vista de quem mostra o erro. Cada verbo começa com ela vazia,
+    // e uma falha antes do serviço não mostra a resposta de outro.
     const TRespostaDaAutoridade& UltimaResposta() const { return FUltimaResposta; }
     // A hora de agora como os documentos a escrevem: na UF configurada, no fuso escolhido.
     TDataHora Agora() const;

@@ -16,7 +16,7 @@ namespace {
 
 TRespostaDaAutoridade Resposta(const TDFeWebService& servico, TkmrTipoAmbiente tpAmb, const std::string& verAplic,
                                int cStat, const std::string& xMotivo, int cUF) {
-    return {tpAmb, verAplic, cStat, xMotivo, cUF, servico.RetWS(), servico.RetornoWS()};
+    return {tpAmb, verAplic, cStat, xMotivo, cUF, servico.RetWS(), servico.RetornoWS(), servico.ServicoIndisponivel()};
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ struct TRespostaDaAutoridade {
     int cStat = 0;
     std::string xMotivo;
     int cUF = 0;
-    std::string Xml;       // o retorno do serviço (o corpo da resposta)
-    std::string Envelope;  // a resposta SOAP como chegou
+    std::string Xml;           // o retorno do serviço (o corpo da resposta)
+    std::string Envelope;      // a resposta SOAP como chegou
+    bool SemResposta = false;  // o serviço não respondeu: conexão recusada ou derrubada, prazo esgotado
 };
 
 // O registro da autoridade para um documento ou um evento: o número, quando, e o XML como veio.
@@ -48,10 +49,11 @@ struct TResultadoEnvio {
     TProtocolo Protocolo;
 };
 
-// A situação de um manifesto pela chave.
+// A situação de um manifesto pela chave: a autorização e o registro que dá a situação (o
+// último cancelamento ou encerramento; sem eles, a própria autorização).
 struct TResultadoConsulta {
     TRespostaDaAutoridade Resposta;
-    TProtocolo Protocolo;
+    TProtocolo Protocolo, Situacao;
     bool Cancelado = false, Encerrado = false;
 };
 

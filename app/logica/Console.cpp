@@ -83,9 +83,9 @@ void TConsole::Rodar(Acao acao) {
     FFluxos.Ocupar(acao);
 }
 
-void TConsole::Resposta(const std::string& retWS, const std::string& retornoWS) {
-    FFluxos.Respostas.MemoResp = Q(retWS);
-    FFluxos.Respostas.memoRespWS = Q(retornoWS);
+void TConsole::Resposta(const TRespostaDaAutoridade& resposta, bool completa) {
+    FFluxos.Respostas.MemoResp = Q(resposta.Xml);
+    FFluxos.Respostas.memoRespWS = Q(completa ? resposta.Envelope : resposta.Xml);
     FFluxos.MostrarXmlResposta();
 }
 
@@ -137,16 +137,16 @@ std::optional<std::string> TConsole::CarregarEvento() {
 
 void TConsole::StatusServico() {
     Rodar([this] {
-        auto& s = *FComponentes.LumoMDFe().WebServices().StatusServico;
-        s.Executar();
-        Resposta(s.RetWS(), s.RetWS());
-        Dados({"", "Status Serviço", "tpAmb: " + QString(s.tpAmb() == TLumoTipoAmbiente::taProducao ? "1" : "2"),
-               "verAplic: " + Q(s.verAplic()), "cStat: " + QString::number(s.cStat()), "xMotivo: " + Q(s.xMotivo()),
-               "cUF: " + QString::number(s.cUF()), "dhRecbto: " + DataHora(s.dhRecbto()),
-               "tMed: " + QString::number(s.TMed()), "dhRetorno: " + DataHora(s.dhRetorno()), "xObs: " + Q(s.xObs())});
+        const TResultadoStatus s = FComponentes.LumoMDFe().StatusServico();
+        const TRespostaDaAutoridade& r = s.Resposta;
+        Resposta(r);
+        Dados({"", "Status Serviço", "tpAmb: " + QString(r.tpAmb == TkmrTipoAmbiente::taProducao ? "1" : "2"),
+               "verAplic: " + Q(r.verAplic), "cStat: " + QString::number(r.cStat), "xMotivo: " + Q(r.xMotivo),
+               "cUF: " + QString::number(r.cUF), "dhRecbto: " + DataHora(s.dhRecbto),
+               "tMed: " + QString::number(s.tMed), "dhRetorno: " + DataHora(s.dhRetorno), "xObs: " + Q(s.xObs)});
     });
     // O serviço voltou: o que ficou em contingência vai agora.
-    if (FComponentes.LumoMDFe().WebServices().StatusServico->cStat() == 107) FFluxos.TransmitirPendentes(false);
+    if (FComponentes.LumoMDFe().UltimaResposta().cStat == 107) FFluxos.TransmitirPendentes(false);
 }
 
 void TConsole::GerarMDFe() {
@@ -179,34 +179,22 @@ void TConsole::ValidarXML() {
 void TConsole::ConsultarRecibo() {
     const auto recibo = FDialogos.PerguntarTexto("Consultar Recibo Lote", "Número do Recibo");
     if (!recibo) return;
-    Rodar([&] {
-        auto& servico = *FComponentes.LumoMDFe().WebServices().Recibo;
-        servico.Recibo = S(recibo->trimmed());
-        servico.Executar();
-        Resposta(servico.RetWS(), servico.RetWS());
-    });
+    Rodar([&] { Resposta(FComponentes.LumoMDFe().ConsultarRecibo(S(recibo->trimmed())).Resposta); });
 }
 
 void TConsole::ConsultarXML() {
     Rodar([this] {
         if (!CarregarMDFe(TSufixo::Maiusculo)) return;
-        auto& motor = FComponentes.LumoMDFe();
-        motor.Consultar();
-        const auto& consulta = *motor.WebServices().Consulta;
-        FDialogos.Mensagem(Q(consulta.Protocolo()));
-        Resposta(consulta.RetWS(), consulta.RetWS());
+        const TResultadoConsulta consulta = FComponentes.LumoMDFe().Consultar();
+        FDialogos.Mensagem(Q(consulta.Situacao.nProt));
+        Resposta(consulta.Resposta);
     });
 }
 
 void TConsole::ConsultarChave() {
     const auto chave = FDialogos.PerguntarTexto("WebServices Consultar", "Chave do MDF-e:");
     if (!chave) return;
-    Rodar([&] {
-        auto& consulta = *FComponentes.LumoMDFe().WebServices().Consulta;
-        consulta.SetMDFeChave(S(chave->trimmed()));
-        consulta.Executar();
-        Resposta(consulta.RetWS(), consulta.RetornoWS());
-    });
+    Rodar([&] { Resposta(FComponentes.LumoMDFe().Consultar(S(chave->trimmed())).Resposta, true); });
 }
 
 void TConsole::ImprimirDAMDFe() {
@@ -266,14 +254,13 @@ void TConsole::ConsultarNaoEncerrados() {
         auto& motor = FComponentes.LumoMDFe();
         FNaoEncerrados.clear();
         try {
-            motor.ConsultarMDFeNaoEnc(S(cnpj->trimmed()));
+            const TResultadoNaoEncerrados resultado = motor.ConsultarMDFeNaoEnc(S(cnpj->trimmed()));
+            for (const auto& item : resultado.Manifestos) FNaoEncerrados.push_back({item.Chave, item.nProt});
         } catch (const ELumoDFeException&) {
-            Resposta(motor.WebServices().ConsMDFeNaoEnc->RetWS(), motor.WebServices().ConsMDFeNaoEnc->RetornoWS());
+            Resposta(motor.UltimaResposta(), true);
             throw;
         }
-        const auto& servico = *motor.WebServices().ConsMDFeNaoEnc;
-        for (const auto& item : servico.InfMDFe()) FNaoEncerrados.push_back({item.chMDFe, item.nProt});
-        Resposta(servico.RetWS(), servico.RetornoWS());
+        Resposta(motor.UltimaResposta(), true);
     });
 }
 
@@ -301,8 +288,7 @@ void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
         motor.Manifestos().Clear();
         motor.NovoEncerramento(chave, achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo, cUF, cMun)
             .CNPJCPF = FFluxos.CNPJDoEmitente();
-        motor.EnviarEvento(1);
-        Resposta(motor.WebServices().EnvEvento->RetWS(), motor.WebServices().EnvEvento->RetWS());
+        Resposta(motor.EnviarEvento(1).Resposta);
     });
     std::erase_if(FNaoEncerrados, [&](const TNaoEncerrado& n) { return n.Chave == chave; });
 }

@@ -64,7 +64,8 @@ class TConsole {
     // Lê o evento escolhido, com o manifesto escolhido (ou nenhum) carregado antes.
     std::optional<std::string> CarregarEvento();
     // A resposta do serviço: RetWS em MemoResp e memoRespWS (ou RetornoWS neste), e temp.xml.
-    void Resposta(const std::string& retWS, const std::string& retornoWS);
+    // O retorno do serviço nas duas áreas; com `completa`, a resposta SOAP inteira na segunda.
+    void Resposta(const TRespostaDaAutoridade& resposta, bool completa = false);
     void Dados(const QStringList& linhas);
     template <class Acao>
     void Rodar(Acao acao);

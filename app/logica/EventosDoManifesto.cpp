@@ -75,9 +75,9 @@ void TEventosDoManifesto::Enviar(TkmrTpEvento tipo, TDetEvento detalhe) {
         e.detEvento = std::move(detalhe);
         e.CNPJCPF = item.MDFe().emit.CNPJCPF;
         e.nSeqEvento = sequencia;
-        motor.EnviarEvento(1);
+        const TResultadoEvento resultado = motor.EnviarEvento(1);
         RegistrarEventoEnviado(FDM, motor);
-        FFluxos.RespostaDoEvento();
+        FFluxos.RespostaDoEvento(resultado);
     });
 }
 

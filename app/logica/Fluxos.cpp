@@ -133,19 +133,20 @@ void TFluxos::CriarEEnviar(const TPercurso& percurso) {
         PreencherMDFe(S(numero), {FDM, motor, FAjustes, FDialogos, FPasta, percurso, FTipoRodado});
     ConferirAntesDeEmitir(motor);
     const long long numeroDoLote = InteiroOuErro(lote);
-    TResultado r;
+    TResultadoEnvio r;
     try {
         r = EnviarComRecuperacao(std::to_string(numeroDoLote), FAjustes.ModoEnvio());
     } catch (const ELumoDFeException& erro) {
         if (!OferecerContingencia(erro, S(numero), arquivo)) throw;
         return;
     }
-    Respostas.MemoResp = Respostas.memoRespWS = Q(r.RetWS);
+    Respostas.MemoResp = Respostas.memoRespWS = Q(r.Resposta.Xml);
     MostrarXmlResposta();
     Registrar(S(numero), arquivo, r);
     const auto& item = motor.Manifestos().Items(0);
-    FDialogos.Informacao("MDF-e " + numero + " autorizado: " + QString::number(r.cStat) + " - " + Q(r.xMotivo) +
-                         "\nChave: " + Q(item.NumID()) + "\nProtocolo: " + Q(item.MDFe().procMDFe.nProt));
+    FDialogos.Informacao("MDF-e " + numero + " autorizado: " + QString::number(r.Resposta.cStat) + " - " +
+                         Q(r.Resposta.xMotivo) + "\nChave: " + Q(item.NumID()) +
+                         "\nProtocolo: " + Q(item.MDFe().procMDFe.nProt));
     Imprimir("O MDF-e foi autorizado e registrado, mas o DAMDFE não foi impresso: ");
     motor.Manifestos().Clear();
     // A autoridade respondeu: é a hora de levar a ela o que ficou em contingência.
@@ -168,66 +169,60 @@ void TFluxos::ConferirAntesDeEmitir(TLumoMDFe& motor) {
 // O envio pedido; o lote recusado com 996 (serviço desativado) vai pelo síncrono; e uma
 // resposta perdida não perde a autorização: a situação pela chave diz se a autoridade
 // autorizou, e então o protocolo é anexado como se tivesse vindo na resposta.
-TFluxos::TResultado TFluxos::EnviarComRecuperacao(const std::string& lote, bool sincrono) {
+TResultadoEnvio TFluxos::EnviarComRecuperacao(const std::string& lote, bool sincrono) {
     auto& motor = FComponentes.LumoMDFe();
-    auto& ws = motor.WebServices();
     try {
-        try {
-            motor.Enviar(lote, false, sincrono);
-        } catch (const ELumoDFeException&) {
-            if (sincrono || ws.Enviar->cStat() != 996) throw;
-            Log("Lote recusado com 996 (" + Q(ws.Enviar->xMotivo()) + "): enviando pelo serviço síncrono.");
-            sincrono = true;
-            motor.Enviar(lote, false, true);
-        }
+        TResultadoEnvio enviado = EnviarOuPeloSincrono(lote, sincrono);
+        FRespostaDoEnvio = enviado.Resposta;
+        return enviado;
     } catch (const ELumoDFeException& erro) {
-        auto& item = motor.Manifestos().Items(0);
+        FRespostaDoEnvio = motor.UltimaResposta();
+        TResultadoConsulta situacao;
         try {
-            motor.Consultar();
+            situacao = motor.Consultar();
         } catch (const std::exception&) {
             throw erro;
         }
-        if (!item.Confirmado()) throw erro;
+        if (!motor.Manifestos().Items(0).Confirmado()) throw erro;
         Log("Sem a resposta do envio (" + Q(erro.what()) +
-            "); a consulta da situação achou o MDF-e autorizado, protocolo " + Q(item.MDFe().procMDFe.nProt) + ".");
-        return {ws.Consulta->RetWS(),
-                item.MDFe().procMDFe.tpAmb,
-                item.MDFe().procMDFe.verAplic,
-                item.MDFe().procMDFe.cStat,
-                0,
-                item.MDFe().procMDFe.xMotivo,
-                "",
-                "",
-                item.MDFe().procMDFe.nProt};
+            "); a consulta da situação achou o MDF-e autorizado, protocolo " + Q(situacao.Protocolo.nProt) + ".");
+        return {situacao.Resposta, "", "", situacao.Protocolo};
     }
-    if (sincrono) {
-        const auto& e = *ws.Enviar;
-        return {e.RetWS(),   e.TpAmb(), e.verAplic(), e.cStat(),    e.cUF(),
-                e.xMotivo(), e.Msg(),   e.Recibo(),   e.Protocolo()};
-    }
-    const auto& r = *ws.Retorno;
-    return {r.RetWS(), r.TpAmb(), r.verAplic(), r.cStat(), r.cUF(), r.xMotivo(), r.Msg(), r.Recibo, r.Protocolo};
 }
 
-void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, const TResultado& r) {
+TResultadoEnvio TFluxos::EnviarOuPeloSincrono(const std::string& lote, bool sincrono) {
+    auto& motor = FComponentes.LumoMDFe();
+    try {
+        return motor.Enviar(lote, false, sincrono);
+    } catch (const ELumoDFeException&) {
+        const TRespostaDaAutoridade& recusa = motor.UltimaResposta();
+        if (sincrono || recusa.cStat != 996) throw;
+        Log("Lote recusado com 996 (" + Q(recusa.xMotivo) + "): enviando pelo serviço síncrono.");
+        return motor.Enviar(lote, false, true);
+    }
+}
+
+void TFluxos::Registrar(const std::string& numero, const std::string& arquivo, const TResultadoEnvio& r) {
     // Só uma autorização emite: qualquer outra resposta é recusa, e o manifesto segue editável.
     auto& manifestos = FComponentes.LumoMDFe().Manifestos();
     if (!manifestos.Items(0).Confirmado())
-        throw ELumoDFeException("MDF-e não autorizado: " + std::to_string(r.cStat) + " - " + r.xMotivo);
+        throw ELumoDFeException("MDF-e não autorizado: " + std::to_string(r.Resposta.cStat) + " - " +
+                                r.Resposta.xMotivo);
     // O arquivo guarda o processado (com o protocolo), seja qual for o caminho da resposta.
     manifestos.GravarXML(arquivo);
     FDM.RegistrarEmissao(numero, kEmTransito, arquivo, LerArquivoLimitado(arquivo));
     AnotarResultado(r);
 }
 
-void TFluxos::AnotarResultado(const TResultado& r) {
+void TFluxos::AnotarResultado(const TResultadoEnvio& r) {
+    const TRespostaDaAutoridade& a = r.Resposta;
     Respostas.Aba = 5;
     Respostas.MemoDados << ""
                         << "Envio MDFe"
-                        << "tpAmb: " + QString(r.tpAmb == TkmrTipoAmbiente::taProducao ? "1" : "2")
-                        << "verAplic: " + Q(r.verAplic) << "cStat: " + QString::number(r.cStat)
-                        << "cUF: " + QString::number(r.cUF) << "xMotivo: " + Q(r.xMotivo) << "xMsg: " + Q(r.Msg)
-                        << "Recibo: " + Q(r.Recibo) << "Protocolo: " + Q(r.Protocolo);
+                        << "tpAmb: " + QString(a.tpAmb == TkmrTipoAmbiente::taProducao ? "1" : "2")
+                        << "verAplic: " + Q(a.verAplic) << "cStat: " + QString::number(a.cStat)
+                        << "cUF: " + QString::number(a.cUF) << "xMotivo: " + Q(a.xMotivo) << "xMsg: " + Q(r.xMsg)
+                        << "Recibo: " + Q(r.Recibo) << "Protocolo: " + Q(r.Protocolo.nProt);
     Avisar();
 }
 
@@ -264,7 +259,7 @@ void TFluxos::Encerrar() {
     } catch (const std::exception&) {
         // idem
     }
-    Respostas.MemoResp = Respostas.memoRespWS = Q(motor.WebServices().Consulta->RetWS());
+    Respostas.MemoResp = Respostas.memoRespWS = Q(motor.UltimaResposta().Xml);
     Encerramento();
 }
 
@@ -280,8 +275,8 @@ void TFluxos::AdicionarProtocolo() {
     } catch (const std::exception&) {
         // sem a consulta, grava o que foi carregado
     }
-    Respostas.MemoResp = Q(motor.WebServices().Consulta->RetWS());
-    Respostas.memoRespWS = Q(motor.WebServices().Consulta->RetornoWS());
+    Respostas.MemoResp = Q(motor.UltimaResposta().Xml);
+    Respostas.memoRespWS = Q(motor.UltimaResposta().Envelope);
     if (motor.Manifestos().Count() == 0) throw ELumoDFeException("Nenhum MDF-e carregado de " + local);
     motor.Manifestos().GravarXML(local);
     Log("Arquivo gravado em: " + Q(local));
@@ -308,15 +303,13 @@ TInfEvento& TFluxos::NovoEvento(TkmrTpEvento tipo) {
     return e;
 }
 
-void TFluxos::RespostaDoEvento() {
-    auto& motor = FComponentes.LumoMDFe();
-    Respostas.MemoResp = Respostas.memoRespWS = Q(motor.WebServices().EnvEvento->RetWS());
+void TFluxos::RespostaDoEvento(const TResultadoEvento& resultado) {
+    Respostas.MemoResp = Respostas.memoRespWS = Q(resultado.Resposta.Xml);
     MostrarXmlResposta();
-    const auto& evento = motor.EventoMDFe().Evento.Items(0);
-    const auto& registro = evento.RetInfEvento;
-    FDialogos.Informacao(Q(evento.InfEvento.DescEvento()) + ": " + QString::number(registro.cStat) + " - " +
-                         Q(registro.xMotivo) + "\nProtocolo: " + Q(registro.nProt) +
-                         "\nArquivo: " + Q(registro.NomeArquivo));
+    const TProtocolo& registro = resultado.Registro;
+    FDialogos.Informacao(Q(FComponentes.LumoMDFe().EventoMDFe().Evento.Items(0).InfEvento.DescEvento()) + ": " +
+                         QString::number(registro.cStat) + " - " + Q(registro.xMotivo) +
+                         "\nProtocolo: " + Q(registro.nProt) + "\nArquivo: " + Q(resultado.Arquivo));
 }
 
 void TFluxos::Encerramento() {
@@ -347,8 +340,7 @@ void TFluxos::Encerramento() {
     const TMDFe& mdfe = motor.Manifestos().Items(0).MDFe();
     motor.NovoEncerramento(ChaveDoManifesto(mdfe), mdfe.procMDFe.nProt, municipio / 100000, municipio).CNPJCPF =
         CNPJDoEmitente();
-    motor.EnviarEvento(1);
-    RespostaDoEvento();
+    RespostaDoEvento(motor.EnviarEvento(1));
     RegistrarEventoEnviado(FDM, motor);
     tb.Edit();
     tb.FieldByName(coluna::Status).SetAsString(kEncerrada);
@@ -372,8 +364,7 @@ void TFluxos::Cancelamento() {
     ConferirJustificativa(S(justificativa->trimmed()));  // antes de ocupar o motor e a autoridade
     TOcupacao ocupado(*this);
     NovoEvento(TkmrTpEvento::teCancelamento).detEvento.xJust = S(justificativa->trimmed());
-    motor.EnviarEvento(1);
-    RespostaDoEvento();
+    RespostaDoEvento(motor.EnviarEvento(1));
     RegistrarEventoEnviado(FDM, motor);
     // Registrado o cancelamento, o manifesto não está mais em trânsito.
     auto& tb = FDM.TbMDFE;

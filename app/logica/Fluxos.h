@@ -69,7 +69,7 @@ class TFluxos {
     void MostrarXmlResposta();
     // A resposta do evento enviado na área de respostas e, onde o usuário está, o que a
     // autoridade registrou.
-    void RespostaDoEvento();
+    void RespostaDoEvento(const TResultadoEvento& resultado);
 
     TRespostas Respostas;
     // Enquanto o motor trabalha, nenhuma ação começa outra (o formulário desabilita os botões).
@@ -85,18 +85,11 @@ class TFluxos {
 
   private:
     class TOcupacao;
-    // O resultado do envio, do serviço que respondeu (lote e consulta do recibo, ou síncrono).
-    struct TResultado {
-        std::string RetWS;
-        TkmrTipoAmbiente tpAmb{};
-        std::string verAplic;
-        int cStat = 0, cUF = 0;
-        std::string xMotivo, Msg, Recibo, Protocolo;
-    };
     void ConferirAntesDeEmitir(TLumoMDFe& motor);
-    TResultado EnviarComRecuperacao(const std::string& lote, bool sincrono);
-    void Registrar(const std::string& numero, const std::string& arquivo, const TResultado& r);
-    void AnotarResultado(const TResultado& r);
+    TResultadoEnvio EnviarComRecuperacao(const std::string& lote, bool sincrono);
+    TResultadoEnvio EnviarOuPeloSincrono(const std::string& lote, bool sincrono);
+    void Registrar(const std::string& numero, const std::string& arquivo, const TResultadoEnvio& r);
+    void AnotarResultado(const TResultadoEnvio& r);
     void Imprimir(const QString& seFalhar);
     // O envio que falhou não teve resposta, ou a autoridade disse que está paralisada.
     bool AutoridadeFora() const;
@@ -113,6 +106,8 @@ class TFluxos {
     banco::TDM1& FDM;
     TComponentes& FComponentes;
     const TAjustes& FAjustes;
+    // A resposta do último envio, a que diz se a autoridade está fora.
+    TRespostaDaAutoridade FRespostaDoEnvio;
     QString FTipoRodado = "1";
     IDialogos& FDialogos;
     std::string FPasta;

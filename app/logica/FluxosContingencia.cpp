@@ -41,15 +41,15 @@ QString Lista(const QString& titulo, const QStringList& linhas) {
 }  // namespace
 
 bool TFluxos::AutoridadeFora() const {
-    const auto& envio = *FComponentes.LumoMDFe().WebServices().Enviar;
-    return envio.ServicoIndisponivel() || envio.cStat() == 108 || envio.cStat() == 109;
+    const int cStat = FRespostaDoEnvio.cStat;
+    return FRespostaDoEnvio.SemResposta || cStat == 108 || cStat == 109;
 }
 
 // O que houve com a autoridade, em palavras de escritório (o detalhe técnico fica no log).
 QString TFluxos::AutoridadeForaPorque() const {
-    const auto& envio = *FComponentes.LumoMDFe().WebServices().Enviar;
-    if (envio.cStat() == 108 || envio.cStat() == 109)
-        return "o serviço está paralisado (" + QString::number(envio.cStat()) + " - " + Q(envio.xMotivo()) + ")";
+    const TRespostaDaAutoridade& envio = FRespostaDoEnvio;
+    if (envio.cStat == 108 || envio.cStat == 109)
+        return "o serviço está paralisado (" + QString::number(envio.cStat) + " - " + Q(envio.xMotivo) + ")";
     return "a autoridade não respondeu (conexão recusada, encerrada ou sem resposta no prazo)";
 }
 
@@ -90,11 +90,12 @@ void TFluxos::Transmitir(const banco::TManifestoGravado& manifesto) {
     auto& motor = FComponentes.LumoMDFe();
     motor.Manifestos().Clear();
     motor.Manifestos().LoadFromString(manifesto.NotaCompleta);
-    const TResultado r = EnviarComRecuperacao("1", true);
-    Respostas.MemoResp = Respostas.memoRespWS = Q(r.RetWS);
+    const TResultadoEnvio r = EnviarComRecuperacao("1", true);
+    Respostas.MemoResp = Respostas.memoRespWS = Q(r.Resposta.Xml);
     const auto& item = motor.Manifestos().Items(0);
     if (!item.Confirmado())
-        throw ELumoDFeException("a autoridade não autorizou: " + std::to_string(r.cStat) + " - " + r.xMotivo);
+        throw ELumoDFeException("a autoridade não autorizou: " + std::to_string(r.Resposta.cStat) + " - " +
+                                r.Resposta.xMotivo);
     const std::string arquivo = manifesto.LocalXML.empty()
                                     ? (std::filesystem::path(FPasta) / (manifesto.NumMDFE + "-mdfe.xml")).string()
                                     : manifesto.LocalXML;

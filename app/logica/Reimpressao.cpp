@@ -100,13 +100,12 @@ void TReimpressao::ConsultarMDFE() {
         Carregar();
         auto& motor = FComponentes.LumoMDFe();
         try {
-            motor.Consultar();
-            const auto& consulta = *motor.WebServices().Consulta;
-            FDialogos.Mensagem(
-                QString("%1 - %2\nProtocolo: %3")
-                    .arg(consulta.cStat())
-                    .arg(QString::fromStdString(consulta.XMotivo()), QString::fromStdString(consulta.Protocolo())));
-            FFluxos.Respostas.MemoResp = FFluxos.Respostas.memoRespWS = QString::fromStdString(consulta.RetWS());
+            const TResultadoConsulta consulta = motor.Consultar();
+            FDialogos.Mensagem(QString("%1 - %2\nProtocolo: %3")
+                                   .arg(consulta.Resposta.cStat)
+                                   .arg(QString::fromStdString(consulta.Resposta.xMotivo),
+                                        QString::fromStdString(consulta.Situacao.nProt)));
+            FFluxos.Respostas.MemoResp = FFluxos.Respostas.memoRespWS = QString::fromStdString(consulta.Resposta.Xml);
             motor.Manifestos().GravarXML(FDM.TbMDFE.FieldByName(coluna::LocalXML).AsString());
         } catch (const std::exception& e) {
             FDialogos.Erro(QString("Não foi possível consultar a MDF-E: ") + e.what());
