@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "document/EventoMDFe.h"
-#include "engine/EnvEvento.h"
 #include "engine/LumoMDFe.h"
 
 namespace lumo::cli {
@@ -19,15 +17,14 @@ void Arquivo(std::ostream& saida, const std::string& caminho) {
 int EnviarEvento(TLumoMDFe& motor, std::ostream& saida, std::ostream& erros) {
     return Recusavel(
         [&] {
-            motor.EnviarEvento(1);
-            const auto& registro = motor.EventoMDFe().Evento.Items(0).RetInfEvento;
-            Situacao(saida, registro.cStat, registro.xMotivo);
-            saida << "Protocolo: " << registro.nProt << "\n";
-            Arquivo(saida, registro.NomeArquivo);
+            const TResultadoEvento evento = motor.EnviarEvento(1);
+            Situacao(saida, evento.Registro.cStat, evento.Registro.xMotivo);
+            saida << "Protocolo: " << evento.Registro.nProt << "\n";
+            Arquivo(saida, evento.Arquivo);
             return kOk;
         },
         [&] {
-            const int cStat = motor.WebServices().EnvEvento->cStat();
+            const int cStat = motor.UltimaResposta().cStat;
             return cStat == 135 || cStat == 136 ? 0 : cStat;
         },
         erros);

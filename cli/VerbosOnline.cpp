@@ -14,13 +14,7 @@
 #include "document/ChaveAcesso.h"
 #include "document/EventoMDFe.h"
 #include "document/UF.h"
-#include "engine/Consulta.h"
-#include "engine/ConsultaNaoEnc.h"
-#include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
-#include "engine/Recepcao.h"
-#include "engine/RetRecepcao.h"
-#include "engine/StatusServico.h"
 
 namespace lumo::cli {
 
@@ -33,11 +27,10 @@ bool SituacaoDoMDFe(int cStat) {
 
 int Status(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
-    TMDFeStatusServico& status = *motor->WebServices().StatusServico;
-    const bool emOperacao = status.Executar();
-    Situacao(saida, status.cStat(), status.xMotivo());
-    saida << "Tempo médio: " << status.TMed() << " s\n";
-    return emOperacao ? kOk : kReprovado;
+    const TResultadoStatus status = motor->StatusServico();
+    Situacao(saida, status.Resposta.cStat, status.Resposta.xMotivo);
+    saida << "Tempo médio: " << status.tMed << " s\n";
+    return status.Resposta.cStat == 107 ? kOk : kReprovado;
 }
 
 // A autorização aparece na saída assim que chega, antes de qualquer gravação que possa falhar.
@@ -52,24 +45,22 @@ int Enviar(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
     auto motor = CriarMotor(args, true);
     MostrarAutorizacoes(*motor, saida);
     TManifesto& item = CarregarManifestos(*motor, args.Posicionais[0]).Items(0);
-    const TWebServices& ws = motor->WebServices();
     return Recusavel(
         [&] {
             // O serviço de lotes foi aposentado pela autoridade: só com --lote se vai a ele.
             const bool lote = args.Tem("--lote");
-            motor->Enviar(args.Opcao("--lote", "1"), false, !lote);
+            const TResultadoEnvio enviado = motor->Enviar(args.Opcao("--lote", "1"), false, !lote);
             Situacao(saida, item.cStat(), item.Msg());
-            saida << "Protocolo: " << item.MDFe().procMDFe.nProt << "\n";
+            saida << "Protocolo: " << enviado.Protocolo.nProt << "\n";
             Arquivo(saida, item.NomeArq());
             return item.Confirmado() ? kOk : kReprovado;
         },
         [&] {
             // Lote ainda em processamento: o recibo permite seguir com "mdfe recibo".
-            if (!ws.Enviar->Recibo().empty() && !item.Confirmado())
-                saida << "Recibo: " << ws.Enviar->Recibo() << " (acompanhe com \"mdfe recibo " << ws.Enviar->Recibo()
-                      << "\")\n";
-            if (item.Confirmado()) return 0;
-            return ws.Retorno->cStat() ? ws.Retorno->cStat() : ws.Enviar->cStat();
+            const std::string& recibo = motor->UltimaResposta().Recibo;
+            if (!recibo.empty() && !item.Confirmado())
+                saida << "Recibo: " << recibo << " (acompanhe com \"mdfe recibo " << recibo << "\")\n";
+            return item.Confirmado() ? 0 : motor->UltimaResposta().cStat;
         },
         erros);
 }
@@ -80,31 +71,29 @@ int Consultar(const TArgumentos& args, std::ostream& saida, std::ostream& erros)
     const std::string& alvo = args.Posicionais[0];
     const bool chave = !std::filesystem::exists(alvo) && LimparChave(alvo).size() == 44;
     if (!chave) CarregarManifestos(*motor, alvo).Items(0);
-    const TMDFeConsulta& consulta = *motor->WebServices().Consulta;
     return Recusavel(
         [&] {
-            motor->Consultar(chave ? alvo : "");
-            const int cStat = consulta.cStat();
-            Situacao(saida, cStat, consulta.XMotivo());
-            saida << "Protocolo: " << consulta.Protocolo() << "\n";
+            const TResultadoConsulta consulta = motor->Consultar(chave ? alvo : "");
+            const int cStat = consulta.Resposta.cStat;
+            Situacao(saida, cStat, consulta.Resposta.xMotivo);
+            saida << "Protocolo: " << consulta.Situacao.nProt << "\n";
             if (!chave) Arquivo(saida, motor->Manifestos().Items(0).NomeArq());
             return SituacaoDoMDFe(cStat) ? kOk : kReprovado;
         },
-        [&] { return SituacaoDoMDFe(consulta.cStat()) ? 0 : consulta.cStat(); }, erros);
+        [&] {
+            const int cStat = motor->UltimaResposta().cStat;
+            return SituacaoDoMDFe(cStat) ? 0 : cStat;
+        },
+        erros);
 }
 
 int Recibo(const TArgumentos& args, std::ostream& saida, std::ostream&) {
     auto motor = CriarMotor(args, true);
-    TMDFeRecibo& recibo = *motor->WebServices().Recibo;
-    recibo.Recibo = args.Posicionais[0];
-    const bool processado = recibo.Executar();
-    Situacao(saida, recibo.cStat(), recibo.xMotivo());
-    const auto& protocolos = recibo.MDFeRetorno().ProtDFe;
-    for (int i = 0; i < protocolos.Count(); ++i) {
-        const auto& p = protocolos.Items(i);
-        saida << p.chDFe << " " << p.cStat << " - " << p.xMotivo << (p.nProt.empty() ? "" : " " + p.nProt) << "\n";
-    }
-    return processado ? kOk : kReprovado;
+    const TResultadoEnvio recibo = motor->ConsultarRecibo(args.Posicionais[0]);
+    Situacao(saida, recibo.Resposta.cStat, recibo.Resposta.xMotivo);
+    if (const TProtocolo& p = recibo.Protocolo; !p.Chave.empty())
+        saida << p.Chave << " " << p.cStat << " - " << p.xMotivo << (p.nProt.empty() ? "" : " " + p.nProt) << "\n";
+    return recibo.Resposta.cStat == 104 ? kOk : kReprovado;
 }
 
 int NaoEncerrados(const TArgumentos& args, std::ostream& saida, std::ostream& erros) {
@@ -112,16 +101,14 @@ int NaoEncerrados(const TArgumentos& args, std::ostream& saida, std::ostream& er
     if (!ValidarCNPJ(emitente) && !ValidarCPF(emitente))
         throw ELumoMDFeException("CNPJ ou CPF do emitente inválido: " + args.Posicionais[0]);
     auto motor = CriarMotor(args, true);
-    const TMDFeConsultaMDFeNaoEnc& consulta = *motor->WebServices().ConsMDFeNaoEnc;
     return Recusavel(
         [&] {
-            motor->ConsultarMDFeNaoEnc(emitente);
-            Situacao(saida, consulta.cStat(), consulta.xMotivo());
-            for (int i = 0; i < consulta.InfMDFe().Count(); ++i)
-                saida << consulta.InfMDFe().Items(i).chMDFe << " " << consulta.InfMDFe().Items(i).nProt << "\n";
+            const TResultadoNaoEncerrados consulta = motor->ConsultarMDFeNaoEnc(emitente);
+            Situacao(saida, consulta.Resposta.cStat, consulta.Resposta.xMotivo);
+            for (const auto& m : consulta.Manifestos) saida << m.Chave << " " << m.nProt << "\n";
             return kOk;
         },
-        [&] { return consulta.cStat(); }, erros);
+        [&] { return motor->UltimaResposta().cStat; }, erros);
 }
 
 }  // namespace

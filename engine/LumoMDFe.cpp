@@ -117,7 +117,7 @@ TResultadoEnvio TLumoMDFe::Enviar(const std::string& lote, bool imprimir, bool s
                 for (int i = 0; i < FManifestos->Count(); ++i)
                     if (FManifestos->Items(i).Confirmado()) FManifestos->Items(i).Imprimir();
             const bool peloRecibo = !retorno.RetWS().empty();
-            return TResultadoEnvio{resposta(), envio.Recibo(), peloRecibo ? retorno.Msg() : envio.Msg(),
+            return TResultadoEnvio{resposta(), peloRecibo ? retorno.Msg() : envio.Msg(),
                                    ProtocoloDe(FManifestos->Items(0).MDFe().procMDFe)};
         },
         resposta);
@@ -131,7 +131,7 @@ TResultadoEnvio TLumoMDFe::ConsultarRecibo(const std::string& recibo) {
         [&] {
             servico.Executar();
             const auto& protocolos = servico.MDFeRetorno().ProtDFe;
-            return TResultadoEnvio{RespostaDe(servico), recibo, servico.xMsg(),
+            return TResultadoEnvio{RespostaDe(servico), servico.xMsg(),
                                    protocolos.Count() > 0 ? ProtocoloDe(protocolos.Items(0)) : TProtocolo{}};
         },
         [&] { return RespostaDe(servico); });

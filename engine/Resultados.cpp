@@ -15,8 +15,9 @@ namespace lumo {
 namespace {
 
 TRespostaDaAutoridade Resposta(const TDFeWebService& servico, TkmrTipoAmbiente tpAmb, const std::string& verAplic,
-                               int cStat, const std::string& xMotivo, int cUF) {
-    return {tpAmb, verAplic, cStat, xMotivo, cUF, servico.RetWS(), servico.RetornoWS(), servico.ServicoIndisponivel()};
+                               int cStat, const std::string& xMotivo, int cUF, const std::string& recibo = {}) {
+    return {tpAmb, verAplic, cStat, xMotivo, cUF, servico.RetWS(), servico.RetornoWS(), servico.ServicoIndisponivel(),
+            recibo};
 }
 
 }  // namespace
@@ -28,11 +29,11 @@ TRespostaDaAutoridade RespostaDe(const TMDFeStatusServico& s) {
 }
 
 TRespostaDaAutoridade RespostaDe(const TMDFeRecepcao& s) {
-    return Resposta(s, s.TpAmb(), s.verAplic(), s.cStat(), s.xMotivo(), s.cUF());
+    return Resposta(s, s.TpAmb(), s.verAplic(), s.cStat(), s.xMotivo(), s.cUF(), s.Recibo());
 }
 
 TRespostaDaAutoridade RespostaDe(const TMDFeConsultaRecibo& s) {
-    return Resposta(s, s.TpAmb(), s.verAplic(), s.cStat(), s.xMotivo(), s.cUF());
+    return Resposta(s, s.TpAmb(), s.verAplic(), s.cStat(), s.xMotivo(), s.cUF(), s.Recibo);
 }
 
 TRespostaDaAutoridade RespostaDe(const TMDFeConsulta& s) {

@@ -22,6 +22,7 @@ struct TRespostaDaAutoridade {
     std::string Xml;           // o retorno do serviço (o corpo da resposta)
     std::string Envelope;      // a resposta SOAP como chegou
     bool SemResposta = false;  // o serviço não respondeu: conexão recusada ou derrubada, prazo esgotado
+    std::string Recibo;        // o do lote, nas respostas do envio em lote e da consulta do recibo
 };
 
 // O registro da autoridade para um documento ou um evento: o número, quando, e o XML como veio.
@@ -45,7 +46,7 @@ struct TResultadoStatus {
 // O envio (ou a consulta do recibo): o protocolo do manifesto, quando a autoridade o deu.
 struct TResultadoEnvio {
     TRespostaDaAutoridade Resposta;
-    std::string Recibo, xMsg;
+    std::string xMsg;
     TProtocolo Protocolo;
 };
 

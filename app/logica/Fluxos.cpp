@@ -186,7 +186,7 @@ TResultadoEnvio TFluxos::EnviarComRecuperacao(const std::string& lote, bool sinc
         if (!motor.Manifestos().Items(0).Confirmado()) throw erro;
         Log("Sem a resposta do envio (" + Q(erro.what()) +
             "); a consulta da situação achou o MDF-e autorizado, protocolo " + Q(situacao.Protocolo.nProt) + ".");
-        return {situacao.Resposta, "", "", situacao.Protocolo};
+        return {situacao.Resposta, "", situacao.Protocolo};
     }
 }
 
@@ -222,7 +222,7 @@ void TFluxos::AnotarResultado(const TResultadoEnvio& r) {
                         << "tpAmb: " + QString(a.tpAmb == TkmrTipoAmbiente::taProducao ? "1" : "2")
                         << "verAplic: " + Q(a.verAplic) << "cStat: " + QString::number(a.cStat)
                         << "cUF: " + QString::number(a.cUF) << "xMotivo: " + Q(a.xMotivo) << "xMsg: " + Q(r.xMsg)
-                        << "Recibo: " + Q(r.Recibo) << "Protocolo: " + Q(r.Protocolo.nProt);
+                        << "Recibo: " + Q(a.Recibo) << "Protocolo: " + Q(r.Protocolo.nProt);
     Avisar();
 }
 

@@ -62,7 +62,7 @@ TEST_F(Envio, LoteAutorizadoDepoisDoProcessamento) {
     // O resultado: a resposta da consulta do recibo e o protocolo que o manifesto recebeu.
     EXPECT_NE(resultado.Resposta.Xml.find("<cStat>104</cStat>"), std::string::npos);
     EXPECT_EQ(resultado.Resposta.Xml, motor.WebServices().Retorno->RetWS());
-    EXPECT_EQ(resultado.Recibo, motor.WebServices().Enviar->Recibo());
+    EXPECT_EQ(resultado.Resposta.Recibo, motor.WebServices().Enviar->Recibo());
     EXPECT_EQ(resultado.Protocolo.nProt, registro->nProt);
     EXPECT_EQ(resultado.Protocolo.Chave, item.NumID());
     EXPECT_EQ(resultado.Protocolo.cStat, 100);
