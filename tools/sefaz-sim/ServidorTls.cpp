@@ -141,15 +141,15 @@ TServidorTls::TServidorTls(const std::string& certificado, const std::string& ch
         SSL_CTX_set_client_CA_list(ctx, SSL_load_client_CA_file(caCliente.c_str()));
     }
     const int sim = 1;
-    ::setsockopt(FSocket.fd, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+    ::setsockopt(FSocket.Valor(), SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
     sockaddr_in endereco{};
     endereco.sin_family = AF_INET;
     endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     endereco.sin_port = htons(static_cast<uint16_t>(porta));
     socklen_t tamanho = sizeof endereco;
-    if (FSocket.fd < 0 || ::bind(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
-        ::listen(FSocket.fd, 256) != 0 ||
-        ::getsockname(FSocket.fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+    if (FSocket.Valor() < 0 || ::bind(FSocket.Valor(), reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
+        ::listen(FSocket.Valor(), 256) != 0 ||
+        ::getsockname(FSocket.Valor(), reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
         throw std::runtime_error("sefaz-sim: não abriu a porta");
     FPorta = ntohs(endereco.sin_port);
     FThread = std::thread([this] { Atender(); });
@@ -161,10 +161,6 @@ TServidorTls::~TServidorTls() {
 
 void TServidorTls::LiberaContexto::operator()(ssl_ctx_st* contexto) const noexcept {
     SSL_CTX_free(contexto);
-}
-
-TServidorTls::TDescritor::~TDescritor() {
-    if (fd >= 0) ::close(fd);
 }
 
 void TServidorTls::Parar() {
@@ -198,9 +194,9 @@ void TServidorTls::Atender() {
     while (!FParar) {
         Recolher(false);
         DesligarVencidas();
-        pollfd p{FSocket.fd, POLLIN, 0};
+        pollfd p{FSocket.Valor(), POLLIN, 0};
         if (::poll(&p, 1, 50) <= 0) continue;
-        const int cliente = ::accept(FSocket.fd, nullptr, nullptr);
+        const int cliente = ::accept(FSocket.Valor(), nullptr, nullptr);
         if (cliente < 0) continue;
         std::lock_guard trava(FTravaConexoes);
         if (FAbertas.size() >= kMaximoConexoes && !DesocuparUma()) {

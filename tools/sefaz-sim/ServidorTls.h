@@ -21,6 +21,8 @@
 #include <string>
 #include <thread>
 
+#include "core/Posse.h"
+
 struct ssl_ctx_st;
 struct ssl_st;
 
@@ -106,15 +108,6 @@ class TServidorTls {
     struct LiberaContexto {
         void operator()(ssl_ctx_st* contexto) const noexcept;
     };
-    // Descritor de arquivo fechado na destruição.
-    struct TDescritor {
-        int fd = -1;
-        explicit TDescritor(int f) : fd(f) {}
-        ~TDescritor();
-        TDescritor(const TDescritor&) = delete;
-        TDescritor& operator=(const TDescritor&) = delete;
-    };
-
     std::unique_ptr<ssl_ctx_st, LiberaContexto> FContexto;
     TDescritor FSocket;
     int FPorta = 0;
