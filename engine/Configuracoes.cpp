@@ -161,43 +161,60 @@ void TWebServicesConf::LerParams() {
 
 // ---- Certificados -----------------------------------------------------------------------
 
+const std::string& TCertificadosConf::URLPFX() const {
+    return FDono.SSL().Fonte().Definida(TTipoFonte::URLPFX);
+}
+
 void TCertificadosConf::SetURLPFX(const std::string& valor) {
-    if (valor == FURLPFX) return;
-    FURLPFX = valor;
     FDono.SSL().SetURLPFX(valor);
 }
 
+const std::string& TCertificadosConf::ArquivoPFX() const {
+    return FDono.SSL().Fonte().Definida(TTipoFonte::ArquivoPFX);
+}
+
 void TCertificadosConf::SetArquivoPFX(const std::string& valor) {
-    if (valor == FArquivoPFX) return;
-    FArquivoPFX = valor;
     FDono.SSL().SetArquivoPFX(valor);
 }
 
-void TCertificadosConf::SetArquivoCA(const std::string& valor) {
-    FArquivoCA = valor;
-    FDono.SSL().ArquivoCA = valor;
-}
-
-void TCertificadosConf::SetModuloPKCS11(const std::string& valor) {
-    FModuloPKCS11 = valor;
-    FDono.SSL().SetModuloPKCS11(valor);
+const std::string& TCertificadosConf::DadosPFX() const {
+    return FDono.SSL().Fonte().Definida(TTipoFonte::DadosPFX);
 }
 
 void TCertificadosConf::SetDadosPFX(const std::string& valor) {
-    if (valor == FDadosPFX) return;
-    FDadosPFX = valor;
     FDono.SSL().SetDadosPFX(valor);
 }
 
+const std::string& TCertificadosConf::NumeroSerie() const {
+    return FDono.SSL().Fonte().Definida(TTipoFonte::NumeroSerie);
+}
+
 void TCertificadosConf::SetNumeroSerie(const std::string& valor) {
-    const std::string serie = NormalizarNumeroSerie(valor);
-    if (serie == FNumeroSerie) return;
-    FNumeroSerie = serie;
-    FDono.SSL().SetNumeroSerie(serie);
+    FDono.SSL().SetNumeroSerie(valor);
+}
+
+std::string TCertificadosConf::Senha() const {
+    return FDono.SSL().Fonte().Senha();
 }
 
 void TCertificadosConf::SetSenha(const std::string& valor) {
-    if (FSenha.Definir(valor)) FDono.SSL().SetSenha(valor);
+    FDono.SSL().SetSenha(valor);
+}
+
+const std::string& TCertificadosConf::ArquivoCA() const {
+    return FDono.SSL().ArquivoCA;
+}
+
+void TCertificadosConf::SetArquivoCA(const std::string& valor) {
+    FDono.SSL().ArquivoCA = valor;
+}
+
+const std::string& TCertificadosConf::ModuloPKCS11() const {
+    return FDono.SSL().ModuloPKCS11();
+}
+
+void TCertificadosConf::SetModuloPKCS11(const std::string& valor) {
+    FDono.SSL().SetModuloPKCS11(valor);
 }
 
 // ---- Arquivos ---------------------------------------------------------------------------

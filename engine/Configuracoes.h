@@ -128,23 +128,23 @@ class TCertificadosConf {
   public:
     explicit TCertificadosConf(TLumoDFe& dono) : FDono(dono) {}
 
-    const std::string& URLPFX() const { return FURLPFX; }
+    // A fonte do certificado é a da fachada de segurança, como foi definida: aqui não há cópia.
+    const std::string& URLPFX() const;
     void SetURLPFX(const std::string& valor);
-    const std::string& ArquivoPFX() const { return FArquivoPFX; }
+    const std::string& ArquivoPFX() const;
     void SetArquivoPFX(const std::string& valor);
-    const std::string& DadosPFX() const { return FDadosPFX; }
+    const std::string& DadosPFX() const;
     void SetDadosPFX(const std::string& valor);
-    const std::string& NumeroSerie() const { return FNumeroSerie; }
+    const std::string& NumeroSerie() const;
     void SetNumeroSerie(const std::string& valor);
-    // Embaralhada em memória; vai em claro só para a fachada.
-    std::string Senha() const { return FSenha.Ler(); }
+    std::string Senha() const;
     void SetSenha(const std::string& valor);
     bool VerificarValidade = true;
     // Raízes confiáveis além das do sistema, para servidores de AC privada.
-    const std::string& ArquivoCA() const { return FArquivoCA; }
+    const std::string& ArquivoCA() const;
     void SetArquivoCA(const std::string& valor);
     // Módulo PKCS#11 do fabricante do token (vazio: os que o sistema conhece).
-    const std::string& ModuloPKCS11() const { return FModuloPKCS11; }
+    const std::string& ModuloPKCS11() const;
     void SetModuloPKCS11(const std::string& valor);
     // Pasta com os certificados das raízes da ICP-Brasil: com ela, a conferência de um documento
     // assinado verifica a cadeia do certificado de quem assinou (vazia: não verifica).
@@ -152,8 +152,6 @@ class TCertificadosConf {
 
   private:
     TLumoDFe& FDono;
-    std::string FURLPFX, FArquivoPFX, FDadosPFX, FNumeroSerie, FArquivoCA, FModuloPKCS11;
-    TSenhaProtegida FSenha;
 };
 
 enum class TTagOrdenacaoPath { opNenhum, opCNPJ, opModelo, opData, opLiteral, opIE };

@@ -4,6 +4,17 @@
 
 namespace lumo {
 
+namespace {
+
+using enum TTipoFonte;
+
+bool SeExcluem(TTipoFonte a, TTipoFonte b) {
+    const bool arquivoEUrl = (a == ArquivoPFX && b == URLPFX) || (a == URLPFX && b == ArquivoPFX);
+    return a != b && !arquivoEUrl;
+}
+
+}  // namespace
+
 std::string NormalizarNumeroSerie(const std::string& valor) {
     std::string serie;
     for (const char c : valor)
@@ -11,50 +22,28 @@ std::string NormalizarNumeroSerie(const std::string& valor) {
     return MaiusculasAscii(Aparar(serie));
 }
 
-bool TFonteCertificado::SetArquivoPFX(const std::string& valor) {
-    if (valor == FArquivoPFX) return false;
-    FArquivoPFX = valor;
-    if (valor.empty()) return false;
-    FNumeroSerie.clear();
-    FDadosPFX.clear();
+bool TFonteCertificado::Definir(TTipoFonte tipo, const std::string& valor) {
+    const std::string novo = tipo == TTipoFonte::NumeroSerie ? NormalizarNumeroSerie(valor) : valor;
+    std::string& atual = FValores[Indice(tipo)];
+    if (novo == atual) return false;
+    atual = novo;
+    FOrdem[Indice(tipo)] = novo.empty() ? 0 : ++FDefinicoes;
     return true;
 }
 
-bool TFonteCertificado::SetDadosPFX(const std::string& valor) {
-    if (valor == FDadosPFX) return false;
-    FDadosPFX = valor;
-    if (valor.empty()) return false;
-    FArquivoPFX.clear();
-    FURLPFX.clear();
-    FNumeroSerie.clear();
-    return true;
-}
-
-bool TFonteCertificado::SetURLPFX(const std::string& valor) {
-    if (valor == FURLPFX) return false;
-    FURLPFX = valor;
-    if (valor.empty()) return false;
-    FNumeroSerie.clear();
-    FDadosPFX.clear();
-    return true;
-}
-
-bool TFonteCertificado::SetNumeroSerie(const std::string& valor) {
-    const std::string serie = NormalizarNumeroSerie(valor);
-    if (serie == FNumeroSerie) return false;
-    FNumeroSerie = serie;
-    if (serie.empty()) return false;
-    FArquivoPFX.clear();
-    FDadosPFX.clear();
-    FURLPFX.clear();
-    return true;
+const std::string& TFonteCertificado::EmVigor(TTipoFonte tipo) const {
+    static const std::string kNenhuma;
+    const std::size_t i = Indice(tipo);
+    if (FValores[i].empty()) return kNenhuma;
+    for (const TTipoFonte outra :
+         {TTipoFonte::ArquivoPFX, TTipoFonte::DadosPFX, TTipoFonte::URLPFX, TTipoFonte::NumeroSerie})
+        if (SeExcluem(tipo, outra) && FOrdem[Indice(outra)] > FOrdem[i]) return kNenhuma;
+    return FValores[i];
 }
 
 void TFonteCertificado::Clear() {
-    FArquivoPFX.clear();
-    FDadosPFX.clear();
-    FURLPFX.clear();
-    FNumeroSerie.clear();
+    FValores = {};
+    FOrdem = {};
     FSenha.Definir("");
     ModuloPKCS11.clear();
 }

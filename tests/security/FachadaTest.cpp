@@ -25,6 +25,31 @@ TEST(Fachada, FontesSeExcluem) {
     EXPECT_EQ(ssl.SSLType, TSSLType::LT_TLSv1_2);
 }
 
+// A fonte guarda cada valor como foi definido (as configurações gravam o caminho e o número
+// de série juntos); vale a definida por último. Apagado o número do token, o arquivo que
+// continua nas configurações volta a valer, sem reiniciar o programa.
+TEST(Fachada, FonteDefinidaEFonteEmVigor) {
+    TDFeSSL ssl;
+    ssl.SetArquivoPFX("a.pfx");
+    ssl.SetNumeroSerie("0a1b");
+    EXPECT_EQ(ssl.Fonte().Definida(TTipoFonte::ArquivoPFX), "a.pfx");
+    EXPECT_EQ(ssl.Fonte().Definida(TTipoFonte::NumeroSerie), "0A1B");
+    EXPECT_TRUE(ssl.ArquivoPFX().empty());
+    EXPECT_EQ(ssl.NumeroSerie(), "0A1B");
+    ssl.SetNumeroSerie("");
+    EXPECT_EQ(ssl.ArquivoPFX(), "a.pfx");
+
+    ssl.SetURLPFX("http://x/c.pfx");  // o arquivo é a cópia local da URL: os dois valem
+    EXPECT_EQ(ssl.URLPFX(), "http://x/c.pfx");
+    EXPECT_EQ(ssl.ArquivoPFX(), "a.pfx");
+    ssl.SetArquivoPFX("a.pfx");  // o mesmo valor não muda a ordem
+    ssl.SetNumeroSerie("ff");
+    ssl.SetArquivoPFX("b.pfx");
+    EXPECT_TRUE(ssl.NumeroSerie().empty());
+    EXPECT_EQ(ssl.URLPFX(), "");  // o número, definido depois da URL, a venceu
+    EXPECT_EQ(ssl.Fonte().Definida(TTipoFonte::URLPFX), "http://x/c.pfx");
+}
+
 TEST(Fachada, SenhaProtegidaEDescargas) {
     auto ssl = teste::Fachada(TSSLXmlSignLib::xsLibXml2);
     EXPECT_EQ(ssl->Fonte().Senha(), "senha123");
