@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <regex>
 
 #include "ProcessoMdfe.h"
 #include "ServidorTls.h"
 #include "Simulador.h"
+#include "core/MarcacaoXml.h"
+#include "core/Texto.h"
+#include "document/Evento.h"
 #include "document/MDFeIni.h"
+#include "engine/LumoMDFe.h"
+#include "engine/RelogioDeTeste.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 #include "support/ValidacaoXsd.h"
@@ -29,10 +35,17 @@ class EventosCli : public Mdfe {
         opcoes.hoje = teste::DiaDosExemplos();
         opcoes.pastaSchemas = schemas.string();
         simulador = std::make_unique<sim::TSimuladorSefaz>(opcoes);
-        servidor = std::make_unique<sim::TServidorTls>(
-            Certificado("servidor.crt"), Certificado("servidor.key"), Certificado("ca.crt"),
-            [this](const sim::TPedidoHttp& p) { return simulador->Atender(p); });
-        comConfig = " --config " + Aspas(ConfigDoSimulador(*servidor));
+        servidor =
+            std::make_unique<sim::TServidorTls>(Certificado("servidor.crt"), Certificado("servidor.key"),
+                                                Certificado("ca.crt"), [this](const sim::TPedidoHttp& p) {
+                                                    if (p.caminho.find("RecepcaoEvento") != std::string::npos) {
+                                                        const std::lock_guard trava(FTravaEventos);
+                                                        FEventos.emplace_back(ElementoBruto(p.corpo, "eventoMDFe"));
+                                                    }
+                                                    return simulador->Atender(p);
+                                                });
+        config = ConfigDoSimulador(*servidor);
+        comConfig = " --config " + Aspas(config);
         ::setenv("MDFE_CERT_SENHA", "senha123", 1);
     }
 
@@ -61,11 +74,29 @@ class EventosCli : public Mdfe {
         return texto;
     }
 
-    fs::path schemas;
+    // O evento assinado do último pedido de registro que o simulador recebeu.
+    std::string UltimoEvento() {
+        const std::lock_guard trava(FTravaEventos);
+        return FEventos.empty() ? std::string() : FEventos.back();
+    }
+
+    fs::path schemas, config;
     std::unique_ptr<sim::TSimuladorSefaz> simulador;
     std::unique_ptr<sim::TServidorTls> servidor;
     std::string comConfig;
+
+  private:
+    std::mutex FTravaEventos;
+    std::vector<std::string> FEventos;
 };
+
+// Os milissegundos UTC de um "AAAA-MM-DDThh:mm:ss-03:00".
+std::int64_t InstanteUtc(const std::string& dh) {
+    const auto n = [&](std::size_t i, std::size_t t) { return std::stoi(dh.substr(i, t)); };
+    const int deslocamento = (n(20, 2) * 60 + n(23, 2)) * (dh[19] == '-' ? -1 : 1);
+    return TDataHora::Criar(n(0, 4), n(5, 2), n(8, 2), n(11, 2), n(14, 2), n(17, 2)).Milissegundos() -
+           std::int64_t{deslocamento} * 60'000;
+}
 
 // Um pagamento a prazo, em banco, nas seções do manifesto em INI.
 const std::string kPagamentos =
@@ -126,6 +157,28 @@ TEST_F(EventosCli, CicloDaViagemComChaveEProtocolo) {
     const auto depois = Rodar("confirmar-servico " + outroAlvo + comConfig);
     EXPECT_EQ(depois.codigo, 1);
     EXPECT_NE(depois.erros.find("MDF-e ja esta cancelado"), std::string::npos) << depois.erros;
+}
+
+// O encerramento da linha de comando é o que o motor monta para o editor e o console: para o
+// mesmo manifesto, com o relógio na mesma hora, os mesmos bytes assinados.
+TEST_F(EventosCli, EncerramentoIgualAoDoMotorNaMesmaHora) {
+    const auto [chave, protocolo] = Autorizado(505);
+    const auto r =
+        Rodar("encerrar " + chave + " --protocolo " + protocolo + " --uf SP --municipio 3550308" + comConfig);
+    ASSERT_EQ(r.codigo, 0) << r.saida << r.erros;
+    const std::string daLinha = UltimoEvento();
+    ASSERT_FALSE(daLinha.empty());
+
+    TLumoMDFe motor;
+    motor.Configuracoes().LerIni(TIniTexto(teste::LerArquivo(config)));
+    motor.Configuracoes().Certificados().SetSenha("senha123");
+    teste::TRelogioDeTeste relogio;  // levado à hora do evento da linha de comando
+    relogio.Esperar(std::chrono::milliseconds(InstanteUtc(TextoEntre(daLinha, "<dhEvento>", "</dhEvento>")) -
+                                              relogio.AgoraUtc().Milissegundos()));
+    motor.SetRelogio(relogio);
+    motor.NovoEncerramento(chave, protocolo, 35, 3550308).CNPJCPF = teste::kCNPJEmitente;
+    EXPECT_THROW(motor.EnviarEvento(1), std::exception);  // já encerrado: o que importa é o enviado
+    EXPECT_EQ(UltimoEvento(), daLinha);
 }
 
 // O pagamento da operação pelo formulário INI, como um ERP o escreve.
