@@ -9,12 +9,7 @@
 #include "core/Excecoes.h"
 #include "document/EventoMDFe.h"
 #include "document/UF.h"
-#include "engine/Consulta.h"
-#include "engine/ConsultaNaoEnc.h"
-#include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
-#include "engine/RetRecepcao.h"
-#include "engine/StatusServico.h"
 #include "store/Colunas.h"
 #include "store/TextoQt.h"
 

@@ -7,7 +7,6 @@
 #include "core/Excecoes.h"
 #include "document/EventoMDFe.h"
 #include "document/Eventos.h"
-#include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
 #include "store/Colunas.h"
 

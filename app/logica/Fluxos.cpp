@@ -13,12 +13,8 @@
 #include "core/Excecoes.h"
 #include "core/Texto.h"
 #include "document/EventoMDFe.h"
-#include "engine/Consulta.h"
-#include "engine/EnvEvento.h"
 #include "engine/Manifestos.h"
-#include "engine/Recepcao.h"
 #include "engine/RegrasDaAutoridade.h"
-#include "engine/RetRecepcao.h"
 #include "store/Colunas.h"
 #include "store/TextoQt.h"
 

@@ -11,7 +11,6 @@
 #include "core/Texto.h"
 #include "engine/Contingencia.h"
 #include "engine/Manifestos.h"
-#include "engine/Recepcao.h"
 #include "store/Colunas.h"
 #include "store/TextoQt.h"
 

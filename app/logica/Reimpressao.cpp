@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/CondutoresIncluidos.h"
-#include "engine/Consulta.h"
 #include "engine/Manifestos.h"
 #include "store/Colunas.h"
 #include "store/TextoQt.h"
