@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -126,9 +125,6 @@ void TFrmConfigurar::Montar() {
     salvar->setAutoDefault(false);
     Conectar(salvar, &QPushButton::clicked, this, FDialogos, [this] { FLogica->SalvarConfiguracoes(); });
     esquerda->addWidget(salvar);
-    auto* tipo = new QLabel(this);
-    tipo->setObjectName("LBTipo");
-    tipo->hide();
     layout->addLayout(esquerda, 3);
 
     FPainelServicos = new QFrame(this);

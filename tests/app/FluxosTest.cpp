@@ -42,7 +42,7 @@ TEST_F(Fluxos, MapeamentoCompletoValidaNoSchemaOficial) {
     ASSERT_EQ(m.rodo.infANTT.valePed.disp.Count(), 1);
     EXPECT_EQ(m.rodo.veicTracao.tara, 8500);  // metade para o par
     EXPECT_EQ(m.rodo.veicTracao.capKG, 25000);
-    EXPECT_EQ(m.rodo.veicTracao.tpRod, TzrtTipoRodado::trTruck);  // LBTipo "1"
+    EXPECT_EQ(m.rodo.veicTracao.tpRod, TzrtTipoRodado::trTruck);  // o rodado "1" antes de qualquer emissão pelo editor
     ASSERT_EQ(m.infDoc.infMunDescarga.Count(), 2);
     EXPECT_EQ(m.infDoc.infMunDescarga.Items(0).infCTe.Count(), 1);
     EXPECT_EQ(m.infDoc.infMunDescarga.Items(1).infNFe.Count(), 1);

@@ -59,7 +59,7 @@ TEST_F(FrmConfigurar, TodoControleDaTabelaComSeuTipo) {
         }
     }
     for (const char* nome : {"sbtnCaminhoCert", "sbtnGetCert", "sbtnLogoMarca", "sbtnPathSalvar", "sbPathMDFe",
-                             "sbPathEvento", "btnSalvarConfig", "CHEnvio", "CheckBox1", "LBTipo", "PainelServicos"})
+                             "sbPathEvento", "btnSalvarConfig", "CHEnvio", "CheckBox1", "PainelServicos"})
         EXPECT_NE(form.findChild<QWidget*>(nome), nullptr) << nome;
     EXPECT_EQ(form.findChild<QComboBox*>("cbVersaoDF")->currentText(), "ve300");
     EXPECT_EQ(form.findChild<QComboBox*>("cbUF")->currentText(), "SP");
