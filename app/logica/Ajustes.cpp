@@ -323,17 +323,20 @@ TkmrTipoAmbiente TAjustes::Ambiente() const {
                                                                            : TkmrTipoAmbiente::taHomologacao;
 }
 
+std::string TAjustes::Utf8(TAjuste ajuste) const {
+    return S(Texto(ajuste));
+}
+
 TDadosEmitente TAjustes::Emitente() const {
-    const auto t = [this](TAjuste a) { return S(Texto(a)); };
-    return {t(EmitenteCNPJ),      t(EmitenteIE),         t(EmitenteRazao),  t(EmitenteFantasia),    t(EmitenteFone),
-            t(EmitenteCEP),       t(EmitenteLogradouro), t(EmitenteNumero), t(EmitenteComplemento), t(EmitenteBairro),
-            t(EmitenteCodCidade), t(EmitenteCidade),     t(EmitenteUF)};
+    return {Utf8(EmitenteCNPJ),        Utf8(EmitenteIE),     Utf8(EmitenteRazao),      Utf8(EmitenteFantasia),
+            Utf8(EmitenteFone),        Utf8(EmitenteCEP),    Utf8(EmitenteLogradouro), Utf8(EmitenteNumero),
+            Utf8(EmitenteComplemento), Utf8(EmitenteBairro), Utf8(EmitenteCodCidade),  Utf8(EmitenteCidade),
+            Utf8(EmitenteUF)};
 }
 
 TAjustesEmail TAjustes::Email() const {
-    const auto t = [this](TAjuste a) { return S(Texto(a)); };
-    return {t(SmtpHost),       t(SmtpPorta),    t(SmtpUsuario),   t(SmtpSenha),
-            Marcado(EmailSSL), t(EmailAssunto), t(EmailMensagem), t(EmitenteRazao)};
+    return {Utf8(SmtpHost),    Utf8(SmtpPorta),    Utf8(SmtpUsuario),   Utf8(SmtpSenha),
+            Marcado(EmailSSL), Utf8(EmailAssunto), Utf8(EmailMensagem), Utf8(EmitenteRazao)};
 }
 
 }  // namespace lumo::app

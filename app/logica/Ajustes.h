@@ -165,6 +165,7 @@ class TAjustes {
 
   private:
     std::string Marcador(const char* nome) const;
+    std::string Utf8(TAjuste ajuste) const;
 
     QString FPastaDoPrograma;
     std::string FPasta, FNomeDoPrograma, FArquivoChave;
