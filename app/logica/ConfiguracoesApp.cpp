@@ -65,7 +65,6 @@ void TConfiguracoesApp::ValoresDeProjeto() {
 void TConfiguracoesApp::FormCreate() {
     ValoresDeProjeto();
     CarregarIni();
-    if (FAjustes.SemBordas()) FComponentes.DAMDFE().TipoDAMDFe = TTipoDAMDFe::tiSemGeracao;
 }
 
 void TConfiguracoesApp::CarregarIni() {
@@ -87,7 +86,7 @@ void TConfiguracoesApp::SalvarIni() {
 void TConfiguracoesApp::SalvarConfiguracoes() {
     // Passar a produção pede confirmação: dali em diante, cada manifesto é documento fiscal.
     const bool paraProducao =
-        FAjustes.Indice(Ambiente) == kListaAmbiente.indexOf("Produção") &&
+        FAjustes.Ambiente() == TkmrTipoAmbiente::taProducao &&
         FComponentes.LumoMDFe().Configuracoes().WebServices().Ambiente != TkmrTipoAmbiente::taProducao;
     if (paraProducao &&
         !FDialogos.Confirmar("Ambiente de Produção: os manifestos emitidos a partir de agora são documentos fiscais "
