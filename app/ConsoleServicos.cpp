@@ -161,7 +161,7 @@ void TConsoleServicos::AtualizarNaoEncerrados() {
         const std::string chave = lista[static_cast<std::size_t>(linha)].Chave;
         FNaoEncerrados->setItem(linha, 0, new QTableWidgetItem(QString::fromStdString(chave)));
         FNaoEncerrados->setItem(
-            linha, 1, new QTableWidgetItem(QString::fromStdString(lista[static_cast<std::size_t>(linha)].Protocolo)));
+            linha, 1, new QTableWidgetItem(QString::fromStdString(lista[static_cast<std::size_t>(linha)].nProt)));
         auto* encerrar = new QPushButton("Encerrar", FNaoEncerrados);
         encerrar->setObjectName(QString::fromStdString("encerrar-" + chave));
         Conectar(encerrar, &QPushButton::clicked, this, FDialogos, [this, chave] {

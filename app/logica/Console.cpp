@@ -249,8 +249,7 @@ void TConsole::ConsultarNaoEncerrados() {
         auto& motor = FComponentes.LumoMDFe();
         FNaoEncerrados.clear();
         try {
-            const TResultadoNaoEncerrados resultado = motor.ConsultarMDFeNaoEnc(S(cnpj->trimmed()));
-            for (const auto& item : resultado.Manifestos) FNaoEncerrados.push_back({item.Chave, item.nProt});
+            FNaoEncerrados = motor.ConsultarMDFeNaoEnc(S(cnpj->trimmed())).Manifestos;
         } catch (const ELumoDFeException&) {
             Resposta(motor.UltimaResposta(), true);
             throw;
@@ -265,7 +264,7 @@ void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
         if (tb.CampoDaLinha(linha, coluna::NotaCompleta).AsString().find(chave) == std::string::npos) continue;
         tb.SetRecNo(linha + 1);
         FFluxos.Encerramento();
-        std::erase_if(FNaoEncerrados, [&](const TNaoEncerrado& n) { return n.Chave == chave; });
+        std::erase_if(FNaoEncerrados, [&](const TManifestoNaoEncerrado& n) { return n.Chave == chave; });
         return;
     }
     // Sem o manifesto guardado: o encerramento só com a chave, o protocolo e o lugar.
@@ -274,18 +273,18 @@ void TConsole::EncerrarNaoEncerrado(const std::string& chave) {
     const auto municipio = FDialogos.PerguntarTexto("Encerramento", "Código IBGE do município do encerramento:");
     if (!municipio) return;
     const auto achado = std::find_if(FNaoEncerrados.begin(), FNaoEncerrados.end(),
-                                     [&](const TNaoEncerrado& n) { return n.Chave == chave; });
+                                     [&](const TManifestoNaoEncerrado& n) { return n.Chave == chave; });
     const int cUF = UFParaCUF(S(uf->trimmed().toUpper()));
     if (cUF == 0) throw ELumoDFeException("UF inválida: " + S(*uf));
     const int cMun = static_cast<int>(InteiroOuErro(*municipio));
     Rodar([&] {
         auto& motor = FComponentes.LumoMDFe();
         motor.Manifestos().Clear();
-        motor.NovoEncerramento(chave, achado == FNaoEncerrados.end() ? std::string() : achado->Protocolo, cUF, cMun)
+        motor.NovoEncerramento(chave, achado == FNaoEncerrados.end() ? std::string() : achado->nProt, cUF, cMun)
             .CNPJCPF = FFluxos.CNPJDoEmitente();
         Resposta(motor.EnviarEvento(1).Resposta);
     });
-    std::erase_if(FNaoEncerrados, [&](const TNaoEncerrado& n) { return n.Chave == chave; });
+    std::erase_if(FNaoEncerrados, [&](const TManifestoNaoEncerrado& n) { return n.Chave == chave; });
 }
 
 }  // namespace lumo::app

@@ -22,11 +22,6 @@ struct TAvisoDeStatus {
 };
 TAvisoDeStatus AvisoDeStatus(TStatusLumoMDFe status);
 
-// Um manifesto ainda não encerrado na autoridade.
-struct TNaoEncerrado {
-    std::string Chave, Protocolo;
-};
-
 class TConsole {
   public:
     // Liga o log do motor à aba "Log", as mensagens de Visualizar às caixas e as mudanças de
@@ -53,7 +48,7 @@ class TConsole {
     // pede a UF e o município do encerramento.
     void EncerrarNaoEncerrado(const std::string& chave);
 
-    const std::vector<TNaoEncerrado>& NaoEncerrados() const { return FNaoEncerrados; }
+    const std::vector<TManifestoNaoEncerrado>& NaoEncerrados() const { return FNaoEncerrados; }
     std::function<void(const TAvisoDeStatus&)> AoMudarStatus;
 
   private:
@@ -75,7 +70,7 @@ class TConsole {
     TComponentes& FComponentes;
     const TAjustes& FAjustes;
     IDialogos& FDialogos;
-    std::vector<TNaoEncerrado> FNaoEncerrados;
+    std::vector<TManifestoNaoEncerrado> FNaoEncerrados;
 };
 
 }  // namespace lumo::app
