@@ -7,6 +7,7 @@
 // pico de memória alocada durante a escrita (heap) e sua razão sobre a saída.
 // Leitura/N: TMDFeR sobre o texto produzido para o mesmo N (modelo novo a cada vez).
 // Parse/N: xmlReadMemory do mesmo texto.
+// ModeloParaIni/N e IniParaModelo/N: o mesmo manifesto na forma INI, de ida e de volta.
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -18,6 +19,7 @@
 
 #include <malloc.h>
 
+#include "document/MDFeIni.h"
 #include "document/MDFeR.h"
 #include "document/MDFeW.h"
 #include "support/Manifestos.h"
@@ -147,9 +149,36 @@ void Parse(benchmark::State& estado) {
     estado.SetBytesProcessed(static_cast<std::int64_t>(xml.size()) * estado.iterations());
 }
 
+// A forma INI do mesmo manifesto: o modelo escrito como INI (o que "ler" entrega) e o INI
+// lido para o modelo (o que "gerar" faz antes do XML).
+void ModeloParaIni(benchmark::State& estado) {
+    TMDFe mdfe;
+    Montar(mdfe, static_cast<int>(estado.range(0)));
+    std::size_t saida = 0;
+    for (auto _ : estado) {
+        const std::string ini = GerarIniMDFe(mdfe);
+        saida = ini.size();
+        benchmark::DoNotOptimize(ini.data());
+    }
+    estado.SetBytesProcessed(static_cast<std::int64_t>(saida) * estado.iterations());
+}
+
+void IniParaModelo(benchmark::State& estado) {
+    TMDFe origem;
+    Montar(origem, static_cast<int>(estado.range(0)));
+    const std::string ini = GerarIniMDFe(origem);
+    for (auto _ : estado) {
+        TMDFe mdfe;
+        benchmark::DoNotOptimize(LerIniMDFe(ini, mdfe).size());
+    }
+    estado.SetBytesProcessed(static_cast<std::int64_t>(ini.size()) * estado.iterations());
+}
+
 BENCHMARK(Escrita)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Leitura)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Parse)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ModeloParaIni)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(IniParaModelo)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Memoria)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "core/Ini.h"
 
+#include <algorithm>
 #include <charconv>
-#include <sstream>
+#include <cstdint>
+#include <ostream>
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
@@ -15,30 +17,45 @@ bool LerNumero(std::string_view t, int& n) {
     return !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
 }
 
+std::string_view Radical(std::string_view nome) {
+    while (!nome.empty() && nome.back() >= '0' && nome.back() <= '9') nome.remove_suffix(1);
+    return nome;
+}
+
 }  // namespace
 
+std::size_t TIniTexto::THashSemCaixa::operator()(std::string_view nome) const {
+    // FNV-1a sobre as letras em maiúsculas.
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : nome) h = (h ^ static_cast<unsigned char>(MaiusculaAscii(c))) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+}
+
+bool TIniTexto::TIgualSemCaixa::operator()(std::string_view a, std::string_view b) const {
+    return IgualSemCaixa(a, b);
+}
+
 TIniTexto::TIniTexto(std::string_view texto) {
-    std::istringstream linhas{std::string(texto)};
-    std::string secao;
-    bool dentro = false;
-    for (std::string linha; std::getline(linhas, linha);) {
-        const std::string_view l = ApararVista(linha);
+    FIndice.reserve(static_cast<std::size_t>(std::count(texto.begin(), texto.end(), '[')));
+    Secao* secao = nullptr;
+    while (!texto.empty()) {
+        const auto fim = texto.find('\n');
+        const std::string_view l = ApararVista(texto.substr(0, fim));
+        texto.remove_prefix(fim == std::string_view::npos ? texto.size() : fim + 1);
         if (l.empty() || l.front() == ';' || l.front() == '#') continue;
         if (l.front() == '[' && l.back() == ']') {
-            secao = std::string(ApararVista(l.substr(1, l.size() - 2)));
-            CriarSecao(secao);
-            dentro = true;
+            secao = &Garantir(ApararVista(l.substr(1, l.size() - 2)));
             continue;
         }
         const auto igual = l.find('=');
-        if (!dentro || igual == std::string_view::npos) continue;
-        EscreverTexto(secao, ApararVista(l.substr(0, igual)), ApararVista(l.substr(igual + 1)));
+        if (secao && igual != std::string_view::npos)
+            secao->Escrever(ApararVista(l.substr(0, igual)), ApararVista(l.substr(igual + 1)));
     }
 }
 
 TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) {
-    const auto achada = FIndice.find(MaiusculasAscii(secao));
-    return achada == FIndice.end() ? nullptr : &FSecoes[achada->second];
+    const std::size_t posicao = PosicaoDaSecao(secao);
+    return posicao == std::string::npos ? nullptr : &FSecoes[posicao];
 }
 
 const TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) const {
@@ -48,29 +65,48 @@ const TIniTexto::Secao* TIniTexto::Buscar(std::string_view secao) const {
 constexpr std::size_t kIndexarAPartirDe = 16;
 
 std::size_t TIniTexto::Secao::Achar(std::string_view chave) const {
-    if (!indice.empty()) {
-        const auto achada = indice.find(MaiusculasAscii(chave));
-        return achada == indice.end() ? std::string::npos : achada->second;
+    if (indice) {
+        const auto achada = indice->find(chave);
+        return achada == indice->end() ? std::string::npos : achada->second;
     }
     for (std::size_t i = 0; i < chaves.size(); ++i)
         if (IgualSemCaixa(chaves[i].first, chave)) return i;
     return std::string::npos;
 }
 
-void TIniTexto::Secao::Acrescentar(std::string_view chave, std::string_view valor) {
+void TIniTexto::Secao::Escrever(std::string_view chave, std::string_view valor) {
+    if (const std::size_t i = Achar(chave); i != std::string::npos) {
+        chaves[i].second = std::string(valor);
+        return;
+    }
     chaves.emplace_back(std::string(chave), std::string(valor));
     if (chaves.size() > kIndexarAPartirDe) {
-        indice.emplace(MaiusculasAscii(chave), chaves.size() - 1);
+        indice->emplace(chaves.back().first, chaves.size() - 1);
     } else if (chaves.size() == kIndexarAPartirDe) {
-        for (std::size_t i = 0; i < chaves.size(); ++i) indice.emplace(MaiusculasAscii(chaves[i].first), i);
+        indice = std::make_unique<TIndice<std::string>>();
+        for (std::size_t i = 0; i < chaves.size(); ++i) indice->emplace(chaves[i].first, i);
     }
 }
 
+std::size_t TIniTexto::PosicaoDaSecao(std::string_view secao) const {
+    if (!FRadicais.contains(Radical(secao))) return std::string::npos;
+    const auto achada = FIndice.find(secao);
+    return achada == FIndice.end() ? std::string::npos : achada->second;
+}
+
+const std::string* TIniTexto::Valor(std::size_t posicaoDaSecao, std::string_view chave) const {
+    if (posicaoDaSecao >= FSecoes.size()) return nullptr;
+    const Secao& s = FSecoes[posicaoDaSecao];
+    const std::size_t i = s.Achar(chave);
+    return i == std::string::npos ? nullptr : &s.chaves[i].second;
+}
+
+std::string_view TIniTexto::NomeDaSecao(std::size_t posicao) const {
+    return posicao < FSecoes.size() ? std::string_view(FSecoes[posicao].nome) : std::string_view();
+}
+
 const std::string* TIniTexto::Valor(std::string_view secao, std::string_view chave) const {
-    const Secao* s = Buscar(secao);
-    if (!s) return nullptr;
-    const std::size_t i = s->Achar(chave);
-    return i == std::string::npos ? nullptr : &s->chaves[i].second;
+    return Valor(PosicaoDaSecao(secao), chave);
 }
 
 bool TIniTexto::SecaoExiste(std::string_view secao) const {
@@ -89,9 +125,18 @@ std::vector<std::string> TIniTexto::Chaves(std::string_view secao) const {
 }
 
 TIniTexto::Secao& TIniTexto::Garantir(std::string_view secao) {
-    const auto [posicao, nova] = FIndice.emplace(MaiusculasAscii(secao), FSecoes.size());
-    if (nova) FSecoes.push_back({std::string(secao), {}, {}});
-    return FSecoes[posicao->second];
+    // Quem escreve costuma seguir na mesma seção: ela não passa pelo índice a cada chave.
+    if (FUltima < FSecoes.size() && IgualSemCaixa(FSecoes[FUltima].nome, secao)) return FSecoes[FUltima];
+    if (const auto achada = FIndice.find(secao); achada != FIndice.end()) {
+        FUltima = achada->second;
+        return FSecoes[FUltima];
+    }
+    Secao& nova = FSecoes.emplace_back();
+    nova.nome = secao;
+    FUltima = FSecoes.size() - 1;
+    FIndice.emplace(nova.nome, FUltima);
+    FRadicais.emplace(Radical(secao));
+    return nova;
 }
 
 void TIniTexto::CriarSecao(std::string_view secao) {
@@ -99,12 +144,7 @@ void TIniTexto::CriarSecao(std::string_view secao) {
 }
 
 void TIniTexto::EscreverTexto(std::string_view secao, std::string_view chave, std::string_view valor) {
-    Secao& s = Garantir(secao);
-    if (const std::size_t i = s.Achar(chave); i != std::string::npos) {
-        s.chaves[i].second = std::string(valor);
-        return;
-    }
-    s.Acrescentar(chave, valor);
+    Garantir(secao).Escrever(chave, valor);
 }
 
 void TIniTexto::EscreverInteiro(std::string_view secao, std::string_view chave, long long valor) {
@@ -168,27 +208,34 @@ long long TIniTexto::LerInteiro(std::string_view secao, std::string_view chave, 
 
 double TIniTexto::LerDecimal(std::string_view secao, std::string_view chave, double padrao) const {
     const std::string* v = Valor(secao, chave);
-    if (!v || v->empty()) return padrao;
-    std::string t = *v;
-    for (char& c : t)
-        if (c == ',') c = '.';
-    double d = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
-    return (r.ec == std::errc() && r.ptr == t.data() + t.size()) ? d : padrao;
+    return v ? DecimalDoIni(*v).value_or(padrao) : padrao;
 }
 
 TDataHora TIniTexto::LerDataHora(std::string_view secao, std::string_view chave, TDataHora padrao) const {
     const std::string* v = Valor(secao, chave);
-    if (!v || v->size() < 10) return padrao;
-    const std::string_view t = *v;
+    return v ? DataHoraDoIni(*v).value_or(padrao) : padrao;
+}
+
+std::optional<double> DecimalDoIni(std::string_view texto) {
+    if (texto.empty()) return std::nullopt;
+    std::string t(texto);
+    std::replace(t.begin(), t.end(), ',', '.');
+    double d = 0;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return d;
+    return std::nullopt;
+}
+
+std::optional<TDataHora> DataHoraDoIni(std::string_view t) {
+    if (t.size() < 10) return std::nullopt;
     int ano, mes, dia, h = 0, m = 0, s = 0;
     const bool iso = t[4] == '-';
     if (!LerNumero(t.substr(iso ? 0 : 6, 4), ano) || !LerNumero(t.substr(iso ? 5 : 3, 2), mes) ||
         !LerNumero(t.substr(iso ? 8 : 0, 2), dia))
-        return padrao;
-    if (t.size() >= 16 && (!LerNumero(t.substr(11, 2), h) || !LerNumero(t.substr(14, 2), m))) return padrao;
-    if (t.size() >= 19 && !LerNumero(t.substr(17, 2), s)) return padrao;
-    return TDataHora::TentarCriar(ano, mes, dia, h, m, s).value_or(padrao);
+        return std::nullopt;
+    if (t.size() >= 16 && (!LerNumero(t.substr(11, 2), h) || !LerNumero(t.substr(14, 2), m))) return std::nullopt;
+    if (t.size() >= 19 && !LerNumero(t.substr(17, 2), s)) return std::nullopt;
+    return TDataHora::TentarCriar(ano, mes, dia, h, m, s);
 }
 
 std::string SecaoNumerada(std::string_view nome, std::initializer_list<int> indices) {

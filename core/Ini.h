@@ -7,11 +7,12 @@
 #include <deque>
 #include <initializer_list>
 #include <iosfwd>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/DataHora.h"
@@ -27,6 +28,13 @@ class TIniTexto {
     // Nomes das chaves da seção, como escritos.
     std::vector<std::string> Chaves(std::string_view secao) const;
     bool ChaveExiste(std::string_view secao, std::string_view chave) const;
+    // O valor como está no texto; nulo quando a chave não existe.
+    const std::string* Valor(std::string_view secao, std::string_view chave) const;
+    // A posição da seção (npos quando não há), para ler várias chaves dela sem procurá-la de novo.
+    std::size_t PosicaoDaSecao(std::string_view secao) const;
+    const std::string* Valor(std::size_t posicaoDaSecao, std::string_view chave) const;
+    // O nome da seção na posição, como escrito; vazio fora delas.
+    std::string_view NomeDaSecao(std::size_t posicao) const;
     std::string LerTexto(std::string_view secao, std::string_view chave, std::string_view padrao = "") const;
     long long LerInteiro(std::string_view secao, std::string_view chave, long long padrao = 0) const;
     // Decimal com "." ou ",".
@@ -51,25 +59,45 @@ class TIniTexto {
     void Escrever(std::ostream& saida) const;
 
   private:
+    // Nomes comparados sem caixa, sem montar a forma em maiúsculas a cada busca.
+    struct THashSemCaixa {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view nome) const;
+    };
+    struct TIgualSemCaixa {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    template <class Chave>
+    using TIndice = std::unordered_map<Chave, std::size_t, THashSemCaixa, TIgualSemCaixa>;
+
     struct Secao {
         std::string nome;
         std::vector<std::pair<std::string, std::string>> chaves;  // nome como escrito, valor
-        // Nome em maiúsculas -> posição, só em seções grandes: as pequenas (quase todas, e são
-        // milhares num manifesto grande) procuram em sequência.
-        std::unordered_map<std::string, std::size_t> indice;
+        // Nome -> posição, só em seções grandes: as pequenas (quase todas, e são milhares num
+        // manifesto grande) procuram em sequência e não pagam o espaço do índice.
+        std::unique_ptr<TIndice<std::string>> indice;
 
         std::size_t Achar(std::string_view chave) const;  // npos quando não há
-        void Acrescentar(std::string_view chave, std::string_view valor);
+        void Escrever(std::string_view chave, std::string_view valor);
     };
     template <class Anexar>
     void Percorrer(Anexar&& anexar) const;
     Secao& Garantir(std::string_view secao);
-    const std::string* Valor(std::string_view secao, std::string_view chave) const;
     Secao* Buscar(std::string_view secao);
     const Secao* Buscar(std::string_view secao) const;
-    std::deque<Secao> FSecoes;                             // crescer não move as seções já criadas
-    std::unordered_map<std::string, std::size_t> FIndice;  // nome em maiúsculas -> posição
+    std::deque<Secao> FSecoes;  // crescer não move as seções já criadas: o índice aponta os nomes delas
+    TIndice<std::string_view> FIndice;
+    std::size_t FUltima = 0;  // a seção da última escrita
+    // Os nomes sem os dígitos do fim ("infCTe" de "infCTe001002"): quem procura itens de um
+    // grupo repetido que o texto não tem fica sabendo aqui, sem ir ao índice grande.
+    std::unordered_set<std::string, THashSemCaixa, TIgualSemCaixa> FRadicais;
 };
+
+// As conversões das leituras sobre um valor já lido: decimal com "." ou ","; data
+// "dd/mm/aaaa [hh:mm[:ss]]" ou "aaaa-mm-dd[Thh:mm[:ss]]". Nada quando o texto não se converte.
+std::optional<double> DecimalDoIni(std::string_view texto);
+std::optional<TDataHora> DataHoraDoIni(std::string_view texto);
 
 // Nome de seção de grupo repetido: o nome e cada índice com três dígitos ("infDoc001002").
 std::string SecaoNumerada(std::string_view nome, std::initializer_list<int> indices);

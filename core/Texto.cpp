@@ -70,10 +70,6 @@ std::int32_t ProximoCodigo(std::string_view s, std::size_t& i) {
     return cp;
 }
 
-char MaiusculaAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
 bool MesmaLetraAscii(char x, char y) {
     return MaiusculaAscii(x) == MaiusculaAscii(y);
 }

@@ -44,6 +44,9 @@ std::string ConteudoDoElemento(std::string_view xml, std::string_view nome);
 // Caminho aparado com "/" no fim (vazio continua vazio).
 std::string ComBarra(std::string_view caminho);
 
+constexpr char MaiusculaAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 std::string MaiusculasAscii(std::string_view texto);
 bool IgualSemCaixa(std::string_view a, std::string_view b);
 bool ContemSemCaixa(std::string_view texto, std::string_view trecho);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 
 #include "core/Ini.h"
 #include "core/Texto.h"
@@ -46,7 +47,9 @@ std::string Escapar(const std::string& texto) {
 }
 
 std::string Desescapar(const std::string& texto) {
+    if (texto.find('\\') == std::string::npos) return texto;
     std::string saida;
+    saida.reserve(texto.size());
     for (std::size_t i = 0; i < texto.size(); ++i) {
         if (texto[i] != '\\' || i + 1 == texto.size()) {
             saida += texto[i];
@@ -58,13 +61,21 @@ std::string Desescapar(const std::string& texto) {
     return saida;
 }
 
-// Escrita: o roteiro passa o modelo constante e cada campo não vazio vira uma chave.
+// Escrita: o roteiro passa o modelo constante e cada campo não vazio vira uma chave. O texto
+// sai em ordem, sem índice: o roteiro abre cada seção uma vez e põe as chaves dela juntas.
 class TEscritaIni {
   public:
-    TIniTexto Ini;
+    // Com destino, o texto vai para ele em blocos e Concluir devolve vazio.
+    explicit TEscritaIni(std::ostream* destino = nullptr) : FDestino(destino) {}
+
+    std::string Concluir() {
+        if (!FAtual.empty()) FTexto += '\n';
+        Despejar(0);
+        return std::move(FTexto);
+    }
 
     bool Grupo(const std::string& secao, bool presente) {
-        if (presente) Ini.CriarSecao(secao);
+        if (presente) Abrir(secao);
         return presente;
     }
     template <class Lista>
@@ -72,26 +83,26 @@ class TEscritaIni {
     template <class Lista>
     auto* ItemDaLista(const Lista& lista, int i, const std::string& secao) {
         if (i > lista.Count()) return static_cast<decltype(&lista.Items(0))>(nullptr);
-        Ini.CriarSecao(secao);
+        Abrir(secao);
         return &lista.Items(i - 1);
     }
 
     void Campo(const std::string& s, std::string_view chave, const std::string& valor) {
-        if (!valor.empty()) Ini.EscreverTexto(s, chave, Escapar(valor));
+        if (!valor.empty()) Escrever(s, chave, Escapar(valor));
     }
     void Campo(const std::string& s, std::string_view chave, int valor) {
-        if (valor != 0) Ini.EscreverInteiro(s, chave, valor);
+        if (valor != 0) Escrever(s, chave, std::to_string(valor));
     }
     void Campo(const std::string& s, std::string_view chave, double valor) {
-        if (valor != 0) Ini.EscreverTexto(s, chave, Decimal(valor));
+        if (valor != 0) Escrever(s, chave, Decimal(valor));
     }
     void Campo(const std::string& s, std::string_view chave, const TDataHora& valor) {
-        if (!valor.Vazia()) Ini.EscreverTexto(s, chave, valor.Formatar(kFormatoDataHora));
+        if (!valor.Vazia()) Escrever(s, chave, valor.Formatar(kFormatoDataHora));
     }
     template <Codificado E>
     void Campo(const std::string& s, std::string_view chave, E valor) {
         const std::string codigo = ParaCodigo(valor);
-        if (!codigo.empty()) Ini.EscreverTexto(s, chave, codigo);
+        if (!codigo.empty()) Escrever(s, chave, codigo);
     }
     template <Codificado E>
     void Campo(const std::string& s, std::string_view chave, const std::optional<E>& valor) {
@@ -102,6 +113,30 @@ class TEscritaIni {
     void CampoOpcional(const std::string& s, std::string_view chave, E valor, E ausente) {
         if (valor != ausente) Campo(s, chave, valor);
     }
+
+  private:
+    static constexpr std::size_t kBloco = 1 << 16;
+
+    void Abrir(std::string_view secao) {
+        if (secao == FAtual) return;
+        if (!FAtual.empty()) FTexto += '\n';
+        Despejar(kBloco);
+        FTexto.append("[").append(secao).append("]\n");
+        FAtual = secao;
+    }
+    void Escrever(std::string_view secao, std::string_view chave, std::string_view valor) {
+        Abrir(secao);
+        FTexto.append(chave).append("=").append(valor).append("\n");
+    }
+    void Despejar(std::size_t aPartirDe) {
+        if (!FDestino || FTexto.size() < aPartirDe) return;
+        FDestino->write(FTexto.data(), static_cast<std::streamsize>(FTexto.size()));
+        FTexto.clear();
+    }
+
+    std::ostream* FDestino;
+    std::string FTexto;
+    std::string FAtual;  // a seção aberta
 };
 
 // Leitura: o mesmo roteiro sobre o modelo; só as chaves presentes (e não vazias) mudam
@@ -113,18 +148,18 @@ class TLeituraIni {
     const TIniTexto Ini;
     std::vector<std::string> Alertas;
 
-    bool Grupo(const std::string& secao, bool /*presente*/) const { return Ini.SecaoExiste(secao); }
+    bool Grupo(const std::string& secao, bool /*presente*/) { return Achar(secao) != std::string::npos; }
     template <class Lista>
     void PrepararLista(Lista& lista) {
         lista.Clear();
     }
     template <class Lista>
     auto* ItemDaLista(Lista& lista, int /*i*/, const std::string& secao) {
-        return Ini.SecaoExiste(secao) ? &lista.New() : nullptr;
+        return Grupo(secao, true) ? &lista.New() : nullptr;
     }
 
-    void Campo(const std::string& s, std::string_view chave, std::string& valor) const {
-        if (Ini.ChaveExiste(s, chave)) valor = Desescapar(Ini.LerTexto(s, chave));
+    void Campo(const std::string& s, std::string_view chave, std::string& valor) {
+        if (const std::string* lido = Valor(s, chave)) valor = Desescapar(*lido);
     }
     void Campo(const std::string& s, std::string_view chave, int& valor) {
         const std::string t = Texto(s, chave);
@@ -139,18 +174,18 @@ class TLeituraIni {
     void Campo(const std::string& s, std::string_view chave, double& valor) {
         const std::string t = Texto(s, chave);
         if (t.empty()) return;
-        const double d = Ini.LerDecimal(s, chave, std::numeric_limits<double>::quiet_NaN());
-        if (std::isfinite(d))
-            valor = d;
+        const std::optional<double> d = DecimalDoIni(t);
+        if (d && std::isfinite(*d))
+            valor = *d;
         else
             Alertar(s, chave, t, "número decimal");
     }
     void Campo(const std::string& s, std::string_view chave, TDataHora& valor) {
         const std::string t = Texto(s, chave);
         if (t.empty()) return;
-        const TDataHora d = Ini.LerDataHora(s, chave);
-        if (!d.Vazia())
-            valor = d;
+        const std::optional<TDataHora> d = DataHoraDoIni(t);
+        if (d && !d->Vazia())
+            valor = *d;
         else
             Alertar(s, chave, t, "data dd/mm/aaaa [hh:mm[:ss]] ou aaaa-mm-dd[Thh:mm[:ss]]");
     }
@@ -168,7 +203,20 @@ class TLeituraIni {
     }
 
   private:
-    std::string Texto(const std::string& s, std::string_view chave) const { return Aparar(Ini.LerTexto(s, chave)); }
+    // O roteiro lê as chaves de uma seção em seguida: ela é procurada uma vez. E um texto
+    // escrito pelo roteiro traz as seções na ordem dele: a procurada costuma ser a seguinte.
+    std::size_t Achar(const std::string& secao) {
+        if (secao == FSecao) return FPosicao;
+        FSecao = secao;
+        FPosicao = IgualSemCaixa(Ini.NomeDaSecao(FAchada + 1), secao) ? FAchada + 1 : Ini.PosicaoDaSecao(secao);
+        if (FPosicao != std::string::npos) FAchada = FPosicao;
+        return FPosicao;
+    }
+    const std::string* Valor(const std::string& s, std::string_view chave) { return Ini.Valor(Achar(s), chave); }
+    std::string Texto(const std::string& s, std::string_view chave) {
+        const std::string* lido = Valor(s, chave);
+        return lido ? Aparar(*lido) : std::string();
+    }
     // O código da chave; vazio quando ausente ou (com alerta) quando não é do leiaute.
     template <Codificado E>
     std::optional<E> Codigo(const std::string& s, std::string_view chave) {
@@ -184,6 +232,10 @@ class TLeituraIni {
         Alertas.push_back("[" + s + "] " + std::string(chave) + ": valor inválido \"" + texto + "\" (esperado " +
                           esperado + "); o campo ficou sem ele");
     }
+
+    std::string FSecao;
+    std::size_t FPosicao = std::string::npos;
+    std::size_t FAchada = std::string::npos;  // a última seção achada (npos + 1 é a primeira)
 };
 
 // Um grupo repetido: seção = nome + sufixo do pai + índice do item (três dígitos).
@@ -385,6 +437,7 @@ void Aquaviario(V& v, M& m) {
     v.Campo(s, "cPrtDest", a.cPrtDest);
     v.Campo(s, "prtTrans", a.prtTrans);
     v.Campo(s, "tpNav", a.tpNav);
+    v.Campo(s, "MMSI", a.MMSI);
     Repetido(v, "infTermCarreg", "", a.infTermCarreg, [&](auto& t, const std::string& st, const std::string&) {
         v.Campo(st, "cTermCarreg", t.cTermCarreg);
         v.Campo(st, "xTermCarreg", t.xTermCarreg);
@@ -406,7 +459,6 @@ void Aquaviario(V& v, M& m) {
                  v.Campo(su, "idUnidTranspVazia", u.idUnidTranspVazia);
                  v.Campo(su, "tpUnidTranspVazia", u.tpUnidTranspVazia);
              });
-    v.Campo(s, "MMSI", a.MMSI);
 }
 
 template <class V, class M>
@@ -626,13 +678,13 @@ void Percorrer(V& v, M& m) {
 std::string GerarIniMDFe(const TMDFe& mdfe) {
     TEscritaIni escrita;
     Percorrer(escrita, mdfe);
-    return escrita.Ini.Texto();
+    return escrita.Concluir();
 }
 
 void GerarIniMDFe(const TMDFe& mdfe, std::ostream& saida) {
-    TEscritaIni escrita;
+    TEscritaIni escrita(&saida);
     Percorrer(escrita, mdfe);
-    escrita.Ini.Escrever(saida);
+    escrita.Concluir();
 }
 
 std::vector<std::string> LerIniMDFe(std::string_view texto, TMDFe& mdfe) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "core/Ini.h"
 #include "document/ChaveAcesso.h"
 #include "document/MDFeR.h"
@@ -41,6 +43,11 @@ TEST_P(IniIdaEVolta, ModeloCompletoVoltaIgual) {
     original.signature.X509Certificate = "Y2VydA==";
     const std::string esperado = Escrever(original, GetParam().versao);
     const std::string ini = GerarIniMDFe(original);
+    // Escrito em ordem: cada seção aparece uma vez, com suas chaves juntas e sem repetir.
+    EXPECT_EQ(TIniTexto(ini).Texto(), ini);
+    std::ostringstream emBlocos;
+    GerarIniMDFe(original, emBlocos);
+    EXPECT_EQ(emBlocos.str(), ini);
 
     TMDFe relido;
     LerIniMDFe(ini, relido);
