@@ -11,14 +11,26 @@
 
 namespace lumo::bench {
 
-inline const std::filesystem::path& PastaDosCertificados() {
-    static const std::filesystem::path pasta = [] {
-        auto p = std::filesystem::temp_directory_path() / ("mdfe-bench-certificados-" + std::to_string(::getpid()));
-        const std::string comando = "bash " MDFE_SCRIPT_CERTIFICADOS " " + p.string() + " >/dev/null 2>&1";
+class TPastaDosCertificados {
+  public:
+    TPastaDosCertificados()
+        : Caminho(std::filesystem::temp_directory_path() / ("mdfe-bench-certificados-" + std::to_string(::getpid()))) {
+        const std::string comando = "bash " MDFE_SCRIPT_CERTIFICADOS " " + Caminho.string() + " >/dev/null 2>&1";
         if (std::system(comando.c_str()) != 0) std::abort();
-        return p;
-    }();
-    return pasta;
+    }
+    ~TPastaDosCertificados() {
+        std::error_code erro;
+        std::filesystem::remove_all(Caminho, erro);
+    }
+    TPastaDosCertificados(const TPastaDosCertificados&) = delete;
+    TPastaDosCertificados& operator=(const TPastaDosCertificados&) = delete;
+
+    const std::filesystem::path Caminho;
+};
+
+inline const std::filesystem::path& PastaDosCertificados() {
+    static const TPastaDosCertificados pasta;
+    return pasta.Caminho;
 }
 
 }  // namespace lumo::bench

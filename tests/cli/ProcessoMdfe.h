@@ -12,11 +12,11 @@
 #include <string>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "ServidorTls.h"
 #include "core/Ini.h"
 #include "engine/LumoMDFe.h"
+#include "support/Ferramentas.h"
 #include "support/Fixtures.h"
 
 namespace lumo {
@@ -34,12 +34,7 @@ struct TResultado {
 
 class Mdfe : public ::testing::Test {
   protected:
-    void SetUp() override {
-        pasta = fs::temp_directory_path() / ("mdfe-cli-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(pasta);
-        fs::create_directories(pasta);
-    }
+    void SetUp() override { pasta = teste::NovaPastaDoTeste("cli"); }
     void TearDown() override { fs::remove_all(pasta); }
 
     fs::path Arquivo(const std::string& nome, const std::string& conteudo) {

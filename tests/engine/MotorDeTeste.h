@@ -9,13 +9,12 @@
 #include <functional>
 #include <string>
 
-#include <unistd.h>
-
 #include "core/Excecoes.h"
 #include "document/MDFeIni.h"
 #include "engine/LumoMDFe.h"
 #include "engine/Manifestos.h"
 #include "engine/RelogioDeTeste.h"
+#include "support/Ferramentas.h"
 #include "support/Fixtures.h"
 #include "support/Manifestos.h"
 
@@ -50,11 +49,7 @@ class MotorDeTeste : public ::testing::Test {
     void SetUp() override {
         schemas = Schemas("v3.00");
         if (!std::filesystem::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
-        const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
-        pasta = std::filesystem::temp_directory_path() /
-                ("mdfe-motor-" + std::to_string(::getpid()) + "-" + teste->test_suite_name() + "-" + teste->name());
-        std::filesystem::remove_all(pasta);
-        std::filesystem::create_directories(pasta);
+        pasta = NovaPastaDoTeste("motor");
         motor.SetRelogio(relogio);
         auto& cfg = motor.Configuracoes();
         cfg.Arquivos().SetPathSchemas(schemas.string());

@@ -8,12 +8,11 @@
 #include <map>
 #include <vector>
 
-#include <unistd.h>
-
 #include "ServidorTls.h"
 #include "Simulador.h"
 #include "core/Excecoes.h"
 #include "engine/StatusServico.h"
+#include "support/Ferramentas.h"
 #include "support/Fixtures.h"
 #include "support/ValidacaoXsd.h"
 
@@ -42,10 +41,7 @@ class StatusServico : public ::testing::Test {
     void SetUp() override {
         schemas = teste::Schemas("v3.00");
         if (!fs::exists(schemas)) GTEST_SKIP() << "schemas ausentes: " << schemas;
-        pasta = fs::temp_directory_path() / ("mdfe-status-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(pasta);
-        fs::create_directories(pasta);
+        pasta = teste::NovaPastaDoTeste("status");
         auto& cfg = motor.Configuracoes();
         cfg.Arquivos().SetPathSchemas(schemas.string());
         cfg.Arquivos().SetPathSalvar((pasta / "salvar").string());

@@ -17,8 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/Texto.h"
 #include "document/EventoMDFe.h"
 #include "engine/MotorDeTeste.h"
@@ -55,10 +53,7 @@ std::string LerComPython(const fs::path& eml, const fs::path& anexos) {
 class Mail : public ::testing::Test {
   protected:
     void SetUp() override {
-        pasta = fs::temp_directory_path() / ("mdfe-mail-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(pasta);
-        fs::create_directories(pasta);
+        pasta = teste::NovaPastaDoTeste("mail");
         xml = pasta / "41250112345678000195580010000001231076543210-mdfe.xml";
         std::ofstream(xml, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><MDFe>São Paulo</MDFe>";
         for (int i = 0; i < 256; ++i) binario += static_cast<char>(i);

@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "document/EventoMDFe.h"
 #include "document/MDFe.h"
 #include "report/DAMDFeRL.h"
 #include "report/MarcaDePrevia.h"
+#include "support/Ferramentas.h"
 #include "support/Manifestos.h"
 #include "support/Pdf.h"
 
@@ -77,11 +76,7 @@ class RelatorioDeTeste : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!TemFerramentasPdf()) GTEST_SKIP() << "sem pdftotext/pdftoppm/zbarimg (poppler-utils, zbar-tools)";
-        const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
-        pasta = std::filesystem::temp_directory_path() /
-                ("mdfe-relatorio-" + std::to_string(::getpid()) + "-" + teste->test_suite_name() + "-" + teste->name());
-        std::filesystem::remove_all(pasta);
-        std::filesystem::create_directories(pasta);
+        pasta = NovaPastaDoTeste("relatorio");
         relatorio.SetPathPDF(pasta.string());
         relatorio.MostraPreview = false;
     }

@@ -11,13 +11,12 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include <QSqlQuery>
 
 #include "store/Conexao.h"
 #include "store/DM1.h"
 #include "store/LinkDados.h"
+#include "support/Ferramentas.h"
 
 namespace lumo::teste {
 
@@ -29,11 +28,7 @@ inline constexpr const char* kTabelas[] = {
 class Armazem : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
-        pasta = std::filesystem::temp_directory_path() /
-                ("mdfe-armazem-" + std::to_string(::getpid()) + "-" + teste->name());
-        std::filesystem::remove_all(pasta);
-        std::filesystem::create_directories(pasta);
+        pasta = NovaPastaDoTeste("armazem");
         if (GetParam() == "sqlite") {
             link = banco::LinkPadrao(pasta.string());
         } else {

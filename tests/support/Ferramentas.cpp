@@ -1,5 +1,6 @@
 #include "support/Ferramentas.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <regex>
 
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace lumo::teste {
 
@@ -27,6 +30,17 @@ ArquivoTemporario::ArquivoTemporario(const std::string& conteudo, const std::str
 
 ArquivoTemporario::~ArquivoTemporario() {
     std::filesystem::remove(FCaminho);
+}
+
+std::filesystem::path NovaPastaDoTeste(std::string_view prefixo) {
+    const auto* teste = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string nome = "mdfe-" + std::string(prefixo) + "-" + std::to_string(::getpid()) + "-" +
+                       teste->test_suite_name() + "-" + teste->name();
+    std::replace(nome.begin(), nome.end(), '/', '-');
+    const auto pasta = std::filesystem::temp_directory_path() / nome;
+    std::filesystem::remove_all(pasta);
+    std::filesystem::create_directories(pasta);
+    return pasta;
 }
 
 std::string SaidaDoComando(const std::string& comando) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace lumo::teste {
 
@@ -20,6 +21,11 @@ class ArquivoTemporario {
   private:
     std::filesystem::path FCaminho;
 };
+
+// Uma pasta temporária vazia só deste teste e deste processo
+// ("mdfe-<prefixo>-<pid>-<suíte>-<teste>"): o nome de um teste com parâmetro ("Caso/sqlite")
+// não vira subpasta, que ficaria para trás quando o teste apaga a sua.
+std::filesystem::path NovaPastaDoTeste(std::string_view prefixo);
 
 // Saída padrão do comando, em bytes (a de erro é descartada).
 std::string SaidaDoComando(const std::string& comando);
