@@ -1,6 +1,7 @@
 #include "security/detalhe/ValidadorXsd.h"
 
 #include <libxml/xmlerror.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/FormaXml.h"
 #include "core/Texto.h"
 #include "security/XmlSeguro.h"
 
@@ -16,6 +18,8 @@ namespace lumo::xml {
 namespace {
 
 namespace fs = std::filesystem;
+
+using Leitor = TPosse<xmlTextReader, xmlFreeTextReader>;
 
 // O schema compilado e a versão do arquivo de que veio.
 struct TCompilado {
@@ -58,9 +62,26 @@ std::shared_ptr<xmlSchema> SchemaDe(const std::string& arqSchema, std::vector<TE
     return schema;
 }
 
+// Passa o texto pelo validador nó a nó; o leitor descarta o que já passou.
+TSituacaoXsd LerValidando(std::string_view texto, xmlSchemaValidCtxt* validacao) {
+    ExigirFormaRazoavel(texto);
+    LimparUltimoErro();
+    std::string_view resto = texto;
+    const Leitor leitor(xmlReaderForIO(EntregarAosPedacos, nullptr, &resto, nullptr, nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!leitor || xmlTextReaderSchemaValidateCtxt(leitor.get(), validacao, 0) != 0)
+        return TSituacaoXsd::contextoDeValidacao;
+    int lido;
+    while ((lido = xmlTextReaderRead(leitor.get())) == 1) {
+    }
+    const xmlError* erro = xmlGetLastError();
+    if (lido != 0 && erro && erro->domain != XML_FROM_SCHEMASV) return TSituacaoXsd::malFormado;
+    return lido == 0 && xmlTextReaderIsValid(leitor.get()) == 1 ? TSituacaoXsd::valido : TSituacaoXsd::invalido;
+}
+
 }  // namespace
 
-TResultadoXsd ValidarContraSchema(xmlDoc* doc, const std::string& arqSchema) {
+TResultadoXsd ValidarContraSchema(std::string_view texto, const std::string& arqSchema) {
     IniciarLibXml();
     TResultadoXsd resultado;
     const auto schema = SchemaDe(arqSchema, resultado.erros);
@@ -74,8 +95,7 @@ TResultadoXsd ValidarContraSchema(xmlDoc* doc, const std::string& arqSchema) {
         return resultado;
     }
     xmlSchemaSetValidStructuredErrors(validacao.get(), Colher, &resultado.erros);
-    if (xmlSchemaValidateDoc(validacao.get(), doc) == 0) return resultado;
-    resultado.situacao = TSituacaoXsd::invalido;
+    resultado.situacao = LerValidando(texto, validacao.get());
     return resultado;
 }
 

@@ -141,15 +141,13 @@ bool TDFeSSLXmlSignLibXml2::VerificarAssinatura(const std::string& xmlEntrada, s
 }
 
 bool TDFeSSLXmlSignLibXml2::Validar(const std::string& xmlEntrada, const std::string& arqSchema, std::string& msgErro) {
-    xml::Doc doc = xml::Ler(xmlEntrada);
-    if (!doc || !xmlDocGetRootElement(doc.get())) {
-        msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
-        return false;
-    }
-    const xml::TResultadoXsd resultado = xml::ValidarContraSchema(doc.get(), arqSchema);
+    const xml::TResultadoXsd resultado = xml::ValidarContraSchema(xmlEntrada, arqSchema);
     switch (resultado.situacao) {
         case xml::TSituacaoXsd::valido:
             return true;
+        case xml::TSituacaoXsd::malFormado:
+            msgErro = "Erro: Falha ao interpretar o XML \"xmlParseDoc\"" + xml::DetalheUltimoErro();
+            return false;
         case xml::TSituacaoXsd::schemaIlegivel:
             msgErro = "Erro: Schema inválido" + xml::ListarErros(resultado.erros, " --> ");
             return false;

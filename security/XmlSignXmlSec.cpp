@@ -281,15 +281,13 @@ bool TDFeSSLXmlSignXmlSec::VerificarCom(const std::string& der, xmlNode* assinat
 }
 
 bool TDFeSSLXmlSignXmlSec::Validar(const std::string& xmlEntrada, const std::string& arqSchema, std::string& msgErro) {
-    xml::Doc doc = xml::Ler(xmlEntrada);
-    if (!doc || !xmlDocGetRootElement(doc.get())) {
-        msgErro = "Erro: unable to parse";
-        return false;
-    }
-    const xml::TResultadoXsd resultado = xml::ValidarContraSchema(doc.get(), arqSchema);
+    const xml::TResultadoXsd resultado = xml::ValidarContraSchema(xmlEntrada, arqSchema);
     switch (resultado.situacao) {
         case xml::TSituacaoXsd::valido:
             return true;
+        case xml::TSituacaoXsd::malFormado:
+            msgErro = "Erro: unable to parse";
+            return false;
         case xml::TSituacaoXsd::schemaIlegivel:
             msgErro = "Error: the schema itself is not valid";
             return false;
