@@ -512,8 +512,13 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe, TLeituraDoMode
         TManifesto& item = Add();
         const std::string_view parte =
             ApararVista(SemEnvelopeCortado(std::string_view(xml).substr(inicio, fim - inicio), fimMDFe - inicio));
-        // Um texto que é um documento só passa adiante sem cópia.
-        const bool textoInteiro = parte.size() == xml.size();
+        // Um texto que é um documento só (com brancos em volta) passa adiante sem cópia.
+        const bool textoInteiro = parte.data() == ApararVista(xml).data() && parte.size() == ApararVista(xml).size();
+        if (textoInteiro) {
+            const auto antes = static_cast<std::size_t>(parte.data() - xml.data());
+            xml.resize(antes + parte.size());
+            xml.erase(0, antes);
+        }
         item.LerXML(textoInteiro ? std::move(xml) : std::string(parte), leitura);
         if (gerarMDFe) item.GerarXML();
         if (textoInteiro) return true;
