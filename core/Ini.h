@@ -23,6 +23,11 @@ class TIniTexto {
   public:
     TIniTexto() = default;
     explicit TIniTexto(std::string_view texto);
+    // O índice aponta os nomes guardados nas seções: mover leva os dois juntos, copiar não.
+    TIniTexto(TIniTexto&&) noexcept = default;
+    TIniTexto& operator=(TIniTexto&&) noexcept = default;
+    TIniTexto(const TIniTexto&) = delete;
+    TIniTexto& operator=(const TIniTexto&) = delete;
 
     bool SecaoExiste(std::string_view secao) const;
     // Nomes das chaves da seção, como escritos.

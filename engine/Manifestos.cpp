@@ -513,7 +513,8 @@ bool TManifestos::LoadFromString(std::string xml, bool gerarMDFe, TLeituraDoMode
         const std::string_view parte =
             ApararVista(SemEnvelopeCortado(std::string_view(xml).substr(inicio, fim - inicio), fimMDFe - inicio));
         // Um texto que é um documento só (com brancos em volta) passa adiante sem cópia.
-        const bool textoInteiro = parte.data() == ApararVista(xml).data() && parte.size() == ApararVista(xml).size();
+        const std::string_view documento = ApararVista(xml);
+        const bool textoInteiro = parte.data() == documento.data() && parte.size() == documento.size();
         if (textoInteiro) {
             const auto antes = static_cast<std::size_t>(parte.data() - xml.data());
             xml.resize(antes + parte.size());
