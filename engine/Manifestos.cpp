@@ -275,11 +275,16 @@ bool TManifesto::ValidarRegrasdeNegocios(const TDataHora& referencia) {
 
 bool TManifesto::LerXML(std::string xml, TLeituraDoModelo leitura) {
     NovoModelo();
-    std::string texto = TextoDoManifestoParaLeitura(xml);
+    if (leitura == TLeituraDoModelo::imediata) {
+        std::string texto = TextoDoManifestoParaLeitura(xml);
+        SetXMLOriginal(std::move(xml));
+        LerModeloDe(std::move(texto));
+        return true;
+    }
+    // Conferido já, como na leitura imediata; o texto de leitura só é montado se o modelo for usado.
+    ConferirManifestoParaLeitura(xml);
     SetXMLOriginal(std::move(xml));
-    FTextoDeLeitura = std::move(texto);
     FModeloPendente = true;
-    if (leitura == TLeituraDoModelo::imediata) LerModelo();
     return true;
 }
 
@@ -288,10 +293,17 @@ TMDFe& TManifesto::MDFe() const {
     return *FMDFe;
 }
 
-// Como numa leitura imediata, uma falha deixa no modelo o que já foi lido.
+// O original só muda depois de o modelo pendente ser lido (SetXMLOriginal cuida disso): o
+// texto de leitura montado agora é o do documento carregado.
 void TManifesto::LerModelo() const {
     FModeloPendente = false;
-    FLeitor->Leitor.SetArquivo(DecodificarEntidades(std::exchange(FTextoDeLeitura, {})));
+    LerModeloDe(TextoDoManifestoParaLeitura(FXMLOriginal));
+}
+
+// O modelo vem do texto que a assinatura cobre, nunca do texto cru. Uma falha deixa no modelo
+// o que já foi lido.
+void TManifesto::LerModeloDe(std::string texto) const {
+    FLeitor->Leitor.SetArquivo(DecodificarEntidades(std::move(texto)));
     FLeitor->LerXml();
     // O texto lido já está no modelo e no original: a cópia do leitor não fica.
     FLeitor->Leitor.SetArquivo({});

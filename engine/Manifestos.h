@@ -92,6 +92,7 @@ class TManifesto {
   private:
     void NovoModelo();
     void LerModelo() const;
+    void LerModeloDe(std::string texto) const;
     // Caminho onde ficou o processado, ou por que não ficou em lugar nenhum.
     std::string GuardarNaPastaTemporaria() const;
     void ValidarContra(const std::string& parte, const std::string& arquivoSchema, const std::string& titulo,
@@ -108,11 +109,8 @@ class TManifesto {
     std::unique_ptr<TMDFe> FMDFe;
     std::unique_ptr<TMDFeW> FEscritor;
     std::unique_ptr<TMDFeR> FLeitor;
-    // O modelo ainda não foi lido de FTextoDeLeitura.
+    // O modelo ainda não foi lido do documento carregado (FXMLOriginal).
     mutable bool FModeloPendente = false;
-    // O documento carregado como o parser o leu e a assinatura o cobre: o modelo vem daqui,
-    // nunca do texto cru (que fica em FXMLOriginal para gravar e enviar sem mudar um byte).
-    mutable std::string FTextoDeLeitura;
     std::string FNomeArq;
     std::string FXMLOriginal;
     // O original é o texto assinado (um documento de megabytes não é guardado duas vezes).

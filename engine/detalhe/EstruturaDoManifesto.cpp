@@ -93,21 +93,21 @@ void ExigirProtocoloDoManifesto(xmlNode* mdfe, xmlNode* protocolo) {
     if (!recusa.empty()) Recusar("o protocolo de autorização guardado não vale para este manifesto. " + recusa);
 }
 
-std::string Manifesto(xmlDoc* doc, xmlNode* mdfe, std::string_view ns) {
+// Confere os grupos de MDFe; com `texto`, acrescenta nele o texto de leitura do MDFe.
+void Manifesto(xmlDoc* doc, xmlNode* mdfe, std::string_view ns, std::string* texto) {
     const auto grupos =
         ExigirFilhos(mdfe, {{"infMDFe", true}, {"infMDFeSupl", false}, {"Signature", false}}, ns, assinatura::kNsDSig);
-    // Um texto só, acrescentado no lugar: o infMDFe de um manifesto grande não é copiado de novo.
-    std::string texto = Abertura("MDFe", ns);
-    xml::CanonizarEm(texto, doc, grupos[0]);
+    if (!texto) return;
+    // Acrescentado no lugar: o infMDFe de um manifesto grande não é copiado de novo.
+    *texto += Abertura("MDFe", ns);
+    xml::CanonizarEm(*texto, doc, grupos[0]);
     for (std::size_t i = 1; i < grupos.size(); ++i)
-        if (grupos[i]) texto += xml::SerializarElemento(grupos[i]);
-    texto += "</MDFe>";
-    return texto;
+        if (grupos[i]) *texto += xml::SerializarElemento(grupos[i]);
+    *texto += "</MDFe>";
 }
 
-}  // namespace
-
-std::string TextoDoManifestoParaLeitura(std::string_view xml) {
+// A leitura comum: o documento é conferido sempre; o texto de leitura só é montado quando pedido.
+void LerDocumento(std::string_view xml, std::string* texto) {
     const xml::Doc doc = xml::Ler(xml);
     if (!doc) Recusar("o texto não é um XML bem formado" + xml::DetalheUltimoErro() + ".");
     if (doc->intSubset) Recusar("o documento traz uma declaração de tipo (DOCTYPE), que um MDF-e não tem.");
@@ -117,12 +117,25 @@ std::string TextoDoManifestoParaLeitura(std::string_view xml) {
     const std::string_view ns = Namespace(raiz);
     if (!ns.empty() && ns != kNameSpaceMDFe)
         Recusar("<" + nome + "> está fora do namespace " + std::string(kNameSpaceMDFe) + ".");
-    if (nome == "MDFe") return Manifesto(doc.get(), raiz, ns);
+    if (nome == "MDFe") return Manifesto(doc.get(), raiz, ns, texto);
     if (nome != "mdfeProc" && nome != "procMDFe") Recusar("a raiz <" + nome + "> não é de um MDF-e.");
     const auto partes = ExigirFilhos(raiz, {{"MDFe", true}, {"protMDFe", true}}, ns, assinatura::kNsDSig);
     ExigirProtocoloDoManifesto(partes[0], partes[1]);
-    return Abertura(nome, ns, xml::Atributo(raiz, "versao")) + Manifesto(doc.get(), partes[0], ns) +
-           xml::SerializarElemento(partes[1]) + "</" + nome + ">";
+    if (texto) *texto += Abertura(nome, ns, xml::Atributo(raiz, "versao"));
+    Manifesto(doc.get(), partes[0], ns, texto);
+    if (texto) *texto += xml::SerializarElemento(partes[1]) + "</" + nome + ">";
+}
+
+}  // namespace
+
+void ConferirManifestoParaLeitura(std::string_view xml) {
+    LerDocumento(xml, nullptr);
+}
+
+std::string TextoDoManifestoParaLeitura(std::string_view xml) {
+    std::string texto;
+    LerDocumento(xml, &texto);
+    return texto;
 }
 
 }  // namespace lumo

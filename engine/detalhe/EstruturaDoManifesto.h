@@ -15,5 +15,7 @@ namespace lumo {
 // os grupos ao lado dele como o parser os leu. Lança ELumoMDFeException com o motivo quando o
 // documento não se lê ou tem conteúdo fora do lugar.
 std::string TextoDoManifestoParaLeitura(std::string_view xml);
+// Só a conferência, que recusa o mesmo que a leitura acima, sem montar o texto.
+void ConferirManifestoParaLeitura(std::string_view xml);
 
 }  // namespace lumo
