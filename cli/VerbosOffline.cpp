@@ -93,7 +93,7 @@ int Verificar(const TArgumentos& args, std::ostream& saida, std::ostream& erros)
     auto motor = CriarMotor(args);
     if (args.Tem("--raizes")) motor->Configuracoes().Certificados().PastaRaizes = args.Opcao("--raizes");
     std::string falhas;
-    TManifestos& manifestos = CarregarManifestos(*motor, args.Posicionais[0], TLeituraDoModelo::sobDemanda);
+    TManifestos& manifestos = CarregarManifestos(*motor, args.Posicionais[0]);
     const bool ok = manifestos.VerificarAssinatura(falhas);
     if (!ok) return Concluir(ok, falhas, "", saida, erros);
     // Sem a cadeia conferida, a assinatura vale para o conteúdo, não para quem assinou.
