@@ -135,7 +135,8 @@ TIniTexto::Secao& TIniTexto::Garantir(std::string_view secao) {
     nova.nome = secao;
     FUltima = FSecoes.size() - 1;
     FIndice.emplace(nova.nome, FUltima);
-    FRadicais.emplace(Radical(secao));
+    // emplace montaria o nó antes de saber que o radical já está lá.
+    if (const std::string_view radical = Radical(secao); !FRadicais.contains(radical)) FRadicais.emplace(radical);
     return nova;
 }
 
