@@ -1,12 +1,5 @@
 #include "security/detalhe/XmlSignXmlSec.h"
 
-#include <xmlsec/crypto.h>
-#include <xmlsec/errors.h>
-#include <xmlsec/openssl/evp.h>
-#include <xmlsec/openssl/x509.h>
-#include <xmlsec/xmldsig.h>
-#include <xmlsec/xmlsec.h>
-
 #include <cstdlib>
 #include <mutex>
 
@@ -20,6 +13,7 @@
 #include "security/detalhe/Credencial.h"
 #include "security/detalhe/Referencia.h"
 #include "security/detalhe/ValidadorXsd.h"
+#include "security/detalhe/XmlSecSobDemanda.h"
 
 namespace lumo {
 
@@ -27,8 +21,8 @@ namespace {
 
 using namespace assinatura;
 
-using ContextoDSig = TPosse<xmlSecDSigCtx, xmlSecDSigCtxDestroy>;
-using Chave = TPosse<xmlSecKey, xmlSecKeyDestroy>;
+using ContextoDSig = TPosse<xmlSecDSigCtx, xmlsec::LiberarContexto>;
+using Chave = TPosse<xmlSecKey, xmlsec::LiberarChave>;
 
 void IniciarXmlSec() {
     static std::once_flag vez;
@@ -36,17 +30,19 @@ void IniciarXmlSec() {
     std::call_once(vez, [] {
         xml::IniciarLibXml();
         ossl::GarantirProvedores();
-        if (xmlSecInit() < 0) {
+        const xmlsec::TFuncoes& x = xmlsec::XmlSec();
+        if (x.Init() < 0) {
             falha = "Falha ao inicializar Biblioteca XMLSec.";
-        } else if (xmlSecCheckVersionExt(1, 2, 20, xmlSecCheckVersionABICompatible) != 1) {
+        } else if (x.CheckVersionExt(1, 2, 20, xmlSecCheckVersionABICompatible) != 1) {
             falha = "Essa versão da Biblioteca XMLSec não é compatível com o Lumo.";
-        } else if (xmlSecCryptoAppInit(nullptr) < 0 || xmlSecCryptoInit() < 0) {
+        } else if (x.AppInit(nullptr) < 0 || x.CryptoInit() < 0) {
             falha = "Falha ao inicializar a Biblioteca de Criptografia do XMLSec [openssl]";
         } else {
             std::atexit([] {
-                xmlSecCryptoShutdown();
-                xmlSecCryptoAppShutdown();
-                xmlSecShutdown();
+                const xmlsec::TFuncoes& x = xmlsec::XmlSec();
+                x.CryptoShutdown();
+                x.AppShutdown();
+                x.Shutdown();
             });
         }
     });
@@ -107,21 +103,21 @@ const xmlSecByte* Bytes(const std::string& s) {
 
 // O par que o provedor já leu: o PFX não é relido nem decifrado de novo.
 Chave ChaveDoPar(const TCredencial& par) {
-    Chave chave(xmlSecKeyCreate());
+    Chave chave(xmlsec::XmlSec().KeyCreate());
     if (!chave) throw std::bad_alloc();
     EVP_PKEY_up_ref(par.Chave.get());
-    xmlSecKeyDataPtr valor = xmlSecOpenSSLEvpKeyAdopt(par.Chave.get());
+    xmlSecKeyDataPtr valor = xmlsec::XmlSec().EvpKeyAdopt(par.Chave.get());
     if (!valor) EVP_PKEY_free(par.Chave.get());
-    if (!valor || xmlSecKeySetValue(chave.get(), valor) < 0) {
-        if (valor) xmlSecKeyDataDestroy(valor);
+    if (!valor || xmlsec::XmlSec().KeySetValue(chave.get(), valor) < 0) {
+        if (valor) xmlsec::XmlSec().KeyDataDestroy(valor);
         throw ELumoDFeException("Erro: Falha ao ler a Chave Privada de DadosPFX");
     }
-    xmlSecKeyDataPtr x509 = xmlSecKeyEnsureData(chave.get(), xmlSecOpenSSLKeyDataX509Id);
+    xmlSecKeyDataPtr x509 = xmlsec::XmlSec().KeyEnsureData(chave.get(), xmlsec::XmlSec().KeyDataX509GetKlass());
     for (const bool doAssinante : {true, false}) {
         ossl::Certificado copia(X509_dup(par.Certificado.get()));
         const int r = !x509 || !copia ? -1
-                      : doAssinante   ? xmlSecOpenSSLKeyDataX509AdoptKeyCert(x509, copia.get())
-                                      : xmlSecOpenSSLKeyDataX509AdoptCert(x509, copia.get());
+                      : doAssinante   ? xmlsec::XmlSec().KeyDataX509AdoptKeyCert(x509, copia.get())
+                                      : xmlsec::XmlSec().KeyDataX509AdoptCert(x509, copia.get());
         if (r < 0) throw ELumoDFeException("Erro: Falha ao ler o certificado de DadosPFX");
         copia.release();
     }
@@ -180,7 +176,7 @@ xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const 
                                                 const std::string& idAttr, const std::string& idSignatureValue) {
     IniciarXmlSec();
     FCrypt.CarregarCertificadoSeNecessario();
-    ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
+    ContextoDSig ctx(xmlsec::XmlSec().DSigCtxCreate(nullptr));
     if (!ctx) throw ELumoDFeException("Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"");
     ctx->signKey = ChaveDeAssinatura(FCrypt).release();
 
@@ -198,7 +194,7 @@ xml::Doc TDFeSSLXmlSignXmlSec::AssinarDocumento(const std::string& texto, const 
         xmlAddChild(destino, assinatura);
     }
     ctx->enabledReferenceUris = xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument;
-    if (const int r = xmlSecDSigCtxSign(ctx.get(), assinatura); r < 0)
+    if (const int r = xmlsec::XmlSec().DSigCtxSign(ctx.get(), assinatura); r < 0)
         throw ELumoDFeException("Erro " + std::to_string(r) + ": Falha ao assinar o Documento\r\n" +
                                 xml::DetalheUltimoErro());
     return doc;
@@ -257,19 +253,19 @@ bool TDFeSSLXmlSignXmlSec::VerificarAssinatura(const std::string& xmlEntrada, st
 bool TDFeSSLXmlSignXmlSec::VerificarCom(const std::string& der, xmlNode* assinatura, std::string& msgErro) {
     // Sem gerenciador de chaves: com a chave já posta no contexto a xmlsec não consulta o
     // KeyInfo, e um gerenciador só carregaria à toa as raízes do sistema.
-    ContextoDSig ctx(xmlSecDSigCtxCreate(nullptr));
+    ContextoDSig ctx(xmlsec::XmlSec().DSigCtxCreate(nullptr));
     if (!ctx) {
         msgErro = "Erro: Falha ao criar Ctx \"xmlSecDSigCtxCreate\"";
         return false;
     }
-    ctx->signKey =
-        xmlSecCryptoAppKeyLoadMemory(Bytes(der), Tamanho(der), xmlSecKeyDataFormatCertDer, nullptr, nullptr, nullptr);
+    ctx->signKey = xmlsec::XmlSec().AppKeyLoadMemory(Bytes(der), Tamanho(der), xmlSecKeyDataFormatCertDer, nullptr,
+                                                     nullptr, nullptr);
     if (!ctx->signKey) {
         msgErro = "Erro: Falha ao ler a Chave Publica do Certificado";
         return false;
     }
     ctx->enabledReferenceUris = xmlSecTransformUriTypeEmpty | xmlSecTransformUriTypeSameDocument;
-    if (xmlSecDSigCtxVerify(ctx.get(), assinatura) < 0) {
+    if (xmlsec::XmlSec().DSigCtxVerify(ctx.get(), assinatura) < 0) {
         msgErro = "Erro: Falha na verificação da Assinatura";
         return false;
     }
