@@ -63,10 +63,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Carregados em tempo de execução, fora do alcance do dpkg-shlibdeps: o driver do banco
 # embutido, a plataforma gráfica, a libcurl (sob demanda, na primeira conversa com um
-# servidor) e a xmlsec (sob demanda, quando é ela que assina); os dos bancos de servidor,
-# só sugeridos.
+# servidor), a xmlsec (quando é ela que assina) e a libp11 (quando há token); os dos
+# bancos de servidor, só sugeridos.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, libcurl4, libxmlsec1-openssl")
+    "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, libcurl4, libxmlsec1-openssl, libp11-3")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql, libqt6sql6-odbc, tdsodbc")
 # O módulo PKCS#11 que reúne os dos tokens instalados (certificados A3).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "p11-kit-modules")

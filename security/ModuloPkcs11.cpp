@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/Excecoes.h"
+#include "security/detalhe/P11SobDemanda.h"
 
 namespace lumo::pkcs11 {
 
@@ -53,11 +54,11 @@ std::shared_ptr<TModulo> TModulo::Abrir(const std::string& caminho) {
 }
 
 TModulo::TModulo(TSoAbrir, const std::string& caminho) : FCaminho(caminho) {
-    FContexto = PKCS11_CTX_new();
+    FContexto = p11::P11().CTX_new();
     if (!FContexto) throw std::bad_alloc();
-    if (PKCS11_CTX_load(FContexto, FCaminho.c_str()) != 0) {
+    if (p11::P11().CTX_load(FContexto, FCaminho.c_str()) != 0) {
         ERR_clear_error();
-        PKCS11_CTX_free(FContexto);
+        p11::P11().CTX_free(FContexto);
         throw ELumoDFeException("Módulo PKCS#11 não pôde ser carregado: " + FCaminho);
     }
     Listar();
@@ -65,12 +66,12 @@ TModulo::TModulo(TSoAbrir, const std::string& caminho) : FCaminho(caminho) {
 
 TModulo::~TModulo() {
     Soltar();
-    PKCS11_CTX_unload(FContexto);
-    PKCS11_CTX_free(FContexto);
+    p11::P11().CTX_unload(FContexto);
+    p11::P11().CTX_free(FContexto);
 }
 
 void TModulo::Listar() {
-    if (PKCS11_enumerate_slots(FContexto, &FSlots, &FQuantos) != 0) {
+    if (p11::P11().enumerate_slots(FContexto, &FSlots, &FQuantos) != 0) {
         ERR_clear_error();
         FSlots = nullptr;
         FQuantos = 0;
@@ -78,7 +79,7 @@ void TModulo::Listar() {
 }
 
 void TModulo::Soltar() {
-    if (FSlots) PKCS11_release_all_slots(FContexto, FSlots, FQuantos);
+    if (FSlots) p11::P11().release_all_slots(FContexto, FSlots, FQuantos);
     FSlots = nullptr;
     FQuantos = 0;
 }
@@ -95,12 +96,12 @@ std::vector<PKCS11_SLOT*> TModulo::Tokens() const {
 void TModulo::Entrar(PKCS11_SLOT*& slot, const std::string& pin, bool reler) {
     if (!slot->token->loginRequired) return;
     int dentro = 0;
-    if (PKCS11_is_logged_in(slot, 0, &dentro) == 0 && dentro) return;
+    if (p11::P11().is_logged_in(slot, 0, &dentro) == 0 && dentro) return;
     if (slot->token->userPinLocked) throw ELumoDFeException(kPinEsgotado);
     if (pin.empty())
         throw ELumoDFeException("Informe o PIN do token \"" + std::string(slot->token->label) +
                                 "\" no campo da senha do certificado");
-    if (PKCS11_login(slot, 0, pin.c_str()) == 0) return;
+    if (p11::P11().login(slot, 0, pin.c_str()) == 0) return;
     const int motivo = ERR_GET_REASON(ERR_peek_last_error());
     ERR_clear_error();
     if (reler) {
@@ -121,9 +122,9 @@ std::vector<PKCS11_CERT*> CertificadosComChave(PKCS11_TOKEN* token) {
     PKCS11_CERT* certificados = nullptr;
     PKCS11_KEY *privadas = nullptr, *publicas = nullptr;
     unsigned int nc = 0, npriv = 0, npub = 0;
-    if (PKCS11_enumerate_certs(token, &certificados, &nc) != 0) nc = 0;
-    if (PKCS11_enumerate_keys(token, &privadas, &npriv) != 0) npriv = 0;
-    if (PKCS11_enumerate_public_keys(token, &publicas, &npub) != 0) npub = 0;
+    if (p11::P11().enumerate_certs(token, &certificados, &nc) != 0) nc = 0;
+    if (p11::P11().enumerate_keys(token, &privadas, &npriv) != 0) npriv = 0;
+    if (p11::P11().enumerate_public_keys(token, &publicas, &npub) != 0) npub = 0;
     ERR_clear_error();
     std::vector<PKCS11_CERT*> comChave;
     for (unsigned int i = 0; i < nc; ++i)

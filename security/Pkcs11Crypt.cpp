@@ -4,6 +4,7 @@
 
 #include "core/Excecoes.h"
 #include "security/detalhe/ModuloPkcs11.h"
+#include "security/detalhe/P11SobDemanda.h"
 
 namespace lumo {
 
@@ -18,7 +19,7 @@ std::string Serie(X509* certificado) {
 bool TemSerie(PKCS11_TOKEN* token, const std::string& serie) {
     PKCS11_CERT* certificados = nullptr;
     unsigned int n = 0;
-    if (PKCS11_enumerate_certs(token, &certificados, &n) != 0) return false;
+    if (p11::P11().enumerate_certs(token, &certificados, &n) != 0) return false;
     for (unsigned int i = 0; i < n; ++i)
         if (certificados[i].x509 && Serie(certificados[i].x509) == serie) return true;
     return false;
@@ -57,8 +58,8 @@ void TDFePKCS11::CarregarCertificadoDeNumeroSerie() {
         Entrar(*modulo, slot, modulo.use_count() == 1);
         for (PKCS11_CERT* certificado : pkcs11::CertificadosComChave(slot->token)) {
             if (Serie(certificado->x509) != serie) continue;
-            PKCS11_KEY* chave = PKCS11_find_key(certificado);
-            ossl::Chave privada(chave ? PKCS11_get_private_key(chave) : nullptr);
+            PKCS11_KEY* chave = p11::P11().find_key(certificado);
+            ossl::Chave privada(chave ? p11::P11().get_private_key(chave) : nullptr);
             if (!privada) continue;
             ossl::Certificado copia(X509_dup(certificado->x509));
             if (!copia) throw std::bad_alloc();
