@@ -1,6 +1,5 @@
 #include "security/detalhe/HttpCurl.h"
 
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
@@ -11,6 +10,7 @@
 #include "security/detalhe/Credencial.h"
 #include "security/detalhe/CurlSobDemanda.h"
 #include "security/detalhe/RaizesTls.h"
+#include "security/detalhe/SslSobDemanda.h"
 
 namespace lumo {
 
@@ -57,21 +57,26 @@ int Progresso(void* abortado, curl_off_t, curl_off_t, curl_off_t, curl_off_t) no
 
 // O que a libcurl entrega ao contexto TLS antes do aperto de mãos: as raízes já lidas e o
 // par do cliente (com a cadeia) como o provedor o tem; a chave de um token assina lá.
+// As funções da libssl vêm resolvidas de antes: aqui nada pode lançar.
 struct TAjusteTls {
     X509_STORE* Raizes;
     const TCredencial* Credencial;
+    const ssl::TFuncoes& Ssl;
 };
 
 CURLcode AjustarContexto(CURL*, void* contexto, void* dados) noexcept {
-    auto* ssl = static_cast<SSL_CTX*>(contexto);
+    auto* tls = static_cast<SSL_CTX*>(contexto);
     const auto& ajuste = *static_cast<const TAjusteTls*>(dados);
-    SSL_CTX_set1_cert_store(ssl, ajuste.Raizes);
+    const ssl::TFuncoes& f = ajuste.Ssl;
+    f.set1_cert_store(tls, ajuste.Raizes);
     if (const TCredencial* c = ajuste.Credencial) {
-        if (SSL_CTX_use_certificate(ssl, c->Certificado.get()) != 1 ||
-            SSL_CTX_use_PrivateKey(ssl, c->Chave.get()) != 1 || SSL_CTX_check_private_key(ssl) != 1)
+        if (f.use_certificate(tls, c->Certificado.get()) != 1 || f.use_PrivateKey(tls, c->Chave.get()) != 1 ||
+            f.check_private_key(tls) != 1)
             return CURLE_SSL_CERTPROBLEM;
+        // O que SSL_CTX_add1_chain_cert faz.
         for (int i = 0; c->Cadeia && i < sk_X509_num(c->Cadeia.get()); ++i)
-            if (SSL_CTX_add1_chain_cert(ssl, sk_X509_value(c->Cadeia.get(), i)) != 1) return CURLE_SSL_CERTPROBLEM;
+            if (f.ctrl(tls, SSL_CTRL_CHAIN_CERT, 1, sk_X509_value(c->Cadeia.get(), i)) != 1)
+                return CURLE_SSL_CERTPROBLEM;
     }
     return CURLE_OK;
 }
@@ -269,7 +274,7 @@ void TDFeHttpCurl::ExecutarUma(const TTroca& troca) {
     // Nenhum pacote de raízes relido a cada contexto: as do processo entram pelo ajuste.
     Curl().easy_setopt(curl, CURLOPT_CAINFO, nullptr);
     Curl().easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    const TAjusteTls ajuste{FConexao->raizes.get(), p.Credencial.get()};
+    const TAjusteTls ajuste{FConexao->raizes.get(), p.Credencial.get(), ssl::Ssl()};
     Curl().easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, AjustarContexto);
     Curl().easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &ajuste);
     if (!p.ProxyHost.empty()) {

@@ -99,14 +99,14 @@ TEST_F(Mdfe, GerarAssinarValidarVerificarERegras) {
     EXPECT_NE(r.erros.find("Falha na validação do Modal do Manifesto: 123"), std::string::npos) << r.erros;
 }
 
-// A xmlsec (e a xslt), a libp11 e a libcurl carregam só quando um verbo as usa: quem lê e
+// A xmlsec (e a xslt), a libp11, a libcurl e a libssl carregam só quando um verbo as usa: quem lê e
 // confere um documento não paga a partida delas. O rastro do carregador lista cada biblioteca.
 TEST_F(Mdfe, BibliotecasSobDemandaForaDaPartida) {
     const fs::path amostra = fs::path(MDFE_AMOSTRAS_CLI) / "MDFe-cnpj-alfanumerico.xml";
     for (const std::string& verbo : {std::string("--version"), "validar " + amostra.string()}) {
         const TResultado r = Rodar(verbo, "LD_DEBUG=files");
         ASSERT_NE(r.erros.find("libcrypto.so"), std::string::npos) << verbo << ": sem o rastro do carregador";
-        for (const char* biblioteca : {"libxmlsec1", "libxslt", "libp11", "libcurl"})
+        for (const char* biblioteca : {"libxmlsec1", "libxslt", "libp11", "libcurl", "libssl"})
             EXPECT_EQ(r.erros.find(biblioteca), std::string::npos) << verbo << " carregou " << biblioteca;
     }
 }
