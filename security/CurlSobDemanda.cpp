@@ -33,9 +33,7 @@ TFuncoes Carregar() {
 }  // namespace
 
 const TFuncoes& Curl() {
-    // Uma falha não fica guardada: a próxima chamada tenta de novo.
-    static const TFuncoes funcoes = Carregar();
-    return funcoes;
+    return sobdemanda::UmaVez<TFuncoes, Carregar>();
 }
 
 }  // namespace lumo::curl

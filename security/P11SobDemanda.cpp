@@ -28,9 +28,7 @@ TFuncoes Carregar() {
 }  // namespace
 
 const TFuncoes& P11() {
-    // Uma falha não fica guardada: a próxima chamada tenta de novo.
-    static const TFuncoes funcoes = Carregar();
-    return funcoes;
+    return sobdemanda::UmaVez<TFuncoes, Carregar>();
 }
 
 }  // namespace lumo::p11

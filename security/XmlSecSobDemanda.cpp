@@ -37,9 +37,7 @@ TFuncoes Carregar() {
 }  // namespace
 
 const TFuncoes& XmlSec() {
-    // Uma falha não fica guardada: a próxima chamada tenta de novo.
-    static const TFuncoes funcoes = Carregar();
-    return funcoes;
+    return sobdemanda::UmaVez<TFuncoes, Carregar>();
 }
 
 }  // namespace lumo::xmlsec

@@ -24,4 +24,12 @@ class TBiblioteca {
     void* FAlca;
 };
 
+// A tabela de funções que `Carregar` monta, na primeira chamada (uma vez por processo). Uma
+// falha não fica guardada: a próxima chamada tenta de novo.
+template <class TFuncoes, TFuncoes (*Carregar)()>
+const TFuncoes& UmaVez() {
+    static const TFuncoes funcoes = Carregar();
+    return funcoes;
+}
+
 }  // namespace lumo::sobdemanda
