@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <ostream>
 
 #include "core/Excecoes.h"
 #include "core/Texto.h"
@@ -188,10 +187,6 @@ std::string TIniTexto::Texto() const {
     texto.reserve(tamanho);
     Percorrer([&](std::string_view parte) { texto += parte; });
     return texto;
-}
-
-void TIniTexto::Escrever(std::ostream& saida) const {
-    Percorrer([&](std::string_view parte) { saida.write(parte.data(), static_cast<std::streamsize>(parte.size())); });
 }
 
 std::string TIniTexto::LerTexto(std::string_view secao, std::string_view chave, std::string_view padrao) const {

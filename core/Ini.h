@@ -6,7 +6,6 @@
 
 #include <deque>
 #include <initializer_list>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +59,6 @@ class TIniTexto {
     bool LerLogico(std::string_view secao, std::string_view chave, bool padrao) const;
     // O texto todo, seções e chaves na ordem em que entraram.
     std::string Texto() const;
-    // O mesmo texto direto na saída, sem montá-lo na memória.
-    void Escrever(std::ostream& saida) const;
 
   private:
     // Nomes comparados sem caixa, sem montar a forma em maiúsculas a cada busca.
