@@ -67,8 +67,7 @@ TSituacaoXsd LerValidando(std::string_view texto, xmlSchemaValidCtxt* validacao)
     ExigirFormaRazoavel(texto);
     LimparUltimoErro();
     std::string_view resto = texto;
-    const Leitor leitor(xmlReaderForIO(EntregarAosPedacos, nullptr, &resto, nullptr, nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    const Leitor leitor(xmlReaderForIO(EntregarAosPedacos, nullptr, &resto, nullptr, nullptr, kOpcoesDeLeitura));
     if (!leitor || xmlTextReaderSchemaValidateCtxt(leitor.get(), validacao, 0) != 0)
         return TSituacaoXsd::contextoDeValidacao;
     int lido;

@@ -67,8 +67,7 @@ Doc Ler(std::string_view texto) {
     IniciarLibXml();
     LimparUltimoErro();
     std::string_view resto = texto;
-    return Doc(xmlReadIO(EntregarAosPedacos, nullptr, &resto, nullptr, nullptr,
-                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    return Doc(xmlReadIO(EntregarAosPedacos, nullptr, &resto, nullptr, nullptr, kOpcoesDeLeitura));
 }
 
 void LimparUltimoErro() {

@@ -3,6 +3,7 @@
 // libxml2 para documentos vindos de fora: leitura sem rede, sem entidades externas nem
 // DTD externo; canonização C14N 1.0; buscas de elementos usadas pelos assinadores.
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
 
@@ -22,6 +23,9 @@ using ContextoValidacao = TPosse<xmlSchemaValidCtxt, xmlSchemaFreeValidCtxt>;
 
 // Inicia a libxml2 uma vez por processo, sob trava.
 void IniciarLibXml();
+
+// As opções de toda leitura de um texto de fora: sem rede, sem os avisos na saída.
+inline constexpr int kOpcoesDeLeitura = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 // Nulo quando o texto não é XML bem formado. A DTD interna (que marca o atributo Id)
 // é aceita; entidades externas e DTD externo nunca são carregados.
